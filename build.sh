@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds Voxtrel and either starts it or runs the whole test suite.
+#   ./build.sh run                 build the bundle and start the program
+#   ./build.sh test [--sanitize]   build and run every test (--sanitize: address + undefined sanitizers)
+# Installs the Debian packages it needs when they are missing (run as root on a fresh Debian 12).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libglib2.0-dev libgtkmm-3.0-dev libsdl2-dev
+  libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libzip-dev uuid-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool
+)
+
+install_missing_packages() {
+  local missing=()
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure_and_build() {
+  local build_dir=$1
+  shift
+  cmake -S . -B "$build_dir" -G Ninja "$@"
+  cmake --build "$build_dir"
+}
+
+command=${1:-}
+case "$command" in
+  run)
+    install_missing_packages
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [[ -x build/bundle/voxtrel ]]; then
+      exec build/bundle/voxtrel
+    else
+      echo "Built the bundle in build/bundle (library and assets); the window program is not part of it yet."
+    fi
+    ;;
+  test)
+    install_missing_packages
+    build_dir=build
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_SANITIZE=OFF)
+    if [[ ${2:-} == --sanitize ]]; then
+      build_dir=build-sanitize
+      options=(-DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON)
+    fi
+    configure_and_build "$build_dir" "${options[@]}"
+    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    ;;
+  *)
+    echo "usage: $0 run | test [--sanitize]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "contest_run/state_machine/single_call/single_call_run_state.h"
+
+namespace voxtrel::contest_run {
+
+// The station `call` is calling CQ; the operator listens and may answer.
+struct SpListeningCq final : SingleCallRunState {
+  SpListeningCq(std::string callsign, std::string exchangeText)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)) {}
+  const std::string call;
+  const std::string exchange;
+};
+
+// The station answered the operator's call with his callsign, "59" and its exchange.
+struct SpWaitingHisExchange final : SingleCallRunState {
+  SpWaitingHisExchange(std::string callsign, std::string exchangeText)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)) {}
+  const std::string call;
+  const std::string exchange;
+};
+
+// The operator sent his exchange; the QSO is complete and is to be logged.
+struct SpQsoEnd final : SingleCallRunState {
+  SpQsoEnd(std::string callsign, std::string exchangeText, std::string myExchangeText)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)), myExchange(std::move(myExchangeText)) {}
+  const std::string call;
+  const std::string exchange;
+  const std::string myExchange;
+};
+
+}  // namespace voxtrel::contest_run

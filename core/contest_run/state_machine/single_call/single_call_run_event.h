@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace voxtrel::contest_run {
+
+// The base of every QSO event, run mode and search-and-pounce alike. Events are immutable values.
+struct SingleCallRunEvent {
+  virtual ~SingleCallRunEvent() = default;
+};
+
+using SingleCallRunEventPtr = std::shared_ptr<const SingleCallRunEvent>;
+
+// The next caller, after a finished QSO.
+struct NextCall final : SingleCallRunEvent {
+  NextCall(std::string callsign, std::string exchangeText, std::vector<std::string> pileup)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)), pileupCallsigns(std::move(pileup)) {}
+  const std::string call;
+  const std::string exchange;
+  const std::vector<std::string> pileupCallsigns;
+};
+
+// The retry timer ran out, or the operator asked for a repeat.
+struct Retry final : SingleCallRunEvent {};
+
+// The operator sent the caller's callsign as typed.
+struct SubmitCall final : SingleCallRunEvent {
+  explicit SubmitCall(std::string callsign) : call(std::move(callsign)) {}
+  const std::string call;
+};
+
+// The operator sent the caller's callsign and his own exchange in one go.
+struct SubmitCallAndHisExchange final : SingleCallRunEvent {
+  SubmitCallAndHisExchange(std::string callsign, std::string myExchangeText, bool operateInput)
+      : call(std::move(callsign)), myExchange(std::move(myExchangeText)), isOperateInput(operateInput) {}
+  const std::string call;
+  const std::string myExchange;
+  const bool isOperateInput;
+};
+
+// The operator sent his exchange (the caller's call was already confirmed).
+struct SubmitHisExchange final : SingleCallRunEvent {};
+
+// The operator submitted the received exchange, with the callsign field as it stands.
+struct SubmitMyExchange final : SingleCallRunEvent {
+  SubmitMyExchange(std::string exchangeText, std::string callsign)
+      : exchange(std::move(exchangeText)), call(std::move(callsign)) {}
+  const std::string exchange;
+  const std::string call;
+};
+
+// The caller accepts the callsign in the operator's report.
+struct ReceiveExchange final : SingleCallRunEvent {};
+
+// The caller rejects the callsign in the operator's report.
+struct CallsignInvalid final : SingleCallRunEvent {};
+
+}  // namespace voxtrel::contest_run

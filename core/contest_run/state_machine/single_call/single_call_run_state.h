@@ -1,0 +1,113 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contest_run/state_machine/single_call/audio_play_type.h"
+
+namespace voxtrel::contest_run {
+
+// The base of every QSO state, run mode and search-and-pounce alike. States are immutable values.
+struct SingleCallRunState {
+  virtual ~SingleCallRunState() = default;
+};
+
+using SingleCallRunStatePtr = std::shared_ptr<const SingleCallRunState>;
+
+// The caller (or pile-up) has just called; the operator is to copy and submit a callsign.
+struct WaitingSubmitCall final : SingleCallRunState {
+  WaitingSubmitCall(std::string callsign, std::string exchangeText, std::vector<std::string> pileup = {})
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        pileupCallsigns(std::move(pileup)),
+        playType(pileupCallsigns.size() < 2 ? AudioPlayTypePtr(std::make_shared<PlayCall>(call, false))
+                                            : AudioPlayTypePtr(std::make_shared<PlayPileup>(pileupCallsigns))) {}
+  const std::string call;
+  const std::string exchange;
+  const std::vector<std::string> pileupCallsigns;
+  const AudioPlayTypePtr playType;
+};
+
+// The operator sent the call exactly right; the caller asks for the number (saying the operator's own
+// callsign first when `repeatMyCall` is set).
+struct HeAskForExchange final : SingleCallRunState {
+  HeAskForExchange(std::string callsign, std::string exchangeText, std::string submitted, bool repeat)
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        submittedCall(std::move(submitted)),
+        repeatMyCall(repeat) {}
+  const std::string call;
+  const std::string exchange;
+  const std::string submittedCall;
+  const bool repeatMyCall;
+};
+
+// The operator's call was close but wrong; the caller repeats his correct callsign.
+struct HeRepeatCorrectCallAnswer final : SingleCallRunState {
+  HeRepeatCorrectCallAnswer(std::string callsign, std::string exchangeText, std::vector<std::string> pileup,
+                            std::string submitted)
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        pileupCallsigns(std::move(pileup)),
+        submittedCall(std::move(submitted)),
+        playType(std::make_shared<PlayCall>(call, false)) {}
+  const std::string call;
+  const std::string exchange;
+  const std::vector<std::string> pileupCallsigns;
+  const std::string submittedCall;
+  const AudioPlayTypePtr playType;
+};
+
+// The operator sends the call as copied and his own exchange. `isOperateInput` tells the submit key (set)
+// from the one-key command (clear).
+struct ReportMyExchange final : SingleCallRunState {
+  ReportMyExchange(std::string callsign, std::string exchangeText, std::string submitted, AudioPlayTypePtr play,
+                   bool operateInput)
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        submittedCall(std::move(submitted)),
+        playType(std::move(play)),
+        isOperateInput(operateInput) {}
+  const std::string call;
+  const std::string exchange;
+  const std::string submittedCall;
+  const AudioPlayTypePtr playType;
+  const bool isOperateInput;
+};
+
+// The caller has sent (or is sending) his exchange; the operator is to copy and submit it.
+struct WaitingSubmitMyExchange final : SingleCallRunState {
+  WaitingSubmitMyExchange(std::string callsign, std::string exchangeText, std::string submitted,
+                          AudioPlayTypePtr play, bool operateInput)
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        submittedCall(std::move(submitted)),
+        playType(std::move(play)),
+        isOperateInput(operateInput) {}
+  const std::string call;
+  const std::string exchange;
+  const std::string submittedCall;
+  const AudioPlayTypePtr playType;
+  const bool isOperateInput;
+};
+
+// The QSO is complete and is to be logged. `correctedCall` is present only when the operator changed the
+// callsign after his report.
+struct QsoEnd final : SingleCallRunState {
+  QsoEnd(std::string callsign, std::string exchangeText, std::string submitted, std::string received,
+         std::optional<std::string> corrected)
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        submittedCall(std::move(submitted)),
+        receivedExchange(std::move(received)),
+        correctedCall(std::move(corrected)) {}
+  const std::string call;
+  const std::string exchange;
+  const std::string submittedCall;
+  const std::string receivedExchange;
+  const std::optional<std::string> correctedCall;
+};
+
+}  // namespace voxtrel::contest_run

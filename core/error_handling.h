@@ -1,0 +1,23 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace voxtrel {
+
+// Errors that nothing else handles (an exception escaping a detached task or a loop callback) end here.
+// Until crash capture installs its own handler, the default logs a fatal "Uncaught asynchronous error".
+using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
+
+void setUncaughtErrorHandler(UncaughtErrorHandler handler);
+void handleUncaughtError(std::exception_ptr error) noexcept;
+
+// "<type>: <what>" for a standard exception, a fixed text for anything else.
+[[nodiscard]] std::string describeError(const std::exception_ptr& error);
+[[nodiscard]] std::string describeError(const std::exception& error);
+
+// Runs `work`, sending anything it throws to the uncaught-error handler; for callbacks that cross C code.
+void runGuarded(const std::function<void()>& work) noexcept;
+
+}  // namespace voxtrel

@@ -1,0 +1,142 @@
+#include "logging/app_log_printer.h"
+
+#include <ctime>
+
+namespace voxtrel::logging {
+namespace {
+
+constexpr std::size_t kLevelWidth = 5;
+constexpr std::size_t kCategoryWidth = 10;
+constexpr std::string_view kTraceIndent = "    ";
+
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+void appendDigits(std::string& out, long long value, int width) {
+  char buffer[8];
+  for (int i = width - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buffer, static_cast<std::size_t>(width));
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kWhitespace = " \t\r\n\v\f";
+  auto first = text.find_first_not_of(kWhitespace);
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(kWhitespace);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void appendUtcTimestamp(std::string& out, std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const auto micros = duration_cast<microseconds>(time.time_since_epoch()).count();
+  long long seconds = micros / 1'000'000;
+  long long fraction = micros % 1'000'000;
+  if (fraction < 0) {
+    fraction += 1'000'000;
+    seconds -= 1;
+  }
+  const std::time_t whole = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&whole, &utc);
+  appendDigits(out, utc.tm_year + 1900, 4);
+  out += '-';
+  appendDigits(out, utc.tm_mon + 1, 2);
+  out += '-';
+  appendDigits(out, utc.tm_mday, 2);
+  out += 'T';
+  appendDigits(out, utc.tm_hour, 2);
+  out += ':';
+  appendDigits(out, utc.tm_min, 2);
+  out += ':';
+  appendDigits(out, utc.tm_sec, 2);
+  out += '.';
+  appendDigits(out, fraction / 1000, 3);
+  if (fraction % 1000 != 0) appendDigits(out, fraction % 1000, 3);
+  out += 'Z';
+}
+
+std::string formatUtcTimestamp(std::chrono::system_clock::time_point time) {
+  std::string out;
+  appendUtcTimestamp(out, time);
+  return out;
+}
+
+void AppLogPrinter::escape(std::string_view text, std::string& out) {
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\r':
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string AppLogPrinter::escape(std::string_view text) {
+  std::string out;
+  escape(text, out);
+  return out;
+}
+
+std::vector<std::string> AppLogPrinter::log(const LogRecord& record) const {
+  std::vector<std::string> lines;
+  std::string& first = lines.emplace_back();
+  first.reserve(96 + record.payload.message.size());
+  appendUtcTimestamp(first, record.time);
+  first += ' ';
+  appendPadded(first, printedName(record.level), kLevelWidth);
+  first += ' ';
+  appendPadded(first, record.payload.category, kCategoryWidth);
+  first += "msg=\"";
+  escape(record.payload.message, first);
+  first += '"';
+  for (const auto& [key, value] : record.payload.fields) {
+    if (value.isNull()) continue;
+    first += ' ';
+    first += key;
+    first += '=';
+    if (value.isBare()) {
+      value.appendTextForm(first);
+    } else if (const auto* text = std::get_if<std::string>(&value.variant())) {
+      first += '"';
+      escape(*text, first);
+      first += '"';
+    } else {
+      first += '"';
+      escape(value.textForm(), first);
+      first += '"';
+    }
+  }
+  if (record.error) lines.push_back(std::string(kTraceIndent) + "error: " + *record.error);
+  if (record.stackTrace) {
+    std::string_view trace = trimmed(*record.stackTrace);
+    // An empty trace still yields one indented empty line, as splitting an empty text gives one piece.
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t end = trace.find('\n', start);
+      std::string_view piece = trace.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      lines.push_back(std::string(kTraceIndent) + std::string(piece));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  }
+  return lines;
+}
+
+}  // namespace voxtrel::logging

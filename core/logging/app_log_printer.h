@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logging/log_record.h"
+
+namespace voxtrel::logging {
+
+// Renders a record as the lines of the log format: one key=value first line, then the error line and
+// the indented stack trace lines, if any.
+class AppLogPrinter {
+ public:
+  [[nodiscard]] std::vector<std::string> log(const LogRecord& record) const;
+
+  // Backslash and double quote escaped, carriage returns dropped, line feeds shown as \n.
+  static void escape(std::string_view text, std::string& out);
+  [[nodiscard]] static std::string escape(std::string_view text);
+};
+
+// UTC, ISO-8601 with milliseconds, and the microseconds only when they are not zero, ending in Z.
+[[nodiscard]] std::string formatUtcTimestamp(std::chrono::system_clock::time_point time);
+void appendUtcTimestamp(std::string& out, std::chrono::system_clock::time_point time);
+
+}  // namespace voxtrel::logging

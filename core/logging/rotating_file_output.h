@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logging/log_level.h"
+#include "platform/event_loop.h"
+
+namespace voxtrel::logging {
+
+// Appends log lines to "latest.log" in one folder. Lines are buffered and written every 2 seconds, at once
+// for warnings and worse or when more than 2000 items wait; every file and every run within a file starts
+// with the session header; past 5 MiB the file is renamed to its local-time name and a new one begun,
+// keeping the 10 newest rotated files.
+class RotatingFileOutput {
+ public:
+  static constexpr const char* kCurrentFileName = "latest.log";
+  static constexpr std::uintmax_t kRotationBytes = 5'242'880;
+  static constexpr std::size_t kKeptRotatedFiles = 10;
+  static constexpr std::size_t kImmediateWriteItems = 2000;
+  // While the file cannot be opened, items wait; beyond this many the oldest are dropped so that a folder
+  // that never becomes writable cannot exhaust memory.
+  static constexpr std::size_t kMaxWaitingItems = 20'000;
+  static constexpr std::chrono::seconds kWriteInterval{2};
+  static constexpr std::chrono::seconds kSizeCheckInterval{60};
+
+  RotatingFileOutput(std::filesystem::path directory, std::string header, platform::EventLoop& loop);
+  RotatingFileOutput(const RotatingFileOutput&) = delete;
+  RotatingFileOutput& operator=(const RotatingFileOutput&) = delete;
+  ~RotatingFileOutput();
+
+  void output(LogLevel level, std::vector<std::string> lines);
+  // Stops the timers, writes what waits and closes the file. Items output afterwards are dropped.
+  void close();
+
+  [[nodiscard]] std::filesystem::path currentFile() const { return _directory / kCurrentFileName; }
+  [[nodiscard]] std::size_t waitingItemCount() const { return _waiting.size(); }
+  [[nodiscard]] bool isOpen() const { return _file != nullptr; }
+
+  // The name a rotated file gets: YYYY-MM-DD-HH-mm-ss-SSS.log in local time.
+  [[nodiscard]] static std::string rotatedFileName(std::chrono::system_clock::time_point time);
+
+ private:
+  bool _open();
+  void _closeFile();
+  void _writeWaiting(std::string_view failureText = "cannot write the log file: ");
+  void _checkSize();
+  void _rotate();
+  void _pruneRotatedFiles();
+
+  std::filesystem::path _directory;
+  std::string _header;
+  platform::EventLoop& _loop;
+  std::FILE* _file = nullptr;
+  bool _closed = false;
+  bool _droppedWhileWaiting = false;
+  std::deque<std::vector<std::string>> _waiting;
+  platform::Timer _writeTimer;
+  platform::Timer _sizeCheckTimer;
+};
+
+}  // namespace voxtrel::logging

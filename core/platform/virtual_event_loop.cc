@@ -1,0 +1,122 @@
+#include "platform/virtual_event_loop.h"
+
+#include <algorithm>
+
+namespace voxtrel::platform {
+
+VirtualEventLoop::VirtualEventLoop()
+    : _now(MonotonicTime{} + std::chrono::hours(1)),
+      _wallAtStart(std::chrono::system_clock::now()),
+      _loopThread(std::this_thread::get_id()) {}
+
+VirtualEventLoop::~VirtualEventLoop() {
+  for (auto& [key, state] : _timers) state->onCancel = nullptr;
+}
+
+WallTime VirtualEventLoop::wallNow() const {
+  return _wallAtStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            _now - (MonotonicTime{} + std::chrono::hours(1)));
+}
+
+bool VirtualEventLoop::isLoopThread() const { return std::this_thread::get_id() == _loopThread; }
+
+void VirtualEventLoop::post(std::function<void()> callback) {
+  {
+    std::lock_guard lock(_postMutex);
+    _posted.push_back(std::move(callback));
+  }
+  _postArrived.notify_all();
+}
+
+Timer VirtualEventLoop::startTimer(Duration delay, std::function<void()> callback) {
+  return _schedule(delay, false, std::move(callback));
+}
+
+Timer VirtualEventLoop::startPeriodicTimer(Duration interval, std::function<void()> callback) {
+  return _schedule(interval, true, std::move(callback));
+}
+
+Timer VirtualEventLoop::_schedule(Duration delay, bool periodic, std::function<void()> callback) {
+  if (delay < Duration::zero()) delay = Duration::zero();
+  auto state = std::make_shared<Timer::State>();
+  state->callback = std::move(callback);
+  state->interval = delay;
+  state->periodic = periodic;
+  TimerKey key{_now + delay, _nextSequence++};
+  _timers.emplace(key, state);
+  // Only the key is captured: the entry may already have moved (periodic) or gone (fired).
+  state->onCancel = [this, weak = std::weak_ptr<Timer::State>(state)] {
+    auto target = weak.lock();
+    for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+      if (it->second == target) {
+        _timers.erase(it);
+        return;
+      }
+    }
+  };
+  return Timer(state);
+}
+
+bool VirtualEventLoop::_runPosted() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(_postMutex);
+    batch.swap(_posted);
+  }
+  for (auto& callback : batch) callback();
+  return !batch.empty();
+}
+
+bool VirtualEventLoop::_fireNextDueBy(MonotonicTime limit) {
+  if (_timers.empty()) return false;
+  auto it = _timers.begin();
+  if (it->first.first > limit) return false;
+  const MonotonicTime due = it->first.first;
+  auto state = it->second;
+  _timers.erase(it);
+  if (state->cancelled) return true;
+  if (due > _now) _now = due;
+  if (state->periodic) {
+    _timers.emplace(TimerKey{_now + state->interval, _nextSequence++}, state);
+  } else {
+    state->fired = true;
+    state->onCancel = nullptr;
+  }
+  state->callback();
+  return true;
+}
+
+void VirtualEventLoop::runUntilIdle() {
+  for (;;) {
+    bool didWork = _runPosted();
+    didWork = _fireNextDueBy(_now) || didWork;
+    if (!didWork) return;
+  }
+}
+
+void VirtualEventLoop::advance(Duration duration) {
+  const MonotonicTime target = _now + duration;
+  runUntilIdle();
+  while (_fireNextDueBy(target)) runUntilIdle();
+  _now = target;
+  runUntilIdle();
+}
+
+bool VirtualEventLoop::advanceToNextTimer() {
+  runUntilIdle();
+  if (_timers.empty()) return false;
+  advance(std::max(Duration::zero(), std::chrono::duration_cast<Duration>(_timers.begin()->first.first - _now)));
+  return true;
+}
+
+bool VirtualEventLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + realTimeLimit;
+  for (;;) {
+    runUntilIdle();
+    if (done()) return true;
+    std::unique_lock lock(_postMutex);
+    if (!_postArrived.wait_until(lock, deadline, [this] { return !_posted.empty(); })) return done();
+  }
+}
+
+}  // namespace voxtrel::platform

@@ -1,0 +1,52 @@
+#include "platform/worker_pool.h"
+
+#include <algorithm>
+
+#include "error_handling.h"
+
+namespace voxtrel::platform {
+
+WorkerPool::WorkerPool(unsigned threadCount) {
+  if (threadCount == 0) threadCount = std::max(1U, std::thread::hardware_concurrency());
+  _threads.reserve(threadCount);
+  for (unsigned i = 0; i < threadCount; ++i) _threads.emplace_back([this] { _work(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _jobArrived.notify_all();
+  for (auto& thread : _threads) thread.join();
+}
+
+void WorkerPool::submit(std::function<void()> job) {
+  {
+    std::lock_guard lock(_mutex);
+    _jobs.push_back(std::move(job));
+  }
+  _jobArrived.notify_one();
+}
+
+void WorkerPool::_work() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(_mutex);
+      _jobArrived.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+      if (_jobs.empty()) return;
+      job = std::move(_jobs.front());
+      _jobs.pop_front();
+    }
+    // Jobs catch their own errors to hand them back; this only guards against a job that forgot to.
+    runGuarded(job);
+  }
+}
+
+WorkerPool& workerPool() {
+  static WorkerPool pool;
+  return pool;
+}
+
+}  // namespace voxtrel::platform
