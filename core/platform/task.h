@@ -66,7 +66,9 @@ struct Promise<void> : PromiseBase {
 
 // An asynchronous step. It starts when awaited (or when detached) and runs on the loop thread; every
 // awaitable below resumes it on the loop, so the code after a `co_await` never races application state.
-// An exception thrown inside travels to whoever awaits it.
+// An exception thrown inside travels to whoever awaits it. A started task always runs to its end (only a
+// task that was never started can be dropped), so code that outlives its owner checks the owner's disposed
+// flag after every `co_await`.
 template <class T>
 class [[nodiscard]] Task {
  public:
@@ -120,20 +122,9 @@ inline Task<void> Promise<void>::get_return_object() {
   return Task<void>(std::coroutine_handle<Promise<void>>::from_promise(*this));
 }
 
-// Cleared when the awaiting frame is destroyed, so a late wake-up posted to the loop is dropped.
-class AliveToken {
- public:
-  AliveToken() : _alive(std::make_shared<bool>(true)) {}
-  AliveToken(AliveToken&&) = delete;
-  ~AliveToken() { *_alive = false; }
-  [[nodiscard]] std::shared_ptr<bool> share() const { return _alive; }
-
- private:
-  std::shared_ptr<bool> _alive;
-};
 }  // namespace detail
 
-// Resumes after `delay` on the loop's clock (virtual in tests). Destroying the waiting task cancels it.
+// Resumes after `delay` on the loop's clock (virtual in tests).
 class SleepAwaiter {
  public:
   explicit SleepAwaiter(Duration delay) : _delay(delay) {}
@@ -158,14 +149,9 @@ class NextTurnAwaiter {
  public:
   [[nodiscard]] bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) {
-    mainLoop().post([awaiting, alive = _token.share()] {
-      if (*alive) awaiting.resume();
-    });
+    mainLoop().post([awaiting] { awaiting.resume(); });
   }
   void await_resume() const noexcept {}
-
- private:
-  detail::AliveToken _token;
 };
 
 inline NextTurnAwaiter nextTurn() { return {}; }
@@ -180,7 +166,7 @@ class WorkerAwaiter {
   [[nodiscard]] bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) {
     EventLoop* loop = &mainLoop();
-    workerPool().submit([loop, awaiting, outcome = _outcome, work = std::move(_work), alive = _token.share()]() mutable {
+    workerPool().submit([loop, awaiting, outcome = _outcome, work = std::move(_work)]() mutable {
       try {
         if constexpr (std::is_void_v<Result>) {
           work();
@@ -190,9 +176,7 @@ class WorkerAwaiter {
       } catch (...) {
         outcome->error = std::current_exception();
       }
-      loop->post([awaiting, alive] {
-        if (*alive) awaiting.resume();
-      });
+      loop->post([awaiting] { awaiting.resume(); });
     });
   }
   Result await_resume() {
@@ -207,7 +191,6 @@ class WorkerAwaiter {
   };
   Work _work;
   std::shared_ptr<Outcome> _outcome = std::make_shared<Outcome>();
-  detail::AliveToken _token;
 };
 
 template <class Work>

@@ -1,0 +1,132 @@
+#include "logging/rotating_file_output.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "support/temp_dir.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::logging {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using voxtrel::testing::readFile;
+using voxtrel::testing::TempDir;
+using voxtrel::testing::writeFile;
+
+class RotatingFileOutputTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  void makeOversizedLatest() {
+    std::ofstream out(folder / "latest.log", std::ios::binary);
+    out << std::string(RotatingFileOutput::kRotationBytes + 1, 'x');
+  }
+
+  std::vector<std::string> rotatedNames() const {
+    static const std::regex rotated(R"(\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}-\d{3}\.log)");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      auto name = entry.path().filename().string();
+      if (std::regex_match(name, rotated)) names.push_back(name);
+    }
+    return names;
+  }
+
+  TempDir folder;
+};
+
+TEST_F(RotatingFileOutputTest, RotatedNameIsLocalTimeWithMilliseconds) {
+  const auto name = RotatingFileOutput::rotatedFileName(std::chrono::system_clock::now());
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}-\d{3}\.log)"))) << name;
+}
+
+TEST_F(RotatingFileOutputTest, OversizedFileIsRotatedRightAfterOpeningAndTheNewFileHasTheHeader) {
+  makeOversizedLatest();
+  RotatingFileOutput output(folder.path(), "# header", loop);
+  ASSERT_EQ(rotatedNames().size(), 1U);
+  EXPECT_EQ(fs::file_size(folder / rotatedNames()[0]), RotatingFileOutput::kRotationBytes + 1 + 9);
+  EXPECT_EQ(readFile(folder / "latest.log"), "# header\n");
+}
+
+TEST_F(RotatingFileOutputTest, SizeIsCheckedEveryMinute) {
+  RotatingFileOutput output(folder.path(), "# header", loop);
+  const std::string bigLine(1024 * 1024, 'y');
+  for (int i = 0; i < 6; ++i) output.output(LogLevel::warning, {bigLine});
+  EXPECT_TRUE(rotatedNames().empty());
+  loop.advance(60s);
+  EXPECT_EQ(rotatedNames().size(), 1U);
+  EXPECT_EQ(readFile(folder / "latest.log"), "# header\n");
+}
+
+TEST_F(RotatingFileOutputTest, PruningKeepsTheTenNewestRotatedFilesAndNothingElseIsTouched) {
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 12; ++i) {
+    const auto name = folder / ("2025-01-01-00-00-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-000.log");
+    writeFile(name, "old");
+    fs::last_write_time(name, now - std::chrono::hours(100 - i));
+  }
+  writeFile(folder / "notes.txt", "mine");
+  fs::last_write_time(folder / "notes.txt", now - std::chrono::hours(1000));
+  makeOversizedLatest();
+
+  RotatingFileOutput output(folder.path(), "# header", loop);
+  auto names = rotatedNames();
+  EXPECT_EQ(names.size(), 10U);
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  // The three oldest (00, 01, 02) went: 12 old + 1 new rotated file, 10 kept.
+  for (const char* gone : {"2025-01-01-00-00-00-000.log", "2025-01-01-00-00-01-000.log", "2025-01-01-00-00-02-000.log"}) {
+    EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+  }
+}
+
+TEST_F(RotatingFileOutputTest, UncreatableFolderIsReportedAndNothingThrows) {
+  writeFile(folder / "plain-file", "");
+  ::testing::internal::CaptureStderr();
+  RotatingFileOutput output(folder / "plain-file" / "log", "# header", loop);
+  output.output(LogLevel::error, {"kept waiting"});
+  loop.advance(2s);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("cannot create the log folder"), std::string::npos);
+  EXPECT_FALSE(output.isOpen());
+  EXPECT_EQ(output.waitingItemCount(), 1U);
+}
+
+TEST_F(RotatingFileOutputTest, FullDiskIsReportedAndTheOutputGoesOn) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", folder / "latest.log");
+  ::testing::internal::CaptureStderr();
+  RotatingFileOutput output(folder.path(), "# header", loop);
+  output.output(LogLevel::error, {"lost line"});
+  output.output(LogLevel::error, {"second lost line"});
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("cannot write the log"), std::string::npos);
+  EXPECT_EQ(output.waitingItemCount(), 0U);
+}
+
+TEST_F(RotatingFileOutputTest, ReadOnlyFolderIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through permissions; the full-disk and folder cases cover this";
+  fs::create_directories(folder / "log");
+  fs::permissions(folder / "log", fs::perms::owner_read | fs::perms::owner_exec);
+  ::testing::internal::CaptureStderr();
+  RotatingFileOutput output(folder / "log", "# header", loop);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("cannot open the log file"), std::string::npos);
+  EXPECT_FALSE(output.isOpen());
+}
+
+TEST_F(RotatingFileOutputTest, FolderThatBecomesWritableIsOpenedAtTheNextSizeCheck) {
+  writeFile(folder / "blocker", "");
+  ::testing::internal::CaptureStderr();
+  RotatingFileOutput output(folder / "blocker", "# header", loop);
+  output.output(LogLevel::info, {"waited"});
+  fs::remove(folder / "blocker");
+  loop.advance(60s);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readFile(folder / "blocker" / "latest.log"), "# header\nwaited\n");
+}
+
+}  // namespace
+}  // namespace voxtrel::logging
