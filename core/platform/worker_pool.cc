@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "error_handling.h"
+#include "platform/main_loop.h"
 
 namespace voxtrel::platform {
 
@@ -39,8 +40,18 @@ void WorkerPool::_work() {
       job = std::move(_jobs.front());
       _jobs.pop_front();
     }
-    // Jobs catch their own errors to hand them back; this only guards against a job that forgot to.
-    runGuarded(job);
+    // Jobs catch their own errors to hand them back; this only guards against a job that forgot to. The
+    // handler logs, and logging belongs to the loop thread.
+    try {
+      job();
+    } catch (...) {
+      auto error = std::current_exception();
+      if (hasMainLoop()) {
+        mainLoop().post([error] { handleUncaughtError(error); });
+      } else {
+        handleUncaughtError(error);
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error_handling.h"
+#include "logging/app_logger.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::platform {
@@ -73,6 +74,24 @@ TEST_F(TaskTest, ExceptionEscapingADetachedTaskGoesToTheUncaughtHandler) {
   loop.advance(1s);
   ASSERT_EQ(reported.size(), 1U);
   EXPECT_NE(reported[0].find("late failure"), std::string::npos);
+}
+
+TEST_F(TaskTest, WithoutAnInstalledHandlerAnEscapingErrorIsLoggedAsFatal) {
+  logging::installLogger(logging::AppLogger::consoleOnly());
+  ::testing::internal::CaptureStdout();
+  failAfterSleep().detach();
+  loop.advance(1s);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(R"(FATAL crash     msg="Uncaught asynchronous error")"), std::string::npos) << out;
+  EXPECT_NE(out.find("    error: std::runtime_error: late failure"), std::string::npos) << out;
+}
+
+TEST_F(TaskTest, ErrorEscapingAWorkerJobIsHandledOnTheLoop) {
+  std::thread::id handledOn;
+  setUncaughtErrorHandler([&](std::exception_ptr) { handledOn = std::this_thread::get_id(); });
+  workerPool().submit([] { throw std::runtime_error("forgotten"); });
+  EXPECT_TRUE(loop.runUntil([&] { return handledOn != std::thread::id(); }));
+  EXPECT_EQ(handledOn, std::this_thread::get_id());
 }
 
 TEST_F(TaskTest, WorkerResultIsDeliveredOnTheLoopThread) {
