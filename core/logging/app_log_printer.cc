@@ -1,6 +1,6 @@
 #include "logging/app_log_printer.h"
 
-#include <ctime>
+#include "common/time_format.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -14,15 +14,6 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
-void appendDigits(std::string& out, long long value, int width) {
-  char buffer[8];
-  for (int i = width - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  out.append(buffer, static_cast<std::size_t>(width));
-}
-
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view kWhitespace = " \t\r\n\v\f";
   auto first = text.find_first_not_of(kWhitespace);
@@ -32,41 +23,6 @@ std::string_view trimmed(std::string_view text) {
 }
 
 }  // namespace
-
-void appendUtcTimestamp(std::string& out, std::chrono::system_clock::time_point time) {
-  using namespace std::chrono;
-  const auto micros = duration_cast<microseconds>(time.time_since_epoch()).count();
-  long long seconds = micros / 1'000'000;
-  long long fraction = micros % 1'000'000;
-  if (fraction < 0) {
-    fraction += 1'000'000;
-    seconds -= 1;
-  }
-  const std::time_t whole = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&whole, &utc);
-  appendDigits(out, utc.tm_year + 1900, 4);
-  out += '-';
-  appendDigits(out, utc.tm_mon + 1, 2);
-  out += '-';
-  appendDigits(out, utc.tm_mday, 2);
-  out += 'T';
-  appendDigits(out, utc.tm_hour, 2);
-  out += ':';
-  appendDigits(out, utc.tm_min, 2);
-  out += ':';
-  appendDigits(out, utc.tm_sec, 2);
-  out += '.';
-  appendDigits(out, fraction / 1000, 3);
-  if (fraction % 1000 != 0) appendDigits(out, fraction % 1000, 3);
-  out += 'Z';
-}
-
-std::string formatUtcTimestamp(std::chrono::system_clock::time_point time) {
-  std::string out;
-  appendUtcTimestamp(out, time);
-  return out;
-}
 
 void AppLogPrinter::escape(std::string_view text, std::string& out) {
   for (char c : text) {

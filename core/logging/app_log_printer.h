@@ -20,8 +20,4 @@ class AppLogPrinter {
   [[nodiscard]] static std::string escape(std::string_view text);
 };
 
-// UTC, ISO-8601 with milliseconds, and the microseconds only when they are not zero, ending in Z.
-[[nodiscard]] std::string formatUtcTimestamp(std::chrono::system_clock::time_point time);
-void appendUtcTimestamp(std::string& out, std::chrono::system_clock::time_point time);
-
 }  // namespace voxtrel::logging

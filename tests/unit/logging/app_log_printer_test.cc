@@ -24,19 +24,6 @@ TEST(AppLogPrinterTest, FirstLineMatchesTheFileFormat) {
   EXPECT_EQ(lines[0], R"(2026-03-01T09:15:02.123456Z INFO  boot      msg="log level updated" verbose=true level="trace")");
 }
 
-TEST(AppLogPrinterTest, TimestampShowsMicrosecondsOnlyWhenNotZero) {
-  struct Case {
-    microseconds offset;
-    const char* expected;
-  };
-  for (const auto& [offset, expected] : {Case{microseconds{4000}, "2026-03-01T09:15:02.004Z"},
-                                         Case{microseconds{0}, "2026-03-01T09:15:02.000Z"},
-                                         Case{microseconds{1}, "2026-03-01T09:15:02.000001Z"},
-                                         Case{microseconds{999999}, "2026-03-01T09:15:02.999999Z"}}) {
-    EXPECT_EQ(formatUtcTimestamp(kMorning + offset), expected);
-  }
-}
-
 TEST(AppLogPrinterTest, CategoryPadding) {
   struct Case {
     const char* category;
