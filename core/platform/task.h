@@ -64,6 +64,11 @@ struct Promise<void> : PromiseBase {
 
 }  // namespace detail
 
+// g++ 12 destroys a lambda (or a braced temporary) written inside a `co_await` operand twice once the
+// coroutine has suspended. Inside coroutines, name such a value first and move it in:
+//   auto work = [rows = std::move(rows)] { ... };
+//   co_await onWorker(std::move(work));
+//
 // An asynchronous step. It starts when awaited (or when detached) and runs on the loop thread; every
 // awaitable below resumes it on the loop, so the code after a `co_await` never races application state.
 // An exception thrown inside travels to whoever awaits it. A started task always runs to its end (only a
@@ -156,17 +161,17 @@ class NextTurnAwaiter {
 
 inline NextTurnAwaiter nextTurn() { return {}; }
 
-// Runs `work` on the worker pool and resumes on the loop with its result (or its exception).
+// Runs `work` on a worker pool and resumes on the loop with its result (or its exception).
 template <class Work>
 class WorkerAwaiter {
  public:
   using Result = std::invoke_result_t<Work&>;
 
-  explicit WorkerAwaiter(Work work) : _work(std::move(work)) {}
+  WorkerAwaiter(WorkerPool& pool, Work work) : _pool(pool), _work(std::move(work)) {}
   [[nodiscard]] bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) {
     EventLoop* loop = &mainLoop();
-    workerPool().submit([loop, awaiting, outcome = _outcome, work = std::move(_work)]() mutable {
+    _pool.submit([loop, awaiting, outcome = _outcome, work = std::move(_work)]() mutable {
       try {
         if constexpr (std::is_void_v<Result>) {
           work();
@@ -189,13 +194,21 @@ class WorkerAwaiter {
     std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> value;
     std::exception_ptr error;
   };
+  WorkerPool& _pool;
   Work _work;
   std::shared_ptr<Outcome> _outcome = std::make_shared<Outcome>();
 };
 
+// On the process-wide pool.
 template <class Work>
 WorkerAwaiter<Work> onWorker(Work work) {
-  return WorkerAwaiter<Work>(std::move(work));
+  return WorkerAwaiter<Work>(workerPool(), std::move(work));
+}
+
+// On a given pool; a pool of one thread runs its jobs one at a time, in order (the database's worker).
+template <class Work>
+WorkerAwaiter<Work> onWorker(WorkerPool& pool, Work work) {
+  return WorkerAwaiter<Work>(pool, std::move(work));
 }
 
 }  // namespace voxtrel::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "logging/log_value.h"
+#include "platform/directories.h"
+
+namespace voxtrel {
+
+// A folder that has passed the write probe.
+struct WritableDirectory {
+  std::filesystem::path path;
+};
+
+// The user's documents folder, absent when the lookup fails.
+[[nodiscard]] std::optional<std::filesystem::path> documentsPath(const platform::Directories& directories);
+
+// Where the program may keep data, most preferred first: the application support folder, the temporary
+// folder, the executable's folder. A root whose lookup fails is left out.
+[[nodiscard]] std::vector<std::filesystem::path> appDataRoots(const platform::Directories& directories);
+
+// Creates the folder if needed and proves it writable by writing and deleting ".write_probe".
+// Absent on any file-system error.
+[[nodiscard]] std::optional<WritableDirectory> prepareDirectory(const std::filesystem::path& path);
+
+// For diagnostics: path, type, followed_type, and resolved or resolve_error.
+[[nodiscard]] logging::LogValue::Map describeDirectory(const std::filesystem::path& path);
+
+}  // namespace voxtrel

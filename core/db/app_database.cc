@@ -1,0 +1,334 @@
+#include "db/app_database.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "db/schema.h"
+#include "logging/app_logger.h"
+#include "platform/shared_result.h"
+#include "platform/worker_pool.h"
+
+namespace voxtrel::db {
+namespace {
+
+constexpr const char* kCategory = "db";
+constexpr const char* kQsoColumns =
+    "id, utc_in_seconds, run_id, station_callsign, callsign, callsign_correct, exchange, exchange_correct";
+
+QsoTableData readQso(const SQLite::Statement& row) {
+  return QsoTableData{.id = row.getColumn(0).getInt64(),
+                      .utcInSeconds = row.getColumn(1).getInt64(),
+                      .runId = row.getColumn(2).getString(),
+                      .stationCallsign = row.getColumn(3).getString(),
+                      .callsign = row.getColumn(4).getString(),
+                      .callsignCorrect = row.getColumn(5).getString(),
+                      .exchange = row.getColumn(6).getString(),
+                      .exchangeCorrect = row.getColumn(7).getString()};
+}
+
+std::vector<QsoTableData> selectQsos(SQLite::Database& database, const std::string& orderBy, const std::string& runId) {
+  SQLite::Statement query(database,
+                          std::string("SELECT ") + kQsoColumns + " FROM qso_table WHERE run_id = ? ORDER BY " + orderBy);
+  query.bind(1, runId);
+  std::vector<QsoTableData> rows;
+  while (query.executeStep()) rows.push_back(readQso(query));
+  return rows;
+}
+
+std::optional<std::int64_t> optionalInt(const SQLite::Column& column) {
+  if (column.isNull()) return std::nullopt;
+  return column.getInt64();
+}
+
+void bindOptional(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& value) {
+  if (value) {
+    statement.bind(index, *value);
+  } else {
+    statement.bind(index);
+  }
+}
+
+// SQLite keeps its temporary files in the user's temporary folder; set once, before any file database.
+void setTemporaryDirectoryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (sqlite3_temp_directory == nullptr) {
+      const char* tmp = std::getenv("TMPDIR");
+      sqlite3_temp_directory = sqlite3_mprintf("%s", tmp != nullptr && *tmp == '/' ? tmp : "/tmp");
+    }
+  });
+}
+
+}  // namespace
+
+// Everything that outlives a single call: the connection, the watchers and the worker. Detached work
+// holds it by shared pointer, so closing the program mid-query never leaves a dangling owner.
+struct AppDatabase::Shared {
+  // Told by SQLite (on the worker thread) that a QSO row changed; one refresh is posted per burst.
+  struct ChangeHook {
+    platform::EventLoop* loop = nullptr;
+    std::weak_ptr<Shared> shared;
+    std::atomic<bool> refreshPosted{false};
+  };
+  struct Connection {
+    SQLite::Database database;
+    ChangeHook hook;
+    Connection(const std::string& path, int flags) : database(path, flags) {}
+  };
+  struct Watcher {
+    std::string runId;
+    QsoRowsListener listener;
+    bool active = true;
+    bool refreshing = false;
+    bool changedMeanwhile = false;
+  };
+
+  std::function<platform::Task<DatabaseBootstrap>()> locate;
+  std::shared_ptr<Connection> connection;
+  std::unique_ptr<platform::SharedResult<void>> opened;
+  std::vector<std::shared_ptr<Watcher>> watchers;
+  // Declared last, destroyed first: no statement runs once the rest is gone.
+  platform::WorkerPool worker{1};
+
+  template <class Work>
+  static auto run(std::shared_ptr<Shared> shared, Work work)
+      -> platform::Task<std::invoke_result_t<Work&, SQLite::Database&>> {
+    co_await shared->opened->get();
+    auto statement = [connection = shared->connection, work = std::move(work)]() mutable {
+      return work(connection->database);
+    };
+    co_return co_await platform::onWorker(shared->worker, std::move(statement));
+  }
+
+  static std::shared_ptr<Connection> connect(const std::optional<std::filesystem::path>& path) {
+    if (path) setTemporaryDirectoryOnce();
+    auto connection = std::make_shared<Connection>(path ? path->string() : std::string(":memory:"),
+                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    if (path) {
+      // The write-ahead log makes a QSO insert cheap without giving up a committed row on a crash.
+      connection->database.exec("PRAGMA journal_mode = WAL");
+      connection->database.exec("PRAGMA synchronous = NORMAL");
+    }
+    migrateSchema(connection->database);
+    return connection;
+  }
+
+  static platform::Task<void> open(std::shared_ptr<Shared> shared) {
+    platform::Task<DatabaseBootstrap> locating = shared->locate();
+    DatabaseBootstrap bootstrap = co_await locating;
+    auto connecting = [path = bootstrap.databasePath] { return connect(path); };
+    std::shared_ptr<Connection> connection = co_await platform::onWorker(shared->worker, std::move(connecting));
+    const auto& path = bootstrap.databasePath;
+    connection->hook.loop = &platform::mainLoop();
+    connection->hook.shared = shared;
+    sqlite3_update_hook(connection->database.getHandle(), &Shared::onRowChanged, &connection->hook);
+    shared->connection = std::move(connection);
+    logging::log().info("database opened", kCategory,
+                        {{"path", path ? logging::LogValue(path->string()) : logging::LogValue("memory")},
+                         {"schema_version", kSchemaVersion}});
+  }
+
+  static void onRowChanged(void* context, int, const char*, const char* table, sqlite3_int64) {
+    auto* hook = static_cast<ChangeHook*>(context);
+    if (std::strcmp(table, "qso_table") != 0 || hook->refreshPosted.exchange(true)) return;
+    hook->loop->post([weak = hook->shared] {
+      auto shared = weak.lock();
+      if (!shared) return;
+      shared->connection->hook.refreshPosted = false;
+      for (const auto& watcher : shared->watchers) refresh(shared, watcher).detach();
+    });
+  }
+
+  static platform::Task<void> refresh(std::shared_ptr<Shared> shared, std::shared_ptr<Watcher> watcher) {
+    if (watcher->refreshing) {
+      watcher->changedMeanwhile = true;
+      co_return;
+    }
+    watcher->refreshing = true;
+    do {
+      watcher->changedMeanwhile = false;
+      try {
+        auto select = [runId = watcher->runId](SQLite::Database& database) {
+          return selectQsos(database, "id ASC", runId);
+        };
+        auto rows = co_await run(shared, std::move(select));
+        if (watcher->active) watcher->listener(rows);
+      } catch (const std::exception& error) {
+        logging::log().error("watched QSO query failed", kCategory, {.error = error, .fields = {{"runId", watcher->runId}}});
+      }
+    } while (watcher->changedMeanwhile && watcher->active);
+    watcher->refreshing = false;
+  }
+};
+
+AppDatabase::AppDatabase(std::function<platform::Task<DatabaseBootstrap>()> locate)
+    : _shared(std::make_shared<Shared>()) {
+  _shared->locate = std::move(locate);
+  _shared->opened = std::make_unique<platform::SharedResult<void>>(
+      [weak = std::weak_ptr<Shared>(_shared)]() -> platform::Task<void> {
+        auto shared = weak.lock();
+        if (!shared) throw std::runtime_error("The database was closed");
+        co_await Shared::open(shared);
+      });
+}
+
+std::unique_ptr<AppDatabase> AppDatabase::atPath(std::optional<std::filesystem::path> path) {
+  return std::make_unique<AppDatabase>([path]() -> platform::Task<DatabaseBootstrap> {
+    DatabaseBootstrap bootstrap;
+    if (path) {
+      bootstrap.directory = path->parent_path();
+      bootstrap.databasePath = *path;
+      bootstrap.fallbackIndex = 0;
+    }
+    co_return bootstrap;
+  });
+}
+
+AppDatabase::~AppDatabase() {
+  for (const auto& watcher : _shared->watchers) watcher->active = false;
+  if (_shared->connection) sqlite3_update_hook(_shared->connection->database.getHandle(), nullptr, nullptr);
+}
+
+platform::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData row) {
+  auto statement = [row = std::move(row)](SQLite::Database& database) -> std::optional<QsoTableData> {
+    SQLite::Statement insert(database, std::string("INSERT INTO qso_table (utc_in_seconds, run_id, station_callsign, "
+                                                   "callsign, callsign_correct, exchange, exchange_correct) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ") +
+                                           kQsoColumns);
+    insert.bind(1, row.utcInSeconds);
+    insert.bind(2, row.runId);
+    insert.bind(3, row.stationCallsign);
+    insert.bind(4, row.callsign);
+    insert.bind(5, row.callsignCorrect);
+    insert.bind(6, row.exchange);
+    insert.bind(7, row.exchangeCorrect);
+    if (!insert.executeStep()) return std::nullopt;
+    auto stored = readQso(insert);
+    while (insert.executeStep()) {
+    }
+    return stored;
+  };
+  co_return co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRun(std::string runId) {
+  auto statement = [runId = std::move(runId)](SQLite::Database& database) {
+    return selectQsos(database, "id ASC", runId);
+  };
+  co_return co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRunByTime(std::string runId) {
+  auto statement = [runId = std::move(runId)](SQLite::Database& database) {
+    return selectQsos(database, "utc_in_seconds ASC, id ASC", runId);
+  };
+  co_return co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<std::int64_t> AppDatabase::countQsosOfRun(std::string runId) {
+  auto statement = [runId = std::move(runId)](SQLite::Database& database) {
+    SQLite::Statement count(database, "SELECT COUNT(*) FROM qso_table WHERE run_id = ?");
+    count.bind(1, runId);
+    count.executeStep();
+    return count.getColumn(0).getInt64();
+  };
+  co_return co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Subscription AppDatabase::watchQsosOfRun(std::string runId, QsoRowsListener listener) {
+  auto watcher = std::make_shared<Shared::Watcher>(Shared::Watcher{std::move(runId), std::move(listener)});
+  _shared->watchers.push_back(watcher);
+  Shared::refresh(_shared, watcher).detach();
+  return platform::Subscription([weak = std::weak_ptr<Shared>(_shared), watcher] {
+    watcher->active = false;
+    if (auto shared = weak.lock()) std::erase(shared->watchers, watcher);
+  });
+}
+
+platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> rows) {
+  auto statement = [rows = std::move(rows)](SQLite::Database& database) {
+    SQLite::Transaction transaction(database);
+    SQLite::Statement insert(database,
+                             "INSERT INTO event_log_table (run_id, elapsed_ms, event_type, payload, created_at_utc) "
+                             "VALUES (?, ?, ?, ?, ?)");
+    for (const auto& row : rows) {
+      insert.bind(1, row.runId);
+      insert.bind(2, row.elapsedMs);
+      insert.bind(3, row.eventType);
+      insert.bind(4, row.payload);
+      insert.bind(5, row.createdAtUtc);
+      insert.exec();
+      insert.reset();
+    }
+    transaction.commit();
+  };
+  co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::string runId) {
+  auto statement = [runId = std::move(runId)](SQLite::Database& database) {
+    SQLite::Statement query(database,
+                            "SELECT id, run_id, elapsed_ms, event_type, payload, created_at_utc FROM event_log_table "
+                            "WHERE run_id = ? ORDER BY id ASC");
+    query.bind(1, runId);
+    std::vector<EventLogTableData> rows;
+    while (query.executeStep()) {
+      rows.push_back(EventLogTableData{.id = query.getColumn(0).getInt64(),
+                                       .runId = query.getColumn(1).getString(),
+                                       .elapsedMs = query.getColumn(2).getInt64(),
+                                       .eventType = query.getColumn(3).getString(),
+                                       .payload = query.getColumn(4).getString(),
+                                       .createdAtUtc = query.getColumn(5).getInt64()});
+    }
+    return rows;
+  };
+  co_return co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<std::vector<PrefixTableData>> AppDatabase::allPrefixes() {
+  auto statement = [](SQLite::Database& database) {
+    SQLite::Statement query(database, "SELECT id, call, dxcc_id, continent, cqz, ituz FROM prefix_table ORDER BY id ASC");
+    std::vector<PrefixTableData> rows;
+    while (query.executeStep()) {
+      rows.push_back(PrefixTableData{.id = query.getColumn(0).getInt64(),
+                                     .call = query.getColumn(1).getString(),
+                                     .dxccId = query.getColumn(2).getInt64(),
+                                     .continent = query.getColumn(3).getString(),
+                                     .cqz = optionalInt(query.getColumn(4)),
+                                     .ituz = optionalInt(query.getColumn(5))});
+    }
+    return rows;
+  };
+  co_return co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<void> AppDatabase::replacePrefixes(std::vector<PrefixTableData> rows) {
+  auto statement = [rows = std::move(rows)](SQLite::Database& database) {
+    SQLite::Transaction transaction(database);
+    database.exec("DELETE FROM prefix_table");
+    SQLite::Statement insert(database,
+                             "INSERT INTO prefix_table (call, dxcc_id, continent, cqz, ituz) VALUES (?, ?, ?, ?, ?)");
+    for (const auto& row : rows) {
+      insert.bind(1, row.call);
+      insert.bind(2, row.dxccId);
+      insert.bind(3, row.continent);
+      bindOptional(insert, 4, row.cqz);
+      bindOptional(insert, 5, row.ituz);
+      insert.exec();
+      insert.reset();
+    }
+    transaction.commit();
+  };
+  co_await Shared::run(_shared, std::move(statement));
+}
+
+platform::Task<int> AppDatabase::schemaVersion() {
+  co_return co_await Shared::run(
+      _shared, [](SQLite::Database& database) { return database.execAndGet("PRAGMA user_version").getInt(); });
+}
+
+}  // namespace voxtrel::db

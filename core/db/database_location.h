@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/directories.h"
+#include "platform/shared_result.h"
+
+namespace voxtrel::db {
+
+// Where the database lives. No directory and no path (fallbackIndex -1) means an in-memory database.
+struct DatabaseBootstrap {
+  std::optional<std::filesystem::path> directory;
+  std::optional<std::filesystem::path> databasePath;
+  int fallbackIndex = -1;
+  std::optional<std::filesystem::path> migratedFrom;
+  // Shown to the user once the main window opens.
+  std::optional<std::string> warning;
+};
+
+// Decides the database location once per process: the "db" folder of the first writable data root,
+// with a database left by an earlier version copied in from the documents folder, or an in-memory
+// database when no root is writable.
+class DatabaseLocator {
+ public:
+  static constexpr const char* kDatabaseFileName = "voxtrel_database.sqlite";
+  static constexpr const char* kInMemoryWarning = "History is unavailable: no writable data folder was found.";
+
+  explicit DatabaseLocator(const platform::Directories& directories);
+
+  // Every call shares the one pending or finished result.
+  [[nodiscard]] platform::Task<DatabaseBootstrap> ensureDatabaseReady();
+
+ private:
+  struct Migration {
+    std::optional<std::filesystem::path> legacyPath;
+    std::optional<std::string> error;
+  };
+
+  [[nodiscard]] DatabaseBootstrap _prepare() const;
+  [[nodiscard]] Migration _migrateLegacyDatabase(const std::filesystem::path& databasePath) const;
+
+  const platform::Directories& _directories;
+  platform::SharedResult<DatabaseBootstrap> _result;
+};
+
+}  // namespace voxtrel::db

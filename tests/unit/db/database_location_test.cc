@@ -1,0 +1,150 @@
+#include "db/database_location.h"
+
+#include <gtest/gtest.h>
+
+#include "logging/app_logger.h"
+#include "support/fake_directories.h"
+#include "support/temp_dir.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::db {
+namespace {
+namespace fs = std::filesystem;
+using voxtrel::testing::FakeDirectories;
+using voxtrel::testing::readFile;
+using voxtrel::testing::runTask;
+using voxtrel::testing::TempDir;
+using voxtrel::testing::writeFile;
+
+class DatabaseLocationTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  DatabaseLocationTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
+
+  DatabaseBootstrap locate() {
+    DatabaseLocator locator(directories);
+    ::testing::internal::CaptureStdout();
+    auto bootstrap = runTask(loop, locator.ensureDatabaseReady());
+    logOutput = ::testing::internal::GetCapturedStdout();
+    return bootstrap;
+  }
+
+  // A root that cannot hold a folder: a plain file stands where it would be.
+  void blockRoot(const fs::path& root) {
+    fs::create_directories(root.parent_path());
+    writeFile(root, "not a folder");
+  }
+
+  TempDir folder;
+  FakeDirectories directories{folder.path()};
+  std::string logOutput;
+};
+
+TEST_F(DatabaseLocationTest, PreferredRootWhenWritable) {
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.databasePath, folder / "support" / "db" / "voxtrel_database.sqlite");
+  EXPECT_EQ(bootstrap.fallbackIndex, 0);
+  EXPECT_FALSE(bootstrap.warning.has_value());
+  EXPECT_FALSE(fs::exists(folder / "support" / "db" / ".write_probe"));
+  EXPECT_NE(logOutput.find(R"(msg="database directory resolved")"), std::string::npos);
+}
+
+TEST_F(DatabaseLocationTest, FallsBackToTheTemporaryFolderWithAWarning) {
+  blockRoot(folder / "support");
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.fallbackIndex, 1);
+  EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
+  EXPECT_EQ(bootstrap.warning, "History is stored in a fallback folder: " + (folder / "tmp" / "db").string());
+  const auto warning = logOutput.find(R"(WARN  db        msg="database directory unavailable")");
+  ASSERT_NE(warning, std::string::npos);
+  const std::string line = logOutput.substr(warning, logOutput.find('\n', warning) - warning);
+  for (const char* key : {" path=", " type=\"notFound\"", " followed_type=", " resolve_error="}) {
+    EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
+  }
+}
+
+TEST_F(DatabaseLocationTest, LookupFailureLeavesTheRootOut) {
+  directories.support.reset();
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
+  EXPECT_EQ(bootstrap.fallbackIndex, 0);
+}
+
+TEST_F(DatabaseLocationTest, NoWritableRootGivesAnInMemoryDatabase) {
+  for (const char* root : {"support", "tmp", "exe"}) blockRoot(folder / root);
+  auto bootstrap = locate();
+  EXPECT_FALSE(bootstrap.databasePath.has_value());
+  EXPECT_EQ(bootstrap.fallbackIndex, -1);
+  EXPECT_EQ(bootstrap.warning, "History is unavailable: no writable data folder was found.");
+  EXPECT_NE(logOutput.find("no writable database directory, using an in-memory database"), std::string::npos);
+}
+
+TEST_F(DatabaseLocationTest, ForeignFileAtTheDatabasePathIsLeftAloneAndSkipped) {
+  fs::create_directories(folder / "support" / "db");
+  writeFile(folder / "support" / "db" / "voxtrel_database.sqlite", "my tax records");
+  auto bootstrap = locate();
+  EXPECT_EQ(readFile(folder / "support" / "db" / "voxtrel_database.sqlite"), "my tax records");
+  EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
+  ASSERT_TRUE(bootstrap.warning.has_value());
+  EXPECT_NE(bootstrap.warning->find("is not a Voxtrel database; it was left untouched."), std::string::npos);
+}
+
+class LegacyMigrationTest : public DatabaseLocationTest {
+ protected:
+  LegacyMigrationTest() {
+    directories.docs = folder / "documents";
+    fs::create_directories(legacyFolder());
+  }
+  fs::path legacyFolder() const { return folder / "documents" / "voxtrel" / "db"; }
+  fs::path newPath() const { return folder / "support" / "db" / "voxtrel_database.sqlite"; }
+};
+
+TEST_F(LegacyMigrationTest, CopiesTheDatabaseAndItsWalButNoMissingShm) {
+  writeFile(legacyFolder() / "voxtrel_database.sqlite", "SQLite format 3");
+  writeFile(legacyFolder() / "voxtrel_database.sqlite-wal", "wal");
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.migratedFrom, legacyFolder() / "voxtrel_database.sqlite");
+  EXPECT_EQ(readFile(newPath()), "SQLite format 3");
+  EXPECT_EQ(readFile(newPath().string() + "-wal"), "wal");
+  EXPECT_FALSE(fs::exists(newPath().string() + "-shm"));
+  EXPECT_TRUE(fs::exists(legacyFolder() / "voxtrel_database.sqlite"));
+  EXPECT_FALSE(bootstrap.warning.has_value());
+}
+
+TEST_F(LegacyMigrationTest, ExistingDatabaseIsNeverOverwritten) {
+  writeFile(legacyFolder() / "voxtrel_database.sqlite", "SQLite format 3\0legacy");
+  fs::create_directories(newPath().parent_path());
+  const std::string current("SQLite format 3\0current", 23);
+  writeFile(newPath(), current);
+  auto bootstrap = locate();
+  EXPECT_FALSE(bootstrap.migratedFrom.has_value());
+  EXPECT_EQ(readFile(newPath()), current);
+}
+
+TEST_F(LegacyMigrationTest, CopyFailingHalfwayIsReportedAndStartUpGoesOn) {
+  writeFile(legacyFolder() / "voxtrel_database.sqlite", "SQLite format 3");
+  // A folder where the write-ahead log should be: the second copy fails.
+  fs::create_directories(legacyFolder() / "voxtrel_database.sqlite-wal");
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.databasePath, newPath());
+  EXPECT_TRUE(fs::exists(newPath()));
+  ASSERT_TRUE(bootstrap.warning.has_value());
+  EXPECT_TRUE(bootstrap.warning->starts_with("Could not migrate the existing history: ")) << *bootstrap.warning;
+  EXPECT_NE(logOutput.find(R"(msg="legacy database migration failed")"), std::string::npos);
+}
+
+TEST_F(DatabaseLocationTest, EnsureDatabaseReadyRunsOnce) {
+  DatabaseLocator locator(directories);
+  ::testing::internal::CaptureStdout();
+  auto both = [&]() -> platform::Task<std::pair<DatabaseBootstrap, DatabaseBootstrap>> {
+    auto first = co_await locator.ensureDatabaseReady();
+    auto second = co_await locator.ensureDatabaseReady();
+    co_return std::make_pair(first, second);
+  };
+  auto [first, second] = runTask(loop, both());
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(first.databasePath, second.databasePath);
+  EXPECT_EQ(out.find("database directory resolved"), out.rfind("database directory resolved"));
+}
+
+}  // namespace
+}  // namespace voxtrel::db
