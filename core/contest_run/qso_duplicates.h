@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/table_rows.h"
+
+namespace voxtrel::contest_run {
+
+// Two logged QSOs are duplicates when they share the run and the normalised callsign.
+[[nodiscard]] std::string qsoDuplicateKey(const db::QsoTableData& qso);
+// Whether an earlier row (smaller id) of `rows` has the same key as `qso`.
+[[nodiscard]] bool isDuplicateQso(const std::vector<db::QsoTableData>& rows, const db::QsoTableData& qso);
+// The rows in ascending id order, keeping the first row of each key.
+[[nodiscard]] std::vector<db::QsoTableData> uniqueQsos(std::vector<db::QsoTableData> rows);
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,15 @@
+#include "logging/boot_trace.h"
+
+namespace voxtrel::logging {
+
+std::string BootTrace::_nextNumber() {
+  const std::string number = std::to_string(++_counter);
+  return number.size() < 2 ? "0" + number : number;
+}
+
+BootTrace& boot() {
+  static BootTrace trace;
+  return trace;
+}
+
+}  // namespace voxtrel::logging

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <type_traits>
+
+#include "logging/app_logger.h"
+#include "platform/main_loop.h"
+#include "platform/task.h"
+
+namespace voxtrel::logging {
+
+// Numbers and times the steps of start-up: "BOOT 05 db_ready start", then " ok" with its duration or
+// " failed" with the error. The counter is shared by the whole process and only grows.
+class BootTrace {
+ public:
+  // Runs `action` (which returns a Task) as the next step and gives back its result; a failure is logged
+  // and raised again. Pass a named lambda (see the note on `Task`).
+  template <class Action>
+  auto step(std::string name, Action action) -> std::invoke_result_t<Action&> {
+    const std::string prefix = "BOOT " + _nextNumber() + " " + name;
+    const auto started = platform::mainLoop().monotonicNow();
+    log().info(prefix + " start", "boot");
+    const auto elapsed = [started] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(platform::mainLoop().monotonicNow() - started).count();
+    };
+    std::exception_ptr failure;
+    try {
+      if constexpr (std::is_void_v<decltype(std::declval<std::invoke_result_t<Action&>>().await_resume())>) {
+        co_await action();
+        log().info(prefix + " ok", "boot", {{"durMs", elapsed()}});
+        co_return;
+      } else {
+        auto result = co_await action();
+        log().info(prefix + " ok", "boot", {{"durMs", elapsed()}});
+        co_return result;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    log().error(prefix + " failed", "boot", {.error = failure, .fields = {{"durMs", elapsed()}}});
+    std::rethrow_exception(failure);
+  }
+
+  [[nodiscard]] int stepCount() const { return _counter; }
+
+ private:
+  std::string _nextNumber();
+
+  int _counter = 0;
+};
+
+// The process-wide trace.
+BootTrace& boot();
+
+}  // namespace voxtrel::logging

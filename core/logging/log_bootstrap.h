@@ -1,0 +1,24 @@
+#pragma once
+
+#include "logging/boot_trace.h"
+#include "platform/directories.h"
+#include "platform/event_loop.h"
+#include "platform/task.h"
+
+namespace voxtrel::logging {
+
+// The whole log set-up, first thing at start-up: choose the log folder, build the session header,
+// install the file-backed logger, then trace the steps "log_ready", "platform", "runtime_env_probe" and
+// "storage_probe".
+[[nodiscard]] platform::Task<void> bootstrapLogging(const platform::Directories& directories,
+                                                    platform::EventLoop& loop, BootTrace& trace = boot());
+
+// Logs the shared libraries that sit beside the executable.
+void probeRuntimeEnvironment(const platform::Directories& directories);
+// Logs what the documents folder and the data roots look like.
+void probeStorageRoots(const platform::Directories& directories);
+
+// Writes what waits and closes the log file: the last logging of a run of the program.
+[[nodiscard]] platform::Task<void> flushLogs();
+
+}  // namespace voxtrel::logging

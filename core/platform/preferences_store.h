@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/task.h"
+
+namespace voxtrel::platform {
+
+// The five kinds of value a preference may hold.
+using PreferenceValue = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>>;
+
+// A persistent per-user key-value store, loaded whole at creation. Reads answer from memory at once;
+// writes change memory at once and reach the disk in the background.
+class PreferencesStore {
+ public:
+  virtual ~PreferencesStore() = default;
+
+  [[nodiscard]] virtual std::optional<PreferenceValue> get(std::string_view key) const = 0;
+  virtual void set(const std::string& key, PreferenceValue value) = 0;
+  virtual void remove(const std::string& key) = 0;
+  // Completes once every change made so far has been persisted (or has failed to be).
+  [[nodiscard]] virtual Task<void> whenPersisted() = 0;
+};
+
+}  // namespace voxtrel::platform

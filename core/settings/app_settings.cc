@@ -1,0 +1,184 @@
+#include "settings/app_settings.h"
+
+#include <algorithm>
+
+#include "logging/app_logger.h"
+
+namespace voxtrel::settings {
+namespace {
+
+constexpr const char* kContestId = "setting_contest_id";
+constexpr const char* kContestMode = "setting_contest_mode";
+constexpr const char* kDifficulty = "setting_difficulty";
+constexpr const char* kPhonicType = "setting_phonic_type";
+constexpr const char* kContestDuration = "setting_contest_duration";
+constexpr const char* kStationCallsign = "setting_station_callsign";
+constexpr const char* kStationExchangePrefix = "setting_station_exchange_";
+constexpr const char* kKeyBindingPrefix = "setting_key_binding_";
+constexpr const char* kQuestionSeed = "setting_question_seed";
+constexpr const char* kAudioSeed = "setting_audio_seed";
+constexpr const char* kLockQuestionSeed = "setting_lock_question_seed";
+constexpr const char* kLockAudioSeed = "setting_lock_audio_seed";
+constexpr const char* kPendingQuestionSeed = "setting_pending_question_seed";
+constexpr const char* kPendingAudioSeed = "setting_pending_audio_seed";
+constexpr const char* kPendingReplayRunId = "setting_pending_replay_run_id";
+constexpr const char* kVerboseLogging = "setting_verbose_logging";
+constexpr const char* kAudioVolume = "setting_audio_volume";
+constexpr const char* kSessionHistory = "setting_session_history";
+
+template <class T>
+constexpr const char* kindName() {
+  if constexpr (std::is_same_v<T, bool>) return "a boolean";
+  if constexpr (std::is_same_v<T, std::int64_t>) return "an integer";
+  if constexpr (std::is_same_v<T, double>) return "a real number";
+  if constexpr (std::is_same_v<T, std::string>) return "a text";
+  return "a list of texts";
+}
+
+const char* storedKindName(const platform::PreferenceValue& value) {
+  return std::visit([](const auto& v) { return kindName<std::decay_t<decltype(v)>>(); }, value);
+}
+
+}  // namespace
+
+template <class T>
+std::optional<T> AppSettings::_read(std::string_view key) const {
+  auto value = _store.get(key);
+  if (!value) return std::nullopt;
+  if (auto* typed = std::get_if<T>(&*value)) return std::move(*typed);
+  throw SettingTypeError("Setting \"" + std::string(key) + "\" holds " + storedKindName(*value) + ", not " +
+                         kindName<T>());
+}
+
+std::string AppSettings::contestId() const { return _read<std::string>(kContestId).value_or("CQ-WPX"); }
+void AppSettings::setContestId(const std::string& contestId) { _store.set(kContestId, contestId); }
+
+std::string AppSettings::contestModeId() const { return _read<std::string>(kContestMode).value_or("run"); }
+training::TrainingMode AppSettings::contestMode() const { return training::trainingModeFromId(contestModeId()); }
+void AppSettings::setContestModeId(const std::string& modeId) { _store.set(kContestMode, modeId); }
+
+training::TrainingDifficulty AppSettings::difficulty() const {
+  return training::trainingDifficultyFromId(_read<std::string>(kDifficulty));
+}
+void AppSettings::setDifficulty(training::TrainingDifficulty difficulty) {
+  _store.set(kDifficulty, std::string(training::id(difficulty)));
+}
+
+audio::PhonicType AppSettings::phonicType() const {
+  return audio::phonicTypeFromIndex(_read<std::int64_t>(kPhonicType).value_or(0));
+}
+void AppSettings::setPhonicType(audio::PhonicType type) { _store.set(kPhonicType, audio::index(type)); }
+
+std::int64_t AppSettings::contestDuration() const {
+  return std::min(_read<std::int64_t>(kContestDuration).value_or(0), kMaxContestDuration);
+}
+void AppSettings::setContestDuration(std::int64_t minutes) {
+  _store.set(kContestDuration, std::min(minutes, kMaxContestDuration));
+}
+
+std::string AppSettings::stationCallsign() const { return _read<std::string>(kStationCallsign).value_or(""); }
+void AppSettings::setStationCallsign(const std::string& callsign) { _store.set(kStationCallsign, callsign); }
+
+contest_type::StationExchangeConfig AppSettings::stationExchangeConfig(const std::string& contestId) const {
+  const auto stored = _store.get(kStationExchangePrefix + contestId);
+  const auto* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
+  if (text == nullptr || text->empty()) return {};
+  const auto json = nlohmann::json::parse(*text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return {};
+  return contest_type::StationExchangeConfig::fromJson(json);
+}
+
+void AppSettings::setStationExchangeValue(const std::string& contestId, const std::string& fieldKey,
+                                          std::string_view value) {
+  const auto config = stationExchangeConfig(contestId).withValue(fieldKey, value);
+  _store.set(kStationExchangePrefix + contestId, config.toJson().dump());
+}
+
+std::optional<std::string> AppSettings::keyBinding(std::string_view actionId) const {
+  return _read<std::string>(std::string(kKeyBindingPrefix) + std::string(actionId));
+}
+void AppSettings::setKeyBinding(std::string_view actionId, const std::string& key) {
+  _store.set(std::string(kKeyBindingPrefix) + std::string(actionId), key);
+}
+
+void AppSettings::_setOptionalInt(const std::string& key, std::optional<std::int64_t> value) {
+  if (value) {
+    _store.set(key, *value);
+  } else {
+    _store.remove(key);
+  }
+}
+
+std::optional<std::int64_t> AppSettings::questionSeed() const { return _read<std::int64_t>(kQuestionSeed); }
+void AppSettings::setQuestionSeed(std::optional<std::int64_t> seed) { _setOptionalInt(kQuestionSeed, seed); }
+std::optional<std::int64_t> AppSettings::audioSeed() const { return _read<std::int64_t>(kAudioSeed); }
+void AppSettings::setAudioSeed(std::optional<std::int64_t> seed) { _setOptionalInt(kAudioSeed, seed); }
+bool AppSettings::lockQuestionSeed() const { return _read<bool>(kLockQuestionSeed).value_or(false); }
+void AppSettings::setLockQuestionSeed(bool locked) { _store.set(kLockQuestionSeed, locked); }
+bool AppSettings::lockAudioSeed() const { return _read<bool>(kLockAudioSeed).value_or(false); }
+void AppSettings::setLockAudioSeed(bool locked) { _store.set(kLockAudioSeed, locked); }
+std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
+  return _read<std::int64_t>(kPendingQuestionSeed);
+}
+void AppSettings::setPendingQuestionSeed(std::optional<std::int64_t> seed) {
+  _setOptionalInt(kPendingQuestionSeed, seed);
+}
+std::optional<std::int64_t> AppSettings::pendingAudioSeed() const { return _read<std::int64_t>(kPendingAudioSeed); }
+void AppSettings::setPendingAudioSeed(std::optional<std::int64_t> seed) { _setOptionalInt(kPendingAudioSeed, seed); }
+
+std::optional<std::string> AppSettings::pendingReplayRunId() const { return _read<std::string>(kPendingReplayRunId); }
+void AppSettings::setPendingReplayRunId(const std::optional<std::string>& runId) {
+  if (runId) {
+    _store.set(kPendingReplayRunId, *runId);
+  } else {
+    _store.remove(kPendingReplayRunId);
+  }
+}
+
+bool AppSettings::verboseLogging() const { return _read<bool>(kVerboseLogging).value_or(false); }
+void AppSettings::setVerboseLogging(bool verbose) {
+  _store.set(kVerboseLogging, verbose);
+  logging::log().setVerbose(verbose);
+}
+
+double AppSettings::audioVolume() const { return _read<double>(kAudioVolume).value_or(1.0); }
+void AppSettings::setAudioVolume(double volume) {
+  _store.set(kAudioVolume, std::clamp(volume, kMinAudioVolume, kMaxAudioVolume));
+}
+
+std::string AppSettings::practiceSeedSummary() const {
+  const auto question = questionSeed();
+  if (!question) return "";
+  const auto audio = audioSeed();
+  if (audio && *audio != *question) return "q" + std::to_string(*question) + " / a" + std::to_string(*audio);
+  return std::to_string(*question);
+}
+
+std::vector<std::string> AppSettings::_sessionHistoryTexts() const {
+  return _read<std::vector<std::string>>(kSessionHistory).value_or(std::vector<std::string>{});
+}
+
+std::vector<training::TrainingRunReview> AppSettings::sessionHistory() const {
+  std::vector<training::TrainingRunReview> reviews;
+  for (const auto& text : _sessionHistoryTexts()) {
+    try {
+      reviews.push_back(training::TrainingRunReview::decode(text));
+    } catch (const training::RecordFormatError& error) {
+      logging::log().warn("session history entry unreadable, skipped", "settings", {.error = error});
+    }
+  }
+  return reviews;
+}
+
+void AppSettings::saveSessionReview(const training::TrainingRunReview& review) {
+  // The stored texts are kept as they are, unreadable ones included, so that saving never destroys an
+  // entry that a later version might read; only the oldest beyond the limit fall off.
+  std::vector<std::string> texts{review.encode()};
+  for (auto& text : _sessionHistoryTexts()) {
+    if (texts.size() == kSessionHistoryLimit) break;
+    texts.push_back(std::move(text));
+  }
+  _store.set(kSessionHistory, std::move(texts));
+}
+
+}  // namespace voxtrel::settings

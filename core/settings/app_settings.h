@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/phonic_type.h"
+#include "contest_type/station_exchange_config.h"
+#include "platform/preferences_store.h"
+#include "training/training_difficulty.h"
+#include "training/training_mode.h"
+#include "training/training_run_review.h"
+
+namespace voxtrel::settings {
+
+// A stored value of another kind than its key holds (text where an integer belongs, say).
+class SettingTypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The program's typed view of the preferences store: every key with its kind, default and limits.
+class AppSettings {
+ public:
+  static constexpr std::int64_t kMaxContestDuration = 120;
+  static constexpr double kMinAudioVolume = 0.2;
+  static constexpr double kMaxAudioVolume = 1.2;
+  static constexpr std::size_t kSessionHistoryLimit = 30;
+
+  explicit AppSettings(platform::PreferencesStore& store) : _store(store) {}
+
+  [[nodiscard]] std::string contestId() const;
+  void setContestId(const std::string& contestId);
+  [[nodiscard]] std::string contestModeId() const;
+  [[nodiscard]] training::TrainingMode contestMode() const;
+  void setContestModeId(const std::string& modeId);
+  [[nodiscard]] training::TrainingDifficulty difficulty() const;
+  void setDifficulty(training::TrainingDifficulty difficulty);
+  [[nodiscard]] audio::PhonicType phonicType() const;
+  void setPhonicType(audio::PhonicType type);
+  [[nodiscard]] std::int64_t contestDuration() const;
+  void setContestDuration(std::int64_t minutes);
+  [[nodiscard]] std::string stationCallsign() const;
+  void setStationCallsign(const std::string& callsign);
+
+  // Never fails: anything unreadable is the empty configuration.
+  [[nodiscard]] contest_type::StationExchangeConfig stationExchangeConfig(const std::string& contestId) const;
+  void setStationExchangeValue(const std::string& contestId, const std::string& fieldKey, std::string_view value);
+
+  // The stored function key of an operator action, absent when the action keeps its default.
+  [[nodiscard]] std::optional<std::string> keyBinding(std::string_view actionId) const;
+  void setKeyBinding(std::string_view actionId, const std::string& key);
+
+  [[nodiscard]] std::optional<std::int64_t> questionSeed() const;
+  void setQuestionSeed(std::optional<std::int64_t> seed);
+  [[nodiscard]] std::optional<std::int64_t> audioSeed() const;
+  void setAudioSeed(std::optional<std::int64_t> seed);
+  [[nodiscard]] bool lockQuestionSeed() const;
+  void setLockQuestionSeed(bool locked);
+  [[nodiscard]] bool lockAudioSeed() const;
+  void setLockAudioSeed(bool locked);
+  [[nodiscard]] std::optional<std::int64_t> pendingQuestionSeed() const;
+  void setPendingQuestionSeed(std::optional<std::int64_t> seed);
+  [[nodiscard]] std::optional<std::int64_t> pendingAudioSeed() const;
+  void setPendingAudioSeed(std::optional<std::int64_t> seed);
+  [[nodiscard]] std::optional<std::string> pendingReplayRunId() const;
+  void setPendingReplayRunId(const std::optional<std::string>& runId);
+
+  [[nodiscard]] bool verboseLogging() const;
+  // Also changes the logger's threshold at once.
+  void setVerboseLogging(bool verbose);
+  [[nodiscard]] double audioVolume() const;
+  void setAudioVolume(double volume);
+
+  // "" without a question seed; "q12 / a34" when the audio seed differs; else the question seed alone.
+  [[nodiscard]] std::string practiceSeedSummary() const;
+
+  // The stored reviews, newest first. An element that cannot be read is skipped (and kept in the store).
+  [[nodiscard]] std::vector<training::TrainingRunReview> sessionHistory() const;
+  // Puts the review first and keeps the 30 newest elements.
+  void saveSessionReview(const training::TrainingRunReview& review);
+
+  [[nodiscard]] platform::Task<void> whenPersisted() { return _store.whenPersisted(); }
+
+ private:
+  template <class T>
+  [[nodiscard]] std::optional<T> _read(std::string_view key) const;
+  void _setOptionalInt(const std::string& key, std::optional<std::int64_t> value);
+  [[nodiscard]] std::vector<std::string> _sessionHistoryTexts() const;
+
+  platform::PreferencesStore& _store;
+};
+
+}  // namespace voxtrel::settings

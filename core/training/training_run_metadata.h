@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/time_format.h"
+
+namespace voxtrel::training {
+
+// The identity of one practice run, fixed when it starts.
+struct TrainingRunMetadata {
+  std::string runId;
+  std::string contestId;
+  std::string contestName;
+  std::string modeId;
+  std::string difficultyId;
+  std::int64_t questionSeed = 0;
+  std::int64_t audioSeed = 0;
+  std::string appVersion;
+  UtcTime startedAt;
+
+  bool operator==(const TrainingRunMetadata&) const = default;
+};
+
+}  // namespace voxtrel::training

@@ -1,0 +1,120 @@
+#include "training/training_run_review.h"
+
+#include "contest_run/qso_duplicates.h"
+
+namespace voxtrel::training {
+namespace {
+
+using nlohmann::json;
+
+const json& required(const json& object, const char* key) {
+  const auto member = object.find(key);
+  if (member == object.end()) throw RecordFormatError(std::string("Review key \"") + key + "\" is missing");
+  return *member;
+}
+
+std::string requiredText(const json& object, const char* key) {
+  const json& value = required(object, key);
+  if (!value.is_string()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be text");
+  return value.get<std::string>();
+}
+
+std::int64_t integer(const json& value, const char* key) {
+  if (!value.is_number_integer()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be an integer");
+  return value.get<std::int64_t>();
+}
+
+std::int64_t requiredInteger(const json& object, const char* key) { return integer(required(object, key), key); }
+
+std::optional<std::int64_t> optionalInteger(const json& object, const char* key) {
+  const auto member = object.find(key);
+  if (member == object.end()) return std::nullopt;
+  return integer(*member, key);
+}
+
+UtcTime requiredTime(const json& object, const char* key) {
+  const std::string text = requiredText(object, key);
+  const auto time = parseIsoDateTime(text);
+  if (!time) throw RecordFormatError(std::string("Review key \"") + key + "\" is not a date-time: " + text);
+  return *time;
+}
+
+}  // namespace
+
+TrainingRunReview TrainingRunReview::fromQsos(std::string endReason, TrainingRunMetadata metadata,
+                                              const std::vector<db::QsoTableData>& rows, std::int64_t score) {
+  const auto unique = contest_run::uniqueQsos(rows);
+  TrainingRunReview review{.metadata = std::move(metadata),
+                           .endedAt = std::chrono::time_point_cast<std::chrono::microseconds>(
+                               std::chrono::system_clock::now()),
+                           .qsoCount = static_cast<std::int64_t>(unique.size()),
+                           .score = score,
+                           .duplicateCount = static_cast<std::int64_t>(rows.size() - unique.size()),
+                           .endReason = std::move(endReason)};
+  for (const auto& qso : unique) {
+    const bool callsignRight = qso.callsign == qso.callsignCorrect;
+    const bool exchangeRight = qso.exchange == qso.exchangeCorrect;
+    if (callsignRight && exchangeRight) ++review.correctCount;
+    if (!callsignRight) ++review.callsignErrors;
+    if (!exchangeRight) ++review.exchangeErrors;
+  }
+  return review;
+}
+
+double TrainingRunReview::qsosPerHour() const {
+  const auto wholeSeconds = duration().count() / 1'000'000;
+  if (wholeSeconds < 1) return 0.0;
+  return static_cast<double>(qsoCount) * 3600.0 / static_cast<double>(wholeSeconds);
+}
+
+nlohmann::ordered_json TrainingRunReview::toJson() const {
+  nlohmann::ordered_json json;
+  json["runId"] = metadata.runId;
+  json["contestId"] = metadata.contestId;
+  json["contestName"] = metadata.contestName;
+  json["modeId"] = metadata.modeId;
+  json["difficultyId"] = metadata.difficultyId;
+  json["questionSeed"] = metadata.questionSeed;
+  json["audioSeed"] = metadata.audioSeed;
+  json["appVersion"] = metadata.appVersion;
+  json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
+  json["endedAt"] = formatUtcTimestamp(endedAt);
+  json["qsoCount"] = qsoCount;
+  json["correctCount"] = correctCount;
+  json["callsignErrors"] = callsignErrors;
+  json["exchangeErrors"] = exchangeErrors;
+  json["score"] = score;
+  json["duplicateCount"] = duplicateCount;
+  json["endReason"] = endReason;
+  return json;
+}
+
+std::string TrainingRunReview::encode() const { return toJson().dump(); }
+
+TrainingRunReview TrainingRunReview::decode(std::string_view text) {
+  const json object = json::parse(text, nullptr, false);
+  if (object.is_discarded() || !object.is_object()) throw RecordFormatError("A review must be a JSON object");
+  const std::int64_t seed = optionalInteger(object, "seed").value_or(0);
+  TrainingRunReview review;
+  review.metadata = TrainingRunMetadata{
+      .runId = requiredText(object, "runId"),
+      .contestId = requiredText(object, "contestId"),
+      .contestName = requiredText(object, "contestName"),
+      .modeId = requiredText(object, "modeId"),
+      .difficultyId = requiredText(object, "difficultyId"),
+      .questionSeed = optionalInteger(object, "questionSeed").value_or(seed),
+      .audioSeed = optionalInteger(object, "audioSeed").value_or(seed),
+      .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
+      .startedAt = requiredTime(object, "startedAt")};
+  review.endedAt = requiredTime(object, "endedAt");
+  review.qsoCount = requiredInteger(object, "qsoCount");
+  review.correctCount = requiredInteger(object, "correctCount");
+  review.callsignErrors = requiredInteger(object, "callsignErrors");
+  review.exchangeErrors = requiredInteger(object, "exchangeErrors");
+  review.score = requiredInteger(object, "score");
+  review.duplicateCount = optionalInteger(object, "duplicateCount").value_or(0);
+  review.endReason = object.contains("endReason") ? requiredText(object, "endReason") : std::string("stopped");
+  return review;
+}
+
+}  // namespace voxtrel::training

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "db/table_rows.h"
+#include "training/training_run_event.h"
+#include "training/training_run_metadata.h"
+
+namespace voxtrel::training {
+
+// The summary of a finished run, kept in the session history.
+struct TrainingRunReview {
+  TrainingRunMetadata metadata;
+  UtcTime endedAt;
+  std::int64_t qsoCount = 0;
+  std::int64_t correctCount = 0;
+  std::int64_t callsignErrors = 0;
+  std::int64_t exchangeErrors = 0;
+  std::int64_t score = 0;
+  std::int64_t duplicateCount = 0;
+  std::string endReason = "stopped";
+
+  // Counts the unique QSOs of `rows` and what was copied wrong; ends now.
+  [[nodiscard]] static TrainingRunReview fromQsos(std::string endReason, TrainingRunMetadata metadata,
+                                                  const std::vector<db::QsoTableData>& rows, std::int64_t score);
+
+  [[nodiscard]] std::chrono::microseconds duration() const { return endedAt - metadata.startedAt; }
+  // QSOs per hour over whole seconds; 0 for a run shorter than one second.
+  [[nodiscard]] double qsosPerHour() const;
+
+  [[nodiscard]] nlohmann::ordered_json toJson() const;
+  // Compact JSON text, keys in the order of `toJson`.
+  [[nodiscard]] std::string encode() const;
+  // Raises `RecordFormatError` for text that is not a review (see the history's reader).
+  [[nodiscard]] static TrainingRunReview decode(std::string_view text);
+
+  bool operator==(const TrainingRunReview&) const = default;
+};
+
+}  // namespace voxtrel::training
