@@ -1,0 +1,126 @@
+#include "training/training_run_review.h"
+
+#include <gtest/gtest.h>
+
+namespace voxtrel::training {
+namespace {
+using namespace std::chrono;
+
+db::QsoTableData row(std::int64_t id, std::string callsign, std::string exchange, std::string exchangeCorrect = "15") {
+  return db::QsoTableData{.id = id,
+                          .runId = "r",
+                          .callsign = callsign,
+                          .callsignCorrect = callsign,
+                          .exchange = std::move(exchange),
+                          .exchangeCorrect = std::move(exchangeCorrect)};
+}
+
+TrainingRunMetadata metadata() {
+  return TrainingRunMetadata{.runId = "3f2a",
+                             .contestId = "CQ-WW-SSB",
+                             .contestName = "CQ WW",
+                             .modeId = "pileup",
+                             .difficultyId = "advanced",
+                             .questionSeed = 12,
+                             .audioSeed = 34,
+                             .appVersion = "",
+                             .startedAt = UtcTime{sys_days{2026y / 3 / 1} + hours{9}}};
+}
+
+TEST(TrainingRunReviewTest, FromQsosCountsUniqueQsosAndErrors) {
+  std::vector<db::QsoTableData> rows{row(1, "K1ABC", "14"), row(2, "k1abc", "15"), row(3, "DL1XYZ", "15")};
+  rows[1].callsignCorrect = "K1ABC";
+  auto review = TrainingRunReview::fromQsos("duration_elapsed", metadata(), rows, 42);
+  EXPECT_EQ(review.qsoCount, 2);
+  EXPECT_EQ(review.duplicateCount, 1);
+  EXPECT_EQ(review.exchangeErrors, 1);
+  EXPECT_EQ(review.callsignErrors, 0);
+  EXPECT_EQ(review.correctCount, 1);
+  EXPECT_EQ(review.score, 42);
+  EXPECT_EQ(review.endReason, "duration_elapsed");
+
+  auto empty = TrainingRunReview::fromQsos("stopped", metadata(), {}, 0);
+  EXPECT_EQ(empty.qsoCount + empty.correctCount + empty.duplicateCount, 0);
+}
+
+TEST(TrainingRunReviewTest, QsosPerHourUsesWholeSeconds) {
+  struct Case {
+    std::int64_t qsos;
+    microseconds duration;
+    double expected;
+  };
+  for (const auto& [qsos, duration, expected] :
+       {Case{12, microseconds{900'000}, 0.0}, Case{12, microseconds{600'500'000}, 72.0}, Case{1, seconds{3600}, 1.0}}) {
+    TrainingRunReview review{.metadata = metadata(), .qsoCount = qsos};
+    review.endedAt = review.metadata.startedAt + duration;
+    EXPECT_DOUBLE_EQ(review.qsosPerHour(), expected);
+  }
+}
+
+TEST(TrainingRunReviewTest, EncodesCompactlyInKeyOrderAndDecodesBack) {
+  TrainingRunReview review{.metadata = metadata(),
+                           .qsoCount = 3,
+                           .correctCount = 2,
+                           .callsignErrors = 1,
+                           .exchangeErrors = 0,
+                           .score = 9,
+                           .duplicateCount = 1,
+                           .endReason = "callsign_pool_exhausted"};
+  review.endedAt = review.metadata.startedAt + microseconds{600'123'456};
+  const std::string text = review.encode();
+  EXPECT_EQ(text,
+            R"({"runId":"3f2a","contestId":"CQ-WW-SSB","contestName":"CQ WW","modeId":"pileup","difficultyId":"advanced",)"
+            R"("questionSeed":12,"audioSeed":34,"appVersion":"","startedAt":"2026-03-01T09:00:00.000Z",)"
+            R"("endedAt":"2026-03-01T09:10:00.123456Z","qsoCount":3,"correctCount":2,"callsignErrors":1,)"
+            R"("exchangeErrors":0,"score":9,"duplicateCount":1,"endReason":"callsign_pool_exhausted"})");
+  EXPECT_EQ(TrainingRunReview::decode(text), review);
+}
+
+constexpr const char* kOldForm =
+    R"({"runId":"a","contestId":"CQ-WPX","contestName":"CQ WPX","modeId":"run","difficultyId":"beginner",)"
+    R"("startedAt":"2026-03-01T09:00:00.000Z","endedAt":"2026-03-01T09:30:00.000Z","qsoCount":1,"correctCount":1,)"
+    R"("callsignErrors":0,"exchangeErrors":0,"score":1)";
+
+TEST(TrainingRunReviewTest, OlderFormsReadWithDefaults) {
+  auto review = TrainingRunReview::decode(std::string(kOldForm) + R"(,"seed":42})");
+  EXPECT_EQ(review.metadata.questionSeed, 42);
+  EXPECT_EQ(review.metadata.audioSeed, 42);
+  EXPECT_EQ(review.duplicateCount, 0);
+  EXPECT_EQ(review.metadata.appVersion, "");
+  EXPECT_EQ(review.endReason, "stopped");
+  auto mixed = TrainingRunReview::decode(std::string(kOldForm) + R"(,"seed":42,"audioSeed":7})");
+  EXPECT_EQ(mixed.metadata.questionSeed, 42);
+  EXPECT_EQ(mixed.metadata.audioSeed, 7);
+  EXPECT_EQ(TrainingRunReview::decode(std::string(kOldForm) + "}").metadata.questionSeed, 0);
+}
+
+TEST(TrainingRunReviewTest, DecodeRefusesWhatIsNotAReview) {
+  const std::string base(kOldForm);
+  for (const std::string& text :
+       {std::string("not json"), std::string("[1]"), std::string(R"({"runId":"a"})"),
+        base + R"(,"score":"nine"})", base.substr(0, base.find(R"(,"score")")) + "}",
+        std::string(kOldForm).replace(base.find("2026-03-01T09:30"), 16, "half past nine  ") + "}"}) {
+    EXPECT_THROW(TrainingRunReview::decode(text), RecordFormatError) << text;
+  }
+}
+
+TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
+  TrainingRunEvent event{.elapsedMs = 1500,
+                         .callsign = "K1ABC",
+                         .exchange = "5",
+                         .pileupCallsigns = {"K1ABC", "W2XX"},
+                         .modeId = "pileup"};
+  EXPECT_EQ(event.toJson().dump(),
+            R"({"elapsedMs":1500,"type":"answer","callsign":"K1ABC","exchange":"5","pileupCallsigns":["K1ABC","W2XX"],"modeId":"pileup"})");
+  EXPECT_EQ(TrainingRunEvent::fromJson(event.toJson()), event);
+  auto onlyCall = TrainingRunEvent::fromJson(nlohmann::json::parse(R"({"callsign":"K1ABC"})"));
+  EXPECT_EQ(onlyCall.type, "answer");
+  EXPECT_EQ(onlyCall.elapsedMs, 0);
+  EXPECT_TRUE(onlyCall.pileupCallsigns.empty());
+  for (const char* bad : {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})", "7"}) {
+    EXPECT_THROW(TrainingRunEvent::fromJson(nlohmann::json::parse(bad)), RecordFormatError) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace voxtrel::training
