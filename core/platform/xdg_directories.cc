@@ -60,7 +60,10 @@ std::optional<fs::path> XdgDirectories::documents() const {
   try {
     auto documents = userDirsEntry(baseDirectory("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", "XDG_DOCUMENTS_DIR");
     // A documents entry pointing at the home folder itself means "not configured", as xdg-user-dir reads it.
-    if (documents && fs::path(*documents).lexically_normal() != home().lexically_normal()) return documents;
+    const auto same = [](const fs::path& a, const fs::path& b) {
+      return (a / "").lexically_normal() == (b / "").lexically_normal();
+    };
+    if (documents && !same(*documents, home())) return documents;
     return std::nullopt;
   } catch (const DirectoryLookupError&) {
     return std::nullopt;
