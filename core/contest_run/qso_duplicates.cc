@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "common/callsign.h"
+#include "common/normalize_callsign.h"
 
 namespace voxtrel::contest_run {
 

@@ -1,6 +1,6 @@
 #include "contest_type/station_exchange_config.h"
 
-#include "common/callsign.h"
+#include "common/trim.h"
 
 namespace voxtrel::contest_type {
 

@@ -1,6 +1,7 @@
 #include "logging/app_log_printer.h"
 
 #include "common/time_format.h"
+#include "common/trim.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -12,14 +13,6 @@ constexpr std::string_view kTraceIndent = "    ";
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out += text;
   if (text.size() < width) out.append(width - text.size(), ' ');
-}
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kWhitespace = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kWhitespace);
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(kWhitespace);
-  return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -81,7 +74,7 @@ std::vector<std::string> AppLogPrinter::log(const LogRecord& record) const {
   }
   if (record.error) lines.push_back(std::string(kTraceIndent) + "error: " + *record.error);
   if (record.stackTrace) {
-    std::string_view trace = trimmed(*record.stackTrace);
+    std::string_view trace = trim(*record.stackTrace);
     // An empty trace still yields one indented empty line, as splitting an empty text gives one piece.
     std::size_t start = 0;
     for (;;) {
