@@ -1,0 +1,163 @@
+#include "dxcc/dxcc_manager.h"
+
+#include <charconv>
+#include <unordered_set>
+
+#include "callsign/callsign_loader.h"
+#include "common/extract_prefix.h"
+#include "dxcc/prefix_data.h"
+#include "logging/app_logger.h"
+
+namespace voxtrel::dxcc {
+namespace {
+
+constexpr const char* kCategory = "dxcc";
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const auto bar = line.find('|', start);
+    fields.push_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return fields;
+    start = bar + 1;
+  }
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+db::PrefixTableData toTableRow(const PrefixRow& row) {
+  return db::PrefixTableData{.call = row.call, .dxccId = row.dxccId, .continent = row.continent, .cqz = row.cqz,
+                             .ituz = row.ituz};
+}
+
+}  // namespace
+
+std::string PrefixRow::toString() const {
+  const auto zone = [](const std::optional<std::int64_t>& value) {
+    return value ? std::to_string(*value) : std::string("null");
+  };
+  return "PrefixRow(" + call + ", " + std::to_string(dxccId) + ", " + continent + ", " + zone(cqz) + ", " + zone(ituz) +
+         ")";
+}
+
+std::vector<PrefixRow> parsePrefixRows(std::string_view text) {
+  std::vector<PrefixRow> rows;
+  for (const auto& line : callsign::splitLines(text)) {
+    if (line.empty() || line.front() == '#') continue;
+    const auto fields = splitFields(line);
+    if (fields.size() < 5) throw PrefixFormatError("Malformed dxcc row", line);
+    const auto entity = parseInteger(fields[1]);
+    if (!entity) throw PrefixFormatError("Invalid dxcc entity number", line);
+    rows.push_back(PrefixRow{.call = std::string(fields[0]),
+                             .dxccId = *entity,
+                             .continent = std::string(fields[2]),
+                             .cqz = parseInteger(fields[3]),
+                             .ituz = parseInteger(fields[4])});
+  }
+  return rows;
+}
+
+std::vector<PrefixRow> parsePrefixRows() { return parsePrefixRows(kBuiltInPrefixTable); }
+
+const PrefixRow* DxccManager::_findMatchPrefixData(std::string_view prefix) const {
+  const auto table = _table;
+  if (!table) return nullptr;
+  for (; !prefix.empty(); prefix.remove_suffix(1)) {
+    const auto found = table->byKey.find(prefix);
+    if (found != table->byKey.end()) return &table->rows[found->second];
+  }
+  return nullptr;
+}
+
+const PrefixRow* DxccManager::_findCallsign(std::string_view callsign) const {
+  return _findMatchPrefixData(extractPrefixView(callsign));
+}
+
+std::int64_t DxccManager::findCallsignDxccId(std::string_view callsign) const {
+  const auto* row = _findCallsign(callsign);
+  return row != nullptr ? row->dxccId : -1;
+}
+
+std::string DxccManager::findCallSignContinent(std::string_view callsign) const {
+  const auto* row = _findCallsign(callsign);
+  return row != nullptr ? row->continent : std::string();
+}
+
+std::optional<std::int64_t> DxccManager::findCallsignCqZone(std::string_view callsign) const {
+  const auto* row = _findCallsign(callsign);
+  return row != nullptr ? row->cqz : std::nullopt;
+}
+
+std::optional<std::int64_t> DxccManager::findCallsignItuZone(std::string_view callsign) const {
+  const auto* row = _findCallsign(callsign);
+  return row != nullptr ? row->ituz : std::nullopt;
+}
+
+void DxccManager::_assign(std::vector<PrefixRow> rows) {
+  auto table = std::make_shared<Table>();
+  table->rows.reserve(rows.size());
+  std::unordered_set<std::string> keys;
+  for (auto& row : rows) {
+    if (!keys.insert(row.call).second) {
+      logging::log().warn("duplicate dxcc prefix", kCategory, {.fields = {{"call", row.call}}});
+      continue;
+    }
+    table->rows.push_back(std::move(row));
+  }
+  // Keys are views into the rows, so the index is built once the rows no longer move.
+  table->byKey.reserve(table->rows.size());
+  for (std::size_t i = 0; i < table->rows.size(); ++i) table->byKey.emplace(table->rows[i].call, i);
+  _table = std::move(table);
+}
+
+platform::Task<std::vector<PrefixRow>> DxccManager::_loadSnapshot() {
+  std::vector<PrefixRow> rows;
+  try {
+    for (auto& cached : co_await _database.allPrefixes()) {
+      rows.push_back(PrefixRow{.call = std::move(cached.call),
+                               .dxccId = cached.dxccId,
+                               .continent = std::move(cached.continent),
+                               .cqz = cached.cqz,
+                               .ituz = cached.ituz});
+    }
+  } catch (const std::exception& error) {
+    logging::log().warn("dxcc cache read failed, loading bundled data", kCategory, {.error = error});
+    rows.clear();
+  }
+  co_return rows;
+}
+
+platform::Task<void> DxccManager::loadDxcc() {
+  auto cached = co_await _loadSnapshot();
+  if (!cached.empty()) {
+    const auto count = static_cast<std::int64_t>(cached.size());
+    _assign(std::move(cached));
+    logging::log().info("dxcc loaded", kCategory, {{"source", "db"}, {"rows", count}});
+    co_return;
+  }
+  auto rows = parsePrefixRows();
+  try {
+    co_await replacePrefixes(rows);
+  } catch (const std::exception& error) {
+    logging::log().warn("dxcc cache write failed, continuing without cache", kCategory, {.error = error});
+  }
+  const auto count = static_cast<std::int64_t>(rows.size());
+  _assign(std::move(rows));
+  logging::log().info("dxcc loaded", kCategory, {{"source", "bundled"}, {"rows", count}, {"dataVersion", 1}});
+}
+
+platform::Task<void> DxccManager::replacePrefixes(std::vector<PrefixRow> rows) {
+  if (rows.empty()) co_return;
+  std::vector<db::PrefixTableData> tableRows;
+  tableRows.reserve(rows.size());
+  for (const auto& row : rows) tableRows.push_back(toTableRow(row));
+  co_await _database.replacePrefixes(std::move(tableRows));
+}
+
+}  // namespace voxtrel::dxcc
