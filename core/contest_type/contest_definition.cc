@@ -1,0 +1,128 @@
+#include "contest_type/contest_definition.h"
+
+#include "contest_type/received_exchange.h"
+
+namespace voxtrel::contest_type {
+namespace {
+
+// The points rules compare the logged callsign with the station callsign through the prefix table.
+struct StationPair {
+  std::int64_t qsoEntity;
+  std::int64_t stationEntity;
+  bool sameContinent;
+};
+
+StationPair compare(const db::QsoTableData& qso, const dxcc::DxccManager& dxcc, const std::string& stationCallsign) {
+  return StationPair{dxcc.findCallsignDxccId(qso.callsign), dxcc.findCallsignDxccId(stationCallsign),
+                     dxcc.findCallSignContinent(qso.callsign) == dxcc.findCallSignContinent(stationCallsign)};
+}
+
+class CqWpxDefinition final : public ContestDefinition {
+ public:
+  std::string_view id() const override { return "CQ-WPX"; }
+  std::string_view name() const override { return "CQ WPX"; }
+  std::string_view exchangeLabel() const override { return "59 #"; }
+  bool isNumeric() const override { return false; }
+  MyExchangePlan myExchangePlan(const dxcc::DxccManager&, const std::string&) const override {
+    return MyExchangePlan{.usesSerialNumber = true};
+  }
+  // CQ WPX points come from its own score calculator.
+  int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 0; }
+};
+
+class CqWwSsbDefinition final : public ContestDefinition {
+ public:
+  std::string_view id() const override { return "CQ-WW-SSB"; }
+  std::string_view name() const override { return "CQ WW"; }
+  std::string_view exchangeLabel() const override { return "59 Zone"; }
+  bool isNumeric() const override { return true; }
+  MyExchangePlan myExchangePlan(const dxcc::DxccManager&, const std::string&) const override {
+    return MyExchangePlan{.exchangeFields = {cqZoneField()}};
+  }
+  int pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxcc, const std::string& station) const override {
+    const auto pair = compare(qso, dxcc, station);
+    if (pair.qsoEntity == pair.stationEntity) return 0;
+    return pair.sameContinent ? 1 : 3;
+  }
+};
+
+class ArrlDxDefinition final : public ContestDefinition {
+ public:
+  std::string_view id() const override { return "ARRL-DX"; }
+  std::string_view name() const override { return "ARRL DX"; }
+  std::string_view exchangeLabel() const override { return "59 State/Province (W/VE) / 59 Power (DX)"; }
+  bool isNumeric() const override { return true; }
+  MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxcc, const std::string& station) const override {
+    if (isWveDxcc(dxcc.findCallsignDxccId(station))) return MyExchangePlan{.exchangeFields = {stateProvinceField()}};
+    return MyExchangePlan{.exchangeFields = {powerField()}};
+  }
+  int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 3; }
+};
+
+class IaruHfDefinition final : public ContestDefinition {
+ public:
+  std::string_view id() const override { return "IARU-HF"; }
+  std::string_view name() const override { return "IARU HF"; }
+  std::string_view exchangeLabel() const override { return "59 ITU Zone"; }
+  bool isNumeric() const override { return true; }
+  MyExchangePlan myExchangePlan(const dxcc::DxccManager&, const std::string&) const override {
+    return MyExchangePlan{.exchangeFields = {ituZoneField()}};
+  }
+  int pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxcc, const std::string& station) const override {
+    return compare(qso, dxcc, station).sameContinent ? 1 : 3;
+  }
+};
+
+class JidxSsbDefinition final : public ContestDefinition {
+ public:
+  std::string_view id() const override { return "JIDX-SSB"; }
+  std::string_view name() const override { return "JIDX"; }
+  std::string_view exchangeLabel() const override { return "59 Prefecture / CQ Zone"; }
+  bool isNumeric() const override { return true; }
+  MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxcc, const std::string& station) const override {
+    if (isJapanDxcc(dxcc.findCallsignDxccId(station))) {
+      return MyExchangePlan{.exchangeFields = {prefectureField(station)}};
+    }
+    return MyExchangePlan{.exchangeFields = {cqZoneField()}};
+  }
+  int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 1; }
+};
+
+}  // namespace
+
+const ContestDefinition& cqWpxDefinition() {
+  static const CqWpxDefinition definition;
+  return definition;
+}
+const ContestDefinition& cqWwSsbDefinition() {
+  static const CqWwSsbDefinition definition;
+  return definition;
+}
+const ContestDefinition& arrlDxDefinition() {
+  static const ArrlDxDefinition definition;
+  return definition;
+}
+const ContestDefinition& iaruHfDefinition() {
+  static const IaruHfDefinition definition;
+  return definition;
+}
+const ContestDefinition& jidxSsbDefinition() {
+  static const JidxSsbDefinition definition;
+  return definition;
+}
+
+const std::vector<const ContestDefinition*>& ContestRegistry::all() {
+  static const std::vector<const ContestDefinition*> definitions{&cqWpxDefinition(), &cqWwSsbDefinition(),
+                                                                 &arrlDxDefinition(), &iaruHfDefinition(),
+                                                                 &jidxSsbDefinition()};
+  return definitions;
+}
+
+const ContestDefinition& ContestRegistry::byId(std::string_view id) {
+  for (const auto* definition : all()) {
+    if (definition->id() == id) return *definition;
+  }
+  return cqWpxDefinition();
+}
+
+}  // namespace voxtrel::contest_type

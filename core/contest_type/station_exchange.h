@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contest_type/station_exchange_config.h"
+#include "dxcc/dxcc_manager.h"
+
+namespace voxtrel::contest_type {
+
+// One value of the operator's own exchange, as the settings panel edits it.
+struct StationExchangeField {
+  std::string key;
+  std::string label;
+  bool numeric = false;
+  std::optional<std::int64_t> min;
+  std::optional<std::int64_t> max;
+  int padWidth = 0;
+  std::optional<std::string> hint;
+  // The value used when none is configured (a zone from the station callsign, say).
+  std::function<std::optional<std::string>(const std::string& stationCallsign, const dxcc::DxccManager&)> defaultValue;
+  // An extra check for non-numeric values.
+  std::function<bool(std::string_view)> validator;
+};
+
+// The shape of the operator's own exchange in a contest.
+struct MyExchangePlan {
+  std::vector<StationExchangeField> exchangeFields;
+  bool usesSerialNumber = false;
+  int serialWidth = 3;
+};
+
+// The fields that exist.
+[[nodiscard]] StationExchangeField cqZoneField();
+[[nodiscard]] StationExchangeField ituZoneField();
+[[nodiscard]] StationExchangeField stateProvinceField();
+[[nodiscard]] StationExchangeField powerField();
+[[nodiscard]] StationExchangeField prefectureField(const std::string& stationCallsign);
+
+// Trimmed; leading zeros dropped (never the last character); left-padded with "0" to `width`.
+// 007 → 7, 000 → 0, 5 with width 2 → 05, 1234 with width 3 → 1234.
+[[nodiscard]] std::string formatExchangeNumber(std::string_view text, int width);
+
+// The configured value (trimmed) when not empty, else the field's default, else absent.
+[[nodiscard]] std::optional<std::string> resolveExchangeValue(const StationExchangeField& field,
+                                                              const StationExchangeConfig& config,
+                                                              const std::string& stationCallsign,
+                                                              const dxcc::DxccManager& dxccManager);
+
+// The first problem of the operator's exchange as a message ("Please set CQ Zone"), or absent.
+[[nodiscard]] std::optional<std::string> validateStationExchange(const StationExchangeConfig& config,
+                                                                 const dxcc::DxccManager& dxccManager,
+                                                                 const MyExchangePlan& plan,
+                                                                 const std::string& stationCallsign);
+
+// Builds the exchange the operator sends and how exchanges are spoken.
+class StationExchangeBuilder {
+ public:
+  StationExchangeBuilder(MyExchangePlan plan, StationExchangeConfig config, std::string stationCallsign,
+                         const dxcc::DxccManager& dxccManager, int audioPadWidth)
+      : _plan(std::move(plan)),
+        _config(std::move(config)),
+        _stationCallsign(std::move(stationCallsign)),
+        _dxccManager(dxccManager),
+        _audioPadWidth(audioPadWidth) {}
+
+  // The serial number (padded to 3) or the configured values joined by blanks.
+  [[nodiscard]] std::string buildMyExchange(int serialNumber) const;
+  // All-digit exchanges padded to the contest's spoken width; anything else trimmed only.
+  [[nodiscard]] std::string formatExchangeForAudio(std::string_view text) const;
+
+ private:
+  MyExchangePlan _plan;
+  StationExchangeConfig _config;
+  std::string _stationCallsign;
+  const dxcc::DxccManager& _dxccManager;
+  int _audioPadWidth;
+};
+
+}  // namespace voxtrel::contest_type
