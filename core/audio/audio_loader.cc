@@ -1,0 +1,126 @@
+#include "audio/audio_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
+
+#include "audio/wav_to_pcm.h"
+#include "common/concat_bytes.h"
+#include "logging/app_logger.h"
+
+namespace voxtrel::audio {
+namespace {
+
+constexpr const char* kCategory = "audio";
+constexpr std::string_view kGlobal = "Global";
+
+bool contains(std::initializer_list<std::int64_t> ids, std::int64_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string obtainAccentByDxccId(std::int64_t dxccId) {
+  if (contains({339, 177, 192}, dxccId)) return "JP";
+  if (contains({54, 126, 15, 288, 27, 130, 292}, dxccId)) return "RU";
+  if (contains({223, 279, 294, 265, 114, 122, 106, 150, 35, 38, 147, 189, 170, 34, 133, 1}, dxccId)) return "UK";
+  if (contains({324, 11, 142, 372, 305, 315, 159, 3, 369, 306, 387, 293, 299, 46, 381, 327, 375, 345, 511, 312, 143, 309},
+               dxccId)) {
+    return "IN";
+  }
+  return "US";
+}
+
+std::string obtainAssetDir(bool myAudio, std::int64_t dxccId) {
+  return myAudio ? std::string(kGlobal) : obtainAccentByDxccId(dxccId);
+}
+
+std::optional<std::string> _fallbackAssetPath(std::string_view path) {
+  const auto parts = splitPath(path);
+  if (parts.size() < 3 || parts[0] == kGlobal) return std::nullopt;
+  std::string rest(parts[2]);
+  for (std::size_t i = 3; i < parts.size(); ++i) rest += "/" + std::string(parts[i]);
+  const std::string_view kind = parts[1];
+  if (kind == "Common" || kind == "Number" || kind == "ICAO") return "Global/" + std::string(kind) + "/" + rest;
+  if (kind == "Location" || kind == "Alphabet") return std::string(parts[0]) + "/ICAO/" + rest;
+  return std::nullopt;
+}
+
+AudioLoader::AudioLoader(platform::AssetBundle& assets)
+    : _assets(assets), _unseeded(static_cast<std::int64_t>(std::random_device{}())) {}
+
+int AudioLoader::_obtainRandomPhonicType(char character) {
+  static constexpr std::string_view kThreeStyleLetters = "DEGHKOPST";
+  const int n = kThreeStyleLetters.find(character) != std::string_view::npos ? 3 : 2;
+  return (_sessionRandom != nullptr ? *_sessionRandom : _unseeded).nextPhonicType(n);
+}
+
+std::string AudioLoader::_obtainPhonicDirByType(std::string_view voiceSet, char character, PhonicType type) {
+  if (voiceSet == kGlobal || type == PhonicType::standard) return "ICAO";
+  if (type == PhonicType::location) return "Location";
+  static constexpr std::array<const char*, 3> kStyles{"ICAO", "Location", "Alphabet"};
+  return kStyles[static_cast<std::size_t>(_obtainRandomPhonicType(character))];
+}
+
+std::string AudioLoader::_charToAudioPath(std::string_view voiceSet, char character, PhonicType type) {
+  if (character == '/') return "Common/PORTABLE.wav";
+  if (character >= '0' && character <= '9') return "Number/" + std::string(1, character) + ".wav";
+  return _obtainPhonicDirByType(voiceSet, character, type) + "/" + std::string(1, upper(character)) + ".wav";
+}
+
+platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string path) {
+  try {
+    co_return co_await _assets.load("voice/" + path);
+  } catch (const platform::AssetNotFoundError&) {
+  }
+  const auto fallback = _fallbackAssetPath(path);
+  if (!fallback) {
+    logging::log().error("audio asset missing", kCategory, {.fields = {{"path", path}}});
+    co_return std::vector<std::uint8_t>{};
+  }
+  logging::log().warn("audio asset missing, using fallback", kCategory,
+                      {.fields = {{"path", path}, {"fallback", *fallback}}});
+  try {
+    co_return co_await _assets.load("voice/" + *fallback);
+  } catch (const platform::AssetNotFoundError&) {
+  }
+  logging::log().error("audio asset and fallback missing", kCategory,
+                       {.fields = {{"path", path}, {"fallback", *fallback}}});
+  co_return std::vector<std::uint8_t>{};
+}
+
+platform::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
+  auto bytes = co_await _loadAssetBytes(std::move(path));
+  if (bytes.empty()) co_return PcmBuffer{};
+  co_return co_await wavToPcm(std::move(bytes));
+}
+
+platform::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {
+  if (const auto* common = std::get_if<CommonPayload>(&payload)) {
+    co_return co_await loadAssetsWavPcmData(voiceSet + "/Common/" + common->fileName);
+  }
+  const auto& spelled = std::get<CallsignPayload>(payload);
+  std::vector<PcmBuffer> clips;
+  clips.reserve(spelled.text.size());
+  for (char character : spelled.text) {
+    std::string path = voiceSet + "/" + _charToAudioPath(voiceSet, character, spelled.phonicType);
+    clips.push_back(co_await loadAssetsWavPcmData(std::move(path)));
+  }
+  co_return co_await concatUint8List(std::move(clips));
+}
+
+}  // namespace voxtrel::audio

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "audio/audio_payload.h"
+#include "audio/pcm.h"
+#include "platform/asset_bundle.h"
+#include "training/session_random.h"
+
+namespace voxtrel::audio {
+
+// Turns "what to say, in which voice" into one PCM buffer from the voice clips under "voice/" of the
+// asset bundle: voice set / kind / NAME.wav. Missing clips fall back once and otherwise contribute nothing.
+class AudioLoader {
+ public:
+  explicit AudioLoader(platform::AssetBundle& assets);
+
+  [[nodiscard]] platform::Task<PcmBuffer> loadAudio(std::string voiceSet, AudioPayload payload);
+  // One clip, by its path below "voice/"; empty when it and its fallback are both missing.
+  [[nodiscard]] platform::Task<PcmBuffer> loadAssetsWavPcmData(std::string path);
+
+  // The running session lends its random source for the mixed letter style; null when no run is active.
+  void setSessionRandom(training::SessionRandom* random) { _sessionRandom = random; }
+
+  // The clip of one character: "Common/PORTABLE.wav" for "/", "Number/7.wav", or a letter directory.
+  [[nodiscard]] std::string _charToAudioPath(std::string_view voiceSet, char character, PhonicType type);
+
+ private:
+  [[nodiscard]] platform::Task<std::vector<std::uint8_t>> _loadAssetBytes(std::string path);
+  [[nodiscard]] std::string _obtainPhonicDirByType(std::string_view voiceSet, char character, PhonicType type);
+  [[nodiscard]] int _obtainRandomPhonicType(char character);
+
+  platform::AssetBundle& _assets;
+  training::SessionRandom* _sessionRandom = nullptr;
+  // Used outside a run, when nothing needs to repeat.
+  training::SessionRandom _unseeded;
+};
+
+// The voice set a caller from this DXCC entity speaks with.
+[[nodiscard]] std::string obtainAccentByDxccId(std::int64_t dxccId);
+// "Global" for the operator's own voice, else the caller's accent.
+[[nodiscard]] std::string obtainAssetDir(bool myAudio, std::int64_t dxccId);
+// The one clip tried when `path` is missing: the Global set for Common, Number and ICAO, the same set's
+// ICAO letter for Location and Alphabet; none for Global itself.
+[[nodiscard]] std::optional<std::string> _fallbackAssetPath(std::string_view path);
+
+}  // namespace voxtrel::audio

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/task.h"
+
+namespace voxtrel {
+
+using ByteBuffer = std::vector<std::uint8_t>;
+
+// The buffers' bytes in list order, in one new buffer.
+[[nodiscard]] ByteBuffer concatUint8ListSync(const std::vector<ByteBuffer>& buffers);
+// The same on the worker pool.
+[[nodiscard]] platform::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers);
+
+}  // namespace voxtrel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "audio/pcm.h"
+#include "audio/ssb_passband.h"
+#include "training/session_random.h"
+#include "training/training_difficulty.h"
+
+namespace voxtrel::training {
+
+// What a run's difficulty does to the callers' audio, fixed when the run starts.
+struct AudioTrainingProfile {
+  TrainingDifficulty difficulty = TrainingDifficulty::standard;
+  double volume = 1.0;
+  std::int64_t audioSeed = 0;
+
+  [[nodiscard]] static AudioTrainingProfile fromDifficulty(std::int64_t audioSeed, TrainingDifficulty difficulty,
+                                                           double volume) {
+    return AudioTrainingProfile{difficulty, volume, audioSeed};
+  }
+};
+
+// Makes callers harder to copy: faster speech, a slow fade carried from clip to clip, receiver noise in
+// the voice band, and the master volume. The same clips in the same order give the same output.
+class AudioTrainingEffects {
+ public:
+  explicit AudioTrainingEffects(AudioTrainingProfile profile);
+
+  [[nodiscard]] audio::PcmBuffer apply(const audio::PcmBuffer& pcm);
+  [[nodiscard]] const AudioTrainingProfile& profile() const { return _profile; }
+
+ private:
+  AudioTrainingProfile _profile;
+  SessionRandom _random;
+  std::optional<audio::SsbNoiseShaper> _shaper;
+  double _fadingPhase = 0.0;
+};
+
+// Faster by `factor` (pitch rising with it) by linear interpolation; a factor of 1.001 or less leaves the
+// buffer as it is.
+[[nodiscard]] audio::PcmBuffer _resampleLinear(const audio::PcmBuffer& pcm, double factor);
+
+}  // namespace voxtrel::training
