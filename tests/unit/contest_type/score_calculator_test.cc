@@ -83,7 +83,8 @@ TEST(ScoreCalculatorTest, Correctness) {
   wrongExchange.exchangeCorrect = "4";
   WpxScoreCalculator wpx(loadedDxcc(), "EU");
   auto cqww = numeric(cqWwSsbDefinition(), "DL1ABC");
-  const auto* penalty = dynamic_cast<const Penalty*>(wpx.calculateCorrectness(busted).get());
+  const auto judged = wpx.calculateCorrectness(busted);
+  const auto* penalty = dynamic_cast<const Penalty*>(judged.get());
   ASSERT_NE(penalty, nullptr);
   EXPECT_EQ(penalty->amount, 2);
   EXPECT_NE(dynamic_cast<const Incorrect*>(wpx.calculateCorrectness(wrongExchange).get()), nullptr);
