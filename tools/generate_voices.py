@@ -153,7 +153,7 @@ def finish(raw, target, effects):
     """Resample, trim, pace, fade and normalise one clip, then write it with a 44-byte header."""
     trimmed = raw.with_suffix(".trimmed.wav")
     shaped = raw.with_suffix(".shaped.wav")
-    trim = ["silence", "1", "0.01", "2%", "reverse", "silence", "1", "0.01", "2%", "reverse"]
+    trim = ["silence", "1", "0.01", "1%", "reverse", "silence", "1", "0.01", "1%", "reverse"]
     subprocess.run(["sox", str(raw), "-r", "24000", "-c", "1", "-b", "16", str(trimmed),
                     "highpass", "80", "gain", "-n", "-3", *trim, *effects, "rate", "24000"], check=True)
     # A second pass: the fade-out needs the final length, which trimming leaves unknown to sox.
