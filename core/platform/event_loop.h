@@ -44,6 +44,14 @@ struct Timer::State {
   std::function<void()> onCancel;
 };
 
+// A pre-built way for a real-time thread (the audio callback) to wake the loop: `signal` neither allocates
+// nor blocks, and several signals before the loop runs the callback run it once.
+class Wakeup {
+ public:
+  virtual ~Wakeup() = default;
+  virtual void signal() noexcept = 0;
+};
+
 // The one event loop that owns all application state. Everything but `post` must be called on the loop's
 // own thread; `post` may be called from any thread and is how other threads hand results back.
 class EventLoop {
@@ -53,6 +61,8 @@ class EventLoop {
   virtual void post(std::function<void()> callback) = 0;
   [[nodiscard]] virtual Timer startTimer(Duration delay, std::function<void()> callback) = 0;
   [[nodiscard]] virtual Timer startPeriodicTimer(Duration interval, std::function<void()> callback) = 0;
+  // The callback runs on the loop after `signal`; it stops being called once the Wakeup is destroyed.
+  [[nodiscard]] virtual std::unique_ptr<Wakeup> createWakeup(std::function<void()> callback) = 0;
   [[nodiscard]] virtual MonotonicTime monotonicNow() const = 0;
   [[nodiscard]] virtual WallTime wallNow() const = 0;
   [[nodiscard]] virtual bool isLoopThread() const = 0;

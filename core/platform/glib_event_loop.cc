@@ -24,7 +24,41 @@ gboolean fireTimer(gpointer data) {
   return state->periodic && !state->cancelled ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
+// A source that is dispatched whenever its ready time is set to "now"; GLib makes that call safe from
+// any thread and wakes the context, without allocating.
+class GlibWakeup final : public Wakeup {
+ public:
+  GlibWakeup(GMainContext* context, Callback callback) : _callback(std::move(callback)) {
+    static GSourceFuncs funcs{nullptr, nullptr, &GlibWakeup::dispatch, nullptr, nullptr, nullptr};
+    _source = g_source_new(&funcs, sizeof(GSource));
+    g_source_set_callback(_source, &GlibWakeup::run, this, nullptr);
+    g_source_attach(_source, context);
+  }
+  ~GlibWakeup() override {
+    g_source_destroy(_source);
+    g_source_unref(_source);
+  }
+  void signal() noexcept override { g_source_set_ready_time(_source, 0); }
+
+ private:
+  static gboolean dispatch(GSource* source, GSourceFunc callback, gpointer data) {
+    g_source_set_ready_time(source, -1);
+    return callback != nullptr ? callback(data) : G_SOURCE_CONTINUE;
+  }
+  static gboolean run(gpointer data) {
+    runGuarded(static_cast<GlibWakeup*>(data)->_callback);
+    return G_SOURCE_CONTINUE;
+  }
+
+  Callback _callback;
+  GSource* _source;
+};
+
 }  // namespace
+
+std::unique_ptr<Wakeup> GlibEventLoop::createWakeup(Callback callback) {
+  return std::make_unique<GlibWakeup>(_context, std::move(callback));
+}
 
 GlibEventLoop::GlibEventLoop(GMainContext* context)
     : _context(context != nullptr ? g_main_context_ref(context) : g_main_context_ref(g_main_context_default())),

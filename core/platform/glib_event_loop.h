@@ -20,6 +20,7 @@ class GlibEventLoop final : public EventLoop {
   void post(std::function<void()> callback) override;
   [[nodiscard]] Timer startTimer(Duration delay, std::function<void()> callback) override;
   [[nodiscard]] Timer startPeriodicTimer(Duration interval, std::function<void()> callback) override;
+  [[nodiscard]] std::unique_ptr<Wakeup> createWakeup(std::function<void()> callback) override;
   [[nodiscard]] MonotonicTime monotonicNow() const override;
   [[nodiscard]] WallTime wallNow() const override;
   [[nodiscard]] bool isLoopThread() const override;

@@ -4,6 +4,33 @@
 
 namespace voxtrel::platform {
 
+class VirtualEventLoop::VirtualWakeup final : public Wakeup {
+ public:
+  VirtualWakeup(VirtualEventLoop& loop, std::function<void()> callback) : _loop(loop), _callback(std::move(callback)) {
+    std::lock_guard lock(_loop._postMutex);
+    _loop._wakeups.push_back(this);
+  }
+  ~VirtualWakeup() override {
+    std::lock_guard lock(_loop._postMutex);
+    std::erase(_loop._wakeups, this);
+  }
+  void signal() noexcept override {
+    _pending.store(true);
+    _loop._anyWakeupSignalled.store(true);
+    _loop._postArrived.notify_all();
+  }
+  bool runIfSignalled() {
+    if (!_pending.exchange(false)) return false;
+    _callback();
+    return true;
+  }
+
+ private:
+  VirtualEventLoop& _loop;
+  std::function<void()> _callback;
+  std::atomic<bool> _pending{false};
+};
+
 VirtualEventLoop::VirtualEventLoop()
     : _now(MonotonicTime{} + std::chrono::hours(1)),
       _wallAtStart(std::chrono::system_clock::now()),
@@ -57,6 +84,22 @@ Timer VirtualEventLoop::_schedule(Duration delay, bool periodic, std::function<v
   return Timer(state);
 }
 
+std::unique_ptr<Wakeup> VirtualEventLoop::createWakeup(std::function<void()> callback) {
+  return std::make_unique<VirtualWakeup>(*this, std::move(callback));
+}
+
+bool VirtualEventLoop::_runSignalledWakeups() {
+  if (!_anyWakeupSignalled.exchange(false)) return false;
+  std::vector<VirtualWakeup*> wakeups;
+  {
+    std::lock_guard lock(_postMutex);
+    wakeups = _wakeups;
+  }
+  bool ran = false;
+  for (auto* wakeup : wakeups) ran = wakeup->runIfSignalled() || ran;
+  return ran;
+}
+
 bool VirtualEventLoop::_runPosted() {
   std::deque<std::function<void()>> batch;
   {
@@ -89,6 +132,7 @@ bool VirtualEventLoop::_fireNextDueBy(MonotonicTime limit) {
 void VirtualEventLoop::runUntilIdle() {
   for (;;) {
     bool didWork = _runPosted();
+    didWork = _runSignalledWakeups() || didWork;
     didWork = _fireNextDueBy(_now) || didWork;
     if (!didWork) return;
   }
@@ -115,7 +159,9 @@ bool VirtualEventLoop::runUntil(const std::function<bool()>& done, std::chrono::
     runUntilIdle();
     if (done()) return true;
     std::unique_lock lock(_postMutex);
-    if (!_postArrived.wait_until(lock, deadline, [this] { return !_posted.empty(); })) return done();
+    if (!_postArrived.wait_until(lock, deadline, [this] { return !_posted.empty() || _anyWakeupSignalled.load(); })) {
+      return done();
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/event_loop.h"
 
@@ -25,6 +27,7 @@ class VirtualEventLoop final : public EventLoop {
   void post(std::function<void()> callback) override;
   [[nodiscard]] Timer startTimer(Duration delay, std::function<void()> callback) override;
   [[nodiscard]] Timer startPeriodicTimer(Duration interval, std::function<void()> callback) override;
+  [[nodiscard]] std::unique_ptr<Wakeup> createWakeup(std::function<void()> callback) override;
   [[nodiscard]] MonotonicTime monotonicNow() const override { return _now; }
   [[nodiscard]] WallTime wallNow() const override;
   [[nodiscard]] bool isLoopThread() const override;
@@ -45,8 +48,11 @@ class VirtualEventLoop final : public EventLoop {
  private:
   using TimerKey = std::pair<MonotonicTime, std::uint64_t>;
 
+  class VirtualWakeup;
+
   Timer _schedule(Duration delay, bool periodic, std::function<void()> callback);
   bool _runPosted();
+  bool _runSignalledWakeups();
   bool _fireNextDueBy(MonotonicTime limit);
 
   MonotonicTime _now;
@@ -57,6 +63,8 @@ class VirtualEventLoop final : public EventLoop {
   mutable std::mutex _postMutex;
   std::condition_variable _postArrived;
   std::deque<std::function<void()>> _posted;
+  std::vector<VirtualWakeup*> _wakeups;  // guarded by _postMutex
+  std::atomic<bool> _anyWakeupSignalled{false};
 };
 
 }  // namespace voxtrel::platform

@@ -48,6 +48,18 @@ TEST_F(GlibEventLoopTest, CancelledTimerDoesNotFireAndOthersDo) {
   EXPECT_FALSE(kept.isActive());
 }
 
+TEST_F(GlibEventLoopTest, WakeupFromAnotherThreadRunsTheCallbackOnTheLoop) {
+  std::thread::id ranOn;
+  auto wakeup = loop.createWakeup([&] {
+    ranOn = std::this_thread::get_id();
+    loop.quit();
+  });
+  std::thread signaller([&] { wakeup->signal(); });
+  loop.run();
+  signaller.join();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
 TEST_F(GlibEventLoopTest, WorkerAwaitResumesOnTheGlibLoop) {
   ScopedMainLoop installed(loop);
   std::thread::id resumedOn;

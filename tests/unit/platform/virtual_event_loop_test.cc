@@ -76,5 +76,22 @@ TEST(VirtualEventLoopTest, PostFromAnotherThreadRunsOnTheLoopThread) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST(VirtualEventLoopTest, WakeupSignalledFromAnotherThreadRunsOnceOnTheLoop) {
+  VirtualEventLoop loop;
+  int runs = 0;
+  auto wakeup = loop.createWakeup([&] { ++runs; });
+  std::thread signaller([&] {
+    wakeup->signal();
+    wakeup->signal();
+  });
+  signaller.join();
+  EXPECT_TRUE(loop.runUntil([&] { return runs > 0; }));
+  loop.runUntilIdle();
+  EXPECT_EQ(runs, 1);
+  wakeup.reset();
+  loop.runUntilIdle();
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
 }  // namespace voxtrel::platform

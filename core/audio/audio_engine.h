@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "audio/pcm.h"
+#include "platform/subscription.h"
+#include "platform/task.h"
+
+namespace voxtrel::audio {
+
+// One voice segment queued by the player: played once, reporting its end.
+class AudioSegment {
+ public:
+  virtual ~AudioSegment() = default;
+  // Plays the segment once at the engine's default volume; may raise.
+  virtual void start() = 0;
+  virtual void stop() = 0;
+  // Releases the segment's source; its voice (if any) ends with it.
+  virtual void dispose() = 0;
+  [[nodiscard]] virtual bool hasVoice() const = 0;
+  // Called on the loop when the segment's playback has ended.
+  [[nodiscard]] virtual platform::Subscription onFinished(std::function<void()> listener) = 0;
+};
+
+// What the player needs of an audio engine.
+class AudioEngine {
+ public:
+  virtual ~AudioEngine() = default;
+  [[nodiscard]] virtual bool isInitialized() const = 0;
+  // A segment holding the whole PCM buffer; may raise.
+  [[nodiscard]] virtual std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm) = 0;
+  // Replaces the looping noise bed; false when it could not be started or was overtaken by a stop.
+  [[nodiscard]] virtual platform::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) = 0;
+  [[nodiscard]] virtual platform::Task<void> stopNoiseBed() = 0;
+  virtual void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) = 0;
+};
+
+}  // namespace voxtrel::audio

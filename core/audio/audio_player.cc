@@ -1,0 +1,161 @@
+#include "audio/audio_player.h"
+
+#include "audio/noise_bed.h"
+#include "logging/app_logger.h"
+#include "platform/main_loop.h"
+
+namespace voxtrel::audio {
+namespace {
+constexpr const char* kCategory = "audio.player";
+}
+
+AudioPlayer::AudioPlayer(AudioEngine& engine) : _engine(engine) {}
+
+AudioPlayer::~AudioPlayer() {
+  _bed->alive = false;
+  if (_active) _active->segment->dispose();
+}
+
+std::chrono::microseconds AudioPlayer::_defaultEstimateDuration(const PcmBuffer& pcm) {
+  return std::chrono::microseconds(static_cast<std::int64_t>(pcm.size() / 2) * 1'000'000 / kSampleRate);
+}
+
+double AudioPlayer::_bedVolume() const {
+  return _profile ? training::parameters(_profile->difficulty).noiseBedVolume : 0.0;
+}
+
+void AudioPlayer::addAudioData(PcmBuffer pcm, AddAudioOptions options) {
+  if (_stopped || pcm.empty()) return;
+  _ensureNoiseBed();
+  if (options.isResetCurrentStream) _reset();
+  if (!options.isMyAudio && _effects) pcm = _effects->apply(pcm);
+  _queue.push_back(PendingSegment{std::move(pcm), options.isMyAudio});
+  _pump();
+}
+
+void AudioPlayer::_pump() {
+  _ensureNoiseBed();
+  // A segment that cannot start is dropped and the next one tried, so the queue always drains.
+  while (!_stopped && !_active && !_queue.empty()) {
+    PendingSegment next = std::move(_queue.front());
+    _queue.pop_front();
+    _startSegment(std::move(next));
+  }
+}
+
+void AudioPlayer::_startSegment(PendingSegment pending) {
+  if (!_engine.isInitialized()) {
+    logging::log().warn("audio engine not initialized, dropping segment", kCategory);
+    return;
+  }
+  std::unique_ptr<AudioSegment> segment;
+  try {
+    segment = _engine.createSegment(pending.pcm);
+  } catch (const std::exception& error) {
+    logging::log().error("failed to queue audio segment", kCategory, {.error = error});
+    return;
+  }
+  const std::uint64_t generation = ++_generation;
+  _active = std::make_unique<ActiveSegment>();
+  _active->segment = std::move(segment);
+  if (_profile) _engine.fadeNoiseBedVolume(kDuckFade, _bedVolume() * (pending.isMyAudio ? 0.0 : kCallerDuck));
+  _active->finished = _active->segment->onFinished([this, generation] { _segmentFinished(generation); });
+  _active->watchdog = platform::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
+                                                      [this, generation] { _segmentFinished(generation); });
+  AudioSegment& started = *_active->segment;
+  try {
+    started.start();
+  } catch (const std::exception& error) {
+    logging::log().error("failed to play audio segment", kCategory, {.error = error});
+    _segmentFinished(generation);
+    return;
+  }
+  if (!started.hasVoice()) {
+    logging::log().warn("audio voice could not be allocated, skipping segment", kCategory);
+    _segmentFinished(generation);
+  }
+}
+
+void AudioPlayer::_segmentFinished(std::uint64_t generation) {
+  if (generation != _generation || !_active) return;
+  auto finished = std::move(_active);
+  finished->watchdog.cancel();
+  finished->finished.cancel();
+  finished->segment->dispose();
+  _pump();
+  if (!_active) _releaseBed();
+}
+
+void AudioPlayer::_reset() {
+  ++_generation;
+  _queue.clear();
+  if (auto active = std::move(_active)) {
+    active->watchdog.cancel();
+    active->finished.cancel();
+    active->segment->stop();
+    active->segment->dispose();
+  }
+  if (!_stopped) _releaseBed();
+}
+
+void AudioPlayer::_releaseBed() {
+  if (_profile) _engine.fadeNoiseBedVolume(kReleaseFade, _bedVolume());
+}
+
+void AudioPlayer::_ensureNoiseBed() {
+  if (!_bed->pending || _bed->starting || !_engine.isInitialized()) return;
+  if (!_bedPcm || !_profile) {
+    _bed->pending = false;
+    return;
+  }
+  _startBed(_engine, _bed, *_bedPcm, _bedVolume()).detach();
+}
+
+platform::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm,
+                                            double volume) {
+  bed->starting = true;
+  const bool started = co_await engine.startNoiseBed(std::move(pcm), volume);
+  if (!bed->alive) co_return;
+  bed->starting = false;
+  // A failed start stays pending, so the next pump tries again.
+  if (bed->pending) bed->pending = !started;
+}
+
+void AudioPlayer::setTrainingProfile(std::optional<training::AudioTrainingProfile> profile) {
+  _profile = profile;
+  if (profile) {
+    _effects = std::make_unique<training::AudioTrainingEffects>(*profile);
+    _bedPcm = generateNoiseBedPcm(profile->audioSeed, training::parameters(profile->difficulty).noiseBedCrashRate);
+  } else {
+    _effects.reset();
+    _bedPcm.reset();
+  }
+  if (_stopped) {
+    _bed->pending = false;
+  } else if (!profile) {
+    _bed->pending = false;
+    _engine.stopNoiseBed().detach();
+  } else {
+    _bed->pending = true;
+    _ensureNoiseBed();
+  }
+}
+
+platform::Task<void> AudioPlayer::startPlay() {
+  _reset();
+  _stopped = false;
+  if (_profile) {
+    _bed->pending = true;
+    _ensureNoiseBed();
+  }
+  co_return;
+}
+
+void AudioPlayer::stopPlay() {
+  _reset();
+  _stopped = true;
+  _bed->pending = false;
+  _engine.stopNoiseBed().detach();
+}
+
+}  // namespace voxtrel::audio

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "audio/audio_engine.h"
+#include "audio/pcm.h"
+#include "platform/event_loop.h"
+#include "training/training_profile.h"
+
+namespace voxtrel::audio {
+
+// `isMyAudio`: the operator's own voice (no effects, bed muted); `isResetCurrentStream`: drop everything
+// queued and playing first.
+struct AddAudioOptions {
+  bool isMyAudio = false;
+  bool isResetCurrentStream = false;
+};
+
+// The application's one player: voice segments strictly one after another over a looping noise bed that
+// dips while someone speaks. Callers' segments get the difficulty effects; a watchdog ends a segment
+// whose end is never reported; a reset drops everything queued and playing at once.
+class AudioPlayer {
+ public:
+  static constexpr std::chrono::milliseconds kWatchdogMargin{3000};
+  static constexpr std::chrono::milliseconds kDuckFade{30};
+  static constexpr std::chrono::milliseconds kReleaseFade{350};
+  static constexpr double kCallerDuck = 0.45;
+
+  explicit AudioPlayer(AudioEngine& engine);
+  AudioPlayer(const AudioPlayer&) = delete;
+  AudioPlayer& operator=(const AudioPlayer&) = delete;
+  ~AudioPlayer();
+
+  void addAudioData(PcmBuffer pcm, AddAudioOptions options = {});
+  [[nodiscard]] platform::Task<void> startPlay();
+  void stopPlay();
+  void setTrainingProfile(std::optional<training::AudioTrainingProfile> profile);
+
+  // What the session polls to know that everything queued has been heard.
+  [[nodiscard]] bool hasActiveSegment() const { return _active != nullptr; }
+  [[nodiscard]] bool isQueueEmpty() const { return _queue.empty(); }
+  [[nodiscard]] bool isIdle() const { return !hasActiveSegment() && isQueueEmpty(); }
+  [[nodiscard]] bool isStopped() const { return _stopped; }
+
+  // The watchdog's estimate of a segment's length: samples at 24,000 per second, in microseconds.
+  [[nodiscard]] static std::chrono::microseconds _defaultEstimateDuration(const PcmBuffer& pcm);
+
+ private:
+  struct PendingSegment {
+    PcmBuffer pcm;
+    bool isMyAudio;
+  };
+  struct ActiveSegment {
+    std::unique_ptr<AudioSegment> segment;
+    platform::Timer watchdog;
+    platform::Subscription finished;
+  };
+  // Everything a detached bed start may still touch when it resumes.
+  struct BedState {
+    bool pending = false;
+    bool starting = false;
+    bool alive = true;
+  };
+
+  void _pump();
+  void _startSegment(PendingSegment pending);
+  void _segmentFinished(std::uint64_t generation);
+  void _reset();
+  void _releaseBed();
+  void _ensureNoiseBed();
+  [[nodiscard]] double _bedVolume() const;
+  static platform::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm, double volume);
+
+  AudioEngine& _engine;
+  std::deque<PendingSegment> _queue;
+  std::unique_ptr<ActiveSegment> _active;
+  std::uint64_t _generation = 0;
+  bool _stopped = true;
+  std::optional<training::AudioTrainingProfile> _profile;
+  std::unique_ptr<training::AudioTrainingEffects> _effects;
+  std::optional<PcmBuffer> _bedPcm;
+  std::shared_ptr<BedState> _bed = std::make_shared<BedState>();
+};
+
+}  // namespace voxtrel::audio

@@ -1,0 +1,216 @@
+#include "audio/mixer/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/pcm.h"
+
+namespace voxtrel::audio {
+
+Mixer::Mixer(platform::EventLoop& loop) : _wakeup(loop.createWakeup([this] { _deliverFinished(); })) {}
+
+Mixer::~Mixer() {
+  // The device is closed before the mixer goes, so no callback can still be inside `mix`.
+  _wakeup.reset();
+}
+
+Mixer::Source& Mixer::_source(SourceId id) {
+  const auto found = _sources.find(id);
+  if (found == _sources.end()) throw MixerError("Unknown audio source");
+  return *found->second;
+}
+
+Mixer::Voice* Mixer::_voice(VoiceHandle handle) {
+  if (!handle.isValid() || handle.slot >= kVoiceSlots) return nullptr;
+  Voice& voice = _voices[handle.slot];
+  return voice.active && voice.generation == handle.generation ? &voice : nullptr;
+}
+
+const Mixer::Voice* Mixer::_voice(VoiceHandle handle) const {
+  return const_cast<Mixer*>(this)->_voice(handle);
+}
+
+SourceId Mixer::createStreamSource() {
+  std::lock_guard lock(_mutex);
+  const SourceId id = _nextSourceId++;
+  auto source = std::make_unique<Source>();
+  source->streaming = true;
+  _sources.emplace(id, std::move(source));
+  return id;
+}
+
+void Mixer::appendToStream(SourceId id, std::span<const std::int16_t> samples) {
+  std::lock_guard lock(_mutex);
+  Source& source = _source(id);
+  if (!source.streaming || source.ended) throw MixerError("The audio stream has ended");
+  if ((source.samples.size() + samples.size()) * 2 > kStreamLimitBytes) throw MixerError("Audio stream limit reached");
+  source.samples.insert(source.samples.end(), samples.begin(), samples.end());
+}
+
+void Mixer::endStream(SourceId id) {
+  std::lock_guard lock(_mutex);
+  _source(id).ended = true;
+}
+
+SourceId Mixer::createClipSource(std::vector<std::int16_t> samples) {
+  std::lock_guard lock(_mutex);
+  const SourceId id = _nextSourceId++;
+  auto source = std::make_unique<Source>();
+  source->samples = std::move(samples);
+  source->ended = true;
+  _sources.emplace(id, std::move(source));
+  return id;
+}
+
+void Mixer::disposeSource(SourceId id) {
+  std::unique_ptr<Source> released;
+  {
+    std::lock_guard lock(_mutex);
+    const auto found = _sources.find(id);
+    if (found == _sources.end()) return;
+    for (auto& voice : _voices) {
+      if (voice.active && voice.sourceId == id) _end(voice, false);
+    }
+    released = std::move(found->second);
+    _sources.erase(found);
+  }
+  _finishListeners.erase(id);
+  // `released` frees the samples here, outside the lock and off the audio thread.
+}
+
+std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping) {
+  std::lock_guard lock(_mutex);
+  const auto found = _sources.find(id);
+  if (found == _sources.end()) return std::nullopt;
+  for (std::uint32_t slot = 0; slot < kVoiceSlots; ++slot) {
+    Voice& voice = _voices[slot];
+    if (voice.active) continue;
+    const std::uint32_t generation = voice.generation + 1 == 0 ? 1 : voice.generation + 1;
+    voice = Voice{.generation = generation,
+                  .active = true,
+                  .source = found->second.get(),
+                  .sourceId = id,
+                  .looping = looping,
+                  .volume = volume,
+                  .fadeTarget = volume};
+    ++found->second->activeVoices;
+    return VoiceHandle{slot, generation};
+  }
+  return std::nullopt;
+}
+
+void Mixer::stop(VoiceHandle handle) {
+  bool reported = false;
+  {
+    std::lock_guard lock(_mutex);
+    if (Voice* voice = _voice(handle)) {
+      _end(*voice, true);
+      reported = true;
+    }
+  }
+  if (reported) _wakeup->signal();
+}
+
+void Mixer::fadeVolume(VoiceHandle handle, double target, std::chrono::microseconds duration) {
+  std::lock_guard lock(_mutex);
+  Voice* voice = _voice(handle);
+  if (voice == nullptr) return;
+  const auto samples = static_cast<std::size_t>(std::max<long long>(0, duration.count()) * kSampleRate / 1'000'000);
+  if (samples == 0) {
+    voice->volume = target;
+    voice->fadeRemaining = 0;
+    return;
+  }
+  voice->fadeTarget = target;
+  voice->fadeRemaining = samples;
+  voice->fadeStep = (target - voice->volume) / static_cast<double>(samples);
+}
+
+std::optional<double> Mixer::volume(VoiceHandle handle) const {
+  std::lock_guard lock(_mutex);
+  const Voice* voice = _voice(handle);
+  return voice != nullptr ? std::optional<double>(voice->volume) : std::nullopt;
+}
+
+std::size_t Mixer::activeVoiceCount(SourceId id) const {
+  std::lock_guard lock(_mutex);
+  const auto found = _sources.find(id);
+  return found == _sources.end() ? 0 : static_cast<std::size_t>(found->second->activeVoices);
+}
+
+platform::Subscription Mixer::onAllInstancesFinished(SourceId id, std::function<void()> listener) {
+  auto entry = std::make_shared<std::function<void()>>(std::move(listener));
+  _finishListeners[id] = entry;
+  return platform::Subscription([this, id, weak = std::weak_ptr<std::function<void()>>(entry)] {
+    const auto found = _finishListeners.find(id);
+    if (found != _finishListeners.end() && found->second == weak.lock()) _finishListeners.erase(found);
+  });
+}
+
+void Mixer::_end(Voice& voice, bool report) noexcept {
+  voice.active = false;
+  Source& source = *voice.source;
+  voice.source = nullptr;
+  if (--source.activeVoices == 0 && report && _finishedCount < kFinishedCapacity) {
+    _finished[_finishedCount++] = voice.sourceId;
+  }
+}
+
+void Mixer::_mixVoice(Voice& voice, std::span<float> accumulator) noexcept {
+  const auto& samples = voice.source->samples;
+  for (float& sum : accumulator) {
+    if (voice.position >= samples.size()) {
+      if (voice.looping && !samples.empty()) {
+        voice.position = 0;
+      } else if (voice.source->streaming && !voice.source->ended) {
+        return;  // waiting for more data: silence for now
+      } else {
+        _end(voice, true);
+        return;
+      }
+    }
+    sum += static_cast<float>(samples[voice.position++] * voice.volume);
+    if (voice.fadeRemaining > 0) {
+      voice.volume = --voice.fadeRemaining == 0 ? voice.fadeTarget : voice.volume + voice.fadeStep;
+    }
+  }
+}
+
+void Mixer::mix(std::span<std::int16_t> out) noexcept {
+  bool anyEnded = false;
+  {
+    std::lock_guard lock(_mutex);
+    const std::size_t finishedBefore = _finishedCount;
+    for (std::size_t start = 0; start < out.size(); start += kChunk) {
+      const std::size_t length = std::min(kChunk, out.size() - start);
+      std::span<float> accumulator(_accumulator.data(), length);
+      std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+      for (auto& voice : _voices) {
+        if (voice.active) _mixVoice(voice, accumulator);
+      }
+      for (std::size_t i = 0; i < length; ++i) {
+        out[start + i] = static_cast<std::int16_t>(std::clamp(std::lround(accumulator[i]), -32768L, 32767L));
+      }
+    }
+    anyEnded = _finishedCount != finishedBefore;
+  }
+  if (anyEnded) _wakeup->signal();
+}
+
+void Mixer::_deliverFinished() {
+  std::vector<SourceId> finished;
+  {
+    std::lock_guard lock(_mutex);
+    finished.assign(_finished.begin(), _finished.begin() + static_cast<std::ptrdiff_t>(_finishedCount));
+    _finishedCount = 0;
+  }
+  for (SourceId id : finished) {
+    const auto found = _finishListeners.find(id);
+    if (found == _finishListeners.end()) continue;
+    // The listener may dispose its source and with it this entry; keep the function alive meanwhile.
+    auto listener = found->second;
+    (*listener)();
+  }
+}
+
+}  // namespace voxtrel::audio

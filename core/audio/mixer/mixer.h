@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "audio/mixer/voice_handle.h"
+#include "platform/event_loop.h"
+#include "platform/subscription.h"
+
+namespace voxtrel::audio {
+
+// A mixer call that cannot be carried out (an unknown source, a stream past its limit).
+class MixerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Our own mixer: sources of 16-bit mono samples at 24,000 Hz (streams that are appended to, or fully
+// loaded clips), voices that play them once or looping at a volume, per-voice linear fades evaluated
+// sample by sample, and an "all instances finished" event per source delivered on the loop.
+//
+// `mix` runs on the audio thread. It takes the one lock that guards the source and voice tables, and
+// neither allocates nor logs; ended voices are handed to the loop through a pre-built wakeup.
+class Mixer {
+ public:
+  static constexpr std::size_t kVoiceSlots = 32;
+  static constexpr std::size_t kStreamLimitBytes = 104'857'600;
+
+  explicit Mixer(platform::EventLoop& loop);
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+  ~Mixer();
+
+  [[nodiscard]] SourceId createStreamSource();
+  void appendToStream(SourceId source, std::span<const std::int16_t> samples);
+  // Playback ends after the last appended sample instead of waiting for more.
+  void endStream(SourceId source);
+  [[nodiscard]] SourceId createClipSource(std::vector<std::int16_t> samples);
+  // Stops the source's voices (without a finished event) and frees it; later handles are stale.
+  void disposeSource(SourceId source);
+
+  // Absent when the source is unknown or every voice slot is taken.
+  [[nodiscard]] std::optional<VoiceHandle> play(SourceId source, double volume, bool looping);
+  void stop(VoiceHandle voice);
+  void fadeVolume(VoiceHandle voice, double target, std::chrono::microseconds duration);
+  [[nodiscard]] std::optional<double> volume(VoiceHandle voice) const;
+  [[nodiscard]] std::size_t activeVoiceCount(SourceId source) const;
+
+  // Called on the loop each time the last voice of the source has ended (played out or stopped).
+  [[nodiscard]] platform::Subscription onAllInstancesFinished(SourceId source, std::function<void()> listener);
+
+  // Fills `out` with the sum of every active voice, limited to the 16-bit range.
+  void mix(std::span<std::int16_t> out) noexcept;
+
+ private:
+  struct Source {
+    std::vector<std::int16_t> samples;
+    bool streaming = false;
+    bool ended = false;
+    int activeVoices = 0;
+  };
+  struct Voice {
+    std::uint32_t generation = 0;
+    bool active = false;
+    Source* source = nullptr;
+    SourceId sourceId = 0;
+    std::size_t position = 0;
+    bool looping = false;
+    double volume = 1.0;
+    double fadeStep = 0.0;
+    double fadeTarget = 1.0;
+    std::size_t fadeRemaining = 0;
+  };
+  static constexpr std::size_t kFinishedCapacity = 256;
+  static constexpr std::size_t kChunk = 1024;
+
+  Source& _source(SourceId id);
+  Voice* _voice(VoiceHandle handle);
+  const Voice* _voice(VoiceHandle handle) const;
+  // Ends a voice; with `report`, the source's last ending is queued for the loop.
+  void _end(Voice& voice, bool report) noexcept;
+  void _mixVoice(Voice& voice, std::span<float> accumulator) noexcept;
+  void _deliverFinished();
+
+  mutable std::mutex _mutex;
+  std::unordered_map<SourceId, std::unique_ptr<Source>> _sources;
+  std::array<Voice, kVoiceSlots> _voices{};
+  std::array<SourceId, kFinishedCapacity> _finished{};
+  std::size_t _finishedCount = 0;
+  std::array<float, kChunk> _accumulator{};
+  SourceId _nextSourceId = 1;
+
+  // Loop side only.
+  std::unordered_map<SourceId, std::shared_ptr<std::function<void()>>> _finishListeners;
+  std::unique_ptr<platform::Wakeup> _wakeup;
+};
+
+}  // namespace voxtrel::audio

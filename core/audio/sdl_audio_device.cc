@@ -1,0 +1,46 @@
+#include "audio/sdl_audio_device.h"
+
+#include <SDL.h>
+
+#include "audio/pcm.h"
+
+namespace voxtrel::audio {
+
+void SdlAudioDevice::open() {
+  if (_device != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw AudioDeviceError(std::string("SDL audio: ") + SDL_GetError());
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferFrames;
+  wanted.callback = &SdlAudioDevice::_callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // No allowed changes: SDL converts our format to the hardware's itself.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device == 0) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    throw AudioDeviceError("SDL audio device: " + reason);
+  }
+  _device = device;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  _driver = driver != nullptr ? driver : "";
+  SDL_PauseAudioDevice(_device, 0);
+}
+
+void SdlAudioDevice::close() noexcept {
+  if (_device == 0) return;
+  SDL_CloseAudioDevice(_device);
+  _device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::_callback(void* self, unsigned char* stream, int length) noexcept {
+  auto* device = static_cast<SdlAudioDevice*>(self);
+  device->_mixer.mix(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
+                                             static_cast<std::size_t>(length) / sizeof(std::int16_t)));
+}
+
+}  // namespace voxtrel::audio

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "audio/mixer/mixer.h"
+
+namespace voxtrel::audio {
+
+// The sound card could not be opened (no device, no server, no driver).
+class AudioDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The output device through SDL: opened at 24,000 Hz mono 16-bit with a small buffer, SDL converting to
+// whatever the hardware wants; its callback pulls samples from the mixer on SDL's audio thread.
+// SDL_AUDIODRIVER chooses the back-end: "disk" writes the mixed output to a file, "dummy" needs no card.
+class SdlAudioDevice {
+ public:
+  static constexpr int kBufferFrames = 512;
+
+  explicit SdlAudioDevice(Mixer& mixer) : _mixer(mixer) {}
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+  ~SdlAudioDevice() { close(); }
+
+  void open();
+  // Stops the callback and releases the device; after it returns `mix` is never called again.
+  void close() noexcept;
+  [[nodiscard]] bool isOpen() const { return _device != 0; }
+  [[nodiscard]] std::string driverName() const { return _driver; }
+
+ private:
+  static void _callback(void* self, unsigned char* stream, int length) noexcept;
+
+  Mixer& _mixer;
+  unsigned int _device = 0;
+  std::string _driver;
+};
+
+}  // namespace voxtrel::audio

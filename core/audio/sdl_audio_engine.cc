@@ -1,0 +1,116 @@
+#include "audio/sdl_audio_engine.h"
+
+#include "audio/pcm_to_wav.h"
+#include "audio/wav_to_pcm.h"
+
+namespace voxtrel::audio {
+namespace {
+
+std::vector<std::int16_t> samplesOf(const PcmBuffer& pcm) {
+  std::vector<std::int16_t> samples(sampleCount(pcm));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sampleAt(pcm, i);
+  return samples;
+}
+
+class MixerSegment final : public AudioSegment {
+ public:
+  MixerSegment(Mixer& mixer, SourceId source) : _mixer(mixer), _source(source) {}
+  ~MixerSegment() override { dispose(); }
+
+  void start() override {
+    if (_disposed) return;
+    _voice = _mixer.play(_source, 1.0, false);
+  }
+  void stop() override {
+    if (_voice) _mixer.stop(*_voice);
+  }
+  void dispose() override {
+    if (_disposed) return;
+    _disposed = true;
+    _mixer.disposeSource(_source);
+  }
+  [[nodiscard]] bool hasVoice() const override { return !_disposed && _mixer.activeVoiceCount(_source) > 0; }
+  [[nodiscard]] platform::Subscription onFinished(std::function<void()> listener) override {
+    return _mixer.onAllInstancesFinished(_source, std::move(listener));
+  }
+
+ private:
+  Mixer& _mixer;
+  SourceId _source;
+  std::optional<VoiceHandle> _voice;
+  bool _disposed = false;
+};
+
+}  // namespace
+
+SdlAudioEngine::SdlAudioEngine(platform::EventLoop& loop) : _mixer(loop) {}
+
+SdlAudioEngine::~SdlAudioEngine() { _device.close(); }
+
+void SdlAudioEngine::initialize() {
+  _device.open();
+  _initialized = true;
+}
+
+platform::Task<void> SdlAudioEngine::deinitialize() {
+  _initialized = false;
+  ++_bedGeneration;
+  _bedVoice.reset();
+  auto closing = [this] { _device.close(); };
+  co_await platform::onWorker(std::move(closing));
+  if (_bedSource) _mixer.disposeSource(*std::exchange(_bedSource, std::nullopt));
+}
+
+std::unique_ptr<AudioSegment> SdlAudioEngine::createSegment(const PcmBuffer& pcm) {
+  const SourceId source = _mixer.createStreamSource();
+  try {
+    _mixer.appendToStream(source, samplesOf(pcm));
+    _mixer.endStream(source);
+  } catch (...) {
+    _mixer.disposeSource(source);
+    throw;
+  }
+  return std::make_unique<MixerSegment>(_mixer, source);
+}
+
+platform::Task<bool> SdlAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) {
+  try {
+    co_await stopNoiseBed();
+    if (!_initialized || pcm.empty()) co_return false;
+    const std::uint64_t generation = ++_bedGeneration;
+    // The bed is handed over as a WAV image, as a file would be, and read back on a worker.
+    auto load = [wav = pcm16ToWav(pcm)] { return samplesOf(_wavToPcm(wav)); };
+    const SourceId source = _mixer.createClipSource(co_await platform::onWorker(std::move(load)));
+    if (generation != _bedGeneration || !_initialized) {
+      _mixer.disposeSource(source);
+      co_return false;
+    }
+    const auto voice = _mixer.play(source, volume, true);
+    if (!voice) {
+      _mixer.disposeSource(source);
+      co_return false;
+    }
+    _bedSource = source;
+    _bedVoice = voice;
+    co_return true;
+  } catch (const std::exception&) {
+    co_return false;
+  }
+}
+
+platform::Task<void> SdlAudioEngine::stopNoiseBed() {
+  ++_bedGeneration;
+  const auto voice = std::exchange(_bedVoice, std::nullopt);
+  const auto source = std::exchange(_bedSource, std::nullopt);
+  // The mixer outlives the device, so the source is freed even when the engine no longer runs.
+  if (voice && _initialized) _mixer.stop(*voice);
+  if (source) _mixer.disposeSource(*source);
+  co_return;
+}
+
+void SdlAudioEngine::fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) {
+  if (!_initialized || !_bedVoice) return;
+  _mixer.fadeVolume(*_bedVoice, volume, duration);
+}
+
+}  // namespace voxtrel::audio

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_engine.h"
+
+namespace voxtrel::testing {
+
+// An engine that plays nothing and remembers everything: the segments it made (their first sample
+// names them), the bed calls and the fades. Tests fire a segment's end themselves.
+class FakeAudioEngine final : public audio::AudioEngine {
+ public:
+  struct Segment {
+    audio::PcmBuffer pcm;
+    bool started = false;
+    bool stopped = false;
+    bool disposed = false;
+    std::function<void()> finished;
+  };
+  struct Fade {
+    std::chrono::microseconds duration;
+    double volume;
+  };
+
+  bool initialized = true;
+  bool voiceAvailable = true;
+  bool failNextCreate = false;
+  std::vector<std::shared_ptr<Segment>> segments;
+  std::vector<Fade> fades;
+  int bedStarts = 0;
+  int bedStops = 0;
+  // A bed start waits here until the test lets it finish; null: it finishes at once.
+  std::function<platform::Task<void>()> bedStartGate;
+
+  [[nodiscard]] bool isInitialized() const override { return initialized; }
+  [[nodiscard]] std::unique_ptr<audio::AudioSegment> createSegment(const audio::PcmBuffer& pcm) override;
+  [[nodiscard]] platform::Task<bool> startNoiseBed(audio::PcmBuffer pcm, double volume) override;
+  [[nodiscard]] platform::Task<void> stopNoiseBed() override;
+  void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override {
+    fades.push_back({duration, volume});
+  }
+
+  // The first sample of each started segment, in start order.
+  [[nodiscard]] std::vector<int> startedOrder() const;
+  void finish(std::size_t index) {
+    if (segments.at(index)->finished) segments.at(index)->finished();
+  }
+
+  bool bedPlaying = false;
+  std::uint64_t bedGeneration = 0;
+};
+
+// A buffer of `samples` samples, every one `value`.
+[[nodiscard]] audio::PcmBuffer tone(std::size_t samples, std::int16_t value);
+
+}  // namespace voxtrel::testing

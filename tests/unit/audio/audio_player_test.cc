@@ -1,0 +1,171 @@
+#include "audio/audio_player.h"
+
+#include <gtest/gtest.h>
+
+#include "logging/app_logger.h"
+#include "support/fake_audio_engine.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::audio {
+namespace {
+using namespace std::chrono_literals;
+using voxtrel::testing::FakeAudioEngine;
+using voxtrel::testing::runTask;
+using voxtrel::testing::tone;
+
+const auto kStandard = training::AudioTrainingProfile::fromDifficulty(5, training::TrainingDifficulty::standard, 1.0);
+
+class AudioPlayerTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  AudioPlayerTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
+
+  void start() {
+    runTask(loop, player.startPlay());
+    loop.runUntilIdle();
+  }
+
+  FakeAudioEngine engine;
+  AudioPlayer player{engine};
+};
+
+TEST_F(AudioPlayerTest, SegmentsPlayOneAfterAnotherInOrder) {
+  start();
+  for (std::int16_t id : {1, 2, 3}) player.addAudioData(tone(2400, id), {.isMyAudio = true});
+  EXPECT_EQ(engine.startedOrder(), std::vector<int>{1});
+  EXPECT_FALSE(player.isIdle());
+  engine.finish(0);
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(engine.segments[0]->disposed);
+  engine.finish(1);
+  engine.finish(2);
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(player.isIdle());
+}
+
+TEST_F(AudioPlayerTest, ResetStopsAtOnceAndALateEndStartsNothingExtra) {
+  start();
+  player.addAudioData(tone(2400, 1), {.isMyAudio = true});
+  player.addAudioData(tone(2400, 2), {.isMyAudio = true});
+  player.addAudioData(tone(2400, 3), {.isMyAudio = true, .isResetCurrentStream = true});
+  EXPECT_TRUE(engine.segments[0]->stopped);
+  EXPECT_TRUE(engine.segments[0]->disposed);
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{1, 3}));
+  // The first segment's end arrives late, after the reset: it must not end the new segment.
+  auto late = engine.segments[0];
+  player.addAudioData(tone(2400, 4), {.isMyAudio = true});
+  EXPECT_EQ(engine.segments.size(), 2U);
+  EXPECT_EQ(late->finished, nullptr);
+  EXPECT_FALSE(engine.segments[1]->disposed);
+}
+
+TEST_F(AudioPlayerTest, WatchdogEndsASegmentWhoseEndNeverComes) {
+  start();
+  player.addAudioData(tone(48000, 1), {.isMyAudio = true});  // 2 seconds
+  player.addAudioData(tone(2400, 2), {.isMyAudio = true});
+  loop.advance(4999ms);
+  EXPECT_EQ(engine.startedOrder(), std::vector<int>{1});
+  loop.advance(1ms);
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(AudioPlayer::_defaultEstimateDuration(tone(48000, 0)), 2s);
+}
+
+TEST_F(AudioPlayerTest, StoppedPlayerDropsAudio) {
+  player.addAudioData(tone(2400, 1));
+  EXPECT_TRUE(engine.segments.empty());
+  start();
+  player.addAudioData({});
+  EXPECT_TRUE(engine.segments.empty());
+  player.stopPlay();
+  player.addAudioData(tone(2400, 1));
+  EXPECT_TRUE(engine.segments.empty());
+}
+
+TEST_F(AudioPlayerTest, WithoutAnEngineEverySegmentIsDroppedAndLogged) {
+  engine.initialized = false;
+  player.setTrainingProfile(kStandard);
+  ::testing::internal::CaptureStdout();
+  start();
+  player.addAudioData(tone(2400, 1));
+  player.addAudioData(tone(2400, 2));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(engine.segments.empty());
+  EXPECT_EQ(engine.bedStarts, 0);
+  EXPECT_TRUE(player.isIdle());
+  EXPECT_NE(out.find(R"(WARN  audio.playermsg="audio engine not initialized, dropping segment")"), std::string::npos);
+}
+
+TEST_F(AudioPlayerTest, FailedAndVoicelessSegmentsAreSkipped) {
+  start();
+  ::testing::internal::CaptureStdout();
+  engine.failNextCreate = true;
+  player.addAudioData(tone(2400, 1), {.isMyAudio = true});
+  engine.voiceAvailable = false;
+  player.addAudioData(tone(2400, 2), {.isMyAudio = true});
+  engine.voiceAvailable = true;
+  player.addAudioData(tone(2400, 3), {.isMyAudio = true});
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(R"(msg="failed to queue audio segment")"), std::string::npos);
+  EXPECT_NE(out.find(R"(msg="audio voice could not be allocated, skipping segment")"), std::string::npos);
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(player.hasActiveSegment());
+}
+
+TEST_F(AudioPlayerTest, BedDucksForEachVoiceAndComesBack) {
+  player.setTrainingProfile(kStandard);
+  start();
+  EXPECT_TRUE(engine.bedPlaying);
+  const double bed = training::parameters(training::TrainingDifficulty::standard).noiseBedVolume;
+  engine.fades.clear();
+  player.addAudioData(tone(2400, 1), {.isMyAudio = true});
+  ASSERT_EQ(engine.fades.size(), 1U);
+  EXPECT_EQ(engine.fades[0].duration, 30ms);
+  EXPECT_EQ(engine.fades[0].volume, 0.0);
+  engine.finish(0);
+  EXPECT_EQ(engine.fades.back().duration, 350ms);
+  EXPECT_EQ(engine.fades.back().volume, bed);
+  player.addAudioData(tone(2400, 2));
+  EXPECT_DOUBLE_EQ(engine.fades.back().volume, bed * 0.45);
+}
+
+TEST_F(AudioPlayerTest, EffectsApplyToCallersOnly) {
+  player.setTrainingProfile(kStandard);
+  start();
+  player.addAudioData(tone(24000, 1000), {.isMyAudio = true});
+  engine.finish(0);
+  player.addAudioData(tone(24000, 1000));
+  EXPECT_EQ(engine.segments[0]->pcm, tone(24000, 1000));
+  // Standard difficulty speeds callers up by 8 %.
+  EXPECT_EQ(sampleCount(engine.segments[1]->pcm), 22222U);
+}
+
+TEST_F(AudioPlayerTest, StopDuringABedStartDiscardsThatStart) {
+  bool released = false;
+  engine.bedStartGate = [&]() -> platform::Task<void> {
+    while (!released) co_await platform::sleep(10ms);
+  };
+  player.setTrainingProfile(kStandard);
+  runTask(loop, player.startPlay());
+  EXPECT_EQ(engine.bedStarts, 1);
+  player.stopPlay();
+  released = true;
+  loop.advance(20ms);
+  EXPECT_FALSE(engine.bedPlaying);
+}
+
+TEST_F(AudioPlayerTest, AFailedBedStartIsRetriedAtTheNextPump) {
+  player.setTrainingProfile(kStandard);
+  engine.initialized = false;
+  start();
+  EXPECT_EQ(engine.bedStarts, 0);
+  engine.initialized = true;
+  player.addAudioData(tone(2400, 1));
+  loop.runUntilIdle();
+  EXPECT_EQ(engine.bedStarts, 1);
+  EXPECT_TRUE(engine.bedPlaying);
+  player.setTrainingProfile(std::nullopt);
+  loop.runUntilIdle();
+  EXPECT_FALSE(engine.bedPlaying);
+}
+
+}  // namespace
+}  // namespace voxtrel::audio
