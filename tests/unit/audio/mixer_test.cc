@@ -1,0 +1,100 @@
+#include "audio/mixer/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::audio {
+namespace {
+using namespace std::chrono_literals;
+
+class MixerTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  std::vector<std::int16_t> render(std::size_t samples) {
+    std::vector<std::int16_t> out(samples);
+    mixer.mix(out);
+    return out;
+  }
+
+  Mixer mixer{loop};
+};
+
+TEST_F(MixerTest, LoopingSourceRepeatsWithoutAGap) {
+  const auto clip = mixer.createClipSource({100, 200, 300});
+  ASSERT_TRUE(mixer.play(clip, 1.0, true));
+  EXPECT_EQ(render(7), (std::vector<std::int16_t>{100, 200, 300, 100, 200, 300, 100}));
+  EXPECT_EQ(render(2), (std::vector<std::int16_t>{200, 300}));
+}
+
+TEST_F(MixerTest, VoicesSumAndTheSumIsLimited) {
+  const auto a = mixer.createClipSource({1000, 30000, -30000});
+  const auto b = mixer.createClipSource({500, 30000, -30000});
+  (void)mixer.play(a, 1.0, false);
+  (void)mixer.play(b, 0.5, false);
+  EXPECT_EQ(render(3), (std::vector<std::int16_t>{1250, 32767, -32768}));
+}
+
+TEST_F(MixerTest, FadeReachesItsTargetInItsDuration) {
+  const auto clip = mixer.createClipSource(std::vector<std::int16_t>(200, 10000));
+  const auto voice = *mixer.play(clip, 1.0, true);
+  mixer.fadeVolume(voice, 0.0, 1ms);  // 24 samples
+  const auto out = render(30);
+  EXPECT_GT(out[0], out[12]);
+  EXPECT_GT(out[12], 0);
+  EXPECT_EQ(out[24], 0);
+  EXPECT_EQ(out[29], 0);
+  EXPECT_EQ(mixer.volume(voice), 0.0);
+}
+
+TEST_F(MixerTest, StreamPlaysWhatIsAppendedAndReportsItsEndOnce) {
+  const auto stream = mixer.createStreamSource();
+  int finished = 0;
+  auto subscription = mixer.onAllInstancesFinished(stream, [&] { ++finished; });
+  const std::vector<std::int16_t> first{1, 2};
+  mixer.appendToStream(stream, first);
+  (void)mixer.play(stream, 1.0, false);
+  EXPECT_EQ(render(4), (std::vector<std::int16_t>{1, 2, 0, 0}));  // waits for more data
+  const std::vector<std::int16_t> second{3};
+  mixer.appendToStream(stream, second);
+  mixer.endStream(stream);
+  EXPECT_EQ(render(3), (std::vector<std::int16_t>{3, 0, 0}));
+  loop.runUntilIdle();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(mixer.activeVoiceCount(stream), 0U);
+  (void)render(100);
+  loop.runUntilIdle();
+  EXPECT_EQ(finished, 1);
+  EXPECT_THROW(mixer.appendToStream(stream, second), MixerError);
+}
+
+TEST_F(MixerTest, StaleHandlesAreHarmless) {
+  const auto clip = mixer.createClipSource({7});
+  const auto old = *mixer.play(clip, 1.0, false);
+  (void)render(2);
+  const auto fresh = *mixer.play(clip, 1.0, true);
+  EXPECT_EQ(old.slot, fresh.slot);
+  mixer.stop(old);
+  mixer.fadeVolume(old, 0.0, 0ms);
+  EXPECT_FALSE(mixer.volume(old).has_value());
+  EXPECT_EQ(render(2), (std::vector<std::int16_t>{7, 7}));
+  mixer.disposeSource(clip);
+  EXPECT_EQ(render(1), (std::vector<std::int16_t>{0}));
+  EXPECT_FALSE(mixer.play(clip, 1.0, false).has_value());
+}
+
+TEST_F(MixerTest, StoppingTheLastVoiceReportsTheEnd) {
+  const auto clip = mixer.createClipSource(std::vector<std::int16_t>(100, 1));
+  int finished = 0;
+  auto subscription = mixer.onAllInstancesFinished(clip, [&] { ++finished; });
+  const auto first = *mixer.play(clip, 1.0, false);
+  const auto second = *mixer.play(clip, 1.0, false);
+  mixer.stop(first);
+  loop.runUntilIdle();
+  EXPECT_EQ(finished, 0);
+  mixer.stop(second);
+  loop.runUntilIdle();
+  EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+}  // namespace voxtrel::audio

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "audio/audio_engine_startup.h"
+#include "audio/audio_player.h"
+#include "logging/app_logger.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::audio {
+namespace {
+
+PcmBuffer sine(double hz, double seconds) {
+  const auto samples = static_cast<std::size_t>(seconds * kSampleRate);
+  PcmBuffer pcm(samples * 2);
+  for (std::size_t i = 0; i < samples; ++i) {
+    setSample(pcm, i, static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * std::numbers::pi * hz * i / kSampleRate))));
+  }
+  return pcm;
+}
+
+// Energy of one frequency in a window of samples (Goertzel).
+double power(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t length, double hz) {
+  const double coefficient = 2 * std::cos(2 * std::numbers::pi * hz / kSampleRate);
+  double s1 = 0, s2 = 0;
+  for (std::size_t i = from; i < from + length; ++i) {
+    const double s = samples[i] + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// End to end through SDL's disk driver: what the player plays over the bed is exactly what a listener
+// would hear, written to a file.
+TEST(SdlDiskOutputTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
+  voxtrel::testing::TempDir folder;
+  const auto capture = folder / "device.raw";
+  voxtrel::testing::ScopedEnv env;
+  env.set("SDL_AUDIODRIVER", "disk").set("SDL_DISKAUDIOFILE", capture.string()).set("SDL_DISKAUDIODELAY", "1");
+  env.unset("VOXTREL_DISABLE_AUDIO");
+  platform::VirtualEventLoop loop;
+  platform::ScopedMainLoop installed(loop);
+  logging::installLogger(logging::AppLogger::consoleOnly());
+
+  SdlAudioEngine engine(loop);
+  ::testing::internal::CaptureStdout();
+  voxtrel::testing::runTask(loop, _initAudio(engine));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(engine.isInitialized()) << log;
+  {
+    AudioPlayer player(engine);
+    player.setTrainingProfile(training::AudioTrainingProfile::fromDifficulty(3, training::TrainingDifficulty::beginner, 1.0));
+    voxtrel::testing::runTask(loop, player.startPlay());
+    ASSERT_TRUE(loop.runUntil([&] { return engine.bedVoice().has_value(); }));
+    player.addAudioData(sine(440, 0.5), {.isMyAudio = true});
+    player.addAudioData(sine(1000, 0.5), {.isMyAudio = true});
+    ASSERT_TRUE(loop.runUntil([&] { return player.isIdle(); }));
+    player.stopPlay();
+  }
+  voxtrel::testing::runTask(loop, _deinitAudio(engine));
+
+  std::ifstream in(capture, std::ios::binary);
+  std::vector<std::int16_t> samples;
+  std::int16_t sample = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  constexpr std::size_t kWindow = 240;  // 10 ms
+  std::size_t firstLow = 0, firstHigh = 0, lowWindows = 0, highWindows = 0;
+  for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+    const double low = power(samples, at, kWindow, 440);
+    const double high = power(samples, at, kWindow, 1000);
+    if (low > 100 * high && low > 1e9) {
+      if (lowWindows++ == 0) firstLow = at;
+    } else if (high > 100 * low && high > 1e9) {
+      if (highWindows++ == 0) firstHigh = at;
+    }
+  }
+  EXPECT_GE(lowWindows, 45U);
+  EXPECT_GE(highWindows, 45U);
+  EXPECT_LT(firstLow, firstHigh);
+  EXPECT_NEAR(static_cast<double>(firstHigh - firstLow) / kSampleRate, 0.5, 0.05);
+}
+
+TEST(SdlDiskOutputTest, WithoutAUsableDeviceTheEngineStaysOffAndSaysSo) {
+  voxtrel::testing::ScopedEnv env;
+  env.set("SDL_AUDIODRIVER", "no-such-driver").unset("VOXTREL_DISABLE_AUDIO");
+  platform::VirtualEventLoop loop;
+  platform::ScopedMainLoop installed(loop);
+  logging::installLogger(logging::AppLogger::consoleOnly());
+  SdlAudioEngine engine(loop);
+  ::testing::internal::CaptureStdout();
+  voxtrel::testing::runTask(loop, _initAudio(engine));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(engine.isInitialized());
+  EXPECT_NE(log.find(R"(msg="SoLoud init failed, audio disabled")"), std::string::npos) << log;
+  EXPECT_FALSE(voxtrel::testing::runTask(loop, engine.startNoiseBed(PcmBuffer(100, 1), 0.5)));
+  voxtrel::testing::runTask(loop, _deinitAudio(engine));
+}
+
+TEST(SdlDiskOutputTest, DisabledAudioSkipsTheEngine) {
+  voxtrel::testing::ScopedEnv env;
+  env.set("VOXTREL_DISABLE_AUDIO", "1");
+  platform::VirtualEventLoop loop;
+  platform::ScopedMainLoop installed(loop);
+  logging::installLogger(logging::AppLogger::consoleOnly());
+  SdlAudioEngine engine(loop);
+  ::testing::internal::CaptureStdout();
+  voxtrel::testing::runTask(loop, _initAudio(engine));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(engine.isInitialized());
+  EXPECT_NE(log.find(R"(msg="SoLoud init skipped by environment" env="VOXTREL_DISABLE_AUDIO")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace voxtrel::audio
