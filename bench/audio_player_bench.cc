@@ -9,6 +9,8 @@
 #include "audio/sdl_audio_engine.h"
 #include "logging/app_logger.h"
 #include "platform/main_loop.h"
+#include "platform/virtual_event_loop.h"
+#include "training/training_profile.h"
 
 namespace {
 using namespace voxtrel;
