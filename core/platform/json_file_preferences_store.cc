@@ -70,12 +70,14 @@ void writeAtomically(const fs::path& target, const std::string& text) {
 }  // namespace
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(fs::path file,
-                                                   std::map<std::string, PreferenceValue, std::less<>> values)
-    : _file(std::move(file)), _values(std::move(values)) {}
+                                                   std::map<std::string, PreferenceValue, std::less<>> values,
+                                                   bool persistenceBlocked)
+    : _file(std::move(file)), _persistenceBlocked(persistenceBlocked), _values(std::move(values)) {}
 
 std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::load(const fs::path& folder) {
   const fs::path file = folder / kFileName;
   std::map<std::string, PreferenceValue, std::less<>> values;
+  bool persistenceBlocked = false;
   std::error_code error;
   if (fs::exists(file, error)) {
     std::ifstream in(file, std::ios::binary);
@@ -93,13 +95,15 @@ std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::load(const f
     } else {
       const fs::path aside = file.string() + ".corrupt";
       fs::rename(file, aside, error);
+      persistenceBlocked = static_cast<bool>(error);
       logging::log().warn("settings file unreadable, starting with defaults", kCategory,
                           {.fields = {{"file", file.string()},
                                       {"moved_to", error ? logging::LogValue(nullptr) : logging::LogValue(aside.string())},
                                       {"error", error ? error.message() : std::string("not a JSON object")}}});
     }
   }
-  return std::unique_ptr<JsonFilePreferencesStore>(new JsonFilePreferencesStore(file, std::move(values)));
+  return std::unique_ptr<JsonFilePreferencesStore>(
+      new JsonFilePreferencesStore(file, std::move(values), persistenceBlocked));
 }
 
 std::optional<PreferenceValue> JsonFilePreferencesStore::get(std::string_view key) const {
@@ -118,6 +122,7 @@ void JsonFilePreferencesStore::remove(const std::string& key) {
 }
 
 void JsonFilePreferencesStore::_persist() {
+  if (_persistenceBlocked) return;
   json document = json::object();
   for (const auto& [key, value] : _values) document[key] = toJson(value);
   EventLoop* loop = hasMainLoop() ? &mainLoop() : nullptr;

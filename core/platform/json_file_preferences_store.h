@@ -27,10 +27,14 @@ class JsonFilePreferencesStore final : public PreferencesStore {
   [[nodiscard]] const std::filesystem::path& file() const { return _file; }
 
  private:
-  explicit JsonFilePreferencesStore(std::filesystem::path file, std::map<std::string, PreferenceValue, std::less<>> values);
+  JsonFilePreferencesStore(std::filesystem::path file, std::map<std::string, PreferenceValue, std::less<>> values,
+                           bool persistenceBlocked);
   void _persist();
 
   std::filesystem::path _file;
+  // Set when an unreadable file could not be moved aside: writing would destroy it, so this session's
+  // changes stay in memory.
+  bool _persistenceBlocked;
   std::map<std::string, PreferenceValue, std::less<>> _values;
   // Declared last, destroyed first: writes already queued still reach the disk.
   WorkerPool _writer{1};

@@ -71,6 +71,16 @@ TEST_F(JsonFilePreferencesStoreTest, UnreadableFileIsMovedAsideAndTheStoreStarts
   }
 }
 
+TEST_F(JsonFilePreferencesStoreTest, UnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  writeFile(folder / "settings.json", "{ not json");
+  fs::create_directories(folder / "settings.json.corrupt" / "occupied");
+  auto store = load();
+  store->set("k", std::string("session only"));
+  runTask(loop, store->whenPersisted());
+  EXPECT_EQ(store->get("k"), PreferenceValue(std::string("session only")));
+  EXPECT_EQ(readFile(folder / "settings.json"), "{ not json");
+}
+
 TEST_F(JsonFilePreferencesStoreTest, ValuesOfUnknownKindsAreSkippedWithAWarning) {
   writeFile(folder / "settings.json", R"({"good": "x", "nested": {"a": 1}, "mixed": ["a", 2], "nothing": null})");
   auto store = load();
