@@ -7,6 +7,7 @@
 
 #include "audio/wav_to_pcm.h"
 #include "common/concat_bytes.h"
+#include "common/text_parsing.h"
 #include "logging/app_logger.h"
 
 namespace voxtrel::audio {
@@ -17,17 +18,6 @@ constexpr std::string_view kGlobal = "Global";
 
 bool contains(std::initializer_list<std::int64_t> ids, std::int64_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-std::vector<std::string_view> splitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto slash = path.find('/', start);
-    parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-    if (slash == std::string_view::npos) return parts;
-    start = slash + 1;
-  }
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -50,7 +40,7 @@ std::string obtainAssetDir(bool myAudio, std::int64_t dxccId) {
 }
 
 std::optional<std::string> _fallbackAssetPath(std::string_view path) {
-  const auto parts = splitPath(path);
+  const auto parts = splitText(path, '/');
   if (parts.size() < 3 || parts[0] == kGlobal) return std::nullopt;
   std::string rest(parts[2]);
   for (std::size_t i = 3; i < parts.size(); ++i) rest += "/" + std::string(parts[i]);

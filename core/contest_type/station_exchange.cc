@@ -1,8 +1,8 @@
 #include "contest_type/station_exchange.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "common/text_parsing.h"
 #include "common/trim.h"
 #include "contest_type/received_exchange.h"
 
@@ -11,14 +11,6 @@ namespace {
 
 std::optional<std::string> zoneText(const std::optional<std::int64_t>& zone) {
   return zone ? std::optional<std::string>(std::to_string(*zone)) : std::nullopt;
-}
-
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-  std::int64_t value = 0;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 bool allDigits(std::string_view text) {

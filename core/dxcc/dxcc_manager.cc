@@ -1,10 +1,10 @@
 #include "dxcc/dxcc_manager.h"
 
-#include <charconv>
 #include <unordered_set>
 
 #include "callsign/callsign_loader.h"
 #include "common/extract_prefix.h"
+#include "common/text_parsing.h"
 #include "dxcc/prefix_data.h"
 #include "logging/app_logger.h"
 
@@ -12,24 +12,6 @@ namespace voxtrel::dxcc {
 namespace {
 
 constexpr const char* kCategory = "dxcc";
-
-std::vector<std::string_view> splitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto bar = line.find('|', start);
-    fields.push_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) return fields;
-    start = bar + 1;
-  }
-}
-
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
 
 db::PrefixTableData toTableRow(const PrefixRow& row) {
   return db::PrefixTableData{.call = row.call, .dxccId = row.dxccId, .continent = row.continent, .cqz = row.cqz,
@@ -50,7 +32,7 @@ std::vector<PrefixRow> parsePrefixRows(std::string_view text) {
   std::vector<PrefixRow> rows;
   for (const auto& line : callsign::splitLines(text)) {
     if (line.empty() || line.front() == '#') continue;
-    const auto fields = splitFields(line);
+    const auto fields = splitText(line, '|');
     if (fields.size() < 5) throw PrefixFormatError("Malformed dxcc row", line);
     const auto entity = parseInteger(fields[1]);
     if (!entity) throw PrefixFormatError("Invalid dxcc entity number", line);

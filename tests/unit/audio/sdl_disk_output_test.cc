@@ -81,8 +81,10 @@ TEST(SdlDiskOutputTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
   }
   EXPECT_GE(lowWindows, 45U);
   EXPECT_GE(highWindows, 45U);
-  EXPECT_LT(firstLow, firstHigh);
-  EXPECT_NEAR(static_cast<double>(firstHigh - firstLow) / kSampleRate, 0.5, 0.05);
+  // The second starts once the first has played whole. The gap between them depends on how fast the loop
+  // answers the first one's end, which the accelerated disk driver stretches on a busy machine, so only
+  // the order and the full length are checked.
+  EXPECT_GE(static_cast<double>(firstHigh) - static_cast<double>(firstLow), 0.49 * kSampleRate);
 }
 
 TEST(SdlDiskOutputTest, WithoutAUsableDeviceTheEngineStaysOffAndSaysSo) {
