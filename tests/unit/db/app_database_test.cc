@@ -125,7 +125,9 @@ TEST_F(AppDatabaseTest, WatchDeliversTheRunsRowsAfterEveryChange) {
   subscription.cancel();
   const auto count = deliveries.size();
   run(database->insertQso(qso("r", "JA1AAA")));
-  loop.runUntil([] { return false; }, std::chrono::milliseconds(50));
+  // Statements run in order, so once a later query has answered, the insert's change notice is in.
+  run(database->countQsosOfRun("r"));
+  loop.runUntilIdle();
   EXPECT_EQ(deliveries.size(), count);
 }
 
