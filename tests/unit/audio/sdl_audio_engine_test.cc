@@ -35,22 +35,32 @@ double power(const std::vector<std::int16_t>& samples, std::size_t from, std::si
   return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
 }
 
+// The engine started as start-up starts it, with the audio environment a test chooses.
+class SdlAudioEngineTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  SdlAudioEngineTest() {
+    env.unset("VOXTREL_DISABLE_AUDIO");
+    logging::installLogger(logging::AppLogger::consoleOnly());
+  }
+
+  // Runs the start-up step and gives back what it logged.
+  std::string initialize() {
+    ::testing::internal::CaptureStdout();
+    voxtrel::testing::runTask(loop, _initAudio(engine));
+    return ::testing::internal::GetCapturedStdout();
+  }
+
+  voxtrel::testing::ScopedEnv env;
+  SdlAudioEngine engine{loop};
+};
+
 // End to end through SDL's disk driver: what the player plays over the bed is exactly what a listener
 // would hear, written to a file.
-TEST(SdlDiskOutputTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
+TEST_F(SdlAudioEngineTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
   voxtrel::testing::TempDir folder;
   const auto capture = folder / "device.raw";
-  voxtrel::testing::ScopedEnv env;
   env.set("SDL_AUDIODRIVER", "disk").set("SDL_DISKAUDIOFILE", capture.string()).set("SDL_DISKAUDIODELAY", "1");
-  env.unset("VOXTREL_DISABLE_AUDIO");
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
-
-  SdlAudioEngine engine(loop);
-  ::testing::internal::CaptureStdout();
-  voxtrel::testing::runTask(loop, _initAudio(engine));
-  const std::string log = ::testing::internal::GetCapturedStdout();
+  const std::string log = initialize();
   ASSERT_TRUE(engine.isInitialized()) << log;
   {
     AudioPlayer player(engine);
@@ -87,32 +97,18 @@ TEST(SdlDiskOutputTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
   EXPECT_GE(static_cast<double>(firstHigh) - static_cast<double>(firstLow), 0.49 * kSampleRate);
 }
 
-TEST(SdlDiskOutputTest, WithoutAUsableDeviceTheEngineStaysOffAndSaysSo) {
-  voxtrel::testing::ScopedEnv env;
-  env.set("SDL_AUDIODRIVER", "no-such-driver").unset("VOXTREL_DISABLE_AUDIO");
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
-  SdlAudioEngine engine(loop);
-  ::testing::internal::CaptureStdout();
-  voxtrel::testing::runTask(loop, _initAudio(engine));
-  const std::string log = ::testing::internal::GetCapturedStdout();
+TEST_F(SdlAudioEngineTest, WithoutAUsableDeviceTheEngineStaysOffAndSaysSo) {
+  env.set("SDL_AUDIODRIVER", "no-such-driver");
+  const std::string log = initialize();
   EXPECT_FALSE(engine.isInitialized());
   EXPECT_NE(log.find(R"(msg="SoLoud init failed, audio disabled")"), std::string::npos) << log;
   EXPECT_FALSE(voxtrel::testing::runTask(loop, engine.startNoiseBed(PcmBuffer(100, 1), 0.5)));
   voxtrel::testing::runTask(loop, _deinitAudio(engine));
 }
 
-TEST(SdlDiskOutputTest, DisabledAudioSkipsTheEngine) {
-  voxtrel::testing::ScopedEnv env;
+TEST_F(SdlAudioEngineTest, DisabledAudioSkipsTheEngine) {
   env.set("VOXTREL_DISABLE_AUDIO", "1");
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
-  SdlAudioEngine engine(loop);
-  ::testing::internal::CaptureStdout();
-  voxtrel::testing::runTask(loop, _initAudio(engine));
-  const std::string log = ::testing::internal::GetCapturedStdout();
+  const std::string log = initialize();
   EXPECT_FALSE(engine.isInitialized());
   EXPECT_NE(log.find(R"(msg="SoLoud init skipped by environment" env="VOXTREL_DISABLE_AUDIO")"), std::string::npos);
 }
