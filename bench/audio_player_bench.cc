@@ -15,16 +15,10 @@
 namespace {
 using namespace voxtrel;
 
-std::vector<std::int16_t> samplesOf(const audio::PcmBuffer& pcm) {
-  std::vector<std::int16_t> samples(audio::sampleCount(pcm));
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = audio::sampleAt(pcm, i);
-  return samples;
-}
-
 void BM_MixBedAndOneVoice(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   audio::Mixer mixer(loop);
-  const auto bed = mixer.createClipSource(samplesOf(audio::generateNoiseBedPcm(1, 0.3)));
+  const auto bed = mixer.createClipSource(audio::toSamples(audio::generateNoiseBedPcm(1, 0.3)));
   (void)mixer.play(bed, 0.22, true);
   const auto voice = mixer.createClipSource(std::vector<std::int16_t>(24000 * 60, 1234));
   (void)mixer.play(voice, 1.0, true);

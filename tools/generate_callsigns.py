@@ -85,7 +85,7 @@ def candidate(rng, keys):
     return call
 
 
-def forced_branches(table):
+def forced_branches():
     """Calls that reach every branch the exchange generators take."""
     calls = []
     for digit in "0123456789":
@@ -107,7 +107,7 @@ def main():
     entities = sorted(grouped)
     weights = [WEIGHTS.get(entity, RARE_WEIGHT) for entity in entities]
 
-    expected = {call: lookup(table, call) for call in forced_branches(table)}
+    expected = {call: lookup(table, call) for call in forced_branches()}
     pool = list(expected)
     seen = set(pool)
     while len(pool) < count:

@@ -43,11 +43,10 @@ PcmBuffer generateNoiseBedPcm(std::int64_t seed, double crashRate) {
       crash.amplitude *= crash.decay;
       --crash.remaining;
     }
-    shaped[j] = shaper._filter(sample) * shaper.gain();
-  }
-  for (std::size_t j = 0; j < total; ++j) {
+    // Shaped by the receiver passband, then given the slow swell.
     const double theta = static_cast<double>(j) / kSampleRate * 2.0 * std::numbers::pi / 8.0;
-    shaped[j] *= 1.0 + 0.12 * std::sin(3.0 * theta + 0.6) + 0.06 * std::sin(7.0 * theta + 2.4);
+    shaped[j] = shaper._filter(sample) * shaper.gain() *
+                (1.0 + 0.12 * std::sin(3.0 * theta + 0.6) + 0.06 * std::sin(7.0 * theta + 2.4));
   }
   std::vector<double> loop(kNoiseBedSamples);
   for (std::size_t j = 0; j < kNoiseBedSamples; ++j) {

@@ -5,6 +5,12 @@
 
 namespace voxtrel::audio {
 
+std::vector<std::int16_t> toSamples(const PcmBuffer& pcm) {
+  std::vector<std::int16_t> samples(sampleCount(pcm));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sampleAt(pcm, i);
+  return samples;
+}
+
 std::int16_t clampToSample(double value) {
   return static_cast<std::int16_t>(std::clamp(std::round(value), -32768.0, 32767.0));
 }

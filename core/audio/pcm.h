@@ -23,6 +23,9 @@ inline void setSample(PcmBuffer& pcm, std::size_t index, std::int16_t value) {
   pcm[2 * index + 1] = static_cast<std::uint8_t>(bits >> 8);
 }
 
+// The samples of a buffer, as the mixer takes them.
+[[nodiscard]] std::vector<std::int16_t> toSamples(const PcmBuffer& pcm);
+
 // Rounded to the nearest integer and limited to the 16-bit range.
 [[nodiscard]] std::int16_t clampToSample(double value);
 

@@ -6,12 +6,6 @@
 namespace voxtrel::audio {
 namespace {
 
-std::vector<std::int16_t> samplesOf(const PcmBuffer& pcm) {
-  std::vector<std::int16_t> samples(sampleCount(pcm));
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sampleAt(pcm, i);
-  return samples;
-}
-
 class MixerSegment final : public AudioSegment {
  public:
   MixerSegment(Mixer& mixer, SourceId source) : _mixer(mixer), _source(source) {}
@@ -64,7 +58,7 @@ platform::Task<void> SdlAudioEngine::deinitialize() {
 std::unique_ptr<AudioSegment> SdlAudioEngine::createSegment(const PcmBuffer& pcm) {
   const SourceId source = _mixer.createStreamSource();
   try {
-    _mixer.appendToStream(source, samplesOf(pcm));
+    _mixer.appendToStream(source, toSamples(pcm));
     _mixer.endStream(source);
   } catch (...) {
     _mixer.disposeSource(source);
@@ -79,7 +73,7 @@ platform::Task<bool> SdlAudioEngine::startNoiseBed(PcmBuffer pcm, double volume)
     if (!_initialized || pcm.empty()) co_return false;
     const std::uint64_t generation = ++_bedGeneration;
     // The bed is handed over as a WAV image, as a file would be, and read back on a worker.
-    auto load = [wav = pcm16ToWav(pcm)] { return samplesOf(_wavToPcm(wav)); };
+    auto load = [wav = pcm16ToWav(pcm)] { return toSamples(_wavToPcm(wav)); };
     const SourceId source = _mixer.createClipSource(co_await platform::onWorker(std::move(load)));
     if (generation != _bedGeneration || !_initialized) {
       _mixer.disposeSource(source);

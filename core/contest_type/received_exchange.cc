@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/normalize_callsign.h"
-#include "common/trim.h"
 
 namespace voxtrel::contest_type {
 namespace {
@@ -115,7 +114,7 @@ const std::set<std::string, std::less<>>& arrlStateProvinceCodes() {
 }
 
 bool isValidArrlStateProvince(std::string_view text) {
-  return arrlStateProvinceCodes().contains(normalizeCallsign(trim(text)));
+  return arrlStateProvinceCodes().contains(normalizeCallsign(text));
 }
 
 std::vector<int> jidxPrefecturesFor(std::string_view callsign) {

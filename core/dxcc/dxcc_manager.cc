@@ -48,8 +48,9 @@ std::vector<PrefixRow> parsePrefixRows(std::string_view text) {
 std::vector<PrefixRow> parsePrefixRows() { return parsePrefixRows(kBuiltInPrefixTable); }
 
 const PrefixRow* DxccManager::_findMatchPrefixData(std::string_view prefix) const {
-  const auto table = _table;
-  if (!table) return nullptr;
+  // Lookups run on the loop thread, as loads do, so the table cannot be swapped during one.
+  const Table* table = _table.get();
+  if (table == nullptr) return nullptr;
   for (; !prefix.empty(); prefix.remove_suffix(1)) {
     const auto found = table->byKey.find(prefix);
     if (found != table->byKey.end()) return &table->rows[found->second];

@@ -110,18 +110,23 @@ std::vector<std::string> homeCandidates() {
   return candidates;
 }
 
-HomeRedactor::HomeRedactor() : _candidates(homeCandidates()) {}
+HomeRedactor::HomeRedactor() : HomeRedactor(homeCandidates()) {}
 
-HomeRedactor::HomeRedactor(std::vector<std::string> candidates) : _candidates(std::move(candidates)) {}
+HomeRedactor::HomeRedactor(std::vector<std::string> candidates) : _candidates(std::move(candidates)) {
+  // Each home is also looked for with its backslashes turned into slashes; made once, not per text.
+  _forwardSlashed.reserve(_candidates.size());
+  for (auto candidate : _candidates) {
+    std::replace(candidate.begin(), candidate.end(), '\\', '/');
+    _forwardSlashed.push_back(std::move(candidate));
+  }
+}
 
 std::string HomeRedactor::_redact(std::string_view input, bool everyMatch) const {
   std::string text(input);
   if (text.empty()) return text;
-  for (const auto& candidate : _candidates) {
-    std::string forwardSlashed = candidate;
-    std::replace(forwardSlashed.begin(), forwardSlashed.end(), '\\', '/');
-    replaceAll(text, forwardSlashed, "~");
-    replaceAll(text, candidate, "~");
+  for (std::size_t i = 0; i < _candidates.size(); ++i) {
+    replaceAll(text, _forwardSlashed[i], "~");
+    replaceAll(text, _candidates[i], "~");
   }
   replacePattern(text, findPosixHome, everyMatch);
   replacePattern(text, findWindowsHome, everyMatch);

@@ -30,6 +30,7 @@ class HomeRedactor {
   [[nodiscard]] std::string _redact(std::string_view text, bool everyMatch) const;
 
   std::vector<std::string> _candidates;
+  std::vector<std::string> _forwardSlashed;
 };
 
 [[nodiscard]] std::string redactPath(std::string_view text);

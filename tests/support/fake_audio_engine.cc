@@ -56,10 +56,4 @@ std::vector<int> FakeAudioEngine::startedOrder() const {
   return order;
 }
 
-audio::PcmBuffer tone(std::size_t samples, std::int16_t value) {
-  audio::PcmBuffer pcm(samples * 2);
-  for (std::size_t i = 0; i < samples; ++i) audio::setSample(pcm, i, value);
-  return pcm;
-}
-
 }  // namespace voxtrel::testing

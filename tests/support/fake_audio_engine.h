@@ -53,7 +53,4 @@ class FakeAudioEngine final : public audio::AudioEngine {
   std::uint64_t bedGeneration = 0;
 };
 
-// A buffer of `samples` samples, every one `value`.
-[[nodiscard]] audio::PcmBuffer tone(std::size_t samples, std::int16_t value);
-
 }  // namespace voxtrel::testing

@@ -4,6 +4,7 @@
 
 #include "logging/app_logger.h"
 #include "support/fake_audio_engine.h"
+#include "support/pcm_fixtures.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::audio {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/pcm_fixtures.h"
+
 #include <cmath>
 
 #include "audio/mix_pileup.h"
@@ -10,17 +12,12 @@
 
 namespace voxtrel::audio {
 namespace {
+using voxtrel::testing::tone;
 
 double rmsOf(const PcmBuffer& pcm) {
   double sum = 0;
   for (std::size_t i = 0; i < sampleCount(pcm); ++i) sum += std::pow(sampleAt(pcm, i) / 32767.0, 2);
   return std::sqrt(sum / static_cast<double>(sampleCount(pcm)));
-}
-
-PcmBuffer constant(std::size_t samples, std::int16_t value) {
-  PcmBuffer pcm(samples * 2);
-  for (std::size_t i = 0; i < samples; ++i) setSample(pcm, i, value);
-  return pcm;
 }
 
 TEST(SsbNoiseShaperTest, CoefficientsAndCalibratedLevel) {
@@ -73,16 +70,16 @@ TEST(NoiseBedTest, CrashesOnlyWhenTheRateAsksForThem) {
 }
 
 TEST(MixPileupTest, StaggerWeightsAndLimiting) {
-  const auto first = constant(1000, 1000);
+  const auto first = tone(1000, 1000);
   EXPECT_EQ(mixPileup(first, {}, 7200), first);
-  const auto mixed = mixPileup(first, {constant(1000, 1000)}, 7200);
+  const auto mixed = mixPileup(first, {tone(1000, 1000)}, 7200);
   ASSERT_EQ(sampleCount(mixed), 8200U);
   EXPECT_EQ(sampleAt(mixed, 0), static_cast<std::int16_t>(std::round(std::tanh(1000.0 / 32768) * 32767)));
   EXPECT_EQ(sampleAt(mixed, 5000), 0);
   EXPECT_EQ(sampleAt(mixed, 7200), static_cast<std::int16_t>(std::round(std::tanh(500.0 / 32768) * 32767)));
-  const auto loud = mixPileup(constant(100, 32767), {constant(100, 32767), constant(100, 32767)}, 0);
+  const auto loud = mixPileup(tone(100, 32767), {tone(100, 32767), tone(100, 32767)}, 0);
   for (std::size_t i = 0; i < sampleCount(loud); ++i) EXPECT_GT(sampleAt(loud, i), 30000);
-  const auto longCompanion = mixPileup(constant(10, 1), {constant(10, 1), constant(500, 1)}, 100);
+  const auto longCompanion = mixPileup(tone(10, 1), {tone(10, 1), tone(500, 1)}, 100);
   EXPECT_EQ(sampleCount(longCompanion), 700U);
 }
 

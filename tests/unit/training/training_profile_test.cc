@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pcm_fixtures.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace voxtrel::training {
 namespace {
+using voxtrel::testing::tone;
 using audio::PcmBuffer;
 
 PcmBuffer ramp(std::size_t samples) {
   PcmBuffer pcm(samples * 2);
   for (std::size_t i = 0; i < samples; ++i) audio::setSample(pcm, i, static_cast<std::int16_t>(i % 20000));
-  return pcm;
-}
-
-PcmBuffer constant(std::size_t samples, std::int16_t value) {
-  PcmBuffer pcm(samples * 2);
-  for (std::size_t i = 0; i < samples; ++i) audio::setSample(pcm, i, value);
   return pcm;
 }
 
@@ -37,24 +34,24 @@ TEST(AudioTrainingEffectsTest, BeginnerChangesOnlyTheVolume) {
   EXPECT_EQ(unchanged.apply(input), input);
   EXPECT_TRUE(unchanged.apply({}).empty());
   AudioTrainingEffects loud(AudioTrainingProfile::fromDifficulty(1, TrainingDifficulty::beginner, 1.2));
-  const auto limited = loud.apply(constant(10, 32000));
+  const auto limited = loud.apply(tone(10, 32000));
   EXPECT_EQ(audio::sampleAt(limited, 0), 32767);
-  EXPECT_EQ(audio::sampleAt(loud.apply(constant(10, -32000)), 0), -32768);
+  EXPECT_EQ(audio::sampleAt(loud.apply(tone(10, -32000)), 0), -32768);
 }
 
 TEST(AudioTrainingEffectsTest, SameSeedSameOutputAndTheFadeContinuesAcrossClips) {
   const auto profile = AudioTrainingProfile::fromDifficulty(9, TrainingDifficulty::standard, 1.0);
   AudioTrainingEffects a(profile);
   AudioTrainingEffects b(profile);
-  const auto clip = constant(24000, 10000);
+  const auto clip = tone(24000, 10000);
   EXPECT_EQ(a.apply(clip), b.apply(clip));
   EXPECT_EQ(a.apply(clip), b.apply(clip));
 
   // Without noise the fade alone shapes a constant clip: its factor at the start of the second clip
   // follows the end of the first instead of starting over.
   AudioTrainingEffects fading(AudioTrainingProfile::fromDifficulty(3, TrainingDifficulty::standard, 1.0));
-  const auto first = fading.apply(constant(24000, 20000));
-  const auto second = fading.apply(constant(24000, 20000));
+  const auto first = fading.apply(tone(24000, 20000));
+  const auto second = fading.apply(tone(24000, 20000));
   const auto& p = parameters(TrainingDifficulty::standard);
   const double w = 2 * std::numbers::pi * p.fadingRateHz;
   const double phase = std::fmod(22222.0 / 24000 * w, 2 * std::numbers::pi);
