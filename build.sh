@@ -48,10 +48,10 @@ case "$command" in
   test)
     install_missing_packages
     build_dir=build
-    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_SANITIZE=OFF)
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_SANITIZE=OFF -DVOXTREL_WARNINGS_AS_ERRORS=ON)
     if [[ ${2:-} == --sanitize ]]; then
       build_dir=build-sanitize
-      options=(-DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON)
+      options=(-DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_WARNINGS_AS_ERRORS=ON)
     fi
     configure_and_build "$build_dir" "${options[@]}"
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -25,10 +25,10 @@ class Broadcast {
     auto entry = std::make_shared<Entry>(Entry{std::move(listener), true});
     _shared->entries.push_back(entry);
     return Subscription([weakShared = std::weak_ptr<Shared>(_shared), weakEntry = std::weak_ptr<Entry>(entry)] {
-      auto entry = weakEntry.lock();
-      if (!entry) return;
-      entry->active = false;
-      if (auto shared = weakShared.lock()) std::erase(shared->entries, entry);
+      auto attached = weakEntry.lock();
+      if (!attached) return;
+      attached->active = false;
+      if (auto shared = weakShared.lock()) std::erase(shared->entries, attached);
     });
   }
 

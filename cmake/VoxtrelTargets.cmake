@@ -1,0 +1,24 @@
+# Compiler settings shared by every target of our own code.
+
+option(VOXTREL_WARNINGS_AS_ERRORS "Treat compiler warnings in our own code as errors" OFF)
+
+# Designated initialisers that leave members at their defaults are the intended style, not a slip.
+set(VOXTREL_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-missing-field-initializers)
+
+function(voxtrel_our_code target)
+  target_compile_options(${target} PRIVATE ${VOXTREL_WARNING_FLAGS})
+  if(VOXTREL_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A program of the bundle (the window program, the command-line tools): it finds libvoxtrel-core.so in
+# lib/ beside itself wherever the bundle is moved or installed.
+function(voxtrel_bundle_program target)
+  voxtrel_our_code(${target})
+  set_target_properties(${target} PROPERTIES
+    BUILD_RPATH "$ORIGIN/lib"
+    INSTALL_RPATH "$ORIGIN/lib"
+    RUNTIME_OUTPUT_DIRECTORY ${VOXTREL_BUNDLE_DIR})
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+endfunction()

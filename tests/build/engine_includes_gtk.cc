@@ -1,0 +1,2 @@
+// Built only by the wall test, which expects this file to fail: the engine cannot see GTK.
+#include <gtk/gtk.h>
