@@ -3,10 +3,10 @@
 #include <cxxabi.h>
 
 #include <cstdio>
+#include <string>
 #include <typeinfo>
 
 #include "common/type_name.h"
-#include "logging/app_logger.h"
 
 namespace voxtrel {
 namespace {
@@ -26,7 +26,9 @@ void handleUncaughtError(std::exception_ptr error) noexcept {
       handler(error);
       return;
     }
-    logging::log().fatal("Uncaught asynchronous error", "crash", describeError(error));
+    // Before logging is set up, standard error is the only place a person may still see it.
+    const std::string text = "voxtrel: uncaught asynchronous error: " + describeError(error) + "\n";
+    std::fputs(text.c_str(), stderr);
   } catch (...) {
     // The last line of defence must not throw; say so where a person can still see it.
     std::fputs("voxtrel: uncaught error while handling an uncaught error\n", stderr);

@@ -7,7 +7,8 @@
 namespace voxtrel {
 
 // Errors that nothing else handles (an exception escaping a detached task or a loop callback) end here.
-// Until crash capture installs its own handler, the default logs a fatal "Uncaught asynchronous error".
+// The default prints to standard error; logging set-up installs one that logs a fatal record, and crash
+// capture later installs its own.
 using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
 
 void setUncaughtErrorHandler(UncaughtErrorHandler handler);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "logging/app_logger.h"
+#include "logging/log.h"
 
 namespace voxtrel::audio {
 namespace {

@@ -8,7 +8,7 @@
 #include "audio/wav_to_pcm.h"
 #include "common/concat_bytes.h"
 #include "common/text_parsing.h"
-#include "logging/app_logger.h"
+#include "logging/log.h"
 
 namespace voxtrel::audio {
 namespace {

@@ -1,7 +1,7 @@
 #include "audio/audio_player.h"
 
 #include "audio/noise_bed.h"
-#include "logging/app_logger.h"
+#include "logging/log.h"
 #include "platform/main_loop.h"
 
 namespace voxtrel::audio {

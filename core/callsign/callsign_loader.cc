@@ -1,19 +1,8 @@
 #include "callsign/callsign_loader.h"
 
-namespace voxtrel::callsign {
+#include "common/text_parsing.h"
 
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
+namespace voxtrel::callsign {
 
 platform::Task<void> CallsignLoader::loadCallsigns() {
   const auto bytes = co_await _assets.load(kAssetPath);

@@ -25,7 +25,4 @@ class CallsignLoader {
   std::vector<std::string> _callsigns;
 };
 
-// Lines ended by LF, CRLF or a lone CR; text after the last line end is a line only when not empty.
-[[nodiscard]] std::vector<std::string> splitLines(std::string_view text);
-
 }  // namespace voxtrel::callsign

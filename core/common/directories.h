@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "logging/log_value.h"
 #include "platform/directories.h"
 
 namespace voxtrel {
@@ -24,8 +23,5 @@ struct WritableDirectory {
 // Creates the folder if needed and proves it writable by writing and deleting ".write_probe".
 // Absent on any file-system error.
 [[nodiscard]] std::optional<WritableDirectory> prepareDirectory(const std::filesystem::path& path);
-
-// For diagnostics: path, type, followed_type, and resolved or resolve_error.
-[[nodiscard]] logging::LogValue::Map describeDirectory(const std::filesystem::path& path);
 
 }  // namespace voxtrel

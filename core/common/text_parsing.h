@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,10 @@ namespace voxtrel {
 // The pieces of `text` between separators, empty pieces included ("a||b" gives "a", "", "b").
 [[nodiscard]] std::vector<std::string_view> splitText(std::string_view text, char separator);
 
-// A whole decimal integer with an optional sign; absent for anything else (blanks, fractions, overflow).
+// Lines ended by LF, CRLF or a lone CR; text after the last line end is a line only when not empty.
+[[nodiscard]] std::vector<std::string> splitLines(std::string_view text);
+
+// A whole decimal integer with at most one optional sign; absent for anything else (blanks, fractions, overflow).
 [[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view text);
 
 }  // namespace voxtrel

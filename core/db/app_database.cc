@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "db/schema.h"
-#include "logging/app_logger.h"
+#include "logging/log.h"
 #include "platform/shared_result.h"
 #include "platform/worker_pool.h"
 

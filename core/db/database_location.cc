@@ -1,13 +1,20 @@
 #include "db/database_location.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "common/directories.h"
-#include "logging/app_logger.h"
+#include "logging/describe_directory.h"
+#include "logging/log.h"
+#include "platform/task.h"
+#include "platform/worker_pool.h"
 
 namespace voxtrel::db {
 namespace fs = std::filesystem;
@@ -15,6 +22,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCategory = "db";
+// SQLite's companions of a database file, in the order the program copies them.
+constexpr std::array<const char*, 2> kCompanionSuffixes{"-wal", "-shm"};
+constexpr const char* kForeignSuffix = ".not-a-database";
+constexpr const char* kMigratingSuffix = ".migrating";
 
 // A file that is there but does not start like an SQLite database belongs to somebody else: it must be
 // neither opened as ours (SQLite would refuse it at the first query) nor overwritten.
@@ -26,6 +37,31 @@ bool isForeignFile(const fs::path& path) {
   in.read(header.data(), header.size());
   return in.gcount() < static_cast<std::streamsize>(header.size()) ||
          std::memcmp(header.data(), "SQLite format 3", 16) != 0;
+}
+
+fs::path withSuffix(const fs::path& path, const std::string& suffix) { return path.string() + suffix; }
+
+// Renames `from` to `to` only when nothing is at `to`.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Moves a foreign file (and any companions beside it) to the first free ".not-a-database" name.
+std::optional<fs::path> moveForeignFileAside(const fs::path& path) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const fs::path aside =
+        withSuffix(path, kForeignSuffix + (attempt == 0 ? std::string() : "." + std::to_string(attempt)));
+    if (!renameNoReplace(path, aside)) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+      std::error_code ignored;
+      if (fs::exists(withSuffix(path, suffix), ignored)) renameNoReplace(withSuffix(path, suffix), withSuffix(aside, suffix));
+    }
+    return aside;
+  }
+  return std::nullopt;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -41,66 +77,110 @@ logging::LogValue optionalText(const std::optional<std::string>& text) {
   return text ? logging::LogValue(*text) : logging::LogValue(nullptr);
 }
 
+logging::LogValue optionalPath(const std::optional<fs::path>& path) {
+  return path ? logging::LogValue(path->string()) : logging::LogValue(nullptr);
+}
+
 }  // namespace
 
+// What the file-system work found, to be logged on the loop in the order it happened.
+struct DatabaseLocator::Finding {
+  logging::LogLevel level;
+  std::string message;
+  logging::LogFields fields;
+};
+
+struct DatabaseLocator::Prepared {
+  DatabaseBootstrap bootstrap;
+  std::vector<Finding> findings;
+};
+
 DatabaseLocator::DatabaseLocator(const platform::Directories& directories)
-    : _directories(directories), _result([this]() -> platform::Task<DatabaseBootstrap> { co_return _prepare(); }) {}
+    : _directories(directories), _result([this]() -> platform::Task<DatabaseBootstrap> {
+        // Probing folders and copying a legacy database may take a while: keep the loop free meanwhile.
+        auto work = [this] { return _prepare(); };
+        Prepared prepared = co_await platform::onWorker(platform::workerPool(), std::move(work));
+        for (auto& finding : prepared.findings) {
+          switch (finding.level) {
+            case logging::LogLevel::info:
+              logging::log().info(finding.message, kCategory, std::move(finding.fields));
+              break;
+            case logging::LogLevel::warning:
+              logging::log().warn(finding.message, kCategory, {.fields = std::move(finding.fields)});
+              break;
+            default:
+              logging::log().error(finding.message, kCategory, {.fields = std::move(finding.fields)});
+              break;
+          }
+        }
+        co_return std::move(prepared.bootstrap);
+      }) {}
 
 platform::Task<DatabaseBootstrap> DatabaseLocator::ensureDatabaseReady() { co_return co_await _result.get(); }
 
-DatabaseBootstrap DatabaseLocator::_prepare() const {
+DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
+  Prepared prepared;
+  auto& findings = prepared.findings;
   const auto roots = appDataRoots(_directories);
-  std::vector<std::string> foreignFiles;
+  std::vector<std::string> warningLines;
   for (std::size_t i = 0; i < roots.size(); ++i) {
     const fs::path folder = roots[i] / "db";
     if (!prepareDirectory(folder)) {
-      logging::log().warn("database directory unavailable", kCategory, {.fields = [&] {
-                            logging::LogFields fields;
-                            for (auto& [key, value] : describeDirectory(folder)) fields.emplace_back(key, value);
-                            return fields;
-                          }()});
+      findings.push_back({logging::LogLevel::warning, "database directory unavailable", logging::describeDirectory(folder)});
       continue;
     }
     const fs::path databasePath = folder / kDatabaseFileName;
     if (isForeignFile(databasePath)) {
-      logging::log().warn("database file is not an SQLite database, leaving it untouched", kCategory,
-                          {.fields = {{"path", databasePath.string()}}});
-      foreignFiles.push_back("The file " + databasePath.string() +
-                             " is not a Voxtrel database; it was left untouched.");
-      continue;
+      // Kept under a name that says what it is, so the history can live where it belongs.
+      const auto aside = moveForeignFileAside(databasePath);
+      findings.push_back({logging::LogLevel::warning, "database file is not an SQLite database, moved aside",
+                          {{"path", databasePath.string()}, {"moved_to", optionalPath(aside)}}});
+      if (!aside) {
+        warningLines.push_back("The file " + databasePath.string() +
+                               " is not a Voxtrel database; it was left untouched.");
+        continue;
+      }
+      warningLines.push_back("The file " + databasePath.string() + " was not a Voxtrel database; it was kept as " +
+                             aside->string() + ".");
     }
     const Migration migration = _migrateLegacyDatabase(databasePath);
     if (migration.error) {
-      logging::log().warn("legacy database migration failed", kCategory,
-                          {.fields = {{"from", migration.legacyPath ? migration.legacyPath->string() : std::string()},
-                                      {"to", databasePath.string()},
-                                      {"error", *migration.error}}});
+      findings.push_back({logging::LogLevel::warning, "legacy database migration failed",
+                          {{"from", migration.legacyPath ? migration.legacyPath->string() : std::string()},
+                           {"to", databasePath.string()},
+                           {"error", *migration.error}}});
+    } else if (migration.legacyPath) {
+      findings.push_back({logging::LogLevel::info, "legacy database migrated",
+                          {{"from", migration.legacyPath->string()}, {"to", databasePath.string()}}});
     }
-    std::vector<std::string> warningLines = foreignFiles;
     if (i > 0) warningLines.push_back("History is stored in a fallback folder: " + folder.string());
     if (migration.error) warningLines.push_back("Could not migrate the existing history: " + *migration.error);
     std::optional<std::string> warning;
     if (!warningLines.empty()) warning = joinLines(warningLines);
-    logging::log().info(
-        "database directory resolved", kCategory,
-        {{"db_dir", folder.string()},
-         {"fallback_index", static_cast<std::int64_t>(i)},
-         {"migrated_from", migration.legacyPath ? logging::LogValue(migration.legacyPath->string()) : nullptr},
-         {"warning", optionalText(warning)}});
-    return DatabaseBootstrap{.directory = folder,
-                             .databasePath = databasePath,
-                             .fallbackIndex = static_cast<int>(i),
-                             .migratedFrom = migration.legacyPath,
-                             .warning = warning};
+    findings.push_back({logging::LogLevel::info, "database directory resolved",
+                        {{"db_dir", folder.string()},
+                         {"fallback_index", static_cast<std::int64_t>(i)},
+                         {"migrated_from", optionalPath(migration.legacyPath)},
+                         {"warning", optionalText(warning)}}});
+    prepared.bootstrap = DatabaseBootstrap{.directory = folder,
+                                           .databasePath = databasePath,
+                                           .fallbackIndex = static_cast<int>(i),
+                                           .migratedFrom = migration.legacyPath,
+                                           .warning = warning};
+    return prepared;
   }
   logging::LogValue::List rootList;
   for (const auto& root : roots) rootList.emplace_back(root.string());
-  logging::log().error("no writable database directory, using an in-memory database", kCategory,
-                       {.fields = {{"roots", std::move(rootList)}}});
-  foreignFiles.push_back(kInMemoryWarning);
-  return DatabaseBootstrap{.fallbackIndex = -1, .warning = joinLines(foreignFiles)};
+  findings.push_back({logging::LogLevel::error, "no writable database directory, using an in-memory database",
+                      {{"roots", std::move(rootList)}}});
+  warningLines.push_back(kInMemoryWarning);
+  prepared.bootstrap = DatabaseBootstrap{.fallbackIndex = -1, .warning = joinLines(warningLines)};
+  return prepared;
 }
 
+// The legacy files are copied under temporary names and renamed into place companions first, the
+// database file last: until that final rename there is no database at the new path, so a failure at any
+// point leaves nothing that SQLite could open without its log, and the next start tries again.
 DatabaseLocator::Migration DatabaseLocator::_migrateLegacyDatabase(const fs::path& databasePath) const {
   std::error_code error;
   if (fs::exists(databasePath, error) || error) return {};
@@ -108,19 +188,32 @@ DatabaseLocator::Migration DatabaseLocator::_migrateLegacyDatabase(const fs::pat
   if (!documents) return {};
   const fs::path legacyPath = *documents / "voxtrel/db" / kDatabaseFileName;
   if (!fs::is_regular_file(legacyPath, error)) return {};
-  const auto copy = [&](const std::string& suffix) {
-    fs::copy_file(legacyPath.string() + suffix, databasePath.string() + suffix, fs::copy_options::none, error);
-    return !error;
-  };
-  bool copied = copy("");
-  for (const char* suffix : {"-wal", "-shm"}) {
-    if (!copied) break;
+
+  std::vector<std::string> suffixes{""};
+  for (const char* suffix : kCompanionSuffixes) {
     std::error_code existsError;
-    if (fs::exists(legacyPath.string() + suffix, existsError)) copied = copy(suffix);
+    if (fs::exists(withSuffix(legacyPath, suffix), existsError)) suffixes.emplace_back(suffix);
   }
-  if (!copied) return {legacyPath, error.message()};
-  logging::log().info("legacy database migrated", kCategory,
-                      {{"from", legacyPath.string()}, {"to", databasePath.string()}});
+  const auto staging = [&](const std::string& suffix) { return withSuffix(databasePath, kMigratingSuffix + suffix); };
+  const auto cleanUp = [&] {
+    std::error_code ignored;
+    for (const char* suffix : kCompanionSuffixes) fs::remove(withSuffix(databasePath, suffix), ignored);
+    for (const auto& suffix : suffixes) fs::remove(staging(suffix), ignored);
+  };
+  // Companions without a database are left from an earlier attempt or another program: SQLite would
+  // replay a stale log over the copied database.
+  cleanUp();
+  for (const auto& suffix : suffixes) {
+    fs::copy_file(withSuffix(legacyPath, suffix), staging(suffix), fs::copy_options::overwrite_existing, error);
+    if (error) break;
+  }
+  for (std::size_t i = suffixes.size(); !error && i-- > 0;) {
+    fs::rename(staging(suffixes[i]), withSuffix(databasePath, suffixes[i]), error);
+  }
+  if (error) {
+    cleanUp();
+    return {legacyPath, error.message()};
+  }
   return {legacyPath, std::nullopt};
 }
 

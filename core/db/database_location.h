@@ -21,7 +21,7 @@ struct DatabaseBootstrap {
 
 // Decides the database location once per process: the "db" folder of the first writable data root,
 // with a database left by an earlier version copied in from the documents folder, or an in-memory
-// database when no root is writable.
+// database when no root is writable. A file at the database path that is not a database is moved aside.
 class DatabaseLocator {
  public:
   static constexpr const char* kDatabaseFileName = "voxtrel_database.sqlite";
@@ -38,7 +38,11 @@ class DatabaseLocator {
     std::optional<std::string> error;
   };
 
-  [[nodiscard]] DatabaseBootstrap _prepare() const;
+  struct Finding;
+  struct Prepared;
+
+  // The file-system work, on a worker thread; it logs nothing itself.
+  [[nodiscard]] Prepared _prepare() const;
   [[nodiscard]] Migration _migrateLegacyDatabase(const std::filesystem::path& databasePath) const;
 
   const platform::Directories& _directories;

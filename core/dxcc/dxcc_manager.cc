@@ -2,11 +2,10 @@
 
 #include <unordered_set>
 
-#include "callsign/callsign_loader.h"
 #include "common/extract_prefix.h"
 #include "common/text_parsing.h"
 #include "dxcc/prefix_data.h"
-#include "logging/app_logger.h"
+#include "logging/log.h"
 
 namespace voxtrel::dxcc {
 namespace {
@@ -30,7 +29,7 @@ std::string PrefixRow::toString() const {
 
 std::vector<PrefixRow> parsePrefixRows(std::string_view text) {
   std::vector<PrefixRow> rows;
-  for (const auto& line : callsign::splitLines(text)) {
+  for (const auto& line : splitLines(text)) {
     if (line.empty() || line.front() == '#') continue;
     const auto fields = splitText(line, '|');
     if (fields.size() < 5) throw PrefixFormatError("Malformed dxcc row", line);

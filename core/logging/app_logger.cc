@@ -11,7 +11,7 @@ namespace voxtrel::logging {
 namespace {
 
 struct GlobalLogger {
-  AppLogger* current = nullptr;
+  AppLogger* current = nullptr;  // owned by `owned` or by a ScopedLoggerOverride's caller
   std::vector<std::unique_ptr<AppLogger>> owned;
 };
 
@@ -34,7 +34,15 @@ LogError::LogError(const std::exception& error) : text(describeError(error)) {}
 
 LogError::LogError(const std::exception_ptr& error) : text(describeError(error)) {}
 
+AppLogger::AppLogger() : _printer(std::make_unique<AppLogPrinter>()) {}
+
 std::unique_ptr<AppLogger> AppLogger::consoleOnly() { return std::unique_ptr<AppLogger>(new AppLogger()); }
+
+std::unique_ptr<AppLogger> AppLogger::withSink(LogSink sink) {
+  std::unique_ptr<AppLogger> logger(new AppLogger());
+  logger->_sink = std::move(sink);
+  return logger;
+}
 
 std::unique_ptr<AppLogger> AppLogger::fileBacked(const std::filesystem::path& directory, std::string header,
                                                  platform::EventLoop& loop) {
@@ -86,7 +94,7 @@ void AppLogger::_log(LogLevel level, std::string_view message, std::optional<Log
         .error = error ? std::optional<std::string>(std::move(error->text)) : std::nullopt,
         .stackTrace = std::move(stackTrace),
     };
-    auto lines = _printer.log(record);
+    auto lines = _printer->log(record);
     if (!lines.empty()) _output(level, std::move(lines));
   } catch (const std::exception& e) {
     reportOutputFailure("logging failed: ", e.what());
@@ -96,6 +104,10 @@ void AppLogger::_log(LogLevel level, std::string_view message, std::optional<Log
 }
 
 void AppLogger::_output(LogLevel level, std::vector<std::string> lines) {
+  if (_sink) {
+    _sink(level, lines);
+    return;
+  }
   if (!_file) {
     writeToStandardOutput(lines);
     return;
@@ -127,11 +139,6 @@ void AppLogger::flushNow() noexcept {
   }
 }
 
-platform::Task<void> AppLogger::flush() {
-  flushNow();
-  co_return;
-}
-
 AppLogger& log() {
   auto& global = globalLogger();
   if (global.current == nullptr) installLogger(AppLogger::consoleOnly());
@@ -145,5 +152,11 @@ void installLogger(std::unique_ptr<AppLogger> logger) {
   global.current = logger.get();
   global.owned.push_back(std::move(logger));
 }
+
+ScopedLoggerOverride::ScopedLoggerOverride(AppLogger& logger) : _previous(&log()) {
+  globalLogger().current = &logger;
+}
+
+ScopedLoggerOverride::~ScopedLoggerOverride() { globalLogger().current = _previous; }
 
 }  // namespace voxtrel::logging

@@ -1,83 +1,9 @@
 #pragma once
 
-#include <exception>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-
+// The logger with everything it is made of, for code that builds loggers or inspects their outputs;
+// code that only writes records includes "logging/log.h".
 #include "logging/app_log_printer.h"
+#include "logging/log.h"
 #include "logging/log_context_buffer.h"
 #include "logging/log_record.h"
 #include "logging/rotating_file_output.h"
-#include "platform/event_loop.h"
-#include "platform/task.h"
-
-namespace voxtrel::logging {
-
-// The error attached to a record, by its text form.
-struct LogError {
-  std::string text;
-  LogError(std::string errorText) : text(std::move(errorText)) {}
-  LogError(const char* errorText) : text(errorText) {}
-  LogError(const std::exception& error);
-  LogError(const std::exception_ptr& error);
-};
-
-struct LogDetails {
-  std::optional<LogError> error;
-  LogFields fields;
-  std::optional<std::string> stackTrace;
-};
-
-// The process-wide structured logger. Every record is redacted, filtered by level, rendered in the line
-// format and written to standard output (console-only) or to the rotating log file (file-backed), which
-// also keeps the last 200 records to dump after an error. No logging call ever throws.
-class AppLogger {
- public:
-  static constexpr LogLevel kDefaultLevel = LogLevel::info;
-
-  [[nodiscard]] static std::unique_ptr<AppLogger> consoleOnly();
-  [[nodiscard]] static std::unique_ptr<AppLogger> fileBacked(const std::filesystem::path& directory, std::string header,
-                                                             platform::EventLoop& loop);
-  ~AppLogger();
-
-  void debug(std::string_view message, std::string_view category) noexcept;
-  void info(std::string_view message, std::string_view category, LogFields fields = {}) noexcept;
-  void warn(std::string_view message, std::string_view category, LogDetails details = {}) noexcept;
-  void error(std::string_view message, std::string_view category, LogDetails details = {}) noexcept;
-  void fatal(std::string_view message, std::string_view category, std::optional<LogError> error = std::nullopt,
-             std::optional<std::string> stackTrace = std::nullopt) noexcept;
-
-  void setVerbose(bool verbose) noexcept;
-  [[nodiscard]] LogLevel threshold() const { return _threshold; }
-  [[nodiscard]] bool isEnabled(LogLevel level) const { return level >= _threshold; }
-
-  // Stops the file output's timers, writes what waits and closes the file; nothing for console-only.
-  [[nodiscard]] platform::Task<void> flush();
-  void flushNow() noexcept;
-
-  [[nodiscard]] const LogContextBuffer* contextBuffer() const { return _context.get(); }
-  [[nodiscard]] const RotatingFileOutput* fileOutput() const { return _file.get(); }
-
- private:
-  AppLogger() = default;
-
-  void _log(LogLevel level, std::string_view message, std::optional<LogError> error, LogFields fields,
-            std::optional<std::string> stackTrace, std::string_view category) noexcept;
-  void _output(LogLevel level, std::vector<std::string> lines);
-  void _dumpContext() noexcept;
-
-  LogLevel _threshold = kDefaultLevel;
-  AppLogPrinter _printer;
-  std::unique_ptr<RotatingFileOutput> _file;
-  std::unique_ptr<LogContextBuffer> _context;
-};
-
-// The global logger. Until start-up installs the file-backed one, a console-only logger made on first use.
-AppLogger& log();
-// Replaces the global logger. The previous one stays alive (references to it remain valid) until exit.
-void installLogger(std::unique_ptr<AppLogger> logger);
-
-}  // namespace voxtrel::logging

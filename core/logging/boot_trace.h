@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "logging/app_logger.h"
+#include "logging/log.h"
 #include "platform/main_loop.h"
 #include "platform/task.h"
 

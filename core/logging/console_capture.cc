@@ -5,7 +5,7 @@
 #include <streambuf>
 #include <string>
 
-#include "logging/app_logger.h"
+#include "logging/log.h"
 #include "platform/main_loop.h"
 
 namespace voxtrel::logging {

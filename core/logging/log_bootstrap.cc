@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/directories.h"
+#include "error_handling.h"
+#include "logging/describe_directory.h"
 #include "logging/redaction.h"
 #include "logging/session_header.h"
 #include "platform/package_info.h"
@@ -58,6 +60,7 @@ platform::Task<void> bootstrapLogging(const platform::Directories& directories, 
   const LogLocation location = resolveLogDirectory(directories);
   const auto header = buildSessionHeader(location);
   installLogger(AppLogger::fileBacked(location.directory, sessionHeaderText(header), loop));
+  setUncaughtErrorHandler([](std::exception_ptr error) { log().fatal("Uncaught asynchronous error", "crash", error); });
 
   auto logReady = [&]() -> platform::Task<void> {
     log().info("log directory resolved", "boot",
@@ -90,6 +93,9 @@ platform::Task<void> bootstrapLogging(const platform::Directories& directories, 
   co_await trace.step("storage_probe", storageProbe);
 }
 
-platform::Task<void> flushLogs() { co_await log().flush(); }
+platform::Task<void> flushLogs() {
+  log().flushNow();
+  co_return;
+}
 
 }  // namespace voxtrel::logging

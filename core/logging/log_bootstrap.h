@@ -8,7 +8,7 @@
 namespace voxtrel::logging {
 
 // The whole log set-up, first thing at start-up: choose the log folder, build the session header,
-// install the file-backed logger, then trace the steps "log_ready", "platform", "runtime_env_probe" and
+// install the file-backed logger and the uncaught-error handler that logs, then trace the steps "log_ready", "platform", "runtime_env_probe" and
 // "storage_probe".
 [[nodiscard]] platform::Task<void> bootstrapLogging(const platform::Directories& directories,
                                                     platform::EventLoop& loop, BootTrace& trace = boot());

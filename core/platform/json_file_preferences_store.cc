@@ -1,16 +1,17 @@
 #include "platform/json_file_preferences_store.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 
-#include "logging/app_logger.h"
+#include "common/utf8.h"
 #include "platform/main_loop.h"
 
 namespace voxtrel::platform {
@@ -19,10 +20,15 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kCategory = "settings";
-
 std::optional<PreferenceValue> fromJson(const json& value) {
   if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_unsigned()) {
+    // Past 2^63 - 1 the value has no place among the store's integers.
+    if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value.get<std::uint64_t>());
+  }
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (value.is_number_float()) return value.get<double>();
   if (value.is_string()) return value.get<std::string>();
@@ -41,42 +47,96 @@ json toJson(const PreferenceValue& value) {
   return std::visit([](const auto& v) { return json(v); }, value);
 }
 
-// Writes the whole text beside the target, makes it durable, then renames it over the target.
+void requireUtf8(const std::string& key, const PreferenceValue& value) {
+  const auto check = [&](const std::string& text) {
+    if (!isValidUtf8(text)) throw PreferenceValueError("The value of \"" + key + "\" is not valid UTF-8 text");
+  };
+  if (!isValidUtf8(key)) throw PreferenceValueError("A settings key is not valid UTF-8 text");
+  if (const auto* text = std::get_if<std::string>(&value)) check(*text);
+  if (const auto* texts = std::get_if<std::vector<std::string>>(&value)) {
+    for (const auto& text : *texts) check(text);
+  }
+}
+
+std::runtime_error systemError(const std::string& what, const fs::path& path, int error) {
+  return std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
+}
+
+// Writes the whole text into a temporary file of its own beside the target, makes it durable, then
+// renames it over the target, so the target is always a whole store: the old one or the new one.
 void writeAtomically(const fs::path& target, const std::string& text) {
   fs::create_directories(target.parent_path());
-  const fs::path temporary = target.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create " + temporary.string() + ": " + std::strerror(errno));
+  std::string temporary = target.string() + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) throw systemError("cannot create a temporary file for", target, errno);
+  const auto fail = [&](const std::string& what) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return systemError(what, temporary, error);
+  };
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::string reason = std::strerror(errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw std::runtime_error("cannot write " + temporary.string() + ": " + reason);
+      throw fail("cannot write");
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string reason = std::strerror(errno);
+  if (::fsync(fd) != 0) throw fail("cannot flush");
+  if (::close(fd) != 0) {
+    const int error = errno;
     ::unlink(temporary.c_str());
-    throw std::runtime_error("cannot flush " + temporary.string() + ": " + reason);
+    throw systemError("cannot flush", temporary, error);
   }
-  fs::rename(temporary, target);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw systemError("cannot replace", target, error);
+  }
+  // The rename itself is durable once the folder is.
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+// Moves `file` to the first free rescue name; never replaces an existing file. Absent when it cannot.
+std::optional<fs::path> moveAside(const fs::path& file) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const fs::path aside = file.string() + JsonFilePreferencesStore::kRescueSuffix +
+                           (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL) return std::nullopt;
+    // A file system without no-replace renames: a hard link fails the same way on an existing name.
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      ::unlink(file.c_str());
+      return aside;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-JsonFilePreferencesStore::JsonFilePreferencesStore(fs::path file,
-                                                   std::map<std::string, PreferenceValue, std::less<>> values,
-                                                   bool persistenceBlocked)
-    : _file(std::move(file)), _persistenceBlocked(persistenceBlocked), _values(std::move(values)) {}
+JsonFilePreferencesStore::JsonFilePreferencesStore(fs::path file, Values values, KeptTexts kept,
+                                                   bool persistenceBlocked, WriteFailureListener onWriteFailure)
+    : _file(std::move(file)),
+      _persistenceBlocked(persistenceBlocked),
+      _values(std::move(values)),
+      _kept(std::move(kept)),
+      _onWriteFailure(std::move(onWriteFailure)) {}
 
-std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::load(const fs::path& folder) {
+JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& folder,
+                                                                WriteFailureListener onWriteFailure) {
   const fs::path file = folder / kFileName;
-  std::map<std::string, PreferenceValue, std::less<>> values;
+  Values values;
+  KeptTexts kept;
+  PreferencesLoadReport report;
   bool persistenceBlocked = false;
   std::error_code error;
   if (fs::exists(file, error)) {
@@ -89,21 +149,19 @@ std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::load(const f
         if (auto converted = fromJson(value)) {
           values.emplace(key, std::move(*converted));
         } else {
-          logging::log().warn("settings value of an unknown kind ignored", kCategory, {.fields = {{"key", key}}});
+          kept.emplace(key, value.dump());
+          report.keptUnknownKeys.push_back(key);
         }
       }
     } else {
-      const fs::path aside = file.string() + ".corrupt";
-      fs::rename(file, aside, error);
-      persistenceBlocked = static_cast<bool>(error);
-      logging::log().warn("settings file unreadable, starting with defaults", kCategory,
-                          {.fields = {{"file", file.string()},
-                                      {"moved_to", error ? logging::LogValue(nullptr) : logging::LogValue(aside.string())},
-                                      {"error", error ? error.message() : std::string("not a JSON object")}}});
+      report.unreadableReason = in.bad() ? std::string("cannot be read") : std::string("not a JSON object");
+      report.movedAsideTo = moveAside(file);
+      persistenceBlocked = !report.movedAsideTo;
     }
   }
-  return std::unique_ptr<JsonFilePreferencesStore>(
-      new JsonFilePreferencesStore(file, std::move(values), persistenceBlocked));
+  return Loaded{std::unique_ptr<JsonFilePreferencesStore>(new JsonFilePreferencesStore(
+                    file, std::move(values), std::move(kept), persistenceBlocked, std::move(onWriteFailure))),
+                std::move(report)};
 }
 
 std::optional<PreferenceValue> JsonFilePreferencesStore::get(std::string_view key) const {
@@ -113,28 +171,29 @@ std::optional<PreferenceValue> JsonFilePreferencesStore::get(std::string_view ke
 }
 
 void JsonFilePreferencesStore::set(const std::string& key, PreferenceValue value) {
+  requireUtf8(key, value);
+  _kept.erase(key);
   _values.insert_or_assign(key, std::move(value));
   _persist();
 }
 
 void JsonFilePreferencesStore::remove(const std::string& key) {
-  if (_values.erase(key) > 0) _persist();
+  const bool removed = _values.erase(key) + _kept.erase(key) > 0;
+  if (removed) _persist();
 }
 
 void JsonFilePreferencesStore::_persist() {
   if (_persistenceBlocked) return;
   json document = json::object();
+  for (const auto& [key, text] : _kept) document[key] = json::parse(text);
   for (const auto& [key, value] : _values) document[key] = toJson(value);
   EventLoop* loop = hasMainLoop() ? &mainLoop() : nullptr;
-  _writer.submit([file = _file, text = document.dump(2), loop] {
+  // Only valid UTF-8 is ever stored, so the text can always be written.
+  _writer.submit([file = _file, text = document.dump(2), loop, listener = _onWriteFailure] {
     try {
       writeAtomically(file, text);
     } catch (const std::exception& error) {
-      // The value stays in memory for this session; say so where logging lives.
-      auto report = [message = std::string(error.what())] {
-        logging::log().warn("settings could not be saved", kCategory, {.error = message});
-      };
-      if (loop != nullptr) loop->post(report);
+      if (loop != nullptr && listener) loop->post([listener, reason = std::string(error.what())] { listener(reason); });
     }
   });
 }

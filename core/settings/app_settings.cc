@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "logging/app_logger.h"
+#include "logging/log.h"
 
 namespace voxtrel::settings {
 namespace {

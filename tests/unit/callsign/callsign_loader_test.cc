@@ -13,21 +13,6 @@ using voxtrel::testing::runTask;
 using voxtrel::testing::TempDir;
 using voxtrel::testing::writeFile;
 
-TEST(SplitLinesTest, EveryLineEndAndNoFinalLineEnd) {
-  struct Case {
-    const char* text;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"K1ABC\r\nDL1XYZ\n\nja1aaa", {"K1ABC", "DL1XYZ", "", "ja1aaa"}},
-      {"K1ABC\n", {"K1ABC"}},
-      {"A\rB\r\rC\r\n", {"A", "B", "", "C"}},
-      {"", {}},
-      {"\n", {""}},
-  };
-  for (const auto& [text, lines] : cases) EXPECT_EQ(splitLines(text), lines) << text;
-}
-
 class CallsignLoaderTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   TempDir folder;

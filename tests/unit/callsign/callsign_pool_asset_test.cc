@@ -5,6 +5,7 @@
 
 #include "callsign/callsign_loader.h"
 #include "common/normalize_callsign.h"
+#include "common/text_parsing.h"
 #include "platform/file_asset_bundle.h"
 #include "support/loaded_dxcc.h"
 
@@ -14,7 +15,7 @@ namespace {
 std::vector<std::string> shippedPool() {
   platform::FileAssetBundle assets(VOXTREL_ASSETS_DIR);
   const auto bytes = assets.loadNow(CallsignLoader::kAssetPath);
-  return splitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return voxtrel::splitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 TEST(CallsignPoolAssetTest, ShippedPoolIsLargeVariedAndResolvable) {

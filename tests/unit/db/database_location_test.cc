@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "logging/app_logger.h"
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "support/scoped_logger.h"
 #include "support/fake_directories.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
@@ -18,13 +20,11 @@ using voxtrel::testing::writeFile;
 
 class DatabaseLocationTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  DatabaseLocationTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
-
   DatabaseBootstrap locate() {
+    logged.clear();
     DatabaseLocator locator(directories);
-    ::testing::internal::CaptureStdout();
     auto bootstrap = runTask(loop, locator.ensureDatabaseReady());
-    logOutput = ::testing::internal::GetCapturedStdout();
+    logOutput = logged.text();
     return bootstrap;
   }
 
@@ -36,6 +36,7 @@ class DatabaseLocationTest : public voxtrel::testing::VirtualLoopTest {
 
   TempDir folder;
   FakeDirectories directories{folder.path()};
+  voxtrel::testing::ScopedLogger logged;
   std::string logOutput;
 };
 
@@ -78,14 +79,21 @@ TEST_F(DatabaseLocationTest, NoWritableRootGivesAnInMemoryDatabase) {
   EXPECT_NE(logOutput.find("no writable database directory, using an in-memory database"), std::string::npos);
 }
 
-TEST_F(DatabaseLocationTest, ForeignFileAtTheDatabasePathIsLeftAloneAndSkipped) {
-  fs::create_directories(folder / "support" / "db");
-  writeFile(folder / "support" / "db" / "voxtrel_database.sqlite", "my tax records");
+TEST_F(DatabaseLocationTest, ForeignFileAtTheDatabasePathIsKeptAsideAndTheHistoryStaysThere) {
+  const fs::path databasePath = folder / "support" / "db" / "voxtrel_database.sqlite";
+  fs::create_directories(databasePath.parent_path());
+  writeFile(databasePath, "my tax records");
+  writeFile(databasePath.string() + ".not-a-database", "kept from an earlier start");
   auto bootstrap = locate();
-  EXPECT_EQ(readFile(folder / "support" / "db" / "voxtrel_database.sqlite"), "my tax records");
-  EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
-  ASSERT_TRUE(bootstrap.warning.has_value());
-  EXPECT_NE(bootstrap.warning->find("is not a Voxtrel database; it was left untouched."), std::string::npos);
+  const fs::path kept = databasePath.string() + ".not-a-database.1";
+  EXPECT_EQ(readFile(kept), "my tax records");
+  EXPECT_EQ(readFile(databasePath.string() + ".not-a-database"), "kept from an earlier start");
+  EXPECT_FALSE(fs::exists(databasePath));
+  EXPECT_EQ(bootstrap.databasePath, databasePath);
+  EXPECT_EQ(bootstrap.fallbackIndex, 0);
+  EXPECT_EQ(bootstrap.warning, "The file " + databasePath.string() + " was not a Voxtrel database; it was kept as " +
+                                   kept.string() + ".");
+  EXPECT_NE(logOutput.find(R"(msg="database file is not an SQLite database, moved aside")"), std::string::npos);
 }
 
 class LegacyMigrationTest : public DatabaseLocationTest {
@@ -120,30 +128,69 @@ TEST_F(LegacyMigrationTest, ExistingDatabaseIsNeverOverwritten) {
   EXPECT_EQ(readFile(newPath()), current);
 }
 
-TEST_F(LegacyMigrationTest, CopyFailingHalfwayIsReportedAndStartUpGoesOn) {
+TEST_F(LegacyMigrationTest, CopyFailingHalfwayLeavesNoDatabaseWithoutItsLogAndIsTriedAgain) {
   writeFile(legacyFolder() / "voxtrel_database.sqlite", "SQLite format 3");
   // A folder where the write-ahead log should be: the second copy fails.
   fs::create_directories(legacyFolder() / "voxtrel_database.sqlite-wal");
   auto bootstrap = locate();
   EXPECT_EQ(bootstrap.databasePath, newPath());
-  EXPECT_TRUE(fs::exists(newPath()));
   ASSERT_TRUE(bootstrap.warning.has_value());
   EXPECT_TRUE(bootstrap.warning->starts_with("Could not migrate the existing history: ")) << *bootstrap.warning;
   EXPECT_NE(logOutput.find(R"(msg="legacy database migration failed")"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(newPath().parent_path())) ADD_FAILURE() << "left behind: " << entry.path();
+
+  fs::remove(legacyFolder() / "voxtrel_database.sqlite-wal");
+  writeFile(legacyFolder() / "voxtrel_database.sqlite-wal", "wal");
+  bootstrap = locate();
+  EXPECT_EQ(bootstrap.migratedFrom, legacyFolder() / "voxtrel_database.sqlite");
+  EXPECT_FALSE(bootstrap.warning.has_value());
+  EXPECT_EQ(readFile(newPath().string() + "-wal"), "wal");
+}
+
+TEST_F(LegacyMigrationTest, StaleCompanionsAtTheNewPathNeitherBlockNorSpoilTheCopy) {
+  writeFile(legacyFolder() / "voxtrel_database.sqlite", "SQLite format 3");
+  writeFile(legacyFolder() / "voxtrel_database.sqlite-shm", "legacy shm");
+  fs::create_directories(newPath().parent_path());
+  writeFile(newPath().string() + "-wal", "stale wal");
+  writeFile(newPath().string() + "-shm", "stale shm");
+  auto bootstrap = locate();
+  EXPECT_FALSE(bootstrap.warning.has_value()) << *bootstrap.warning;
+  EXPECT_EQ(readFile(newPath()), "SQLite format 3");
+  EXPECT_FALSE(fs::exists(newPath().string() + "-wal"));
+  EXPECT_EQ(readFile(newPath().string() + "-shm"), "legacy shm");
+}
+
+// The history a user had is the history the program opens after the move, even with the log of another
+// database lying at the new path.
+TEST_F(LegacyMigrationTest, MigratedHistoryOpensWholeWithAStaleLogAtTheNewPath) {
+  {
+    SQLite::Database legacy((legacyFolder() / "voxtrel_database.sqlite").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    legacy.exec("CREATE TABLE qso(call TEXT); INSERT INTO qso VALUES ('K1ABC'), ('DL1XYZ'), ('JA1AAA');");
+  }
+  fs::create_directories(newPath().parent_path());
+  {
+    // Another database's write-ahead log, captured while its writer was still open.
+    const fs::path other = folder / "other.sqlite";
+    SQLite::Database writer(other.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    writer.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE other(x); INSERT INTO other VALUES (1);");
+    fs::copy_file(other.string() + "-wal", newPath().string() + "-wal");
+  }
+  auto bootstrap = locate();
+  ASSERT_EQ(bootstrap.migratedFrom, legacyFolder() / "voxtrel_database.sqlite");
+  SQLite::Database migrated(newPath().string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(migrated.execAndGet("SELECT count(*) FROM qso").getInt(), 3);
 }
 
 TEST_F(DatabaseLocationTest, EnsureDatabaseReadyRunsOnce) {
   DatabaseLocator locator(directories);
-  ::testing::internal::CaptureStdout();
   auto both = [&]() -> platform::Task<std::pair<DatabaseBootstrap, DatabaseBootstrap>> {
     auto first = co_await locator.ensureDatabaseReady();
     auto second = co_await locator.ensureDatabaseReady();
     co_return std::make_pair(first, second);
   };
   auto [first, second] = runTask(loop, both());
-  const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(first.databasePath, second.databasePath);
-  EXPECT_EQ(out.find("database directory resolved"), out.rfind("database directory resolved"));
+  EXPECT_EQ(logged.count("database directory resolved"), 1U);
 }
 
 }  // namespace

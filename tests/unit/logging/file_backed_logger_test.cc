@@ -6,6 +6,7 @@
 
 #include "logging/app_logger.h"
 #include "logging/console_capture.h"
+#include "support/output_capture.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -93,7 +94,7 @@ TEST_F(FileBackedLoggerTest, SetVerboseLowersAndRestoresTheThreshold) {
 
 TEST_F(FileBackedLoggerTest, FlushWritesWhatWaitsAndLaterRecordsAreDropped) {
   logger->info("before flush", "exit");
-  voxtrel::testing::runTask(loop, logger->flush());
+  logger->flushNow();
   logger->warn("after flush", "exit");
   const std::string text = logText();
   EXPECT_NE(text.find("before flush"), std::string::npos);
@@ -128,9 +129,9 @@ TEST_F(FileBackedLoggerTest, CapturedConsolePrintsBecomeDebugRecords) {
 
 TEST(ConsoleOnlyLoggerTest, WritesLinesToStandardOutputWithoutDump) {
   auto logger = AppLogger::consoleOnly();
-  ::testing::internal::CaptureStdout();
+  voxtrel::testing::OutputCapture standardOutput(stdout);
   logger->error("failed", "db", {.error = "boom"});
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = standardOutput.text();
   EXPECT_NE(out.find(R"(ERROR db        msg="failed")"), std::string::npos);
   EXPECT_NE(out.find("    error: boom\n"), std::string::npos);
   EXPECT_EQ(out.find("CONTEXT DUMP"), std::string::npos);

@@ -5,7 +5,9 @@
 #include <regex>
 
 #include "logging/session_header.h"
+#include "error_handling.h"
 #include "support/fake_directories.h"
+#include "support/scoped_logger.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -20,15 +22,13 @@ using voxtrel::testing::writeFile;
 
 class LogBootstrapTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  LogBootstrapTest() { installLogger(AppLogger::consoleOnly()); }
-  ~LogBootstrapTest() override { installLogger(AppLogger::consoleOnly()); }
-
   std::string captured(const std::function<void()>& work) {
-    ::testing::internal::CaptureStdout();
+    logged.clear();
     work();
-    return ::testing::internal::GetCapturedStdout();
+    return logged.text();
   }
 
+  voxtrel::testing::ScopedLogger logged;
   TempDir folder;
   FakeDirectories directories{folder.path()};
 };
@@ -113,6 +113,7 @@ TEST_F(LogBootstrapTest, StorageProbeDescribesDocumentsAndRoots) {
 TEST_F(LogBootstrapTest, BootstrapInstallsTheFileLoggerAndTracesFourSteps) {
   BootTrace trace;
   runTask(loop, bootstrapLogging(directories, loop, trace));
+  handleUncaughtError(std::make_exception_ptr(std::runtime_error("late failure")));
   runTask(loop, flushLogs());
   const std::string text = readFile(folder / "support" / "log" / "latest.log");
   EXPECT_TRUE(text.starts_with("# app=voxtrel version=")) << text;
@@ -126,6 +127,8 @@ TEST_F(LogBootstrapTest, BootstrapInstallsTheFileLoggerAndTracesFourSteps) {
   EXPECT_NE(text.find(R"(fallback_index=0 mode="release")"), std::string::npos);
   EXPECT_NE(text.find(R"(msg="platform snapshot" os="linux")"), std::string::npos);
   EXPECT_NE(text.find(" cxx=\""), std::string::npos);
+  EXPECT_NE(text.find(R"(FATAL crash     msg="Uncaught asynchronous error")"), std::string::npos);
+  EXPECT_NE(text.find("    error: std::runtime_error: late failure"), std::string::npos);
 }
 
 }  // namespace

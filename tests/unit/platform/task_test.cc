@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "error_handling.h"
-#include "logging/app_logger.h"
+#include "support/scoped_logger.h"
+#include "support/output_capture.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::platform {
@@ -76,14 +77,13 @@ TEST_F(TaskTest, ExceptionEscapingADetachedTaskGoesToTheUncaughtHandler) {
   EXPECT_NE(reported[0].find("late failure"), std::string::npos);
 }
 
-TEST_F(TaskTest, WithoutAnInstalledHandlerAnEscapingErrorIsLoggedAsFatal) {
-  logging::installLogger(logging::AppLogger::consoleOnly());
-  ::testing::internal::CaptureStdout();
+TEST_F(TaskTest, WithoutAnInstalledHandlerAnEscapingErrorGoesToStandardError) {
+  voxtrel::testing::ScopedLogger logged;
+  voxtrel::testing::OutputCapture standardError(stderr);
   failAfterSleep().detach();
   loop.advance(1s);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find(R"(FATAL crash     msg="Uncaught asynchronous error")"), std::string::npos) << out;
-  EXPECT_NE(out.find("    error: std::runtime_error: late failure"), std::string::npos) << out;
+  EXPECT_EQ(standardError.text(), "voxtrel: uncaught asynchronous error: std::runtime_error: late failure\n");
+  EXPECT_TRUE(logged.lines().empty());
 }
 
 TEST_F(TaskTest, ErrorEscapingAWorkerJobIsHandledOnTheLoop) {

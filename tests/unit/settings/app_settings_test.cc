@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "logging/app_logger.h"
+#include "logging/log.h"
+#include "support/scoped_logger.h"
 #include "platform/json_file_preferences_store.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
@@ -23,10 +24,9 @@ training::TrainingRunReview reviewNumber(int n) {
 
 class AppSettingsTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  AppSettingsTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
-
+  voxtrel::testing::ScopedLogger logged;
   TempDir folder;
-  std::unique_ptr<platform::JsonFilePreferencesStore> store = platform::JsonFilePreferencesStore::load(folder.path());
+  std::unique_ptr<platform::JsonFilePreferencesStore> store = platform::JsonFilePreferencesStore::load(folder.path()).store;
   AppSettings settings{*store};
 };
 
@@ -121,11 +121,9 @@ TEST_F(AppSettingsTest, StationExchangeConfigurationPerContest) {
 }
 
 TEST_F(AppSettingsTest, VerboseLoggingChangesTheLoggerAtOnce) {
-  ::testing::internal::CaptureStdout();
   settings.setVerboseLogging(true);
   const bool verbose = logging::log().isEnabled(logging::LogLevel::debug);
   settings.setVerboseLogging(false);
-  ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(verbose);
   EXPECT_FALSE(logging::log().isEnabled(logging::LogLevel::debug));
   EXPECT_FALSE(settings.verboseLogging());
@@ -141,13 +139,11 @@ TEST_F(AppSettingsTest, SessionHistoryKeepsTheThirtyNewestFirst) {
 
 TEST_F(AppSettingsTest, UnreadableHistoryEntriesAreSkippedButNotDestroyed) {
   store->set("setting_session_history", std::vector<std::string>{"not json", R"({"runId":"x"})"});
-  ::testing::internal::CaptureStdout();
   EXPECT_TRUE(settings.sessionHistory().empty());
   settings.saveSessionReview(reviewNumber(1));
   auto history = settings.sessionHistory();
-  const std::string out = ::testing::internal::GetCapturedStdout();
   ASSERT_EQ(history.size(), 1U);
-  EXPECT_NE(out.find(R"(msg="session history entry unreadable, skipped")"), std::string::npos);
+  EXPECT_TRUE(logged.contains(R"(msg="session history entry unreadable, skipped")"));
   const auto stored = std::get<std::vector<std::string>>(*store->get("setting_session_history"));
   EXPECT_EQ(stored.size(), 3U);
   EXPECT_EQ(stored[1], "not json");

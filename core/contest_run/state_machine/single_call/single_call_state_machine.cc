@@ -1,7 +1,7 @@
 #include "contest_run/state_machine/single_call/single_call_state_machine.h"
 
 #include "common/type_name.h"
-#include "logging/app_logger.h"
+#include "logging/log.h"
 
 namespace voxtrel::contest_run {
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace voxtrel {
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+[[nodiscard]] bool isValidUtf8(std::string_view text);
+
+// The characters of `text`, each as its UTF-8 bytes. A byte that does not begin a well-formed sequence
+// is a character of its own, so nothing is lost and no sequence is ever split.
+[[nodiscard]] std::vector<std::string_view> utf8Characters(std::string_view text);
+
+}  // namespace voxtrel
