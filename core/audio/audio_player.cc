@@ -1,6 +1,5 @@
 #include "audio/audio_player.h"
 
-#include "audio/noise_bed.h"
 #include "logging/log.h"
 #include "platform/main_loop.h"
 
@@ -13,16 +12,43 @@ AudioPlayer::AudioPlayer(AudioEngine& engine) : _engine(engine) {}
 
 AudioPlayer::~AudioPlayer() {
   _bed->alive = false;
-  if (_active) _active->segment->dispose();
+  if (_active) _stopAndDispose(*_active->segment, false);
+}
+
+void AudioPlayer::_fadeBed(std::chrono::milliseconds duration, double volume) noexcept {
+  try {
+    _engine.fadeNoiseBedVolume(duration, volume);
+  } catch (...) {
+    logging::log().debug("noise bed fade failed, ignored", kCategory);
+  }
+}
+
+void AudioPlayer::_stopAndDispose(AudioSegment& segment, bool stop) noexcept {
+  try {
+    if (stop) segment.stop();
+  } catch (...) {
+    logging::log().debug("audio segment stop failed, ignored", kCategory);
+  }
+  try {
+    segment.dispose();
+  } catch (...) {
+    logging::log().debug("audio segment dispose failed, ignored", kCategory);
+  }
+}
+
+platform::Task<void> AudioPlayer::_stopBed(AudioEngine& engine) {
+  try {
+    co_await engine.stopNoiseBed();
+  } catch (...) {
+    logging::log().debug("noise bed stop failed, ignored", kCategory);
+  }
 }
 
 std::chrono::microseconds AudioPlayer::_defaultEstimateDuration(const PcmBuffer& pcm) {
   return std::chrono::microseconds(static_cast<std::int64_t>(pcm.size() / 2) * 1'000'000 / kSampleRate);
 }
 
-double AudioPlayer::_bedVolume() const {
-  return _profile ? training::parameters(_profile->difficulty).noiseBedVolume : 0.0;
-}
+double AudioPlayer::_bedVolume() const { return _effects ? _effects->noiseBedVolume() : 0.0; }
 
 void AudioPlayer::addAudioData(PcmBuffer pcm, AddAudioOptions options) {
   if (_stopped || pcm.empty()) return;
@@ -58,7 +84,7 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
   const std::uint64_t generation = ++_generation;
   _active = std::make_unique<ActiveSegment>();
   _active->segment = std::move(segment);
-  if (_profile) _engine.fadeNoiseBedVolume(kDuckFade, _bedVolume() * (pending.isMyAudio ? 0.0 : kCallerDuck));
+  if (_effects) _fadeBed(kDuckFade, _bedVolume() * (pending.isMyAudio ? 0.0 : kCallerDuck));
   _active->finished = _active->segment->onFinished([this, generation] { _segmentFinished(generation); });
   _active->watchdog = platform::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
                                                       [this, generation] { _segmentFinished(generation); });
@@ -81,7 +107,7 @@ void AudioPlayer::_segmentFinished(std::uint64_t generation) {
   auto finished = std::move(_active);
   finished->watchdog.cancel();
   finished->finished.cancel();
-  finished->segment->dispose();
+  _stopAndDispose(*finished->segment, false);
   _pump();
   if (!_active) _releaseBed();
 }
@@ -92,19 +118,18 @@ void AudioPlayer::_reset() {
   if (auto active = std::move(_active)) {
     active->watchdog.cancel();
     active->finished.cancel();
-    active->segment->stop();
-    active->segment->dispose();
+    _stopAndDispose(*active->segment, true);
   }
   if (!_stopped) _releaseBed();
 }
 
 void AudioPlayer::_releaseBed() {
-  if (_profile) _engine.fadeNoiseBedVolume(kReleaseFade, _bedVolume());
+  if (_effects) _fadeBed(kReleaseFade, _bedVolume());
 }
 
 void AudioPlayer::_ensureNoiseBed() {
   if (!_bed->pending || _bed->starting || !_engine.isInitialized()) return;
-  if (!_bedPcm || !_profile) {
+  if (!_bedPcm || !_effects) {
     _bed->pending = false;
     return;
   }
@@ -121,20 +146,15 @@ platform::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr
   if (bed->pending) bed->pending = !started;
 }
 
-void AudioPlayer::setTrainingProfile(std::optional<training::AudioTrainingProfile> profile) {
-  _profile = profile;
-  if (profile) {
-    _effects = std::make_unique<training::AudioTrainingEffects>(*profile);
-    _bedPcm = generateNoiseBedPcm(profile->audioSeed, training::parameters(profile->difficulty).noiseBedCrashRate);
-  } else {
-    _effects.reset();
-    _bedPcm.reset();
-  }
+void AudioPlayer::setTrainingProfile(std::unique_ptr<PlaybackEffects> effects) {
+  _effects = std::move(effects);
+  _bedPcm.reset();
+  if (_effects) _bedPcm = _effects->noiseBedPcm();
   if (_stopped) {
     _bed->pending = false;
-  } else if (!profile) {
+  } else if (!_effects) {
     _bed->pending = false;
-    _engine.stopNoiseBed().detach();
+    _stopBed(_engine).detach();
   } else {
     _bed->pending = true;
     _ensureNoiseBed();
@@ -144,7 +164,7 @@ void AudioPlayer::setTrainingProfile(std::optional<training::AudioTrainingProfil
 platform::Task<void> AudioPlayer::startPlay() {
   _reset();
   _stopped = false;
-  if (_profile) {
+  if (_effects) {
     _bed->pending = true;
     _ensureNoiseBed();
   }
@@ -155,7 +175,7 @@ void AudioPlayer::stopPlay() {
   _reset();
   _stopped = true;
   _bed->pending = false;
-  _engine.stopNoiseBed().detach();
+  _stopBed(_engine).detach();
 }
 
 }  // namespace voxtrel::audio

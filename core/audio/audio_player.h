@@ -7,7 +7,7 @@
 #include "audio/audio_engine.h"
 #include "audio/pcm.h"
 #include "platform/event_loop.h"
-#include "training/training_profile.h"
+#include "audio/playback_effects.h"
 
 namespace voxtrel::audio {
 
@@ -36,7 +36,8 @@ class AudioPlayer {
   void addAudioData(PcmBuffer pcm, AddAudioOptions options = {});
   [[nodiscard]] platform::Task<void> startPlay();
   void stopPlay();
-  void setTrainingProfile(std::optional<training::AudioTrainingProfile> profile);
+  // The run's difficulty effects, or none (no effects, no bed) between runs.
+  void setTrainingProfile(std::unique_ptr<PlaybackEffects> effects);
 
   // What the session polls to know that everything queued has been heard.
   [[nodiscard]] bool hasActiveSegment() const { return _active != nullptr; }
@@ -71,6 +72,11 @@ class AudioPlayer {
   void _releaseBed();
   void _ensureNoiseBed();
   [[nodiscard]] double _bedVolume() const;
+  // The engine calls whose errors the player ignores: a failing stop, dispose or fade changes nothing
+  // the operator can hear, and must neither lose the next segment nor reach crash capture.
+  void _fadeBed(std::chrono::milliseconds duration, double volume) noexcept;
+  static void _stopAndDispose(AudioSegment& segment, bool stop) noexcept;
+  static platform::Task<void> _stopBed(AudioEngine& engine);
   static platform::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm, double volume);
 
   AudioEngine& _engine;
@@ -78,8 +84,7 @@ class AudioPlayer {
   std::unique_ptr<ActiveSegment> _active;
   std::uint64_t _generation = 0;
   bool _stopped = true;
-  std::optional<training::AudioTrainingProfile> _profile;
-  std::unique_ptr<training::AudioTrainingEffects> _effects;
+  std::unique_ptr<PlaybackEffects> _effects;
   std::optional<PcmBuffer> _bedPcm;
   std::shared_ptr<BedState> _bed = std::make_shared<BedState>();
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "audio/noise_bed.h"
+
 namespace voxtrel::training {
 
 audio::PcmBuffer _resampleLinear(const audio::PcmBuffer& pcm, double factor) {
@@ -45,6 +47,12 @@ audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
     _fadingPhase = std::fmod(_fadingPhase + static_cast<double>(count) / audio::kSampleRate * w, 2.0 * std::numbers::pi);
   }
   return out;
+}
+
+double AudioTrainingEffects::noiseBedVolume() const { return parameters(_profile.difficulty).noiseBedVolume; }
+
+audio::PcmBuffer AudioTrainingEffects::noiseBedPcm() const {
+  return audio::generateNoiseBedPcm(_profile.audioSeed, parameters(_profile.difficulty).noiseBedCrashRate);
 }
 
 }  // namespace voxtrel::training

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "audio/pcm.h"
+#include "audio/playback_effects.h"
 #include "audio/ssb_passband.h"
 #include "training/session_random.h"
 #include "training/training_difficulty.h"
@@ -25,11 +26,14 @@ struct AudioTrainingProfile {
 
 // Makes callers harder to copy: faster speech, a slow fade carried from clip to clip, receiver noise in
 // the voice band, and the master volume. The same clips in the same order give the same output.
-class AudioTrainingEffects {
+class AudioTrainingEffects final : public audio::PlaybackEffects {
  public:
   explicit AudioTrainingEffects(AudioTrainingProfile profile);
 
-  [[nodiscard]] audio::PcmBuffer apply(const audio::PcmBuffer& pcm);
+  [[nodiscard]] audio::PcmBuffer apply(const audio::PcmBuffer& pcm) override;
+  [[nodiscard]] double noiseBedVolume() const override;
+  // The bed of the profile's audio seed, with the difficulty's crash rate.
+  [[nodiscard]] audio::PcmBuffer noiseBedPcm() const override;
   [[nodiscard]] const AudioTrainingProfile& profile() const { return _profile; }
 
  private:

@@ -1,14 +1,23 @@
 #include "fake_audio_engine.h"
 
+#include <stdexcept>
+
 namespace voxtrel::testing {
 namespace {
 
 class FakeSegment final : public audio::AudioSegment {
  public:
-  FakeSegment(std::shared_ptr<FakeAudioEngine::Segment> record, bool voiced) : _record(std::move(record)), _voiced(voiced) {}
+  FakeSegment(std::shared_ptr<FakeAudioEngine::Segment> record, bool voiced, const bool& failing)
+      : _record(std::move(record)), _voiced(voiced), _failing(failing) {}
   void start() override { _record->started = true; }
-  void stop() override { _record->stopped = true; }
-  void dispose() override { _record->disposed = true; }
+  void stop() override {
+    if (_failing) throw std::runtime_error("stop failed");
+    _record->stopped = true;
+  }
+  void dispose() override {
+    if (_failing) throw std::runtime_error("dispose failed");
+    _record->disposed = true;
+  }
   [[nodiscard]] bool hasVoice() const override { return _voiced && _record->started; }
   [[nodiscard]] platform::Subscription onFinished(std::function<void()> listener) override {
     _record->finished = std::move(listener);
@@ -18,6 +27,7 @@ class FakeSegment final : public audio::AudioSegment {
  private:
   std::shared_ptr<FakeAudioEngine::Segment> _record;
   bool _voiced;
+  const bool& _failing;
 };
 
 }  // namespace
@@ -27,11 +37,16 @@ std::unique_ptr<audio::AudioSegment> FakeAudioEngine::createSegment(const audio:
   auto record = std::make_shared<Segment>();
   record->pcm = pcm;
   segments.push_back(record);
-  return std::make_unique<FakeSegment>(record, voiceAvailable);
+  return std::make_unique<FakeSegment>(record, voiceAvailable, failStopsAndFades);
+}
+
+void FakeAudioEngine::fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) {
+  if (failStopsAndFades) throw std::runtime_error("fade failed");
+  fades.push_back({duration, volume});
 }
 
 platform::Task<bool> FakeAudioEngine::startNoiseBed(audio::PcmBuffer pcm, double) {
-  co_await stopNoiseBed();
+  _stopBed();
   if (!initialized || pcm.empty()) co_return false;
   const auto generation = ++bedGeneration;
   ++bedStarts;
@@ -42,10 +57,15 @@ platform::Task<bool> FakeAudioEngine::startNoiseBed(audio::PcmBuffer pcm, double
 }
 
 platform::Task<void> FakeAudioEngine::stopNoiseBed() {
+  if (failStopsAndFades) throw std::runtime_error("bed stop failed");
+  _stopBed();
+  co_return;
+}
+
+void FakeAudioEngine::_stopBed() {
   ++bedGeneration;
   ++bedStops;
   bedPlaying = false;
-  co_return;
 }
 
 std::vector<int> FakeAudioEngine::startedOrder() const {

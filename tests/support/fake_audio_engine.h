@@ -28,6 +28,8 @@ class FakeAudioEngine final : public audio::AudioEngine {
   bool initialized = true;
   bool voiceAvailable = true;
   bool failNextCreate = false;
+  // Makes every stop, dispose and fade throw, as a broken engine might.
+  bool failStopsAndFades = false;
   std::vector<std::shared_ptr<Segment>> segments;
   std::vector<Fade> fades;
   int bedStarts = 0;
@@ -39,9 +41,7 @@ class FakeAudioEngine final : public audio::AudioEngine {
   [[nodiscard]] std::unique_ptr<audio::AudioSegment> createSegment(const audio::PcmBuffer& pcm) override;
   [[nodiscard]] platform::Task<bool> startNoiseBed(audio::PcmBuffer pcm, double volume) override;
   [[nodiscard]] platform::Task<void> stopNoiseBed() override;
-  void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override {
-    fades.push_back({duration, volume});
-  }
+  void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override;
 
   // The first sample of each started segment, in start order.
   [[nodiscard]] std::vector<int> startedOrder() const;
@@ -51,6 +51,9 @@ class FakeAudioEngine final : public audio::AudioEngine {
 
   bool bedPlaying = false;
   std::uint64_t bedGeneration = 0;
+
+ private:
+  void _stopBed();
 };
 
 }  // namespace voxtrel::testing

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "logging/app_logger.h"
+#include "support/scoped_logger.h"
+#include "training/training_profile.h"
+#include "error_handling.h"
 #include "support/fake_audio_engine.h"
 #include "support/pcm_fixtures.h"
 #include "support/virtual_loop_test.h"
@@ -14,17 +16,19 @@ using voxtrel::testing::FakeAudioEngine;
 using voxtrel::testing::runTask;
 using voxtrel::testing::tone;
 
-const auto kStandard = training::AudioTrainingProfile::fromDifficulty(5, training::TrainingDifficulty::standard, 1.0);
+std::unique_ptr<PlaybackEffects> standardEffects() {
+  return std::make_unique<training::AudioTrainingEffects>(
+      training::AudioTrainingProfile::fromDifficulty(5, training::TrainingDifficulty::standard, 1.0));
+}
 
 class AudioPlayerTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  AudioPlayerTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
-
   void start() {
     runTask(loop, player.startPlay());
     loop.runUntilIdle();
   }
 
+  voxtrel::testing::ScopedLogger logged;
   FakeAudioEngine engine;
   AudioPlayer player{engine};
 };
@@ -83,12 +87,11 @@ TEST_F(AudioPlayerTest, StoppedPlayerDropsAudio) {
 
 TEST_F(AudioPlayerTest, WithoutAnEngineEverySegmentIsDroppedAndLogged) {
   engine.initialized = false;
-  player.setTrainingProfile(kStandard);
-  ::testing::internal::CaptureStdout();
+  player.setTrainingProfile(standardEffects());
   start();
   player.addAudioData(tone(2400, 1));
   player.addAudioData(tone(2400, 2));
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = logged.text();
   EXPECT_TRUE(engine.segments.empty());
   EXPECT_EQ(engine.bedStarts, 0);
   EXPECT_TRUE(player.isIdle());
@@ -97,14 +100,13 @@ TEST_F(AudioPlayerTest, WithoutAnEngineEverySegmentIsDroppedAndLogged) {
 
 TEST_F(AudioPlayerTest, FailedAndVoicelessSegmentsAreSkipped) {
   start();
-  ::testing::internal::CaptureStdout();
   engine.failNextCreate = true;
   player.addAudioData(tone(2400, 1), {.isMyAudio = true});
   engine.voiceAvailable = false;
   player.addAudioData(tone(2400, 2), {.isMyAudio = true});
   engine.voiceAvailable = true;
   player.addAudioData(tone(2400, 3), {.isMyAudio = true});
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = logged.text();
   EXPECT_NE(out.find(R"(msg="failed to queue audio segment")"), std::string::npos);
   EXPECT_NE(out.find(R"(msg="audio voice could not be allocated, skipping segment")"), std::string::npos);
   EXPECT_EQ(engine.startedOrder(), (std::vector<int>{2, 3}));
@@ -112,7 +114,7 @@ TEST_F(AudioPlayerTest, FailedAndVoicelessSegmentsAreSkipped) {
 }
 
 TEST_F(AudioPlayerTest, BedDucksForEachVoiceAndComesBack) {
-  player.setTrainingProfile(kStandard);
+  player.setTrainingProfile(standardEffects());
   start();
   EXPECT_TRUE(engine.bedPlaying);
   const double bed = training::parameters(training::TrainingDifficulty::standard).noiseBedVolume;
@@ -129,7 +131,7 @@ TEST_F(AudioPlayerTest, BedDucksForEachVoiceAndComesBack) {
 }
 
 TEST_F(AudioPlayerTest, EffectsApplyToCallersOnly) {
-  player.setTrainingProfile(kStandard);
+  player.setTrainingProfile(standardEffects());
   start();
   player.addAudioData(tone(24000, 1000), {.isMyAudio = true});
   engine.finish(0);
@@ -144,7 +146,7 @@ TEST_F(AudioPlayerTest, StopDuringABedStartDiscardsThatStart) {
   engine.bedStartGate = [&]() -> platform::Task<void> {
     while (!released) co_await platform::sleep(10ms);
   };
-  player.setTrainingProfile(kStandard);
+  player.setTrainingProfile(standardEffects());
   runTask(loop, player.startPlay());
   EXPECT_EQ(engine.bedStarts, 1);
   player.stopPlay();
@@ -154,7 +156,7 @@ TEST_F(AudioPlayerTest, StopDuringABedStartDiscardsThatStart) {
 }
 
 TEST_F(AudioPlayerTest, AFailedBedStartIsRetriedAtTheNextPump) {
-  player.setTrainingProfile(kStandard);
+  player.setTrainingProfile(standardEffects());
   engine.initialized = false;
   start();
   EXPECT_EQ(engine.bedStarts, 0);
@@ -163,9 +165,30 @@ TEST_F(AudioPlayerTest, AFailedBedStartIsRetriedAtTheNextPump) {
   loop.runUntilIdle();
   EXPECT_EQ(engine.bedStarts, 1);
   EXPECT_TRUE(engine.bedPlaying);
-  player.setTrainingProfile(std::nullopt);
+  player.setTrainingProfile(nullptr);
   loop.runUntilIdle();
   EXPECT_FALSE(engine.bedPlaying);
+}
+
+// A broken engine's stop, dispose, fade and bed stop change nothing the operator hears: the next caller
+// still plays and nothing reaches crash capture.
+TEST_F(AudioPlayerTest, FailingStopsDisposesAndFadesAreIgnored) {
+  std::vector<std::string> uncaught;
+  setUncaughtErrorHandler([&](std::exception_ptr error) { uncaught.push_back(describeError(error)); });
+  player.setTrainingProfile(standardEffects());
+  start();
+  engine.failStopsAndFades = true;
+  player.addAudioData(tone(2400, 1), {.isMyAudio = true});
+  player.addAudioData(tone(2400, 2), {.isMyAudio = true, .isResetCurrentStream = true});
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(player.hasActiveSegment());
+  engine.finish(1);
+  EXPECT_TRUE(player.isIdle());
+  player.setTrainingProfile(nullptr);
+  player.stopPlay();
+  loop.runUntilIdle();
+  EXPECT_TRUE(uncaught.empty()) << uncaught.front();
+  EXPECT_TRUE(player.isStopped());
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include "audio/audio_engine_startup.h"
 #include "audio/audio_player.h"
-#include "logging/app_logger.h"
+#include "support/scoped_logger.h"
+#include "training/training_profile.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
@@ -38,18 +39,16 @@ double power(const std::vector<std::int16_t>& samples, std::size_t from, std::si
 // The engine started as start-up starts it, with the audio environment a test chooses.
 class SdlAudioEngineTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  SdlAudioEngineTest() {
-    env.unset("VOXTREL_DISABLE_AUDIO");
-    logging::installLogger(logging::AppLogger::consoleOnly());
-  }
+  SdlAudioEngineTest() { env.unset("VOXTREL_DISABLE_AUDIO"); }
 
   // Runs the start-up step and gives back what it logged.
   std::string initialize() {
-    ::testing::internal::CaptureStdout();
+    logged.clear();
     voxtrel::testing::runTask(loop, _initAudio(engine));
-    return ::testing::internal::GetCapturedStdout();
+    return logged.text();
   }
 
+  voxtrel::testing::ScopedLogger logged;
   voxtrel::testing::ScopedEnv env;
   SdlAudioEngine engine{loop};
 };
@@ -64,7 +63,8 @@ TEST_F(SdlAudioEngineTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
   ASSERT_TRUE(engine.isInitialized()) << log;
   {
     AudioPlayer player(engine);
-    player.setTrainingProfile(training::AudioTrainingProfile::fromDifficulty(3, training::TrainingDifficulty::beginner, 1.0));
+    player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
+        training::AudioTrainingProfile::fromDifficulty(3, training::TrainingDifficulty::beginner, 1.0)));
     voxtrel::testing::runTask(loop, player.startPlay());
     ASSERT_TRUE(loop.runUntil([&] { return engine.bedVoice().has_value(); }));
     player.addAudioData(sine(440, 0.5), {.isMyAudio = true});

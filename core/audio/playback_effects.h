@@ -1,0 +1,21 @@
+#pragma once
+
+#include "audio/pcm.h"
+
+namespace voxtrel::audio {
+
+// What a run's difficulty does to what the player plays. The player owns it for the run; the layer that
+// knows the difficulties makes it.
+class PlaybackEffects {
+ public:
+  virtual ~PlaybackEffects() = default;
+
+  // A caller's segment as the operator hears it. The same segments in the same order give the same output.
+  [[nodiscard]] virtual PcmBuffer apply(const PcmBuffer& pcm) = 0;
+  // The noise bed's full level, while nobody speaks.
+  [[nodiscard]] virtual double noiseBedVolume() const = 0;
+  // The looping noise bed; made once when the effects are handed to the player.
+  [[nodiscard]] virtual PcmBuffer noiseBedPcm() const = 0;
+};
+
+}  // namespace voxtrel::audio
