@@ -8,6 +8,7 @@
 #include "audio/wav_to_pcm.h"
 #include "common/concat_bytes.h"
 #include "common/text_parsing.h"
+#include "common/utf8.h"
 #include "logging/log.h"
 
 namespace voxtrel::audio {
@@ -20,7 +21,14 @@ bool contains(std::initializer_list<std::int64_t> ids, std::int64_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// ASCII letters only: a character of any other script keeps its bytes.
+std::string upper(std::string_view character) {
+  std::string out(character);
+  if (out.size() == 1 && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
+}
+
+bool isDigit(std::string_view character) { return character.size() == 1 && character[0] >= '0' && character[0] <= '9'; }
 
 }  // namespace
 
@@ -53,30 +61,40 @@ std::optional<std::string> _fallbackAssetPath(std::string_view path) {
 AudioLoader::AudioLoader(platform::AssetBundle& assets)
     : _assets(assets), _unseeded(static_cast<std::int64_t>(std::random_device{}())) {}
 
-int AudioLoader::_obtainRandomPhonicType(char character) {
+int AudioLoader::_obtainRandomPhonicType(std::string_view character) {
   static constexpr std::string_view kThreeStyleLetters = "DEGHKOPST";
-  const int n = kThreeStyleLetters.find(character) != std::string_view::npos ? 3 : 2;
+  const bool threeStyles = character.size() == 1 && kThreeStyleLetters.find(character[0]) != std::string_view::npos;
+  const int n = threeStyles ? 3 : 2;
   return (_sessionRandom != nullptr ? *_sessionRandom : _unseeded).nextPhonicType(n);
 }
 
-std::string AudioLoader::_obtainPhonicDirByType(std::string_view voiceSet, char character, PhonicType type) {
+std::string AudioLoader::_obtainPhonicDirByType(std::string_view voiceSet, std::string_view character, PhonicType type) {
   if (voiceSet == kGlobal || type == PhonicType::standard) return "ICAO";
   if (type == PhonicType::location) return "Location";
   static constexpr std::array<const char*, 3> kStyles{"ICAO", "Location", "Alphabet"};
   return kStyles[static_cast<std::size_t>(_obtainRandomPhonicType(character))];
 }
 
-std::string AudioLoader::_charToAudioPath(std::string_view voiceSet, char character, PhonicType type) {
-  if (character == '/') return "Common/PORTABLE.wav";
-  if (character >= '0' && character <= '9') return "Number/" + std::string(1, character) + ".wav";
-  return _obtainPhonicDirByType(voiceSet, character, type) + "/" + std::string(1, upper(character)) + ".wav";
+std::string AudioLoader::_charToAudioPath(std::string_view voiceSet, std::string_view character, PhonicType type) {
+  if (character == "/") return "Common/PORTABLE.wav";
+  if (isDigit(character)) return "Number/" + std::string(character) + ".wav";
+  return _obtainPhonicDirByType(voiceSet, character, type) + "/" + upper(character) + ".wav";
 }
 
-platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string path) {
+platform::Task<std::optional<std::vector<std::uint8_t>>> AudioLoader::_readClip(std::string path) {
   try {
     co_return co_await _assets.load("voice/" + path);
   } catch (const platform::AssetNotFoundError&) {
+    co_return std::nullopt;
+  } catch (const std::exception& error) {
+    // A clip that cannot be read is as good as missing: the request goes on without it.
+    logging::log().warn("audio asset unreadable, skipped", kCategory, {.error = error, .fields = {{"path", path}}});
+    co_return std::vector<std::uint8_t>{};
   }
+}
+
+platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string path) {
+  if (auto bytes = co_await _readClip(path)) co_return std::move(*bytes);
   const auto fallback = _fallbackAssetPath(path);
   if (!fallback) {
     logging::log().error("audio asset missing", kCategory, {.fields = {{"path", path}}});
@@ -84,10 +102,7 @@ platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::stri
   }
   logging::log().warn("audio asset missing, using fallback", kCategory,
                       {.fields = {{"path", path}, {"fallback", *fallback}}});
-  try {
-    co_return co_await _assets.load("voice/" + *fallback);
-  } catch (const platform::AssetNotFoundError&) {
-  }
+  if (auto bytes = co_await _readClip(*fallback)) co_return std::move(*bytes);
   logging::log().error("audio asset and fallback missing", kCategory,
                        {.fields = {{"path", path}, {"fallback", *fallback}}});
   co_return std::vector<std::uint8_t>{};
@@ -96,7 +111,10 @@ platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::stri
 platform::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
   auto bytes = co_await _loadAssetBytes(std::move(path));
   if (bytes.empty()) co_return PcmBuffer{};
-  co_return co_await wavToPcm(std::move(bytes));
+  PcmBuffer pcm = co_await wavToPcm(std::move(bytes));
+  // Clips are joined sample by sample: a stray odd byte would shift every later clip by half a sample.
+  if (pcm.size() % 2 != 0) pcm.pop_back();
+  co_return pcm;
 }
 
 platform::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {
@@ -105,8 +123,9 @@ platform::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayl
   }
   const auto& spelled = std::get<CallsignPayload>(payload);
   std::vector<PcmBuffer> clips;
-  clips.reserve(spelled.text.size());
-  for (char character : spelled.text) {
+  const auto characters = utf8Characters(spelled.text);
+  clips.reserve(characters.size());
+  for (std::string_view character : characters) {
     std::string path = voiceSet + "/" + _charToAudioPath(voiceSet, character, spelled.phonicType);
     clips.push_back(co_await loadAssetsWavPcmData(std::move(path)));
   }

@@ -24,13 +24,17 @@ class AudioLoader {
   // The running session lends its random source for the mixed letter style; null when no run is active.
   void setSessionRandom(training::SessionRandom* random) { _sessionRandom = random; }
 
-  // The clip of one character: "Common/PORTABLE.wav" for "/", "Number/7.wav", or a letter directory.
-  [[nodiscard]] std::string _charToAudioPath(std::string_view voiceSet, char character, PhonicType type);
+  // The clip of one character (its UTF-8 bytes): "Common/PORTABLE.wav" for "/", "Number/7.wav", or a
+  // letter directory.
+  [[nodiscard]] std::string _charToAudioPath(std::string_view voiceSet, std::string_view character, PhonicType type);
 
  private:
+  // The clip's bytes; absent when it is missing; empty, with a warning, when it cannot be read.
+  [[nodiscard]] platform::Task<std::optional<std::vector<std::uint8_t>>> _readClip(std::string path);
   [[nodiscard]] platform::Task<std::vector<std::uint8_t>> _loadAssetBytes(std::string path);
-  [[nodiscard]] std::string _obtainPhonicDirByType(std::string_view voiceSet, char character, PhonicType type);
-  [[nodiscard]] int _obtainRandomPhonicType(char character);
+  [[nodiscard]] std::string _obtainPhonicDirByType(std::string_view voiceSet, std::string_view character,
+                                                   PhonicType type);
+  [[nodiscard]] int _obtainRandomPhonicType(std::string_view character);
 
   platform::AssetBundle& _assets;
   training::SessionRandom* _sessionRandom = nullptr;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "audio/pcm_to_wav.h"
 #include "audio/wav_to_pcm.h"
-#include "logging/app_logger.h"
+#include "common/utf8.h"
+#include "support/scoped_logger.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::audio {
@@ -17,33 +19,35 @@ using voxtrel::testing::runTask;
 // records every path asked for.
 class RecordingAssets final : public platform::AssetBundle {
  public:
-  void add(const std::string& path) { _files[path] = static_cast<std::uint8_t>(_files.size() + 1); }
-  std::uint8_t idOf(const std::string& path) const { return _files.at(path); }
+  void add(const std::string& path) { add(path, PcmBuffer{static_cast<std::uint8_t>(_files.size() + 1), 0}); }
+  void add(const std::string& path, PcmBuffer pcm) { _files[path] = std::move(pcm); }
+  std::uint8_t idOf(const std::string& path) const { return _files.at(path).at(0); }
 
   platform::Task<std::vector<std::uint8_t>> load(std::string path) override {
     requested.push_back(path);
+    if (unreadable.contains(path)) throw platform::AssetReadError("Is a directory: " + path);
     const auto found = _files.find(path);
     if (found == _files.end()) throw platform::AssetNotFoundError("Asset not found: " + path);
-    co_return pcm16ToWav(PcmBuffer{found->second, 0});
+    co_return pcm16ToWav(found->second);
   }
 
   std::vector<std::string> requested;
+  std::set<std::string> unreadable;
 
  private:
-  std::map<std::string, std::uint8_t> _files;
+  std::map<std::string, PcmBuffer> _files;
 };
 
 class AudioLoaderTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  AudioLoaderTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
-
   PcmBuffer load(const std::string& set, AudioPayload payload) {
-    ::testing::internal::CaptureStdout();
+    logged.clear();
     auto pcm = runTask(loop, loader.loadAudio(set, std::move(payload)));
-    logOutput = ::testing::internal::GetCapturedStdout();
+    logOutput = logged.text();
     return pcm;
   }
 
+  voxtrel::testing::ScopedLogger logged;
   RecordingAssets assets;
   AudioLoader loader{assets};
   std::string logOutput;
@@ -89,6 +93,36 @@ TEST_F(AudioLoaderTest, MissingClipsContributeNothingAndAreLogged) {
             std::string::npos);
 }
 
+TEST_F(AudioLoaderTest, UnreadableClipIsSkippedWithAWarningAndTheRestIsSpoken) {
+  assets.add("voice/Global/ICAO/K.wav");
+  assets.add("voice/Global/Number/1.wav");
+  // What a NUL byte in a pool line does: the clip's path names a folder.
+  assets.unreadable.insert(std::string("voice/US/ICAO/\0.wav", 19));
+  const auto pcm = load("US", CallsignPayload{std::string("K\0" "1", 3), PhonicType::standard});
+  ASSERT_EQ(pcm.size(), 4U);
+  EXPECT_EQ(pcm[0], assets.idOf("voice/Global/ICAO/K.wav"));
+  EXPECT_EQ(pcm[2], assets.idOf("voice/Global/Number/1.wav"));
+  EXPECT_NE(logOutput.find(R"(WARN  audio     msg="audio asset unreadable, skipped")"), std::string::npos) << logOutput;
+  EXPECT_NE(logOutput.find("Is a directory"), std::string::npos);
+}
+
+TEST_F(AudioLoaderTest, ClipsAreJoinedByWholeSamples) {
+  // The first clip's data has a stray third byte; the second clip must still start on a sample.
+  assets.add("voice/US/ICAO/A.wav", PcmBuffer{0x11, 0x22, 0x33});
+  assets.add("voice/US/ICAO/B.wav", PcmBuffer{0x44, 0x55});
+  const auto pcm = load("US", CallsignPayload{"AB", PhonicType::standard});
+  EXPECT_EQ(pcm, (PcmBuffer{0x11, 0x22, 0x44, 0x55}));
+}
+
+TEST_F(AudioLoaderTest, SpellsByCharacterNotByByte) {
+  assets.add("voice/US/ICAO/Ä.wav");
+  assets.add("voice/US/Number/5.wav");
+  const auto pcm = load("US", CallsignPayload{"Ä5\xFF", PhonicType::standard});
+  EXPECT_EQ(assets.requested, (std::vector<std::string>{"voice/US/ICAO/Ä.wav", "voice/US/Number/5.wav",
+                                                        "voice/US/ICAO/\xFF.wav", "voice/Global/ICAO/\xFF.wav"}));
+  EXPECT_EQ(pcm.size(), 4U);
+}
+
 TEST_F(AudioLoaderTest, CorruptClipFailsTheRequest) {
   class BrokenAssets final : public platform::AssetBundle {
     platform::Task<std::vector<std::uint8_t>> load(std::string) override { co_return std::vector<std::uint8_t>(50, 0); }
@@ -101,7 +135,9 @@ TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
   const auto styles = [&](training::SessionRandom* random) {
     loader.setSessionRandom(random);
     std::string picked;
-    for (char c : std::string("DEGHKOPSTABC")) picked += loader._charToAudioPath("US", c, PhonicType::mixed) + " ";
+    for (char c : std::string("DEGHKOPSTABC")) {
+      picked += loader._charToAudioPath("US", std::string(1, c), PhonicType::mixed) + " ";
+    }
     return picked;
   };
   training::SessionRandom first(99);
@@ -109,12 +145,12 @@ TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
   const auto a = styles(&first);
   EXPECT_EQ(a, styles(&second));
   EXPECT_NE(a.find("Alphabet/"), std::string::npos);
-  EXPECT_EQ(loader._charToAudioPath("US", 'a', PhonicType::location), "Location/A.wav");
-  EXPECT_EQ(loader._charToAudioPath("US", '7', PhonicType::location), "Number/7.wav");
+  EXPECT_EQ(loader._charToAudioPath("US", "a", PhonicType::location), "Location/A.wav");
+  EXPECT_EQ(loader._charToAudioPath("US", "7", PhonicType::location), "Number/7.wav");
   // Letters outside D, E, G, H, K, O, P, S, T have no third style.
   training::SessionRandom third(5);
   loader.setSessionRandom(&third);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(loader._charToAudioPath("US", 'A', PhonicType::mixed).find("Alphabet"), std::string::npos);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(loader._charToAudioPath("US", "A", PhonicType::mixed).find("Alphabet"), std::string::npos);
   loader.setSessionRandom(nullptr);
 }
 
