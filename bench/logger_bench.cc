@@ -1,10 +1,11 @@
 // Cost of logging on the hot path: one info record with three fields formatted and buffered for the
-// file, and one record dropped below the threshold.
+// file, one record dropped below the threshold, and redacting a long message.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "logging/app_logger.h"
+#include "logging/redaction.h"
 #include "platform/virtual_event_loop.h"
 
 namespace {
@@ -41,3 +42,13 @@ void BM_RecordBelowThreshold(benchmark::State& state) {
 BENCHMARK(BM_RecordBelowThreshold);
 
 }  // namespace
+
+// Redacting one long message full of home paths (a pasted log, a path list) must stay linear in its length.
+void BM_RedactLongMessage(benchmark::State& state) {
+  const logging::HomeRedactor redactor({"/home/op1"});
+  std::string message;
+  while (message.size() < static_cast<std::size_t>(state.range(0))) message += "/home/op1/x /home/bob/y ";
+  for (auto _ : state) benchmark::DoNotOptimize(redactor.redactText(message));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(message.size()));
+}
+BENCHMARK(BM_RedactLongMessage)->Arg(1 << 14)->Arg(1'310'720);

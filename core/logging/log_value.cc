@@ -17,8 +17,17 @@ void appendReal(std::string& out, double value) {
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  out += text;
-  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+  const auto exponent = text.find('e');
+  if (exponent == std::string_view::npos) {
+    out += text;
+    if (text.find('.') == std::string_view::npos) out += ".0";
+    return;
+  }
+  // to_chars pads the exponent to two digits ("1e-07"); the log shows it unpadded ("1e-7").
+  std::size_t digits = exponent + 2;
+  while (digits + 1 < text.size() && text[digits] == '0') ++digits;
+  out += text.substr(0, exponent + 2);
+  out += text.substr(digits);
 }
 
 void LogValue::appendTextForm(std::string& out) const {

@@ -21,13 +21,22 @@ void addCandidate(std::vector<std::string>& candidates, std::string candidate) {
   }
 }
 
+// Each pass copies the text once with its matches replaced: replacing in place would move the rest of a
+// long message once per match.
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
-  std::size_t position = 0;
-  while ((position = text.find(from, position)) != std::string::npos) {
-    text.replace(position, from.size(), to);
-    position += to.size();
+  std::size_t position = text.find(from);
+  if (position == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (; position != std::string::npos; position = text.find(from, copied)) {
+    out.append(text, copied, position - copied);
+    out += to;
+    copied = position + from.size();
   }
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
 }
 
 // Whitespace as regular expressions' \s sees it in ASCII text.
@@ -84,12 +93,18 @@ std::optional<Match> findWindowsHome(std::string_view text, std::size_t from) {
 
 template <class Finder>
 void replacePattern(std::string& text, Finder find, bool everyMatch) {
-  std::size_t from = 0;
-  while (auto match = find(text, from)) {
-    text.replace(match->position, match->length, "~");
-    if (!everyMatch) return;
-    from = match->position + 1;
+  auto match = find(text, 0);
+  if (!match) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (; match; match = everyMatch ? find(text, copied) : std::nullopt) {
+    out.append(text, copied, match->position - copied);
+    out += '~';
+    copied = match->position + match->length;
   }
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "logging/rotating_file_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -51,22 +55,54 @@ bool RotatingFileOutput::_open() {
     reportOutputFailure("cannot create the log folder: ", error.message());
     return false;
   }
-  _file = std::fopen(currentFile().c_str(), "a");
-  if (_file == nullptr) {
+  // A pipe or device put in the log's place is refused, and the open never blocks on one that appears
+  // between the check and the open, so it cannot hold start-up forever.
+  const auto existing = fs::status(currentFile(), error);
+  if (!error && existing.type() != fs::file_type::not_found && existing.type() != fs::file_type::regular) {
+    reportOutputFailure("cannot open the log file: ", "not a regular file");
+    return false;
+  }
+  const int file = ::open(currentFile().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (file < 0) {
     reportOutputFailure("cannot open the log file: ", errnoText());
     return false;
   }
-  if (std::fputs(_header.c_str(), _file) < 0 || std::fputc('\n', _file) == EOF || std::fflush(_file) != 0) {
-    reportOutputFailure("cannot write the log header: ", errnoText());
-    std::clearerr(_file);
+  struct stat status {};
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(file);
+    reportOutputFailure("cannot open the log file: ", "not a regular file");
+    return false;
+  }
+  ::fcntl(file, F_SETFL, O_WRONLY | O_APPEND);
+  _file = file;
+  _atLineStart = true;
+  if (!_writeAll(_header + "\n")) reportOutputFailure("cannot write the log header: ", errnoText());
+  return true;
+}
+
+bool RotatingFileOutput::_writeAll(std::string_view text) {
+  std::string fresh;
+  if (!_atLineStart && !text.empty()) {
+    fresh = "\n" + std::string(text);
+    text = fresh;
+  }
+  while (!text.empty()) {
+    const ssize_t written = ::write(_file, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    _atLineStart = text[static_cast<std::size_t>(written) - 1] == '\n';
+    text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }
 
 void RotatingFileOutput::_closeFile() {
-  if (_file == nullptr) return;
-  if (std::fclose(_file) != 0) reportOutputFailure("cannot close the log file: ", errnoText());
-  _file = nullptr;
+  if (_file < 0) return;
+  if (::close(_file) != 0) reportOutputFailure("cannot close the log file: ", errnoText());
+  _file = -1;
 }
 
 void RotatingFileOutput::output(LogLevel level, std::vector<std::string> lines) {
@@ -81,29 +117,22 @@ void RotatingFileOutput::output(LogLevel level, std::vector<std::string> lines) 
 }
 
 void RotatingFileOutput::_writeWaiting(std::string_view failureText) {
-  if (_file == nullptr || _waiting.empty()) return;
-  bool failed = false;
+  if (_file < 0 || _waiting.empty()) return;
+  std::string text;
   for (const auto& item : _waiting) {
     for (const auto& line : item) {
-      if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() || std::fputc('\n', _file) == EOF) {
-        failed = true;
-        break;
-      }
+      text += line;
+      text += '\n';
     }
-    if (failed) break;
   }
-  if (std::fflush(_file) != 0) failed = true;
   _waiting.clear();
   _droppedWhileWaiting = false;
-  if (failed) {
-    reportOutputFailure(failureText, errnoText());
-    std::clearerr(_file);
-  }
+  if (!_writeAll(text)) reportOutputFailure(failureText, errnoText());
 }
 
 void RotatingFileOutput::_checkSize() {
   if (_closed) return;
-  if (_file == nullptr) {
+  if (_file < 0) {
     // The folder may have become writable since; what waits is written once the file opens.
     if (_open()) _writeWaiting();
     return;

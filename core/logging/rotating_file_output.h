@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -40,13 +39,15 @@ class RotatingFileOutput {
 
   [[nodiscard]] std::filesystem::path currentFile() const { return _directory / kCurrentFileName; }
   [[nodiscard]] std::size_t waitingItemCount() const { return _waiting.size(); }
-  [[nodiscard]] bool isOpen() const { return _file != nullptr; }
+  [[nodiscard]] bool isOpen() const { return _file >= 0; }
 
   // The name a rotated file gets: YYYY-MM-DD-HH-mm-ss-SSS.log in local time.
   [[nodiscard]] static std::string rotatedFileName(std::chrono::system_clock::time_point time);
 
  private:
   bool _open();
+  // Writes all of `text`; false (with errno set) when the file refuses some of it.
+  bool _writeAll(std::string_view text);
   void _closeFile();
   void _writeWaiting(std::string_view failureText = "cannot write the log file: ");
   void _checkSize();
@@ -56,8 +57,10 @@ class RotatingFileOutput {
   std::filesystem::path _directory;
   std::string _header;
   platform::EventLoop& _loop;
-  std::FILE* _file = nullptr;
+  int _file = -1;
   bool _closed = false;
+  // False after a write that stopped inside a line: the next record then starts on a fresh line.
+  bool _atLineStart = true;
   bool _droppedWhileWaiting = false;
   std::deque<std::vector<std::string>> _waiting;
   platform::Timer _writeTimer;

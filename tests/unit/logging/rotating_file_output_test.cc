@@ -1,12 +1,16 @@
 #include "logging/rotating_file_output.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "support/output_capture.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -84,47 +88,80 @@ TEST_F(RotatingFileOutputTest, PruningKeepsTheTenNewestRotatedFilesAndNothingEls
 
 TEST_F(RotatingFileOutputTest, UncreatableFolderIsReportedAndNothingThrows) {
   writeFile(folder / "plain-file", "");
-  ::testing::internal::CaptureStderr();
+  voxtrel::testing::OutputCapture standardError(stderr);
   RotatingFileOutput output(folder / "plain-file" / "log", "# header", loop);
   output.output(LogLevel::error, {"kept waiting"});
   loop.advance(2s);
-  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const std::string errors = standardError.text();
   EXPECT_NE(errors.find("cannot create the log folder"), std::string::npos);
   EXPECT_FALSE(output.isOpen());
   EXPECT_EQ(output.waitingItemCount(), 1U);
 }
 
-TEST_F(RotatingFileOutputTest, FullDiskIsReportedAndTheOutputGoesOn) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", folder / "latest.log");
-  ::testing::internal::CaptureStderr();
+// A file-size limit makes writes fail as a full disk does, part way through a record.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : _handler(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &_previous);
+    rlimit limit = _previous;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &_previous);
+    signal(SIGXFSZ, _handler);
+  }
+
+ private:
+  rlimit _previous{};
+  sighandler_t _handler;
+};
+
+TEST_F(RotatingFileOutputTest, FullDiskIsReportedAndTheNextRecordStartsOnAFreshLine) {
+  voxtrel::testing::OutputCapture standardError(stderr);
   RotatingFileOutput output(folder.path(), "# header", loop);
-  output.output(LogLevel::error, {"lost line"});
-  output.output(LogLevel::error, {"second lost line"});
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("cannot write the log"), std::string::npos);
+  const std::string record(200, 'r');
+  {
+    // The limit holds for every file the process writes, the captured standard error included.
+    FileSizeLimit limit(100);
+    output.output(LogLevel::error, {record});
+    output.output(LogLevel::error, {"second lost line"});
+  }
+  EXPECT_NE(standardError.text().find("cannot write the log"), std::string::npos) << standardError.text();
   EXPECT_EQ(output.waitingItemCount(), 0U);
+  output.output(LogLevel::error, {"after the disk has room"});
+  EXPECT_EQ(readFile(folder / "latest.log"), "# header\n" + record.substr(0, 91) + "\nafter the disk has room\n");
+}
+
+// A pipe named like the log would block an ordinary open until somebody reads it.
+TEST_F(RotatingFileOutputTest, SomethingOtherThanAFileAtTheLogPathIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo((folder / "latest.log").c_str(), 0600), 0);
+  voxtrel::testing::OutputCapture standardError(stderr);
+  RotatingFileOutput output(folder.path(), "# header", loop);
+  output.output(LogLevel::error, {"waits"});
+  EXPECT_FALSE(output.isOpen());
+  EXPECT_NE(standardError.text().find("not a regular file"), std::string::npos);
+  EXPECT_EQ(output.waitingItemCount(), 1U);
 }
 
 TEST_F(RotatingFileOutputTest, ReadOnlyFolderIsReported) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes through permissions; the full-disk and folder cases cover this";
   fs::create_directories(folder / "log");
   fs::permissions(folder / "log", fs::perms::owner_read | fs::perms::owner_exec);
-  ::testing::internal::CaptureStderr();
+  voxtrel::testing::OutputCapture standardError(stderr);
   RotatingFileOutput output(folder / "log", "# header", loop);
-  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const std::string errors = standardError.text();
   EXPECT_NE(errors.find("cannot open the log file"), std::string::npos);
   EXPECT_FALSE(output.isOpen());
 }
 
 TEST_F(RotatingFileOutputTest, FolderThatBecomesWritableIsOpenedAtTheNextSizeCheck) {
   writeFile(folder / "blocker", "");
-  ::testing::internal::CaptureStderr();
+  voxtrel::testing::OutputCapture standardError(stderr);
   RotatingFileOutput output(folder / "blocker", "# header", loop);
   output.output(LogLevel::info, {"waited"});
   fs::remove(folder / "blocker");
   loop.advance(60s);
-  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(readFile(folder / "blocker" / "latest.log"), "# header\nwaited\n");
 }
 
