@@ -5,6 +5,8 @@
 
 #include "db/table_rows.h"
 
+// A leaf of the run folder: the contest rules and the run records use the duplicate rule too, so this
+// file includes nothing of the project but the row types and common helpers (the layer check keeps it so).
 namespace voxtrel::contest_run {
 
 // Two logged QSOs are duplicates when they share the run and the normalised callsign.

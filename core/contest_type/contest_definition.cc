@@ -28,6 +28,9 @@ class CqWpxDefinition final : public ContestDefinition {
   }
   // CQ WPX points come from its own score calculator.
   int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 0; }
+  std::string_view exchangeInputPattern() const override { return "[0-9]"; }
+  int audioPadWidth() const override { return 3; }
+  ExchangeGenerator exchangeGenerator() const override { return nullptr; }
 };
 
 class CqWwSsbDefinition final : public ContestDefinition {
@@ -44,6 +47,9 @@ class CqWwSsbDefinition final : public ContestDefinition {
     if (pair.qsoEntity == pair.stationEntity) return 0;
     return pair.sameContinent ? 1 : 3;
   }
+  std::string_view exchangeInputPattern() const override { return "[0-9]"; }
+  int audioPadWidth() const override { return 2; }
+  ExchangeGenerator exchangeGenerator() const override { return receivedCqZone; }
 };
 
 class ArrlDxDefinition final : public ContestDefinition {
@@ -57,6 +63,9 @@ class ArrlDxDefinition final : public ContestDefinition {
     return MyExchangePlan{.exchangeFields = {powerField()}};
   }
   int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 3; }
+  std::string_view exchangeInputPattern() const override { return "[0-9A-Za-z]"; }
+  int audioPadWidth() const override { return 0; }
+  ExchangeGenerator exchangeGenerator() const override { return receivedArrlDx; }
 };
 
 class IaruHfDefinition final : public ContestDefinition {
@@ -71,6 +80,9 @@ class IaruHfDefinition final : public ContestDefinition {
   int pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxcc, const std::string& station) const override {
     return compare(qso, dxcc, station).sameContinent ? 1 : 3;
   }
+  std::string_view exchangeInputPattern() const override { return "[0-9]"; }
+  int audioPadWidth() const override { return 2; }
+  ExchangeGenerator exchangeGenerator() const override { return receivedItuZone; }
 };
 
 class JidxSsbDefinition final : public ContestDefinition {
@@ -86,6 +98,9 @@ class JidxSsbDefinition final : public ContestDefinition {
     return MyExchangePlan{.exchangeFields = {cqZoneField()}};
   }
   int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 1; }
+  std::string_view exchangeInputPattern() const override { return "[0-9]"; }
+  int audioPadWidth() const override { return 2; }
+  ExchangeGenerator exchangeGenerator() const override { return receivedJidx; }
 };
 
 }  // namespace

@@ -4,13 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "contest_type/exchange_manager.h"
 #include "contest_type/station_exchange.h"
 #include "db/table_rows.h"
 #include "dxcc/dxcc_manager.h"
 
 namespace voxtrel::contest_type {
 
-// One of the five contests, as the settings and the start of a run see it. Definitions are constants
+// One of the five contests, as the settings and the start of a run see it: everything that differs from
+// one contest to another lives here, so adding a contest touches one class. Definitions are constants
 // without state; exactly one instance of each exists and they compare by identity.
 class ContestDefinition {
  public:
@@ -25,6 +27,12 @@ class ContestDefinition {
                                                       const std::string& stationCallsign) const = 0;
   [[nodiscard]] virtual int pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager,
                                       const std::string& stationCallsign) const = 0;
+  // The one-character pattern the exchange input applies to each typed character.
+  [[nodiscard]] virtual std::string_view exchangeInputPattern() const = 0;
+  // The digits a spoken number is padded to ("007", "05"); 0 speaks it as written.
+  [[nodiscard]] virtual int audioPadWidth() const = 0;
+  // What a simulated caller sends; none for CQ WPX, whose callers send serial numbers.
+  [[nodiscard]] virtual ExchangeGenerator exchangeGenerator() const = 0;
 };
 
 const ContestDefinition& cqWpxDefinition();

@@ -1,7 +1,6 @@
 #include "contest_type/contest_type.h"
 
 #include "contest_type/cq_wpx/cq_wpx.h"
-#include "contest_type/received_exchange.h"
 
 namespace voxtrel::contest_type {
 
@@ -17,20 +16,13 @@ std::unique_ptr<ContestType> buildContestType(const ContestDefinition& definitio
                                               const StationExchangeConfig& config) {
   if (!definition.isNumeric()) return std::make_unique<CqWpxContestType>(dxccManager, stationCallsign, config);
   NumericContestType::Parameters parameters{
+      .allowPattern = std::string(definition.exchangeInputPattern()),
+      .audioPadWidth = definition.audioPadWidth(),
       .plan = definition.myExchangePlan(dxccManager, stationCallsign),
       .points = [&definition](const db::QsoTableData& qso, const dxcc::DxccManager& dxcc, const std::string& station) {
         return definition.pointsFor(qso, dxcc, station);
-      }};
-  const std::string_view id = definition.id();
-  if (id == "ARRL-DX") {
-    parameters.allowPattern = "[0-9A-Za-z]";
-    parameters.audioPadWidth = 0;
-    parameters.generator = receivedArrlDx;
-  } else {
-    parameters.allowPattern = "[0-9]";
-    parameters.audioPadWidth = 2;
-    parameters.generator = id == "IARU-HF" ? receivedItuZone : id == "JIDX-SSB" ? receivedJidx : receivedCqZone;
-  }
+      },
+      .generator = definition.exchangeGenerator()};
   return std::make_unique<NumericContestType>(std::move(parameters), dxccManager, stationCallsign, config);
 }
 

@@ -13,7 +13,9 @@ class CqWpxContestType final : public ContestType {
 
   [[nodiscard]] const ExchangeManager& exchangeManager() const override { return _exchangeManager; }
   [[nodiscard]] const ScoreCalculator& scoreCalculator() const override { return _scoreCalculator; }
-  [[nodiscard]] std::string_view allowExchangeRegex() const override { return "[0-9]"; }
+  [[nodiscard]] std::string_view allowExchangeRegex() const override {
+    return cqWpxDefinition().exchangeInputPattern();
+  }
   [[nodiscard]] std::string buildMyExchange(int serialNumber) const override {
     return _builder.buildMyExchange(serialNumber);
   }

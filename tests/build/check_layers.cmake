@@ -1,0 +1,39 @@
+# The include rules that keep the engine's layers pointing one way. Fails naming every include that
+# breaks one. Run with -DCORE=<core folder>.
+set(violations "")
+
+# Lists every project include of the files matching `glob` whose target matches `forbidden`, except the
+# targets matching `allowed`.
+function(forbid description glob forbidden allowed)
+  file(GLOB_RECURSE files RELATIVE ${CORE} ${CORE}/${glob})
+  foreach(file ${files})
+    file(STRINGS ${CORE}/${file} includes REGEX "^#include \"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" target "${line}")
+      if(target MATCHES "${forbidden}" AND NOT (allowed AND target MATCHES "${allowed}"))
+        list(APPEND violations "${description}: ${file} includes ${target}")
+      endif()
+    endforeach()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+set(above_logging "^(logging|audio|db|dxcc|contest_type|contest_run|training|settings|callsign|ui)/")
+forbid("platform reports, it does not log" "platform/*" "${above_logging}" "")
+forbid("common helpers sit below logging" "common/*" "${above_logging}" "")
+forbid("the uncaught-error hook sits below logging" "error_handling.*" "${above_logging}" "")
+forbid("audio does not know the training layer" "audio/*" "^training/" "^training/session_random\\.h$")
+forbid("the random source is a leaf" "training/session_random.*" "/" "^training/session_random\\.h$")
+forbid("the difficulty table is a leaf" "training/training_difficulty.*" "/" "^training/training_difficulty\\.h$")
+forbid("the duplicate rule is a leaf" "contest_run/qso_duplicates.*" "/"
+       "^(db/table_rows\\.h|common/|contest_run/qso_duplicates\\.h$)")
+forbid("only the screens know the screens" "*.h" "^ui/" "")
+forbid("only the screens know the screens" "*.cc" "^ui/" "")
+
+list(FILTER violations EXCLUDE REGEX "^only the screens know the screens: ui/")
+if(violations)
+  list(REMOVE_DUPLICATES violations)
+  string(REPLACE ";" "\n" violations "${violations}")
+  message(FATAL_ERROR "Layer rules broken:\n${violations}")
+endif()
+message(STATUS "Every include points down")
