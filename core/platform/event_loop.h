@@ -44,8 +44,9 @@ struct Timer::State {
   std::function<void()> onCancel;
 };
 
-// A pre-built way for a real-time thread (the audio callback) to wake the loop: `signal` neither allocates
-// nor blocks, and several signals before the loop runs the callback run it once.
+// A pre-built way for a real-time thread (the audio callback) to wake the loop. `signal` never allocates;
+// the first signal before the loop runs the callback may briefly take the loop's own lock, later ones only
+// test a flag. Several signals before the loop runs the callback run it once.
 class Wakeup {
  public:
   virtual ~Wakeup() = default;

@@ -1,5 +1,7 @@
 #include "platform/glib_event_loop.h"
 
+#include <atomic>
+
 #include "error_handling.h"
 
 namespace voxtrel::platform {
@@ -38,7 +40,11 @@ class GlibWakeup final : public Wakeup {
     g_source_destroy(_source);
     g_source_unref(_source);
   }
-  void signal() noexcept override { g_source_set_ready_time(_source, 0); }
+  // Only the first signal before the loop runs the callback touches GLib (which takes the context's lock
+  // and writes its wakeup descriptor); later ones find the flag set and return at once.
+  void signal() noexcept override {
+    if (!_pending.exchange(true, std::memory_order_acq_rel)) g_source_set_ready_time(_source, 0);
+  }
 
  private:
   static gboolean dispatch(GSource* source, GSourceFunc callback, gpointer data) {
@@ -46,12 +52,16 @@ class GlibWakeup final : public Wakeup {
     return callback != nullptr ? callback(data) : G_SOURCE_CONTINUE;
   }
   static gboolean run(gpointer data) {
-    runGuarded(static_cast<GlibWakeup*>(data)->_callback);
+    auto* wakeup = static_cast<GlibWakeup*>(data);
+    // Cleared before the callback runs, so a signal that arrives during it schedules another run.
+    wakeup->_pending.store(false, std::memory_order_release);
+    runGuarded(wakeup->_callback);
     return G_SOURCE_CONTINUE;
   }
 
   Callback _callback;
   GSource* _source;
+  std::atomic<bool> _pending{false};
 };
 
 }  // namespace

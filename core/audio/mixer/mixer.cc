@@ -31,20 +31,33 @@ const Mixer::Voice* Mixer::_voice(VoiceHandle handle) const {
 }
 
 SourceId Mixer::createStreamSource() {
-  std::lock_guard lock(_mutex);
-  const SourceId id = _nextSourceId++;
   auto source = std::make_unique<Source>();
   source->streaming = true;
+  std::lock_guard lock(_mutex);
+  const SourceId id = _nextSourceId++;
   _sources.emplace(id, std::move(source));
   return id;
 }
 
 void Mixer::appendToStream(SourceId id, std::span<const std::int16_t> samples) {
-  std::lock_guard lock(_mutex);
-  Source& source = _source(id);
-  if (!source.streaming || source.ended) throw MixerError("The audio stream has ended");
-  if ((source.samples.size() + samples.size()) * 2 > kStreamLimitBytes) throw MixerError("Audio stream limit reached");
-  source.samples.insert(source.samples.end(), samples.begin(), samples.end());
+  Source* source = nullptr;
+  {
+    std::lock_guard lock(_mutex);
+    source = &_source(id);
+  }
+  if (!source->streaming || source->ended) throw MixerError("The audio stream has ended");
+  if ((source->samples.size() + samples.size()) * 2 > kStreamLimitBytes) throw MixerError("Audio stream limit reached");
+  // Only the loop changes a source's samples, so it reads them here unlocked while it builds the grown
+  // buffer; the audio thread waits for nothing but the swap.
+  std::vector<std::int16_t> grown;
+  grown.reserve(source->samples.size() + samples.size());
+  grown.insert(grown.end(), source->samples.begin(), source->samples.end());
+  grown.insert(grown.end(), samples.begin(), samples.end());
+  {
+    std::lock_guard lock(_mutex);
+    source->samples.swap(grown);
+  }
+  // `grown` now holds the old samples and frees them here, outside the lock.
 }
 
 void Mixer::endStream(SourceId id) {
@@ -53,11 +66,11 @@ void Mixer::endStream(SourceId id) {
 }
 
 SourceId Mixer::createClipSource(std::vector<std::int16_t> samples) {
-  std::lock_guard lock(_mutex);
-  const SourceId id = _nextSourceId++;
   auto source = std::make_unique<Source>();
   source->samples = std::move(samples);
   source->ended = true;
+  std::lock_guard lock(_mutex);
+  const SourceId id = _nextSourceId++;
   _sources.emplace(id, std::move(source));
   return id;
 }
@@ -151,8 +164,9 @@ void Mixer::_end(Voice& voice, bool report) noexcept {
   voice.active = false;
   Source& source = *voice.source;
   voice.source = nullptr;
-  if (--source.activeVoices == 0 && report && _finishedCount < kFinishedCapacity) {
-    _finished[_finishedCount++] = voice.sourceId;
+  if (--source.activeVoices == 0 && report) {
+    source.finishedPending = true;
+    _anyFinished = true;
   }
 }
 
@@ -180,7 +194,7 @@ void Mixer::mix(std::span<std::int16_t> out) noexcept {
   bool anyEnded = false;
   {
     std::lock_guard lock(_mutex);
-    const std::size_t finishedBefore = _finishedCount;
+    const bool finishedBefore = _anyFinished;
     for (std::size_t start = 0; start < out.size(); start += kChunk) {
       const std::size_t length = std::min(kChunk, out.size() - start);
       std::span<float> accumulator(_accumulator.data(), length);
@@ -192,7 +206,7 @@ void Mixer::mix(std::span<std::int16_t> out) noexcept {
         out[start + i] = static_cast<std::int16_t>(std::clamp(std::lround(accumulator[i]), -32768L, 32767L));
       }
     }
-    anyEnded = _finishedCount != finishedBefore;
+    anyEnded = _anyFinished && !finishedBefore;
   }
   if (anyEnded) _wakeup->signal();
 }
@@ -201,9 +215,13 @@ void Mixer::_deliverFinished() {
   std::vector<SourceId> finished;
   {
     std::lock_guard lock(_mutex);
-    finished.assign(_finished.begin(), _finished.begin() + static_cast<std::ptrdiff_t>(_finishedCount));
-    _finishedCount = 0;
+    if (!std::exchange(_anyFinished, false)) return;
+    for (auto& [id, source] : _sources) {
+      if (std::exchange(source->finishedPending, false)) finished.push_back(id);
+    }
   }
+  // Sources are numbered as they are made; older ones are told first.
+  std::sort(finished.begin(), finished.end());
   for (SourceId id : finished) {
     const auto found = _finishListeners.find(id);
     if (found == _finishListeners.end()) continue;

@@ -29,7 +29,9 @@ class MixerError : public std::runtime_error {
 // sample by sample, and an "all instances finished" event per source delivered on the loop.
 //
 // `mix` runs on the audio thread. It takes the one lock that guards the source and voice tables, and
-// neither allocates nor logs; ended voices are handed to the loop through a pre-built wakeup.
+// neither allocates nor logs; ended voices are handed to the loop through a pre-built wakeup. The loop
+// prepares samples outside that lock and only publishes them under it, so the audio thread never waits
+// for a copy.
 class Mixer {
  public:
   static constexpr std::size_t kVoiceSlots = 32;
@@ -63,10 +65,13 @@ class Mixer {
 
  private:
   struct Source {
+    // Written on the loop only, and only swapped in under the lock, so the loop may read it unlocked.
     std::vector<std::int16_t> samples;
     bool streaming = false;
     bool ended = false;
     int activeVoices = 0;
+    // Set when the last voice ended; the loop delivers and clears it. One flag per source: nothing to drop.
+    bool finishedPending = false;
   };
   struct Voice {
     std::uint32_t generation = 0;
@@ -80,7 +85,6 @@ class Mixer {
     double fadeTarget = 1.0;
     std::size_t fadeRemaining = 0;
   };
-  static constexpr std::size_t kFinishedCapacity = 256;
   static constexpr std::size_t kChunk = 1024;
 
   Source& _source(SourceId id);
@@ -94,8 +98,7 @@ class Mixer {
   mutable std::mutex _mutex;
   std::unordered_map<SourceId, std::unique_ptr<Source>> _sources;
   std::array<Voice, kVoiceSlots> _voices{};
-  std::array<SourceId, kFinishedCapacity> _finished{};
-  std::size_t _finishedCount = 0;
+  bool _anyFinished = false;
   std::array<float, kChunk> _accumulator{};
   SourceId _nextSourceId = 1;
 

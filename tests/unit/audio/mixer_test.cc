@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::audio {
@@ -94,6 +96,37 @@ TEST_F(MixerTest, StoppingTheLastVoiceReportsTheEnd) {
   mixer.stop(second);
   loop.runUntilIdle();
   EXPECT_EQ(finished, 1);
+}
+
+// More sources end between two loop turns than any fixed queue would hold: every end is still told,
+// oldest source first.
+TEST_F(MixerTest, EveryEndIsDeliveredHoweverManyPileUpBeforeTheLoopRuns) {
+  std::vector<SourceId> told;
+  std::vector<platform::Subscription> subscriptions;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<SourceId> sources;
+    for (std::size_t i = 0; i < Mixer::kVoiceSlots; ++i) {
+      const auto source = mixer.createClipSource({1});
+      sources.push_back(source);
+      subscriptions.push_back(mixer.onAllInstancesFinished(source, [&told, source] { told.push_back(source); }));
+      ASSERT_TRUE(mixer.play(source, 1.0, false));
+    }
+    (void)render(2);
+  }
+  loop.runUntilIdle();
+  ASSERT_EQ(told.size(), 20 * Mixer::kVoiceSlots);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+}
+
+TEST_F(MixerTest, AppendedSamplesJoinWhatIsPlaying) {
+  const auto stream = mixer.createStreamSource();
+  mixer.appendToStream(stream, std::vector<std::int16_t>{1, 2});
+  ASSERT_TRUE(mixer.play(stream, 1.0, false));
+  EXPECT_EQ(render(3), (std::vector<std::int16_t>{1, 2, 0}));
+  mixer.appendToStream(stream, std::vector<std::int16_t>{3, 4});
+  mixer.endStream(stream);
+  EXPECT_EQ(render(3), (std::vector<std::int16_t>{3, 4, 0}));
+  EXPECT_EQ(mixer.activeVoiceCount(stream), 0U);
 }
 
 }  // namespace
