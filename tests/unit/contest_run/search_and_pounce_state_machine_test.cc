@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "contest_run/state_machine/single_call/kind_as.h"
 #include "contest_run/state_machine/single_call/search_and_pounce_event.h"
 
 namespace voxtrel::contest_run {
@@ -22,13 +23,13 @@ class SearchAndPounceMachineTest : public ::testing::Test {
 };
 
 TEST_F(SearchAndPounceMachineTest, FullQsoAndTheNextStation) {
-  auto waiting = std::dynamic_pointer_cast<const SpWaitingHisExchange>(send(std::make_shared<SpPounce>()));
+  auto waiting = kindAs<SpWaitingHisExchange>(send(std::make_shared<SpPounce>()));
   ASSERT_NE(waiting, nullptr);
   EXPECT_EQ(waiting->call, "JA1ABC");
-  auto end = std::dynamic_pointer_cast<const SpQsoEnd>(send(std::make_shared<SpSubmitHisExchange>("59 001")));
+  auto end = kindAs<SpQsoEnd>(send(std::make_shared<SpSubmitHisExchange>("59 001")));
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(end->myExchange, "59 001");
-  auto next = std::dynamic_pointer_cast<const SpListeningCq>(
+  auto next = kindAs<SpListeningCq>(
       send(std::make_shared<NextCall>("K1ABC", "5", std::vector<std::string>{"K1ABC", "W2XX"})));
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->call, "K1ABC");
@@ -44,11 +45,11 @@ TEST_F(SearchAndPounceMachineTest, RetryReentersTheVeryState) {
 }
 
 TEST_F(SearchAndPounceMachineTest, NextCallMovesOnFromEveryState) {
-  EXPECT_NE(std::dynamic_pointer_cast<const SpListeningCq>(send(std::make_shared<NextCall>("A1", "1", std::vector<std::string>{}))),
+  EXPECT_NE(kindAs<SpListeningCq>(send(std::make_shared<NextCall>("A1", "1", std::vector<std::string>{}))),
             nullptr);
   send(std::make_shared<SpPounce>());
   auto next = send(std::make_shared<NextCall>("B2", "2", std::vector<std::string>{}));
-  EXPECT_EQ(std::dynamic_pointer_cast<const SpListeningCq>(next)->call, "B2");
+  EXPECT_EQ(kindAs<SpListeningCq>(next)->call, "B2");
 }
 
 TEST_F(SearchAndPounceMachineTest, RunModeEventsAreRefusedEverywhere) {

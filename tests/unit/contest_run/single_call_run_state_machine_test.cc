@@ -4,21 +4,23 @@
 
 #include <vector>
 
-#include "logging/app_logger.h"
+#include "contest_run/state_machine/single_call/kind_as.h"
+
+#include "support/scoped_logger.h"
 
 namespace voxtrel::contest_run {
 namespace {
 
 template <class T>
 std::shared_ptr<const T> as(const SingleCallRunStatePtr& state) {
-  auto cast = std::dynamic_pointer_cast<const T>(state);
+  auto cast = kindAs<T>(state);
   EXPECT_NE(cast, nullptr) << "state is not of the expected kind";
   return cast;
 }
 
 template <class T>
 const T* playAs(const AudioPlayTypePtr& play) {
-  const auto* cast = dynamic_cast<const T*>(play.get());
+  const auto* cast = kindAs<T>(*play);
   EXPECT_NE(cast, nullptr) << "play type is not of the expected kind";
   return cast;
 }
@@ -65,15 +67,15 @@ TEST_F(RunModeMachineTest, SubmittedCallDecidesTheCallersAnswer) {
     auto next = send(std::make_shared<SubmitCall>(submitted));
     const std::string kind = typeid(*next).name();
     EXPECT_NE(kind.find(expectedKind), std::string::npos) << submitted;
-    if (auto ask = std::dynamic_pointer_cast<const HeAskForExchange>(next)) {
+    if (auto ask = kindAs<HeAskForExchange>(next)) {
       EXPECT_FALSE(ask->repeatMyCall);
       EXPECT_EQ(ask->submittedCall, submitted);
     }
-    if (auto repeat = std::dynamic_pointer_cast<const HeRepeatCorrectCallAnswer>(next)) {
+    if (auto repeat = kindAs<HeRepeatCorrectCallAnswer>(next)) {
       EXPECT_EQ(playAs<PlayCall>(repeat->playType)->call, "DL1ABC");
       EXPECT_EQ(repeat->pileupCallsigns.size(), 2U);
     }
-    if (auto again = std::dynamic_pointer_cast<const WaitingSubmitCall>(next)) {
+    if (auto again = kindAs<WaitingSubmitCall>(next)) {
       EXPECT_EQ(again->pileupCallsigns.size(), 2U);
     }
   }
@@ -191,12 +193,11 @@ TEST_F(RunModeMachineTest, EventsThatStatesRefuse) {
 }
 
 TEST_F(RunModeMachineTest, EveryAttemptIsLoggedByKindName) {
-  logging::installLogger(logging::AppLogger::consoleOnly());
+  voxtrel::testing::ScopedLogger logged;
   start();
-  ::testing::internal::CaptureStdout();
   send(std::make_shared<SubmitCall>("DL1ABC"));
   send(std::make_shared<ReceiveExchange>());
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = logged.text();
   EXPECT_NE(out.find(R"(contest.statemsg="onTransition: from=WaitingSubmitCall to=HeAskForExchange event=SubmitCall")"),
             std::string::npos)
       << out;

@@ -7,14 +7,32 @@
 namespace voxtrel::contest_run {
 
 // The base of every QSO event, run mode and search-and-pounce alike. Events are immutable values.
+// Every concrete QSO event of both machines, so that handlers and screens read one with a switch or
+// `kindAs` instead of casts.
+enum class QsoEventKind {
+  nextCall,
+  retry,
+  submitCall,
+  submitCallAndHisExchange,
+  submitHisExchange,
+  submitMyExchange,
+  receiveExchange,
+  callsignInvalid,
+  spPounce,
+  spSubmitHisExchange,
+};
+
 struct SingleCallRunEvent {
   virtual ~SingleCallRunEvent() = default;
+  [[nodiscard]] virtual QsoEventKind kind() const = 0;
 };
 
 using SingleCallRunEventPtr = std::shared_ptr<const SingleCallRunEvent>;
 
 // The next caller, after a finished QSO.
 struct NextCall final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::nextCall;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
   NextCall(std::string callsign, std::string exchangeText, std::vector<std::string> pileup)
       : call(std::move(callsign)), exchange(std::move(exchangeText)), pileupCallsigns(std::move(pileup)) {}
   const std::string call;
@@ -23,16 +41,23 @@ struct NextCall final : SingleCallRunEvent {
 };
 
 // The retry timer ran out, or the operator asked for a repeat.
-struct Retry final : SingleCallRunEvent {};
+struct Retry final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::retry;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
 
 // The operator sent the caller's callsign as typed.
 struct SubmitCall final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::submitCall;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
   explicit SubmitCall(std::string callsign) : call(std::move(callsign)) {}
   const std::string call;
 };
 
 // The operator sent the caller's callsign and his own exchange in one go.
 struct SubmitCallAndHisExchange final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::submitCallAndHisExchange;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
   SubmitCallAndHisExchange(std::string callsign, std::string myExchangeText, bool operateInput)
       : call(std::move(callsign)), myExchange(std::move(myExchangeText)), isOperateInput(operateInput) {}
   const std::string call;
@@ -41,10 +66,15 @@ struct SubmitCallAndHisExchange final : SingleCallRunEvent {
 };
 
 // The operator sent his exchange (the caller's call was already confirmed).
-struct SubmitHisExchange final : SingleCallRunEvent {};
+struct SubmitHisExchange final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::submitHisExchange;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
 
 // The operator submitted the received exchange, with the callsign field as it stands.
 struct SubmitMyExchange final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::submitMyExchange;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
   SubmitMyExchange(std::string exchangeText, std::string callsign)
       : exchange(std::move(exchangeText)), call(std::move(callsign)) {}
   const std::string exchange;
@@ -52,9 +82,15 @@ struct SubmitMyExchange final : SingleCallRunEvent {
 };
 
 // The caller accepts the callsign in the operator's report.
-struct ReceiveExchange final : SingleCallRunEvent {};
+struct ReceiveExchange final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::receiveExchange;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
 
 // The caller rejects the callsign in the operator's report.
-struct CallsignInvalid final : SingleCallRunEvent {};
+struct CallsignInvalid final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::callsignInvalid;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
 
 }  // namespace voxtrel::contest_run
