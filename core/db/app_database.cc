@@ -9,6 +9,7 @@
 
 #include "db/schema.h"
 #include "logging/log.h"
+#include "platform/listener_list.h"
 #include "platform/shared_result.h"
 #include "platform/worker_pool.h"
 
@@ -82,15 +83,15 @@ struct AppDatabase::Shared {
   struct Watcher {
     std::string runId;
     QsoRowsListener listener;
-    bool active = true;
     bool refreshing = false;
     bool changedMeanwhile = false;
   };
+  using WatcherEntry = platform::ListenerList<Watcher>::EntryPtr;
 
   std::function<platform::Task<DatabaseBootstrap>()> locate;
   std::shared_ptr<Connection> connection;
   std::unique_ptr<platform::SharedResult<void>> opened;
-  std::vector<std::shared_ptr<Watcher>> watchers;
+  platform::ListenerList<Watcher> watchers;
   // Declared last, destroyed first: no statement runs once the rest is gone.
   platform::WorkerPool worker{1};
 
@@ -139,29 +140,30 @@ struct AppDatabase::Shared {
       auto shared = weak.lock();
       if (!shared) return;
       shared->connection->hook.refreshPosted = false;
-      for (const auto& watcher : shared->watchers) refresh(shared, watcher).detach();
+      for (const auto& watcher : shared->watchers.snapshot()) refresh(shared, watcher).detach();
     });
   }
 
-  static platform::Task<void> refresh(std::shared_ptr<Shared> shared, std::shared_ptr<Watcher> watcher) {
-    if (watcher->refreshing) {
-      watcher->changedMeanwhile = true;
+  static platform::Task<void> refresh(std::shared_ptr<Shared> shared, WatcherEntry entry) {
+    Watcher& watcher = entry->listener;
+    if (watcher.refreshing) {
+      watcher.changedMeanwhile = true;
       co_return;
     }
-    watcher->refreshing = true;
+    watcher.refreshing = true;
     do {
-      watcher->changedMeanwhile = false;
+      watcher.changedMeanwhile = false;
       try {
-        auto select = [runId = watcher->runId](SQLite::Database& database) {
+        auto select = [runId = watcher.runId](SQLite::Database& database) {
           return selectQsos(database, "id ASC", runId);
         };
         auto rows = co_await run(shared, std::move(select));
-        if (watcher->active) watcher->listener(rows);
+        if (entry->active) watcher.listener(rows);
       } catch (const std::exception& error) {
-        logging::log().error("watched QSO query failed", kCategory, {.error = error, .fields = {{"runId", watcher->runId}}});
+        logging::log().error("watched QSO query failed", kCategory, {.error = error, .fields = {{"runId", watcher.runId}}});
       }
-    } while (watcher->changedMeanwhile && watcher->active);
-    watcher->refreshing = false;
+    } while (watcher.changedMeanwhile && entry->active);
+    watcher.refreshing = false;
   }
 };
 
@@ -189,7 +191,7 @@ std::unique_ptr<AppDatabase> AppDatabase::atPath(std::optional<std::filesystem::
 }
 
 AppDatabase::~AppDatabase() {
-  for (const auto& watcher : _shared->watchers) watcher->active = false;
+  _shared->watchers.deactivateAll();
   if (_shared->connection) sqlite3_update_hook(_shared->connection->database.getHandle(), nullptr, nullptr);
 }
 
@@ -240,13 +242,10 @@ platform::Task<std::int64_t> AppDatabase::countQsosOfRun(std::string runId) {
 }
 
 platform::Subscription AppDatabase::watchQsosOfRun(std::string runId, QsoRowsListener listener) {
-  auto watcher = std::make_shared<Shared::Watcher>(Shared::Watcher{std::move(runId), std::move(listener)});
-  _shared->watchers.push_back(watcher);
-  Shared::refresh(_shared, watcher).detach();
-  return platform::Subscription([weak = std::weak_ptr<Shared>(_shared), watcher] {
-    watcher->active = false;
-    if (auto shared = weak.lock()) std::erase(shared->watchers, watcher);
-  });
+  auto subscription = _shared->watchers.add(Shared::Watcher{std::move(runId), std::move(listener)});
+  // The newest entry is the one just added; its first refresh brings the rows as they stand.
+  Shared::refresh(_shared, _shared->watchers.snapshot().back()).detach();
+  return subscription;
 }
 
 platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> rows) {

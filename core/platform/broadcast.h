@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "error_handling.h"
+#include "platform/listener_list.h"
 #include "platform/main_loop.h"
 #include "platform/subscription.h"
 
@@ -21,37 +22,21 @@ class Broadcast {
  public:
   using Listener = std::function<void(const T&)>;
 
-  [[nodiscard]] Subscription listen(Listener listener) {
-    auto entry = std::make_shared<Entry>(Entry{std::move(listener), true});
-    _shared->entries.push_back(entry);
-    return Subscription([weakShared = std::weak_ptr<Shared>(_shared), weakEntry = std::weak_ptr<Entry>(entry)] {
-      auto attached = weakEntry.lock();
-      if (!attached) return;
-      attached->active = false;
-      if (auto shared = weakShared.lock()) std::erase(shared->entries, attached);
-    });
-  }
+  [[nodiscard]] Subscription listen(Listener listener) { return _listeners.add(std::move(listener)); }
 
   void add(T value) {
-    if (_shared->entries.empty()) return;
-    mainLoop().post([targets = _shared->entries, value = std::move(value)] {
+    if (_listeners.empty()) return;
+    mainLoop().post([targets = _listeners.snapshot(), value = std::move(value)] {
       for (const auto& entry : targets) {
         if (entry->active) runGuarded([&] { entry->listener(value); });
       }
     });
   }
 
-  [[nodiscard]] bool hasListener() const { return !_shared->entries.empty(); }
+  [[nodiscard]] bool hasListener() const { return !_listeners.empty(); }
 
  private:
-  struct Entry {
-    Listener listener;
-    bool active;
-  };
-  struct Shared {
-    std::vector<std::shared_ptr<Entry>> entries;
-  };
-  std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
+  ListenerList<Listener> _listeners;
 };
 
 // A channel for exactly one listener at a time that keeps every value until a listener is attached,

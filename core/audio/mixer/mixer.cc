@@ -87,7 +87,6 @@ void Mixer::disposeSource(SourceId id) {
     released = std::move(found->second);
     _sources.erase(found);
   }
-  _finishListeners.erase(id);
   // `released` frees the samples here, outside the lock and off the audio thread.
 }
 
@@ -152,12 +151,7 @@ std::size_t Mixer::activeVoiceCount(SourceId id) const {
 }
 
 platform::Subscription Mixer::onAllInstancesFinished(SourceId id, std::function<void()> listener) {
-  auto entry = std::make_shared<std::function<void()>>(std::move(listener));
-  _finishListeners[id] = entry;
-  return platform::Subscription([this, id, weak = std::weak_ptr<std::function<void()>>(entry)] {
-    const auto found = _finishListeners.find(id);
-    if (found != _finishListeners.end() && found->second == weak.lock()) _finishListeners.erase(found);
-  });
+  return _finishListeners.add(FinishListener{id, std::move(listener)});
 }
 
 void Mixer::_end(Voice& voice, bool report) noexcept {
@@ -222,12 +216,11 @@ void Mixer::_deliverFinished() {
   }
   // Sources are numbered as they are made; older ones are told first.
   std::sort(finished.begin(), finished.end());
+  const auto listeners = _finishListeners.snapshot();
   for (SourceId id : finished) {
-    const auto found = _finishListeners.find(id);
-    if (found == _finishListeners.end()) continue;
-    // The listener may dispose its source and with it this entry; keep the function alive meanwhile.
-    auto listener = found->second;
-    (*listener)();
+    for (const auto& entry : listeners) {
+      if (entry->active && entry->listener.source == id) entry->listener.listener();
+    }
   }
 }
 

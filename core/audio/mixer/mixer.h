@@ -14,6 +14,7 @@
 
 #include "audio/mixer/voice_handle.h"
 #include "platform/event_loop.h"
+#include "platform/listener_list.h"
 #include "platform/subscription.h"
 
 namespace voxtrel::audio {
@@ -102,8 +103,12 @@ class Mixer {
   std::array<float, kChunk> _accumulator{};
   SourceId _nextSourceId = 1;
 
+  struct FinishListener {
+    SourceId source;
+    std::function<void()> listener;
+  };
   // Loop side only.
-  std::unordered_map<SourceId, std::shared_ptr<std::function<void()>>> _finishListeners;
+  platform::ListenerList<FinishListener> _finishListeners;
   std::unique_ptr<platform::Wakeup> _wakeup;
 };
 

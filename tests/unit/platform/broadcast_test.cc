@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/subscription_set.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::platform {
@@ -92,6 +93,27 @@ TEST_F(BroadcastTest, SingleListenerChannelRefusesASecondListenerButAcceptsOneAf
   auto second = channel.listen([&](int v) { seen = v; });
   loop.runUntilIdle();
   EXPECT_EQ(seen, 7);
+}
+
+// A screen's subscriptions end together, and ones that outlive their channel stay harmless.
+TEST_F(BroadcastTest, SubscriptionSetCancelsEverythingOfItsOwnerAtOnce) {
+  std::vector<std::string> heard;
+  Broadcast<int> score;
+  auto rate = std::make_unique<Broadcast<double>>();
+  {
+    SubscriptionSet screen;
+    screen += score.listen([&](int value) { heard.push_back("score " + std::to_string(value)); });
+    screen += rate->listen([&](double) { heard.push_back("rate"); });
+    EXPECT_EQ(screen.size(), 2U);
+    score.add(1);
+    rate->add(2.0);
+    loop.runUntilIdle();
+    rate.reset();
+    score.add(3);
+  }
+  loop.runUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::string>{"score 1", "rate"}));
+  EXPECT_FALSE(score.hasListener());
 }
 
 }  // namespace
