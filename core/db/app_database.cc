@@ -1,6 +1,7 @@
 #include "db/app_database.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -31,26 +32,54 @@ QsoTableData readQso(const SQLite::Statement& row) {
                       .exchangeCorrect = row.getColumn(7).getString()};
 }
 
-std::vector<QsoTableData> selectQsos(SQLite::Database& database, const std::string& orderBy, const std::string& runId) {
-  SQLite::Statement query(database,
-                          std::string("SELECT ") + kQsoColumns + " FROM qso_table WHERE run_id = ? ORDER BY " + orderBy);
-  query.bind(1, runId);
-  std::vector<QsoTableData> rows;
-  while (query.executeStep()) rows.push_back(readQso(query));
-  return rows;
-}
-
 std::optional<std::int64_t> optionalInt(const SQLite::Column& column) {
   if (column.isNull()) return std::nullopt;
   return column.getInt64();
 }
 
+// The variadic bind knows no optional values: an absent one binds NULL.
 void bindOptional(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& value) {
   if (value) {
     statement.bind(index, *value);
   } else {
     statement.bind(index);
   }
+}
+
+constexpr const char* kEventColumns = "id, run_id, elapsed_ms, event_type, payload, created_at_utc";
+constexpr const char* kPrefixColumns = "id, call, dxcc_id, continent, cqz, ituz";
+
+// One reader per row type, each for a statement that selects that table's columns in declared order.
+EventLogTableData readEvent(const SQLite::Statement& row) {
+  return EventLogTableData{.id = row.getColumn(0).getInt64(),
+                           .runId = row.getColumn(1).getString(),
+                           .elapsedMs = row.getColumn(2).getInt64(),
+                           .eventType = row.getColumn(3).getString(),
+                           .payload = row.getColumn(4).getString(),
+                           .createdAtUtc = row.getColumn(5).getInt64()};
+}
+
+PrefixTableData readPrefix(const SQLite::Statement& row) {
+  return PrefixTableData{.id = row.getColumn(0).getInt64(),
+                         .call = row.getColumn(1).getString(),
+                         .dxccId = row.getColumn(2).getInt64(),
+                         .continent = row.getColumn(3).getString(),
+                         .cqz = optionalInt(row.getColumn(4)),
+                         .ituz = optionalInt(row.getColumn(5))};
+}
+
+template <class Row, class Reader>
+std::vector<Row> readAll(SQLite::Statement& query, Reader read) {
+  std::vector<Row> rows;
+  while (query.executeStep()) rows.push_back(read(query));
+  return rows;
+}
+
+std::vector<QsoTableData> selectQsos(SQLite::Database& database, const std::string& orderBy, const std::string& runId) {
+  SQLite::Statement query(database,
+                          std::string("SELECT ") + kQsoColumns + " FROM qso_table WHERE run_id = ? ORDER BY " + orderBy);
+  query.bind(1, runId);
+  return readAll<QsoTableData>(query, readQso);
 }
 
 // SQLite keeps its temporary files in the user's temporary folder; set once, before any file database.
@@ -201,15 +230,11 @@ platform::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData 
                                                    "callsign, callsign_correct, exchange, exchange_correct) "
                                                    "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ") +
                                            kQsoColumns);
-    insert.bind(1, row.utcInSeconds);
-    insert.bind(2, row.runId);
-    insert.bind(3, row.stationCallsign);
-    insert.bind(4, row.callsign);
-    insert.bind(5, row.callsignCorrect);
-    insert.bind(6, row.exchange);
-    insert.bind(7, row.exchangeCorrect);
+    SQLite::bind(insert, row.utcInSeconds, row.runId, row.stationCallsign, row.callsign, row.callsignCorrect,
+                 row.exchange, row.exchangeCorrect);
     if (!insert.executeStep()) return std::nullopt;
     auto stored = readQso(insert);
+    // Stepping to the end finishes the statement, so the insert is complete before the row is returned.
     while (insert.executeStep()) {
     }
     return stored;
@@ -255,11 +280,7 @@ platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> ro
                              "INSERT INTO event_log_table (run_id, elapsed_ms, event_type, payload, created_at_utc) "
                              "VALUES (?, ?, ?, ?, ?)");
     for (const auto& row : rows) {
-      insert.bind(1, row.runId);
-      insert.bind(2, row.elapsedMs);
-      insert.bind(3, row.eventType);
-      insert.bind(4, row.payload);
-      insert.bind(5, row.createdAtUtc);
+      SQLite::bind(insert, row.runId, row.elapsedMs, row.eventType, row.payload, row.createdAtUtc);
       insert.exec();
       insert.reset();
     }
@@ -270,37 +291,18 @@ platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> ro
 
 platform::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
-    SQLite::Statement query(database,
-                            "SELECT id, run_id, elapsed_ms, event_type, payload, created_at_utc FROM event_log_table "
-                            "WHERE run_id = ? ORDER BY id ASC");
+    SQLite::Statement query(database, std::string("SELECT ") + kEventColumns +
+                                          " FROM event_log_table WHERE run_id = ? ORDER BY id ASC");
     query.bind(1, runId);
-    std::vector<EventLogTableData> rows;
-    while (query.executeStep()) {
-      rows.push_back(EventLogTableData{.id = query.getColumn(0).getInt64(),
-                                       .runId = query.getColumn(1).getString(),
-                                       .elapsedMs = query.getColumn(2).getInt64(),
-                                       .eventType = query.getColumn(3).getString(),
-                                       .payload = query.getColumn(4).getString(),
-                                       .createdAtUtc = query.getColumn(5).getInt64()});
-    }
-    return rows;
+    return readAll<EventLogTableData>(query, readEvent);
   };
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
 platform::Task<std::vector<PrefixTableData>> AppDatabase::allPrefixes() {
   auto statement = [](SQLite::Database& database) {
-    SQLite::Statement query(database, "SELECT id, call, dxcc_id, continent, cqz, ituz FROM prefix_table ORDER BY id ASC");
-    std::vector<PrefixTableData> rows;
-    while (query.executeStep()) {
-      rows.push_back(PrefixTableData{.id = query.getColumn(0).getInt64(),
-                                     .call = query.getColumn(1).getString(),
-                                     .dxccId = query.getColumn(2).getInt64(),
-                                     .continent = query.getColumn(3).getString(),
-                                     .cqz = optionalInt(query.getColumn(4)),
-                                     .ituz = optionalInt(query.getColumn(5))});
-    }
-    return rows;
+    SQLite::Statement query(database, std::string("SELECT ") + kPrefixColumns + " FROM prefix_table ORDER BY id ASC");
+    return readAll<PrefixTableData>(query, readPrefix);
   };
   co_return co_await Shared::run(_shared, std::move(statement));
 }
@@ -312,9 +314,7 @@ platform::Task<void> AppDatabase::replacePrefixes(std::vector<PrefixTableData> r
     SQLite::Statement insert(database,
                              "INSERT INTO prefix_table (call, dxcc_id, continent, cqz, ituz) VALUES (?, ?, ?, ?, ?)");
     for (const auto& row : rows) {
-      insert.bind(1, row.call);
-      insert.bind(2, row.dxccId);
-      insert.bind(3, row.continent);
+      SQLite::bind(insert, row.call, row.dxccId, row.continent);
       bindOptional(insert, 4, row.cqz);
       bindOptional(insert, 5, row.ituz);
       insert.exec();
