@@ -1,12 +1,15 @@
 #include "contest_type/station_exchange_config.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/trim.h"
 
 namespace voxtrel::contest_type {
 
-StationExchangeConfig StationExchangeConfig::fromJson(const nlohmann::json& json) {
+StationExchangeConfig StationExchangeConfig::decode(std::string_view text) {
   std::map<std::string, std::string> values;
-  if (!json.is_object()) return StationExchangeConfig();
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return StationExchangeConfig();
   const auto member = json.find("values");
   if (member == json.end() || !member->is_object()) return StationExchangeConfig();
   for (const auto& [key, value] : member->items()) {
@@ -15,10 +18,10 @@ StationExchangeConfig StationExchangeConfig::fromJson(const nlohmann::json& json
   return StationExchangeConfig(std::move(values));
 }
 
-nlohmann::json StationExchangeConfig::toJson() const {
+std::string StationExchangeConfig::encode() const {
   nlohmann::json values = nlohmann::json::object();
   for (const auto& [key, value] : _values) values[key] = value;
-  return nlohmann::json{{"values", values}};
+  return nlohmann::json{{"values", values}}.dump();
 }
 
 StationExchangeConfig StationExchangeConfig::withValue(const std::string& key, std::string_view text) const {

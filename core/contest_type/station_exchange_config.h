@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace voxtrel::contest_type {
 
 // The operator's own exchange values for one contest (zone, state, power, prefecture), by field key.
@@ -16,9 +14,10 @@ class StationExchangeConfig {
   StationExchangeConfig() = default;
   explicit StationExchangeConfig(std::map<std::string, std::string> values) : _values(std::move(values)) {}
 
-  // Keeps only text members of "values"; anything else in the object is ignored.
-  [[nodiscard]] static StationExchangeConfig fromJson(const nlohmann::json& json);
-  [[nodiscard]] nlohmann::json toJson() const;
+  // Keeps only text members of "values"; anything else, and text that is not a JSON object, reads as the
+  // empty configuration.
+  [[nodiscard]] static StationExchangeConfig decode(std::string_view text);
+  [[nodiscard]] std::string encode() const;
 
   // A copy with the trimmed text stored under `key`, or without the key when the trimmed text is empty.
   [[nodiscard]] StationExchangeConfig withValue(const std::string& key, std::string_view text) const;

@@ -82,16 +82,14 @@ void AppSettings::setStationCallsign(const std::string& callsign) { _store.set(k
 contest_type::StationExchangeConfig AppSettings::stationExchangeConfig(const std::string& contestId) const {
   const auto stored = _store.get(kStationExchangePrefix + contestId);
   const auto* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
-  if (text == nullptr || text->empty()) return {};
-  const auto json = nlohmann::json::parse(*text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return {};
-  return contest_type::StationExchangeConfig::fromJson(json);
+  if (text == nullptr) return {};
+  return contest_type::StationExchangeConfig::decode(*text);
 }
 
 void AppSettings::setStationExchangeValue(const std::string& contestId, const std::string& fieldKey,
                                           std::string_view value) {
   const auto config = stationExchangeConfig(contestId).withValue(fieldKey, value);
-  _store.set(kStationExchangePrefix + contestId, config.toJson().dump());
+  _store.set(kStationExchangePrefix + contestId, config.encode());
 }
 
 std::optional<std::string> AppSettings::keyBinding(std::string_view actionId) const {

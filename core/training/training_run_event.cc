@@ -1,5 +1,7 @@
 #include "training/training_run_event.h"
 
+#include <nlohmann/json.hpp>
+
 namespace voxtrel::training {
 namespace {
 
@@ -14,7 +16,7 @@ T optionalMember(const nlohmann::json& json, const char* key, T fallback) {
 
 }  // namespace
 
-nlohmann::ordered_json TrainingRunEvent::toJson() const {
+std::string TrainingRunEvent::encode() const {
   nlohmann::ordered_json json;
   json["elapsedMs"] = elapsedMs;
   json["type"] = type;
@@ -22,11 +24,12 @@ nlohmann::ordered_json TrainingRunEvent::toJson() const {
   json["exchange"] = exchange;
   json["pileupCallsigns"] = pileupCallsigns;
   json["modeId"] = modeId;
-  return json;
+  return json.dump();
 }
 
-TrainingRunEvent TrainingRunEvent::fromJson(const nlohmann::json& json) {
-  if (!json.is_object()) throw RecordFormatError("An event must be a JSON object");
+TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) throw RecordFormatError("An event must be a JSON object");
   TrainingRunEvent event;
   event.elapsedMs = optionalMember<std::int64_t>(json, "elapsedMs", 0);
   event.type = optionalMember<std::string>(json, "type", "answer");

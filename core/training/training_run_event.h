@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace voxtrel::training {
 
@@ -24,10 +23,12 @@ struct TrainingRunEvent {
   std::vector<std::string> pileupCallsigns;
   std::string modeId;
 
-  // {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…}, in that order.
-  [[nodiscard]] nlohmann::ordered_json toJson() const;
-  // Every key is optional; a key of the wrong kind raises `RecordFormatError`.
-  [[nodiscard]] static TrainingRunEvent fromJson(const nlohmann::json& json);
+  // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…},
+  // keys in that order.
+  [[nodiscard]] std::string encode() const;
+  // Every key is optional; text that is not a JSON object, or a key of the wrong kind, raises
+  // `RecordFormatError`.
+  [[nodiscard]] static TrainingRunEvent decode(std::string_view text);
 
   bool operator==(const TrainingRunEvent&) const = default;
 };

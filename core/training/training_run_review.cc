@@ -1,5 +1,7 @@
 #include "training/training_run_review.h"
 
+#include <nlohmann/json.hpp>
+
 #include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::training {
@@ -67,7 +69,7 @@ double TrainingRunReview::qsosPerHour() const {
   return static_cast<double>(qsoCount) * 3600.0 / static_cast<double>(wholeSeconds);
 }
 
-nlohmann::ordered_json TrainingRunReview::toJson() const {
+std::string TrainingRunReview::encode() const {
   nlohmann::ordered_json json;
   json["runId"] = metadata.runId;
   json["contestId"] = metadata.contestId;
@@ -86,10 +88,8 @@ nlohmann::ordered_json TrainingRunReview::toJson() const {
   json["score"] = score;
   json["duplicateCount"] = duplicateCount;
   json["endReason"] = endReason;
-  return json;
+  return json.dump();
 }
-
-std::string TrainingRunReview::encode() const { return toJson().dump(); }
 
 TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   const json object = json::parse(text, nullptr, false);

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "db/table_rows.h"
 #include "training/training_run_event.h"
 #include "training/training_run_metadata.h"
@@ -34,8 +32,9 @@ struct TrainingRunReview {
   // QSOs per hour over whole seconds; 0 for a run shorter than one second.
   [[nodiscard]] double qsosPerHour() const;
 
-  [[nodiscard]] nlohmann::ordered_json toJson() const;
-  // Compact JSON text, keys in the order of `toJson`.
+  // Compact JSON text: the metadata's keys (runId, contestId, contestName, modeId, difficultyId,
+  // questionSeed, audioSeed, appVersion, startedAt), then endedAt, the counts, score, duplicateCount and
+  // endReason, in that order.
   [[nodiscard]] std::string encode() const;
   // Raises `RecordFormatError` for text that is not a review (see the history's reader).
   [[nodiscard]] static TrainingRunReview decode(std::string_view text);

@@ -118,12 +118,12 @@ TEST(ContestTypeTest, ExchangeManagers) {
 }
 
 TEST(StationExchangeConfigTest, JsonAndValues) {
-  auto config = StationExchangeConfig::fromJson(nlohmann::json::parse(R"({"values":{"cqZone":"25","x":1}})"));
+  auto config = StationExchangeConfig::decode(R"({"values":{"cqZone":"25","x":1}})");
   EXPECT_EQ(config.values().size(), 1U);
   EXPECT_EQ(config.withValue("cqZone", "  ").values().size(), 0U);
   EXPECT_EQ(config.withValue("power", " 100 ").value("power"), "100");
-  EXPECT_EQ(config.toJson().dump(), R"({"values":{"cqZone":"25"}})");
-  EXPECT_TRUE(StationExchangeConfig::fromJson(nlohmann::json::parse(R"({"values":[1]})")).values().empty());
+  EXPECT_EQ(config.encode(), R"({"values":{"cqZone":"25"}})");
+  EXPECT_TRUE(StationExchangeConfig::decode(R"({"values":[1]})").values().empty());
 }
 
 }  // namespace

@@ -110,15 +110,15 @@ TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
                          .exchange = "5",
                          .pileupCallsigns = {"K1ABC", "W2XX"},
                          .modeId = "pileup"};
-  EXPECT_EQ(event.toJson().dump(),
+  EXPECT_EQ(event.encode(),
             R"({"elapsedMs":1500,"type":"answer","callsign":"K1ABC","exchange":"5","pileupCallsigns":["K1ABC","W2XX"],"modeId":"pileup"})");
-  EXPECT_EQ(TrainingRunEvent::fromJson(event.toJson()), event);
-  auto onlyCall = TrainingRunEvent::fromJson(nlohmann::json::parse(R"({"callsign":"K1ABC"})"));
+  EXPECT_EQ(TrainingRunEvent::decode(event.encode()), event);
+  auto onlyCall = TrainingRunEvent::decode(R"({"callsign":"K1ABC"})");
   EXPECT_EQ(onlyCall.type, "answer");
   EXPECT_EQ(onlyCall.elapsedMs, 0);
   EXPECT_TRUE(onlyCall.pileupCallsigns.empty());
-  for (const char* bad : {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})", "7"}) {
-    EXPECT_THROW(TrainingRunEvent::fromJson(nlohmann::json::parse(bad)), RecordFormatError) << bad;
+  for (const char* bad : {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})", "7", "{ not json"}) {
+    EXPECT_THROW(TrainingRunEvent::decode(bad), RecordFormatError) << bad;
   }
 }
 
