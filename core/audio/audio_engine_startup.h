@@ -5,11 +5,13 @@
 
 namespace voxtrel::audio {
 
+namespace detail {
 // Starts the audio engine at start-up. Never fails: without a device (or with VOXTREL_DISABLE_AUDIO=1)
 // the program runs silently and the player skips playback.
 [[nodiscard]] platform::Task<void> _initAudio(SdlAudioEngine& engine);
 
 // Stops the engine at exit, if it runs.
 [[nodiscard]] platform::Task<void> _deinitAudio(SdlAudioEngine& engine);
+}  // namespace detail
 
 }  // namespace voxtrel::audio

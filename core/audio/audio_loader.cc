@@ -47,7 +47,7 @@ std::string obtainAssetDir(bool myAudio, std::int64_t dxccId) {
   return myAudio ? std::string(kGlobal) : obtainAccentByDxccId(dxccId);
 }
 
-std::optional<std::string> _fallbackAssetPath(std::string_view path) {
+std::optional<std::string> detail::_fallbackAssetPath(std::string_view path) {
   const auto parts = splitText(path, '/');
   if (parts.size() < 3 || parts[0] == kGlobal) return std::nullopt;
   std::string rest(parts[2]);
@@ -95,7 +95,7 @@ platform::Task<std::optional<std::vector<std::uint8_t>>> AudioLoader::_readClip(
 
 platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string path) {
   if (auto bytes = co_await _readClip(path)) co_return std::move(*bytes);
-  const auto fallback = _fallbackAssetPath(path);
+  const auto fallback = detail::_fallbackAssetPath(path);
   if (!fallback) {
     logging::log().error("audio asset missing", kCategory, {.fields = {{"path", path}}});
     co_return std::vector<std::uint8_t>{};

@@ -46,8 +46,10 @@ class AudioLoader {
 [[nodiscard]] std::string obtainAccentByDxccId(std::int64_t dxccId);
 // "Global" for the operator's own voice, else the caller's accent.
 [[nodiscard]] std::string obtainAssetDir(bool myAudio, std::int64_t dxccId);
+namespace detail {
 // The one clip tried when `path` is missing: the Global set for Common, Number and ICAO, the same set's
 // ICAO letter for Location and Alphabet; none for Global itself.
 [[nodiscard]] std::optional<std::string> _fallbackAssetPath(std::string_view path);
+}  // namespace detail
 
 }  // namespace voxtrel::audio

@@ -73,7 +73,7 @@ platform::Task<bool> SdlAudioEngine::startNoiseBed(PcmBuffer pcm, double volume)
     if (!_initialized || pcm.empty()) co_return false;
     const std::uint64_t generation = ++_bedGeneration;
     // The bed is handed over as a WAV image, as a file would be, and read back on a worker.
-    auto load = [wav = pcm16ToWav(pcm)] { return toSamples(_wavToPcm(wav)); };
+    auto load = [wav = pcm16ToWav(pcm)] { return toSamples(detail::_wavToPcm(wav)); };
     const SourceId source = _mixer.createClipSource(co_await platform::onWorker(std::move(load)));
     if (generation != _bedGeneration || !_initialized) {
       _mixer.disposeSource(source);

@@ -16,7 +16,7 @@ std::uint64_t uint32At(std::span<const std::uint8_t> bytes, std::size_t offset) 
 
 }  // namespace
 
-PcmBuffer _wavToPcm(std::span<const std::uint8_t> wav) {
+PcmBuffer detail::_wavToPcm(std::span<const std::uint8_t> wav) {
   if (wav.size() < 44) throw WavFormatError("Invalid WAV: File too small");
   if (!tagAt(wav, 0, "RIFF")) throw WavFormatError("Invalid WAV: Missing RIFF header");
   if (!tagAt(wav, 8, "WAVE")) throw WavFormatError("Invalid WAV: Missing WAVE header");
@@ -36,7 +36,7 @@ PcmBuffer _wavToPcm(std::span<const std::uint8_t> wav) {
 }
 
 platform::Task<PcmBuffer> wavToPcm(std::vector<std::uint8_t> wav) {
-  auto parse = [wav = std::move(wav)] { return _wavToPcm(wav); };
+  auto parse = [wav = std::move(wav)] { return detail::_wavToPcm(wav); };
   co_return co_await platform::onWorker(std::move(parse));
 }
 

@@ -14,9 +14,11 @@ class WavFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+namespace detail {
 // The payload of the first "data" chunk of a RIFF/WAVE image. Only the container is examined: the clips
 // must already be 16-bit mono at 24,000 Hz. Never reads outside `wav`.
 [[nodiscard]] PcmBuffer _wavToPcm(std::span<const std::uint8_t> wav);
+}  // namespace detail
 // The same on the worker pool.
 [[nodiscard]] platform::Task<PcmBuffer> wavToPcm(std::vector<std::uint8_t> wav);
 

@@ -66,7 +66,7 @@ std::vector<int> range(int first, int last) {
 
 template <class List>
 std::string pickFrom(training::SessionRandom& random, const List& list) {
-  return std::string(list[static_cast<std::size_t>(_pick(random, static_cast<int>(list.size())))]);
+  return std::string(list[static_cast<std::size_t>(detail::_pick(random, static_cast<int>(list.size())))]);
 }
 
 // The shared rule of CQ and ITU zones: the US call-area zone, the entity's zone, or a draw.
@@ -74,7 +74,7 @@ template <class UsZone, class RowZone>
 std::string zoneExchange(const ExchangeRequest& request, UsZone usZone, RowZone rowZone, int drawRange) {
   const std::string callsign = normalizeCallsign(request.callerCallsign);
   if (request.dxccManager.findCallsignDxccId(callsign) == kUnitedStates) {
-    if (const auto digit = _firstDigit(callsign)) return std::to_string(usZone(usCallAreas()[*digit]));
+    if (const auto digit = detail::_firstDigit(callsign)) return std::to_string(usZone(usCallAreas()[*digit]));
   }
   if (const auto zone = rowZone(callsign)) return std::to_string(*zone);
   return std::to_string(request.random.nextExchange(drawRange));
@@ -85,20 +85,20 @@ std::string canadianProvince(const ExchangeRequest& request) {
   for (const auto& [prefix, province] : kCanadianPrefixes) {
     if (callsign.starts_with(prefix)) return std::string(province);
   }
-  const auto digit = _firstDigit(callsign);
+  const auto digit = detail::_firstDigit(callsign);
   return pickFrom(request.random, kProvincesByDigit[digit.value_or(0)]);
 }
 
 }  // namespace
 
-std::optional<int> _firstDigit(std::string_view text) {
+std::optional<int> detail::_firstDigit(std::string_view text) {
   for (char c : text) {
     if (c >= '0' && c <= '9') return c - '0';
   }
   return std::nullopt;
 }
 
-int _pick(training::SessionRandom& random, int n) { return random.nextExchange(n) - 1; }
+int detail::_pick(training::SessionRandom& random, int n) { return random.nextExchange(n) - 1; }
 
 bool isWveDxcc(std::int64_t dxccId) { return dxccId == kUnitedStates || dxccId == kCanada; }
 
@@ -120,7 +120,7 @@ bool isValidArrlStateProvince(std::string_view text) {
 std::vector<int> jidxPrefecturesFor(std::string_view callsign) {
   const std::string upper = normalizeCallsign(callsign);
   if (upper.starts_with("JD1")) return {48, 49, 50};
-  const auto digit = _firstDigit(upper);
+  const auto digit = detail::_firstDigit(upper);
   if (!digit) return range(1, 50);
   switch (*digit) {
     case 0:
@@ -161,7 +161,7 @@ std::string receivedItuZone(const ExchangeRequest& request) {
 std::string receivedArrlDx(const ExchangeRequest& request) {
   const auto entity = request.dxccManager.findCallsignDxccId(request.callerCallsign);
   if (entity == kUnitedStates) {
-    const auto digit = _firstDigit(normalizeCallsign(request.callerCallsign));
+    const auto digit = detail::_firstDigit(normalizeCallsign(request.callerCallsign));
     return digit ? pickFrom(request.random, usCallAreas()[*digit].states) : pickFrom(request.random, kUsStates);
   }
   if (entity == kCanada) return canadianProvince(request);
@@ -171,7 +171,7 @@ std::string receivedArrlDx(const ExchangeRequest& request) {
 std::string receivedJidx(const ExchangeRequest& request) {
   if (isJapanDxcc(request.dxccManager.findCallsignDxccId(request.callerCallsign))) {
     const auto prefectures = jidxPrefecturesFor(request.callerCallsign);
-    return std::to_string(prefectures[static_cast<std::size_t>(_pick(request.random, static_cast<int>(prefectures.size())))]);
+    return std::to_string(prefectures[static_cast<std::size_t>(detail::_pick(request.random, static_cast<int>(prefectures.size())))]);
   }
   return receivedCqZone(request);
 }

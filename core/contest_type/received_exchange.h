@@ -36,9 +36,11 @@ struct ExchangeRequest {
 // The prefecture numbers a Japanese callsign may send, ascending.
 [[nodiscard]] std::vector<int> jidxPrefecturesFor(std::string_view callsign);
 
+namespace detail {
 // The call-area digit: the first decimal digit of the text.
 [[nodiscard]] std::optional<int> _firstDigit(std::string_view text);
 // An index 0..n-1 from the exchange source.
 [[nodiscard]] int _pick(training::SessionRandom& random, int n);
+}  // namespace detail
 
 }  // namespace voxtrel::contest_type

@@ -8,7 +8,7 @@
 
 namespace voxtrel::training {
 
-audio::PcmBuffer _resampleLinear(const audio::PcmBuffer& pcm, double factor) {
+audio::PcmBuffer detail::_resampleLinear(const audio::PcmBuffer& pcm, double factor) {
   if (factor <= 1.001) return pcm;
   const std::size_t n = audio::sampleCount(pcm);
   if (n == 0) return {};
@@ -33,7 +33,7 @@ AudioTrainingEffects::AudioTrainingEffects(AudioTrainingProfile profile)
 audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
   if (pcm.empty()) return pcm;
   const auto& p = parameters(_profile.difficulty);
-  audio::PcmBuffer out = _resampleLinear(pcm, p.speechSpeedFactor);
+  audio::PcmBuffer out = detail::_resampleLinear(pcm, p.speechSpeedFactor);
   const std::size_t count = audio::sampleCount(out);
   const double w = 2.0 * std::numbers::pi * p.fadingRateHz;
   for (std::size_t k = 0; k < count; ++k) {

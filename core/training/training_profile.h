@@ -43,8 +43,10 @@ class AudioTrainingEffects final : public audio::PlaybackEffects {
   double _fadingPhase = 0.0;
 };
 
+namespace detail {
 // Faster by `factor` (pitch rising with it) by linear interpolation; a factor of 1.001 or less leaves the
 // buffer as it is.
 [[nodiscard]] audio::PcmBuffer _resampleLinear(const audio::PcmBuffer& pcm, double factor);
+}  // namespace detail
 
 }  // namespace voxtrel::training

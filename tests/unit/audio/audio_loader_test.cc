@@ -175,7 +175,7 @@ TEST(VoiceSetTest, AccentsAndFallbacks) {
         Fallback{"UK/ICAO/A.wav", "Global/ICAO/A.wav"}, Fallback{"UK/Number/1.wav", "Global/Number/1.wav"},
         Fallback{"UK/Common/CQ.wav", "Global/Common/CQ.wav"}, Fallback{"Global/ICAO/A.wav", std::nullopt},
         Fallback{"UK/Other/A.wav", std::nullopt}, Fallback{"UK/A.wav", std::nullopt}}) {
-    EXPECT_EQ(_fallbackAssetPath(path), fallback) << path;
+    EXPECT_EQ(detail::_fallbackAssetPath(path), fallback) << path;
   }
 }
 

@@ -45,7 +45,7 @@ TEST(VoiceTreeAssetTest, EveryClipIsThereInTheProgramsFormat) {
         EXPECT_EQ(std::memcmp(wav.data() + 12, "fmt \x10\0\0\0\x01\0\x01\0\xc0\x5d\0\0", 16), 0) << path;
         EXPECT_EQ(wav[34], 16) << path;
         EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0) << path;
-        const auto pcm = _wavToPcm(wav);
+        const auto pcm = detail::_wavToPcm(wav);
         int peak = 0;
         for (std::size_t i = 0; i < sampleCount(pcm); ++i) peak = std::max(peak, std::abs(int(sampleAt(pcm, i))));
         const double peakDb = 20 * std::log10(peak / 32768.0);
@@ -61,7 +61,7 @@ TEST(VoiceTreeAssetTest, SpelledCallsignsHaveAnOnAirPace) {
   for (const auto& set : kSets) {
     double seconds = 0;
     for (const char* clip : {"ICAO/J", "ICAO/A", "Number/1", "ICAO/X", "ICAO/Y", "ICAO/Z"}) {
-      seconds += durationSeconds(_wavToPcm(shippedAssets().loadNow("voice/" + set + "/" + clip + ".wav")));
+      seconds += durationSeconds(detail::_wavToPcm(shippedAssets().loadNow("voice/" + set + "/" + clip + ".wav")));
     }
     if (set == "Global") continue;  // the operator's own voice is not a caller
     EXPECT_GE(seconds, 2.0) << set;

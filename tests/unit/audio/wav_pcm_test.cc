@@ -28,7 +28,7 @@ const std::string kFmt = "fmt " + le32(16) + std::string(16, '\1');
 
 std::string messageOf(const std::vector<std::uint8_t>& wav) {
   try {
-    (void)_wavToPcm(wav);
+    (void)detail::_wavToPcm(wav);
     return "";
   } catch (const WavFormatError& error) {
     return error.what();
@@ -38,10 +38,10 @@ std::string messageOf(const std::vector<std::uint8_t>& wav) {
 TEST(WavToPcmTest, ReadsTheDataChunk) {
   auto empty = bytesOf({"RIFF", le32(36), "WAVE", kFmt, "data", le32(0)});
   ASSERT_EQ(empty.size(), 44U);
-  EXPECT_TRUE(_wavToPcm(empty).empty());
+  EXPECT_TRUE(detail::_wavToPcm(empty).empty());
   auto withList = bytesOf({"RIFF", le32(0), "WAVE", kFmt, "LIST", le32(4), "INFO", "data", le32(4), "\x01\x02\x03\x04",
                            "trailing bytes"});
-  EXPECT_EQ(_wavToPcm(withList), (PcmBuffer{1, 2, 3, 4}));
+  EXPECT_EQ(detail::_wavToPcm(withList), (PcmBuffer{1, 2, 3, 4}));
 }
 
 TEST(WavToPcmTest, FormatErrors) {
@@ -98,7 +98,7 @@ TEST(PcmToWavTest, HeaderLayout) {
   EXPECT_EQ(u16(34), 16U);
   EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
   EXPECT_EQ(u32(40), 48000U);
-  EXPECT_EQ(_wavToPcm(wav), PcmBuffer(48000, 0x11));
+  EXPECT_EQ(detail::_wavToPcm(wav), PcmBuffer(48000, 0x11));
   EXPECT_EQ(pcm16ToWav(PcmBuffer(3, 1)).size(), 47U);
 }
 

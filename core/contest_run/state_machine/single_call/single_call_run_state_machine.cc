@@ -73,7 +73,7 @@ void defineRunMode(Builder& machine) {
     on.on<ReceiveExchange>([](const auto& state, const auto&) {
       return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
           state->call, state->exchange, state->submittedCall,
-          _calcuateSingleCallAudioPlayType(state->submittedCall, state->call, state->exchange), state->isOperateInput));
+          detail::_calcuateSingleCallAudioPlayType(state->submittedCall, state->call, state->exchange), state->isOperateInput));
     });
     // Only the true caller calls again, whatever the pile-up was.
     on.on<CallsignInvalid>([](const auto& state, const auto&) {
@@ -110,7 +110,7 @@ std::unique_ptr<SingleCallStateMachine> initSingleCallRunStateMachine(std::share
   });
 }
 
-AudioPlayTypePtr _calcuateSingleCallAudioPlayType(std::string_view submittedCall, std::string_view call,
+AudioPlayTypePtr detail::_calcuateSingleCallAudioPlayType(std::string_view submittedCall, std::string_view call,
                                                   std::string_view exchange) {
   if (call == submittedCall) return std::make_shared<PlayExchange>(std::string(exchange), false);
   if (shouldRepeatCallsign(call, submittedCall)) {

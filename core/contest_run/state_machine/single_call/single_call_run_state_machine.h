@@ -12,9 +12,11 @@ namespace voxtrel::contest_run {
 [[nodiscard]] std::unique_ptr<SingleCallStateMachine> initSingleCallRunStateMachine(
     std::shared_ptr<const WaitingSubmitCall> initial, SingleCallTransitionListener listener);
 
+namespace detail {
 // How the caller answers the operator's report of `submittedCall`: his exchange when the call was right,
 // his corrected call and exchange when it was close, nothing when it was far off.
 [[nodiscard]] AudioPlayTypePtr _calcuateSingleCallAudioPlayType(std::string_view submittedCall, std::string_view call,
                                                                  std::string_view exchange);
+}  // namespace detail
 
 }  // namespace voxtrel::contest_run
