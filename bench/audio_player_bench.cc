@@ -7,7 +7,6 @@
 #include "audio/mixer/mixer.h"
 #include "audio/noise_bed.h"
 #include "audio/sdl_audio_engine.h"
-#include "logging/app_logger.h"
 #include "platform/main_loop.h"
 #include "platform/virtual_event_loop.h"
 #include "training/training_profile.h"
@@ -36,7 +35,6 @@ BENCHMARK(BM_MixBedAndOneVoice);
 void BM_QueueCallerClipOnIdlePlayer(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
   audio::SdlAudioEngine engine(loop);
   audio::PcmBuffer clip(48000 * 2);
   for (std::size_t i = 0; i < audio::sampleCount(clip); ++i) audio::setSample(clip, i, static_cast<std::int16_t>(i % 3000));

@@ -6,7 +6,6 @@
 #include "audio/audio_loader.h"
 #include "audio/noise_bed.h"
 #include "bench_loop.h"
-#include "logging/app_logger.h"
 #include "platform/file_asset_bundle.h"
 #include "platform/main_loop.h"
 #include "training/training_profile.h"
@@ -38,7 +37,6 @@ BENCHMARK(BM_AdvancedEffectsOn2SecondClip)->Unit(benchmark::kMillisecond);
 void BM_SpellCallsignInAnAccent(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
   platform::FileAssetBundle assets(VOXTREL_BENCH_ASSETS_DIR);
   audio::AudioLoader loader(assets);
   for (auto _ : state) {

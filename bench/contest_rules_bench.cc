@@ -6,7 +6,7 @@
 #include "bench_loop.h"
 #include "contest_type/contest_type.h"
 #include "dxcc/dxcc_manager.h"
-#include "logging/app_logger.h"
+#include "logging/log.h"
 #include "platform/main_loop.h"
 
 namespace {
@@ -18,7 +18,6 @@ struct LoadedTable {
   LoadedTable() {
     platform::VirtualEventLoop loop;
     platform::ScopedMainLoop installed(loop);
-    logging::installLogger(logging::AppLogger::consoleOnly());
     bench::runBlocking(loop, manager.loadDxcc());
   }
 };
@@ -39,7 +38,6 @@ BENCHMARK(BM_FindCallsignDxccId);
 void BM_ParseBuiltInTableAndBuildMap(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
   logging::log().setVerbose(false);
   for (auto _ : state) {
     // A fresh, empty cache each time: the first start of the program, which parses the built-in text,

@@ -6,7 +6,6 @@
 
 #include "bench_loop.h"
 #include "db/app_database.h"
-#include "logging/app_logger.h"
 #include "platform/main_loop.h"
 
 namespace {
@@ -29,7 +28,6 @@ db::QsoTableData qso(const std::string& runId, int n) {
 void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
   const auto folder = freshFolder("voxtrel-database-bench");
   auto database = db::AppDatabase::atPath(folder / "voxtrel_database.sqlite");
   for (int run = 0; run <= 20; ++run) {
@@ -50,7 +48,6 @@ BENCHMARK(BM_InsertQsoAndReadItsRun)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_OpenAndReadPrefixCache(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
-  logging::installLogger(logging::AppLogger::consoleOnly());
   const auto folder = freshFolder("voxtrel-prefix-bench");
   const auto path = folder / "voxtrel_database.sqlite";
   {

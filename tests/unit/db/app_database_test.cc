@@ -3,7 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "logging/app_logger.h"
+#include "support/scoped_logger.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -25,21 +25,12 @@ QsoTableData qso(std::string runId, std::string callsign, std::int64_t seconds =
 
 class AppDatabaseTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  AppDatabaseTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
-
   template <class T>
   T run(platform::Task<T> task) {
-    ::testing::internal::CaptureStdout();
-    if constexpr (std::is_void_v<T>) {
-      runTask(loop, std::move(task));
-      ::testing::internal::GetCapturedStdout();
-    } else {
-      auto result = runTask(loop, std::move(task));
-      ::testing::internal::GetCapturedStdout();
-      return result;
-    }
+    return runTask(loop, std::move(task));
   }
 
+  voxtrel::testing::ScopedLogger logged;
   TempDir folder;
   fs::path path = folder / "voxtrel_database.sqlite";
 };

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "common/extract_prefix.h"
-#include "logging/app_logger.h"
+#include "support/scoped_logger.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::dxcc {
@@ -63,14 +63,13 @@ TEST(ParsePrefixRowsTest, FormatRules) {
 
 class DxccManagerTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  DxccManagerTest() { logging::installLogger(logging::AppLogger::consoleOnly()); }
-
   std::string load() {
-    ::testing::internal::CaptureStdout();
+    logged.clear();
     runTask(loop, manager.loadDxcc());
-    return ::testing::internal::GetCapturedStdout();
+    return logged.text();
   }
 
+  voxtrel::testing::ScopedLogger logged;
   std::unique_ptr<db::AppDatabase> database = db::AppDatabase::atPath(std::nullopt);
   DxccManager manager{*database};
 };
@@ -86,9 +85,9 @@ TEST_F(DxccManagerTest, FirstLoadUsesTheBuiltInTableAndFillsTheCache) {
   EXPECT_EQ(runTask(loop, database->allPrefixes()).size(), manager.rowCount());
 
   DxccManager second(*database);
-  ::testing::internal::CaptureStdout();
+  logged.clear();
   runTask(loop, second.loadDxcc());
-  EXPECT_NE(::testing::internal::GetCapturedStdout().find(R"(source="db")"), std::string::npos);
+  EXPECT_TRUE(logged.contains(R"(source="db")"));
   EXPECT_EQ(second.findCallsignDxccId("JA1ABC"), 339);
 }
 

@@ -113,18 +113,17 @@ TEST_F(FileBackedLoggerTest, EachRunAppendsWithItsOwnHeader) {
 }
 
 TEST_F(FileBackedLoggerTest, CapturedConsolePrintsBecomeDebugRecords) {
-  installLogger(std::move(logger));
   {
+    ScopedLoggerOverride installed(*logger);
     ConsoleCapture capture;
     std::cout << "dropped at info" << std::endl;
     log().setVerbose(true);
     std::cout << "kept when verbose" << std::endl;
   }
-  log().flushNow();
+  logger->flushNow();
   const std::string text = logText();
   EXPECT_EQ(text.find("dropped at info"), std::string::npos);
   EXPECT_NE(text.find(R"(DEBUG stdout    msg="kept when verbose")"), std::string::npos);
-  installLogger(AppLogger::consoleOnly());
 }
 
 TEST(ConsoleOnlyLoggerTest, WritesLinesToStandardOutputWithoutDump) {
