@@ -1,16 +1,13 @@
 #include "db/database_location.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "common/directories.h"
+#include "common/move_aside.h"
 #include "logging/describe_directory.h"
 #include "logging/log.h"
 #include "platform/task.h"
@@ -41,27 +38,17 @@ bool isForeignFile(const fs::path& path) {
 
 fs::path withSuffix(const fs::path& path, const std::string& suffix) { return path.string() + suffix; }
 
-// Renames `from` to `to` only when nothing is at `to`.
-bool renameNoReplace(const fs::path& from, const fs::path& to) {
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-
-// Moves a foreign file (and any companions beside it) to the first free ".not-a-database" name.
+// Moves a foreign file, and any companions beside it, to the first free ".not-a-database" name.
 std::optional<fs::path> moveForeignFileAside(const fs::path& path) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const fs::path aside =
-        withSuffix(path, kForeignSuffix + (attempt == 0 ? std::string() : "." + std::to_string(attempt)));
-    if (!renameNoReplace(path, aside)) {
-      if (errno == EEXIST) continue;
-      return std::nullopt;
+  const auto aside = moveAside(path, kForeignSuffix);
+  if (!aside) return std::nullopt;
+  for (const char* suffix : kCompanionSuffixes) {
+    std::error_code ignored;
+    if (fs::exists(withSuffix(path, suffix), ignored)) {
+      (void)renameWithoutReplacing(withSuffix(path, suffix), withSuffix(*aside, suffix));
     }
-    for (const char* suffix : kCompanionSuffixes) {
-      std::error_code ignored;
-      if (fs::exists(withSuffix(path, suffix), ignored)) renameNoReplace(withSuffix(path, suffix), withSuffix(aside, suffix));
-    }
-    return aside;
   }
-  return std::nullopt;
+  return aside;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -1,7 +1,6 @@
 #include "platform/json_file_preferences_store.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/move_aside.h"
 #include "common/utf8.h"
 #include "platform/main_loop.h"
 
@@ -103,24 +103,6 @@ void writeAtomically(const fs::path& target, const std::string& text) {
   }
 }
 
-// Moves `file` to the first free rescue name; never replaces an existing file. Absent when it cannot.
-std::optional<fs::path> moveAside(const fs::path& file) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const fs::path aside = file.string() + JsonFilePreferencesStore::kRescueSuffix +
-                           (attempt == 0 ? std::string() : "." + std::to_string(attempt));
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-    if (errno == EEXIST) continue;
-    if (errno != EINVAL) return std::nullopt;
-    // A file system without no-replace renames: a hard link fails the same way on an existing name.
-    if (::link(file.c_str(), aside.c_str()) == 0) {
-      ::unlink(file.c_str());
-      return aside;
-    }
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(fs::path file, Values values, KeptTexts kept,
@@ -155,7 +137,7 @@ JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& 
       }
     } else {
       report.unreadableReason = in.bad() ? std::string("cannot be read") : std::string("not a JSON object");
-      report.movedAsideTo = moveAside(file);
+      report.movedAsideTo = moveAside(file, kRescueSuffix);
       persistenceBlocked = !report.movedAsideTo;
     }
   }
