@@ -7,9 +7,4 @@ std::string BootTrace::_nextNumber() {
   return number.size() < 2 ? "0" + number : number;
 }
 
-BootTrace& boot() {
-  static BootTrace trace;
-  return trace;
-}
-
 }  // namespace voxtrel::logging

@@ -11,7 +11,8 @@
 namespace voxtrel::logging {
 
 // Numbers and times the steps of start-up: "BOOT 05 db_ready start", then " ok" with its duration or
-// " failed" with the error. The counter is shared by the whole process and only grows.
+// " failed" with the error. One trace serves the whole start-up: the entry point owns it and hands it to
+// the log set-up and then to the boot sequence, so the numbers run on; the counter only grows.
 class BootTrace {
  public:
   // Runs `action` (which returns a Task) as the next step and gives back its result; a failure is logged
@@ -49,8 +50,5 @@ class BootTrace {
 
   int _counter = 0;
 };
-
-// The process-wide trace.
-BootTrace& boot();
 
 }  // namespace voxtrel::logging
