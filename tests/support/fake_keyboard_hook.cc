@@ -1,0 +1,26 @@
+#include "support/fake_keyboard_hook.h"
+
+namespace voxtrel::testing {
+using platform::KeyAction;
+using platform::LogicalKey;
+
+void FakeKeyboardHook::send(KeyAction action, LogicalKey key, char character) {
+  // Modifier state as a window system reports it: a modifier's own event does not yet carry it.
+  const platform::KeyEvent event{.action = action,
+                                 .key = key,
+                                 .keycode = static_cast<std::uint32_t>(key) * 256 + static_cast<unsigned char>(character),
+                                 .character = character,
+                                 .modifiers = _modifiers};
+  if (action != KeyAction::repeat && action != KeyAction::focusLost) {
+    const bool down = action == KeyAction::down;
+    if (key == LogicalKey::shift) _modifiers.shift = down;
+    if (key == LogicalKey::control) _modifiers.control = down;
+    if (key == LogicalKey::alt) _modifiers.alt = down;
+    if (key == LogicalKey::super) _modifiers.super = down;
+  }
+  for (const auto& entry : _listeners.snapshot()) {
+    if (entry->active) entry->listener(event);
+  }
+}
+
+}  // namespace voxtrel::testing
