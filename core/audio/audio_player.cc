@@ -51,9 +51,11 @@ std::chrono::microseconds AudioPlayer::_defaultEstimateDuration(const PcmBuffer&
 double AudioPlayer::_bedVolume() const { return _effects ? _effects->noiseBedVolume() : 0.0; }
 
 void AudioPlayer::addAudioData(PcmBuffer pcm, AddAudioOptions options) {
-  if (_stopped || pcm.empty()) return;
-  _ensureNoiseBed();
+  if (_stopped) return;
+  // A reset drops what plays even when nothing new comes with it.
   if (options.isResetCurrentStream) _reset();
+  if (pcm.empty()) return;
+  _ensureNoiseBed();
   if (!options.isMyAudio && _effects) pcm = _effects->apply(pcm);
   _queue.push_back(PendingSegment{std::move(pcm), options.isMyAudio});
   _pump();

@@ -36,6 +36,8 @@ class AudioPlayer {
   void addAudioData(PcmBuffer pcm, AddAudioOptions options = {});
   [[nodiscard]] platform::Task<void> startPlay();
   void stopPlay();
+  // Stops the segment playing and empties the queue; the bed goes back to its full level.
+  void reset() { _reset(); }
   // The run's difficulty effects, or none (no effects, no bed) between runs.
   void setTrainingProfile(std::unique_ptr<PlaybackEffects> effects);
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "audio/pcm.h"
+#include "contest_run/new/contest_data_manager.h"
+#include "contest_run/new/contest_timer.h"
+#include "contest_run/new/run_life.h"
+#include "contest_run/new/score_manager.h"
+#include "contest_run/state_machine/single_call/single_call_state_machine.h"
+#include "contest_type/contest_type.h"
+#include "platform/event_loop.h"
+#include "training/contest_answer.h"
+#include "training/training_difficulty.h"
+
+namespace voxtrel::contest_run {
+
+// The simulated world's side of a run. For every state the QSO machine enters it arms the retry timer,
+// plays what the station says, decides on the operator's report, logs a finished QSO, keeps the score and
+// brings on the next caller, or ends the run when no caller is left.
+class ContestStateChangeHandler {
+ public:
+  using ExhaustedCallback = std::function<void(const std::string& reason)>;
+  static constexpr std::chrono::seconds kRetryDelay{10};
+  static constexpr std::chrono::milliseconds kReportDecisionDelay{500};
+
+  ContestStateChangeHandler(std::string runId, ContestTimer& timer,
+                            std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
+                            SingleCallStateMachine& machine, ScoreManager& scoreManager,
+                            training::AnswerSource& answers, training::TrainingDifficulty difficulty,
+                            ExhaustedCallback onExhausted);
+  ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
+  ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
+  ~ContestStateChangeHandler() { dispose(); }
+
+  // Starts on the next loop turn: a listener of the machine never sends the machine an event from inside
+  // its own notification.
+  void handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event = nullptr);
+  void dispose();
+
+ private:
+  // What a finished QSO logs, fixed when the machine enters its end.
+  struct FinishedQso {
+    std::string trueCall;
+    std::string trueExchange;
+    std::string loggedCall;
+    std::string loggedExchange;
+    // The row to store; absent when the logged call or exchange is empty.
+    std::optional<db::QsoTableData> row;
+  };
+
+  [[nodiscard]] std::optional<FinishedQso> _finishedQso(const SingleCallRunState& state);
+  [[nodiscard]] platform::Task<void> _handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
+                                                    std::optional<FinishedQso> finished);
+  void _setupRetryTimer(const SingleCallRunState& state);
+  [[nodiscard]] platform::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
+  [[nodiscard]] platform::Task<void> _playAudioByPlayType(AudioPlayTypePtr playType, std::string voiceSet,
+                                                          bool isResetAudioStream);
+  [[nodiscard]] platform::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
+  [[nodiscard]] platform::Task<void> _logQsoAndAdvance(FinishedQso qso);
+  [[nodiscard]] platform::Task<audio::PcmBuffer> _spelled(std::string voiceSet, std::string text);
+  [[nodiscard]] platform::Task<audio::PcmBuffer> _common(std::string voiceSet, std::string clip);
+  [[nodiscard]] std::string _accentOf(const std::string& callsign) const;
+  void _add(audio::PcmBuffer pcm, bool isMyAudio, bool reset);
+  [[nodiscard]] const std::string& _stationCallsign();
+
+  const std::string _runId;
+  ContestTimer& _timer;
+  const std::shared_ptr<const contest_type::ContestType> _contestType;
+  ContestDataManager& _data;
+  SingleCallStateMachine& _machine;
+  ScoreManager& _scoreManager;
+  training::AnswerSource& _answers;
+  const training::TrainingDifficulty _difficulty;
+  ExhaustedCallback _onExhausted;
+  std::optional<std::string> _stationCall;
+  platform::Timer _retryTimer;
+  RunLifePtr _life = std::make_shared<RunLife>();
+};
+
+}  // namespace voxtrel::contest_run
