@@ -1,11 +1,17 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "error_handling.h"
 #include "platform/main_loop.h"
 
 namespace voxtrel::platform {
+namespace {
+std::atomic<std::size_t> jobsInFlightCount{0};
+}
+
+std::size_t WorkerPool::jobsInFlight() { return jobsInFlightCount.load(std::memory_order_acquire); }
 
 WorkerPool::WorkerPool(unsigned threadCount) {
   if (threadCount == 0) threadCount = std::max(1U, std::thread::hardware_concurrency());
@@ -23,6 +29,7 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::submit(std::function<void()> job) {
+  jobsInFlightCount.fetch_add(1, std::memory_order_acq_rel);
   {
     std::lock_guard lock(_mutex);
     _jobs.push_back(std::move(job));
@@ -52,6 +59,8 @@ void WorkerPool::_work() {
         handleUncaughtError(error);
       }
     }
+    // Counted down after the job has posted what it had for the loop.
+    jobsInFlightCount.fetch_sub(1, std::memory_order_acq_rel);
   }
 }
 

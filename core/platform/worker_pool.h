@@ -22,6 +22,9 @@ class WorkerPool {
 
   void submit(std::function<void()> job);
   [[nodiscard]] std::size_t threadCount() const { return _threads.size(); }
+  // Jobs submitted to any pool and not yet finished; zero means every result is on the loop's queue.
+  // Lets a virtual-time driver wait for real threads before it moves the clock.
+  [[nodiscard]] static std::size_t jobsInFlight();
 
  private:
   void _work();

@@ -2,17 +2,28 @@
 
 #include <stdexcept>
 
+#include "platform/main_loop.h"
+
 namespace voxtrel::testing {
 namespace {
 
 class FakeSegment final : public audio::AudioSegment {
  public:
-  FakeSegment(std::shared_ptr<FakeAudioEngine::Segment> record, bool voiced, const bool& failing)
-      : _record(std::move(record)), _voiced(voiced), _failing(failing) {}
-  void start() override { _record->started = true; }
+  FakeSegment(std::shared_ptr<FakeAudioEngine::Segment> record, bool voiced, const bool& failing, bool playsInRealLength)
+      : _record(std::move(record)), _voiced(voiced), _failing(failing), _playsInRealLength(playsInRealLength) {}
+  void start() override {
+    _record->started = true;
+    if (!_playsInRealLength || !_voiced) return;
+    const auto length = std::chrono::microseconds(
+        static_cast<std::int64_t>(audio::sampleCount(_record->pcm)) * 1'000'000 / audio::kSampleRate);
+    _record->playing = platform::mainLoop().startTimer(length, [record = _record] {
+      if (record->finished && !record->stopped) record->finished();
+    });
+  }
   void stop() override {
     if (_failing) throw std::runtime_error("stop failed");
     _record->stopped = true;
+    _record->playing.cancel();
   }
   void dispose() override {
     if (_failing) throw std::runtime_error("dispose failed");
@@ -28,6 +39,7 @@ class FakeSegment final : public audio::AudioSegment {
   std::shared_ptr<FakeAudioEngine::Segment> _record;
   bool _voiced;
   const bool& _failing;
+  bool _playsInRealLength;
 };
 
 }  // namespace
@@ -37,7 +49,7 @@ std::unique_ptr<audio::AudioSegment> FakeAudioEngine::createSegment(const audio:
   auto record = std::make_shared<Segment>();
   record->pcm = pcm;
   segments.push_back(record);
-  return std::make_unique<FakeSegment>(record, voiceAvailable, failStopsAndFades);
+  return std::make_unique<FakeSegment>(record, voiceAvailable, failStopsAndFades, playsInRealLength);
 }
 
 void FakeAudioEngine::fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "platform/event_loop.h"
 
 namespace voxtrel::testing {
 
@@ -19,6 +20,7 @@ class FakeAudioEngine final : public audio::AudioEngine {
     bool stopped = false;
     bool disposed = false;
     std::function<void()> finished;
+    platform::Timer playing;
   };
   struct Fade {
     std::chrono::microseconds duration;
@@ -30,6 +32,8 @@ class FakeAudioEngine final : public audio::AudioEngine {
   bool failNextCreate = false;
   // Makes every stop, dispose and fade throw, as a broken engine might.
   bool failStopsAndFades = false;
+  // Each started segment ends by itself after its true length in virtual time, as a device would play it.
+  bool playsInRealLength = false;
   std::vector<std::shared_ptr<Segment>> segments;
   std::vector<Fade> fades;
   int bedStarts = 0;

@@ -33,12 +33,14 @@ void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
 }
 
 platform::Task<audio::PcmBuffer> ContestOperationEventHandler::_spelled(std::string text) {
-  const auto type = _data.appSettings.phonicType();
-  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, audio::CallsignPayload{std::move(text), type});
+  // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
+  audio::AudioPayload payload = audio::CallsignPayload{std::move(text), _data.appSettings.phonicType()};
+  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, std::move(payload));
 }
 
 platform::Task<audio::PcmBuffer> ContestOperationEventHandler::_common(std::string clip) {
-  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, audio::CommonPayload{std::move(clip)});
+  audio::AudioPayload payload = audio::CommonPayload{std::move(clip)};
+  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, std::move(payload));
 }
 
 platform::Task<std::string> ContestOperationEventHandler::_myExchange() {

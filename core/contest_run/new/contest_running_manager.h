@@ -49,6 +49,8 @@ class ContestRunningManager {
   [[nodiscard]] ContestOperationEventHandler& contestOperationEventHandler() { return *_operationHandler; }
   [[nodiscard]] const std::string& runId() const { return _runId; }
   [[nodiscard]] bool isStopped() const { return _stopped; }
+  // Where the QSO stands, for the screens and for tests.
+  [[nodiscard]] const SingleCallRunStatePtr& currentState() const { return _stateMachine->currentState(); }
 
  private:
   void _setupStateMachine();

@@ -172,18 +172,24 @@ platform::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStat
   }
   if (state->kind() == QsoStateKind::reportMyExchange) {
     co_await _handleReportMyExchange(state);
+  } else if (state->kind() == QsoStateKind::spQsoEnd) {
+    // Search and pounce logs the fields as they stand once the closing audio is queued.
+    FinishedQso asTyped = std::move(*_finishedQso(*state));
+    co_await _logQsoAndAdvance(std::move(asTyped));
   } else if (finished) {
     co_await _logQsoAndAdvance(std::move(*finished));
   }
 }
 
 platform::Task<audio::PcmBuffer> ContestStateChangeHandler::_spelled(std::string voiceSet, std::string text) {
-  const auto type = _data.appSettings.phonicType();
-  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), audio::CallsignPayload{std::move(text), type});
+  // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
+  audio::AudioPayload payload = audio::CallsignPayload{std::move(text), _data.appSettings.phonicType()};
+  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), std::move(payload));
 }
 
 platform::Task<audio::PcmBuffer> ContestStateChangeHandler::_common(std::string voiceSet, std::string clip) {
-  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), audio::CommonPayload{std::move(clip)});
+  audio::AudioPayload payload = audio::CommonPayload{std::move(clip)};
+  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), std::move(payload));
 }
 
 std::string ContestStateChangeHandler::_accentOf(const std::string& callsign) const {
@@ -233,7 +239,8 @@ platform::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCa
     }
     case QsoStateKind::spListeningCq: {
       const bool isRetry = event && event->kind() == QsoEventKind::retry;
-      co_await _playAudioByPlayType(std::make_shared<PlaySearchAndPounce>(callOf(*state)), accent, !isRetry);
+      AudioPlayTypePtr cq = std::make_shared<PlaySearchAndPounce>(callOf(*state));
+      co_await _playAudioByPlayType(std::move(cq), accent, !isRetry);
       break;
     }
     case QsoStateKind::spWaitingHisExchange: {
@@ -243,13 +250,14 @@ platform::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCa
         if (life->disposed) co_return;
         _add(std::move(myCall), true, true);
       }
-      co_await _playAudioByPlayType(std::make_shared<PlayCallExchange>(_stationCallsign(), waiting->exchange, false),
-                                    accent, false);
+      AudioPlayTypePtr answer = std::make_shared<PlayCallExchange>(_stationCallsign(), waiting->exchange, false);
+      co_await _playAudioByPlayType(std::move(answer), accent, false);
       break;
     }
     case QsoStateKind::spQsoEnd: {
       const auto* end = kindAs<SpQsoEnd>(*state);
-      co_await _playAudioByPlayType(std::make_shared<PlayExchange>(end->myExchange, true), accent, true);
+      AudioPlayTypePtr report = std::make_shared<PlayExchange>(end->myExchange, true);
+      co_await _playAudioByPlayType(std::move(report), accent, true);
       if (life->disposed) co_return;
       auto thanks = co_await _common(kOperatorVoice, "TU_QRZ.wav");
       if (!life->disposed) _add(std::move(thanks), false, false);

@@ -1,0 +1,246 @@
+// A robot operator works whole practice runs through the real session engine: the shipped voice clips
+// through the real asset bundle, a real SQLite file, the player over an engine that plays each segment for
+// its true length in virtual time, keys pressed through the window-wide hook.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "audio/audio_loader.h"
+#include "audio/audio_player.h"
+#include "callsign/callsign_loader.h"
+#include "contest_run/new/contest_running_manager.h"
+#include "contest_run/qso_duplicates.h"
+#include "contest_run/state_machine/single_call/kind_as.h"
+#include "contest_run/state_machine/single_call/search_and_pounce_state.h"
+#include "db/app_database.h"
+#include "dxcc/dxcc_manager.h"
+#include "platform/file_asset_bundle.h"
+#include "platform/json_file_preferences_store.h"
+#include "platform/worker_pool.h"
+#include "settings/app_settings.h"
+#include "support/fake_audio_engine.h"
+#include "support/fake_keyboard_hook.h"
+#include "support/scoped_logger.h"
+#include "support/temp_dir.h"
+#include "support/virtual_loop_test.h"
+#include "training/training_profile.h"
+
+namespace voxtrel::contest_run {
+namespace {
+using namespace std::chrono_literals;
+using platform::LogicalKey;
+using training::TrainingDifficulty;
+using training::TrainingMode;
+
+constexpr const char* kStation = "DL1ABC";
+
+class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  RobotOperatorTest() {
+    engine.playsInRealLength = true;
+    settings.setStationCallsign(kStation);
+    voxtrel::testing::runTask(loop, dxcc.loadDxcc());
+    voxtrel::testing::runTask(loop, callsigns.loadCallsigns());
+    rstFills = input.inputControlStream().listen([this](int code) {
+      if (code == ContestInputHandler::kRstFilled) ++rstFillCount;
+    });
+  }
+  ~RobotOperatorTest() override {
+    session.reset();
+    settle();
+  }
+
+  void startRun(const contest_type::ContestDefinition& contest, TrainingMode mode, TrainingDifficulty difficulty,
+                std::int64_t seed, std::unique_ptr<training::ReplayAnswerSource> replay = nullptr) {
+    runId = "run-" + std::to_string(++runCount);
+    answers.clear();
+    exhaustedReason.reset();
+    contestType = contest_type::buildContestType(contest, dxcc, kStation, {});
+    player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
+        training::AudioTrainingProfile::fromDifficulty(seed, difficulty, 1.0)));
+    voxtrel::testing::runTask(loop, player.startPlay());
+    input.clear();
+    timer.start(60);
+    ContestRunningManager::Setup setup{.runId = runId,
+                                       .contestType = contestType,
+                                       .mode = mode,
+                                       .difficulty = difficulty,
+                                       .questionSeed = seed,
+                                       .replay = std::move(replay),
+                                       .onAnswerServed = [this](const training::ContestAnswer& a) { answers.push_back(a); },
+                                       .onExhausted = [this](const std::string& reason) { exhaustedReason = reason; }};
+    session = std::make_unique<ContestRunningManager>(std::move(setup), data, timer, keyboard);
+    raw = session->scoreManager().rawScoreStream().listen([this](const contest_type::ScoreData& s) { lastRaw = s; });
+    verified = session->scoreManager().verifiedScoreStream().listen(
+        [this](const contest_type::ScoreData& s) { lastVerified = s; });
+  }
+
+  void stopRun() {
+    session->stop();
+    timer.stop();
+    player.stopPlay();
+    settle();
+  }
+
+  // Everything due now, waiting in real time for worker threads, so virtual time only moves on a quiet loop.
+  void settle() {
+    for (;;) {
+      loop.runUntilIdle();
+      if (platform::WorkerPool::jobsInFlight() == 0) {
+        loop.runUntilIdle();
+        if (platform::WorkerPool::jobsInFlight() == 0) return;
+      }
+      ASSERT_TRUE(loop.runUntil([] { return platform::WorkerPool::jobsInFlight() == 0; }));
+    }
+  }
+
+  // Moves virtual time from timer to timer until `done` holds; false after `limit` of virtual time.
+  bool waitUntil(const std::function<bool()>& done, platform::Duration limit = 60s) {
+    const auto until = loop.monotonicNow() + limit;
+    settle();
+    while (!done()) {
+      if (loop.monotonicNow() >= until || !loop.advanceToNextTimer()) return false;
+      settle();
+    }
+    return true;
+  }
+
+  [[nodiscard]] QsoStateKind state() const { return session->currentState()->kind(); }
+  [[nodiscard]] bool ready(QsoStateKind kind) const { return state() == kind && player.isIdle(); }
+  [[nodiscard]] std::vector<db::QsoTableData> rows() {
+    return voxtrel::testing::runTask(loop, database->qsosOfRun(runId));
+  }
+
+  // One run-mode QSO: the call as the robot copies it, then the exchange.
+  void workRunQso(const std::string& call, const std::string& exchange, const std::string& correctedCall = "") {
+    ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); })) << answers.back().call;
+    const std::size_t served = answers.size();
+    input.hisCall = call;
+    keyboard.tap(LogicalKey::enter);
+    ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); })) << call;
+    if (!correctedCall.empty()) input.hisCall = correctedCall;
+    input.exchange = exchange;
+    keyboard.tap(LogicalKey::enter);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() > served || exhaustedReason.has_value(); }));
+  }
+
+  voxtrel::testing::ScopedLogger logged;
+  voxtrel::testing::TempDir folder;
+  std::unique_ptr<platform::JsonFilePreferencesStore> store = platform::JsonFilePreferencesStore::load(folder.path()).store;
+  settings::AppSettings settings{*store};
+  std::unique_ptr<db::AppDatabase> database = db::AppDatabase::atPath(folder / "voxtrel_database.sqlite");
+  dxcc::DxccManager dxcc{*database};
+  platform::FileAssetBundle assets{VOXTREL_ASSETS_DIR};
+  callsign::CallsignLoader callsigns{assets};
+  audio::AudioLoader audioLoader{assets};
+  voxtrel::testing::FakeAudioEngine engine;
+  audio::AudioPlayer player{engine};
+  ContestInputHandler input;
+  ContestDataManager data{audioLoader, player, settings, *database, callsigns, dxcc, input};
+  ContestTimer timer{[] {}};
+  voxtrel::testing::FakeKeyboardHook keyboard;
+  std::shared_ptr<const contest_type::ContestType> contestType;
+  std::unique_ptr<ContestRunningManager> session;
+  std::string runId;
+  int runCount = 0;
+  std::vector<training::ContestAnswer> answers;
+  std::optional<std::string> exhaustedReason;
+  platform::Subscription rstFills, raw, verified;
+  int rstFillCount = 0;
+  contest_type::ScoreData lastRaw, lastVerified;
+};
+
+// One character changed: close enough for the caller to accept.
+std::string oneOff(std::string call) {
+  call.back() = call.back() == 'X' ? 'Y' : 'X';
+  return call;
+}
+
+TEST_F(RobotOperatorTest, TwentyRunQsosInCqWpxAreLoggedScoredAndCheckedAgainstTheTruth) {
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::standard, 42);
+  std::string previousCall;
+  int closeCall = -1;
+  for (int qso = 0; qso < 20; ++qso) {
+    const auto caller = answers.back();
+    if (qso == 3) {
+      // Far off: the caller rejects the report and calls again; the robot then copies him right.
+      ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }));
+      input.hisCall = "ZZ9ZZZ";
+      keyboard.tap(LogicalKey::enter);
+      ASSERT_TRUE(waitUntil([&] { return state() == QsoStateKind::waitingSubmitCall && player.isIdle(); }, 30s));
+      workRunQso(caller.call, caller.exchange);
+    } else if (qso == 5) {
+      closeCall = qso;
+      workRunQso(oneOff(caller.call), caller.exchange);
+    } else if (qso == 8) {
+      // Logged under the call of the QSO before: a duplicate.
+      workRunQso(caller.call, caller.exchange, previousCall);
+    } else {
+      workRunQso(caller.call, caller.exchange);
+    }
+    previousCall = caller.call;
+  }
+  const auto stored = rows();
+  ASSERT_EQ(stored.size(), 20U);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].callsignCorrect, answers[i].call) << i;
+    EXPECT_EQ(stored[i].exchangeCorrect, answers[i].exchange) << i;
+    EXPECT_EQ(stored[i].exchange, contestType->exchangeManager().processExchange(answers[i].exchange)) << i;
+    EXPECT_EQ(stored[i].stationCallsign, kStation);
+  }
+  EXPECT_EQ(stored[static_cast<std::size_t>(closeCall)].callsign, oneOff(answers[5].call));
+  EXPECT_EQ(stored[8].callsign, answers[7].call);
+  EXPECT_TRUE(isDuplicateQso(stored, stored[8]));
+  EXPECT_EQ(logged.count(R"(msg="QSO logged")"), 20U);
+  EXPECT_EQ(logged.count("duplicate=true"), 1U);
+  EXPECT_EQ(rstFillCount, 20);
+
+  loop.runUntilIdle();
+  EXPECT_EQ(lastRaw, contestType->scoreCalculator().calculateScore(uniqueQsos(stored)));
+  // 18 unique QSOs copied right; the busted one and the duplicate add nothing verified.
+  EXPECT_EQ(lastVerified.qsos, 18);
+  EXPECT_LT(lastVerified.score, lastRaw.score);
+  stopRun();
+}
+
+TEST_F(RobotOperatorTest, AnIdleOperatorHearsTheCallerEveryTenSecondsAndNothingAfterStop) {
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 7);
+  ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }));
+  const std::size_t first = engine.segments.size();
+  const auto calledAt = loop.monotonicNow();
+  ASSERT_TRUE(waitUntil([&] { return engine.segments.size() == first + 3; }, 40s));
+  // The third retry: 30 s after the first call was queued (timers run from entering the state).
+  EXPECT_LE(loop.monotonicNow() - calledAt, 31s);
+  EXPECT_TRUE(waitUntil([&] { return player.isIdle(); }));
+  EXPECT_TRUE(player.isQueueEmpty());
+
+  stopRun();
+  const std::size_t afterStop = engine.segments.size();
+  keyboard.tap(LogicalKey::f1);
+  keyboard.tap(LogicalKey::enter);
+  EXPECT_FALSE(keyboard.hasListener());
+  EXPECT_FALSE(waitUntil([&] { return engine.segments.size() > afterStop; }, 30s));
+}
+
+TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsAndTheSameCallers) {
+  const auto work = [&] {
+    startRun(contest_type::cqWpxDefinition(), TrainingMode::pileup, TrainingDifficulty::advanced, 99);
+    for (int qso = 0; qso < 5; ++qso) workRunQso(answers.back().call, answers.back().exchange);
+    auto stored = rows();
+    for (auto& row : stored) {
+      row.id = 0;
+      row.runId.clear();
+    }
+    auto served = answers;
+    stopRun();
+    return std::make_pair(stored, served);
+  };
+  const auto first = work();
+  const auto second = work();
+  EXPECT_EQ(first.first, second.first);
+  EXPECT_EQ(first.second, second.second);
+  for (const auto& answer : first.second) EXPECT_EQ(answer.pileupCallsigns.size(), 3U);
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
