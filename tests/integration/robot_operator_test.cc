@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "audio/audio_loader.h"
 #include "audio/audio_player.h"
@@ -83,14 +84,17 @@ class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
   }
 
   // Everything due now, waiting in real time for worker threads, so virtual time only moves on a quiet loop.
+  // Some jobs post nothing back (a settings write), so the count is polled rather than waited on.
   void settle() {
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
     for (;;) {
       loop.runUntilIdle();
       if (platform::WorkerPool::jobsInFlight() == 0) {
         loop.runUntilIdle();
         if (platform::WorkerPool::jobsInFlight() == 0) return;
       }
-      ASSERT_TRUE(loop.runUntil([] { return platform::WorkerPool::jobsInFlight() == 0; }));
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "worker jobs never finished";
+      std::this_thread::sleep_for(50us);
     }
   }
 
@@ -240,6 +244,84 @@ TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsAndTheSameCallers) {
   EXPECT_EQ(first.first, second.first);
   EXPECT_EQ(first.second, second.second);
   for (const auto& answer : first.second) EXPECT_EQ(answer.pileupCallsigns.size(), 3U);
+}
+
+// Search and pounce in CQ WW: the robot answers each CQ, copies the exchange and sends its own.
+TEST_F(RobotOperatorTest, TenSearchAndPounceQsosInCqWwAndOneLoggedWithoutExchangeIsSkipped) {
+  std::vector<training::TrainingRunEvent> events;
+  startRun(contest_type::cqWwSsbDefinition(), TrainingMode::searchAndPounce, TrainingDifficulty::standard, 5);
+  for (int qso = 0; qso < 10; ++qso) {
+    const auto station = answers.back();
+    ASSERT_EQ(station.mode, TrainingMode::searchAndPounce);
+    ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::spListeningCq); }));
+    const std::size_t served = answers.size();
+    input.hisCall = station.call;
+    keyboard.tap(LogicalKey::enter);
+    ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::spWaitingHisExchange); }));
+    input.exchange = station.exchange;
+    keyboard.tap(LogicalKey::enter);
+    if (qso == 4) {
+      // The operator wipes the exchange while his report goes out: nothing to log.
+      ASSERT_TRUE(loop.runUntil([&] { return state() == QsoStateKind::spQsoEnd; }));
+      input.exchange.clear();
+    }
+    ASSERT_TRUE(waitUntil([&] { return answers.size() > served; }));
+  }
+  const auto stored = rows();
+  ASSERT_EQ(stored.size(), 9U);
+  EXPECT_EQ(logged.count(R"(msg="QSO skipped: his call or exchange is empty")"), 1U);
+  EXPECT_EQ(rstFillCount, 10);
+  for (const auto& row : stored) {
+    EXPECT_EQ(row.callsign, row.callsignCorrect);
+    EXPECT_EQ(row.exchange, contestType->exchangeManager().processExchange(row.exchangeCorrect));
+  }
+  loop.runUntilIdle();
+  EXPECT_EQ(lastVerified.qsos, 9);
+  EXPECT_EQ(lastRaw, contestType->scoreCalculator().calculateScore(uniqueQsos(stored)));
+  stopRun();
+}
+
+// The callers a run served, replayed: the same twelve in order, then the run ends as completed.
+TEST_F(RobotOperatorTest, AReplayServesTheRecordedCallersInOrderThenEndsTheRun) {
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::pileup, TrainingDifficulty::advanced, 11);
+  for (int qso = 0; qso < 11; ++qso) workRunQso(answers.back().call, answers.back().exchange);
+  const auto recorded = answers;
+  ASSERT_EQ(recorded.size(), 12U);
+  stopRun();
+
+  std::vector<training::TrainingRunEvent> events;
+  for (const auto& answer : recorded) {
+    events.push_back({.callsign = answer.call,
+                      .exchange = answer.exchange,
+                      .pileupCallsigns = answer.pileupCallsigns,
+                      .modeId = std::string(training::id(answer.mode))});
+  }
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::advanced, 12345,
+           std::make_unique<training::ReplayAnswerSource>(training::ReplayAnswerSource::fromEvents(events)));
+  for (int qso = 0; qso < 12; ++qso) workRunQso(answers.back().call, answers.back().exchange);
+  EXPECT_EQ(answers, recorded);
+  EXPECT_EQ(exhaustedReason, "replay_completed");
+  EXPECT_EQ(rows().size(), 12U);
+  stopRun();
+}
+
+// Enter a moment before STOP: the machine has entered the end of the QSO, so its row is kept.
+TEST_F(RobotOperatorTest, AQsoFinishedJustBeforeTheStopIsStored) {
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 3);
+  const auto caller = answers.back();
+  ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }));
+  input.hisCall = caller.call;
+  keyboard.tap(LogicalKey::enter);
+  ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); }));
+  input.exchange = caller.exchange;
+  keyboard.tap(LogicalKey::enter);
+  loop.runUntilIdle();
+  ASSERT_EQ(state(), QsoStateKind::qsoEnd);
+  stopRun();
+  const auto stored = rows();
+  ASSERT_EQ(stored.size(), 1U);
+  EXPECT_EQ(stored[0].callsign, caller.call);
+  EXPECT_EQ(answers.size(), 1U);
 }
 
 }  // namespace

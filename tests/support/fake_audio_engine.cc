@@ -16,8 +16,10 @@ class FakeSegment final : public audio::AudioSegment {
     if (!_playsInRealLength || !_voiced) return;
     const auto length = std::chrono::microseconds(
         static_cast<std::int64_t>(audio::sampleCount(_record->pcm)) * 1'000'000 / audio::kSampleRate);
-    _record->playing = platform::mainLoop().startTimer(length, [record = _record] {
-      if (record->finished && !record->stopped) record->finished();
+    // Weak: the record owns the timer, and a strong capture would keep both alive for ever.
+    _record->playing = platform::mainLoop().startTimer(length, [weak = std::weak_ptr(_record)] {
+      const auto record = weak.lock();
+      if (record && record->finished && !record->stopped) record->finished();
     });
   }
   void stop() override {
