@@ -324,5 +324,42 @@ TEST_F(RobotOperatorTest, AQsoFinishedJustBeforeTheStopIsStored) {
   EXPECT_EQ(answers.size(), 1U);
 }
 
+// F5 with a call one character off: the caller repeats his call; ";" then sends the report as Enter would,
+// without filling in the RST.
+TEST_F(RobotOperatorTest, SemicolonAfterTheCallerRepeatedHisCallSendsTheReport) {
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 21);
+  const auto caller = answers.back();
+  ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }));
+  input.hisCall = oneOff(caller.call);
+  keyboard.tap(LogicalKey::f5);
+  ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::heRepeatCorrectCallAnswer); }));
+  input.hisCall = caller.call;
+  keyboard.tap(LogicalKey::semicolon);
+  ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); }));
+  EXPECT_EQ(rstFillCount, 0);
+  input.exchange = caller.exchange;
+  keyboard.tap(LogicalKey::enter);
+  ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+  EXPECT_EQ(rows().front().callsign, caller.call);
+  stopRun();
+}
+
+// A command waiting for silence when the run stops and is destroyed wakes into nothing: no event, no
+// audio, nothing of the run reached (the sanitizer build checks the last).
+TEST_F(RobotOperatorTest, ACommandWaitingForSilenceDiesWithItsRun) {
+  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 8);
+  ASSERT_TRUE(waitUntil([&] { return !player.isIdle(); }));
+  input.hisCall = answers.back().call;
+  keyboard.tap(LogicalKey::f5);
+  settle();
+  ASSERT_FALSE(player.isIdle());
+  session->stop();
+  session.reset();
+  timer.stop();
+  const std::size_t segments = engine.segments.size();
+  EXPECT_FALSE(waitUntil([&] { return engine.segments.size() > segments; }, 30s));
+  EXPECT_EQ(logged.count("event=SubmitCall"), 0U);
+}
+
 }  // namespace
 }  // namespace voxtrel::contest_run
