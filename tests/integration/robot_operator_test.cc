@@ -48,6 +48,11 @@ class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
   }
   ~RobotOperatorTest() override {
     session.reset();
+    player.stopPlay();
+    timer.stop();
+    // Steps of the run asleep on a timer wake, find the run gone and end, so no task is left suspended.
+    settle();
+    loop.advance(1s);
     settle();
   }
 
