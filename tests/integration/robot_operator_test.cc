@@ -231,24 +231,35 @@ TEST_F(RobotOperatorTest, AnIdleOperatorHearsTheCallerEveryTenSecondsAndNothingA
   EXPECT_FALSE(waitUntil([&] { return engine.segments.size() > afterStop; }, 30s));
 }
 
-TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsAndTheSameCallers) {
+// With the mixed letter style every spoken letter draws from the run's random source: the same seeds must
+// still give the same rows, the same callers and, segment for segment, the same audio.
+TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsCallersAndAudio) {
+  settings.setPhonicType(audio::PhonicType::mixed);
+  struct Run {
+    std::vector<db::QsoTableData> rows;
+    std::vector<training::ContestAnswer> answers;
+    std::vector<audio::PcmBuffer> audio;
+  };
   const auto work = [&] {
+    const std::size_t firstSegment = engine.segments.size();
     startRun(contest_type::cqWpxDefinition(), TrainingMode::pileup, TrainingDifficulty::advanced, 99);
     for (int qso = 0; qso < 5; ++qso) workRunQso(answers.back().call, answers.back().exchange);
-    auto stored = rows();
-    for (auto& row : stored) {
+    Run run{rows(), answers, {}};
+    for (auto& row : run.rows) {
       row.id = 0;
       row.runId.clear();
     }
-    auto served = answers;
+    for (std::size_t i = firstSegment; i < engine.segments.size(); ++i) run.audio.push_back(engine.segments[i]->pcm);
     stopRun();
-    return std::make_pair(stored, served);
+    return run;
   };
-  const auto first = work();
-  const auto second = work();
-  EXPECT_EQ(first.first, second.first);
-  EXPECT_EQ(first.second, second.second);
-  for (const auto& answer : first.second) EXPECT_EQ(answer.pileupCallsigns.size(), 3U);
+  const Run first = work();
+  const Run second = work();
+  EXPECT_EQ(first.rows, second.rows);
+  EXPECT_EQ(first.answers, second.answers);
+  ASSERT_EQ(first.audio.size(), second.audio.size());
+  for (std::size_t i = 0; i < first.audio.size(); ++i) EXPECT_TRUE(first.audio[i] == second.audio[i]) << "segment " << i;
+  for (const auto& answer : first.answers) EXPECT_EQ(answer.pileupCallsigns.size(), 3U);
 }
 
 // Search and pounce in CQ WW: the robot answers each CQ, copies the exchange and sends its own.
