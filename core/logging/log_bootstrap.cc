@@ -5,6 +5,7 @@
 
 #include "common/directories.h"
 #include "error_handling.h"
+#include "stack_trace.h"
 #include "logging/describe_directory.h"
 #include "logging/redaction.h"
 #include "logging/session_header.h"
@@ -60,7 +61,9 @@ platform::Task<void> bootstrapLogging(const platform::Directories& directories, 
   const LogLocation location = resolveLogDirectory(directories);
   const auto header = buildSessionHeader(location);
   installLogger(AppLogger::fileBacked(location.directory, sessionHeaderText(header), loop));
-  setUncaughtErrorHandler([](std::exception_ptr error) { log().fatal("Uncaught asynchronous error", "crash", error); });
+  setUncaughtErrorHandler([](std::exception_ptr error) {
+    log().fatal("Uncaught asynchronous error", "crash", error, stackTraceOf(error));
+  });
 
   auto logReady = [&]() -> platform::Task<void> {
     log().info("log directory resolved", "boot",

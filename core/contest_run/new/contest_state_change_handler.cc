@@ -9,6 +9,7 @@
 #include "contest_run/state_machine/single_call/search_and_pounce_state.h"
 #include "logging/log.h"
 #include "platform/main_loop.h"
+#include "stack_trace.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -69,7 +70,7 @@ platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row, R
     if (!life->disposed && score != nullptr) score->addQso(rows, *stored);
   } catch (const std::exception& error) {
     logging::log().error("failed to log the QSO, advancing anyway", kStateCategory,
-                         {.error = error, .fields = {{"call", row.callsign}}});
+                         {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = stackTraceOf(error)});
   }
 }
 
@@ -162,7 +163,9 @@ platform::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStat
   } catch (const std::exception& error) {
     if (!life->disposed) {
       logging::log().error("Failed to play audio for state change", kStateCategory,
-                           {.error = error, .fields = {{"to", describe(state.get())}, {"event", describe(event.get())}}});
+                           {.error = error,
+                            .fields = {{"to", describe(state.get())}, {"event", describe(event.get())}},
+                            .stackTrace = stackTraceOf(error)});
     }
   }
   if (life->disposed) {

@@ -113,7 +113,11 @@ TEST_F(LogBootstrapTest, StorageProbeDescribesDocumentsAndRoots) {
 TEST_F(LogBootstrapTest, BootstrapInstallsTheFileLoggerAndTracesFourSteps) {
   BootTrace trace;
   runTask(loop, bootstrapLogging(directories, loop, trace));
-  handleUncaughtError(std::make_exception_ptr(std::runtime_error("late failure")));
+  try {
+    throw std::runtime_error("late failure");
+  } catch (...) {
+    handleUncaughtError(std::current_exception());
+  }
   runTask(loop, flushLogs());
   const std::string text = readFile(folder / "support" / "log" / "latest.log");
   EXPECT_TRUE(text.starts_with("# app=voxtrel version=")) << text;
@@ -129,6 +133,8 @@ TEST_F(LogBootstrapTest, BootstrapInstallsTheFileLoggerAndTracesFourSteps) {
   EXPECT_NE(text.find(" cxx=\""), std::string::npos);
   EXPECT_NE(text.find(R"(FATAL crash     msg="Uncaught asynchronous error")"), std::string::npos);
   EXPECT_NE(text.find("    error: std::runtime_error: late failure"), std::string::npos);
+  // The stack where it was thrown follows, frame by frame.
+  EXPECT_NE(text.find("#0 "), std::string::npos) << text;
 }
 
 }  // namespace
