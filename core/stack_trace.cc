@@ -3,6 +3,7 @@
 #include <backtrace.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 
 #include <array>
 #include <cstdlib>
@@ -32,6 +33,23 @@ struct Collected {
   int frame = 0;
 };
 
+constexpr std::size_t kMaxFrames = 64;
+
+// The return addresses of a stack, innermost first: cheap to take, named only when somebody asks.
+struct RawStack {
+  std::array<void*, kMaxFrames> addresses{};
+  std::size_t count = 0;
+};
+
+[[gnu::noinline]] RawStack takeStack(int skip) {
+  RawStack stack;
+  std::array<void*, kMaxFrames> taken{};
+  const int depth = ::backtrace(taken.data(), static_cast<int>(taken.size()));
+  // Frame 0 is this function itself.
+  for (int i = skip + 1; i < depth; ++i) stack.addresses[stack.count++] = taken[static_cast<std::size_t>(i)];
+  return stack;
+}
+
 int addFrame(void* data, std::uintptr_t pc, const char* file, int line, const char* function) {
   auto& collected = *static_cast<Collected*>(data);
   std::string entry = "#" + std::to_string(collected.frame++) + " ";
@@ -45,32 +63,45 @@ int addFrame(void* data, std::uintptr_t pc, const char* file, int line, const ch
   if (file != nullptr) entry += " at " + std::string(file) + ":" + std::to_string(line);
   if (!collected.text.empty()) collected.text += '\n';
   collected.text += entry;
-  return collected.frame >= 64 ? 1 : 0;
+  return 0;
 }
 
 void ignoreError(void*, const char*, int) {}
 
+// Debug information is read here, on demand: the first call loads it, which a throw must never wait for.
+std::string symbolize(const RawStack& stack) {
+  Collected collected;
+  for (std::size_t i = 0; i < stack.count; ++i) {
+    // A return address points past its call; one byte back is the call itself.
+    const auto pc = reinterpret_cast<std::uintptr_t>(stack.addresses[i]) - 1;
+    const int before = collected.frame;
+    if (state() != nullptr) backtrace_pcinfo(state(), pc, addFrame, ignoreError, &collected);
+    if (collected.frame == before) addFrame(&collected, pc, nullptr, 0, nullptr);
+  }
+  return collected.text;
+}
+
 // The stacks of the most recent throws, by the address of the thrown object.
 class ThrowRecords {
  public:
-  void record(const void* object, std::string trace) {
+  void record(const void* object, const RawStack& stack) {
     std::lock_guard lock(_mutex);
-    _records[_next] = {object, std::move(trace)};
+    _records[_next] = {object, stack};
     _next = (_next + 1) % _records.size();
   }
-  std::optional<std::string> find(const void* object) {
+  std::optional<RawStack> find(const void* object) {
     std::lock_guard lock(_mutex);
     // Newest first: an address may be reused by a later exception.
     for (std::size_t i = 0; i < _records.size(); ++i) {
-      const auto& [address, trace] = _records[(_next + _records.size() - 1 - i) % _records.size()];
-      if (address == object) return trace;
+      const auto& [address, stack] = _records[(_next + _records.size() - 1 - i) % _records.size()];
+      if (address == object) return stack;
     }
     return std::nullopt;
   }
 
  private:
   std::mutex _mutex;
-  std::array<std::pair<const void*, std::string>, 64> _records{};
+  std::array<std::pair<const void*, RawStack>, 64> _records{};
   std::size_t _next = 0;
 };
 
@@ -83,13 +114,13 @@ using CxaThrow = void (*)(void*, std::type_info*, void (*)(void*));
 
 }  // namespace
 
-std::string captureStackTrace(int skip) {
-  Collected collected;
-  if (state() != nullptr) backtrace_full(state(), skip + 1, addFrame, ignoreError, &collected);
-  return collected.text;
-}
+[[gnu::noinline]] std::string captureStackTrace(int skip) { return symbolize(takeStack(skip + 1)); }
 
-std::optional<std::string> stackTraceOf(const std::exception& error) { return throwRecords().find(&error); }
+std::optional<std::string> stackTraceOf(const std::exception& error) {
+  const auto stack = throwRecords().find(&error);
+  if (!stack) return std::nullopt;
+  return symbolize(*stack);
+}
 
 std::optional<std::string> stackTraceOf(const std::exception_ptr& error) {
   if (!error) return std::nullopt;
@@ -109,17 +140,9 @@ std::optional<std::string> stackTraceOf(const std::exception_ptr& error) {
 namespace __cxxabiv1 {
 extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
   static const auto original = reinterpret_cast<voxtrel::CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
-  // Recording may itself throw (out of memory); that throw goes straight through.
-  thread_local bool recording = false;
-  if (!recording) {
-    recording = true;
-    try {
-      // A class object is caught by reference to this very object, which is how `stackTraceOf` finds it.
-      voxtrel::throwRecords().record(object, voxtrel::captureStackTrace(1));
-    } catch (...) {
-    }
-    recording = false;
-  }
+  // Only the return addresses: a throw costs an unwind, never a read of the debug information. A class
+  // object is caught by reference to this very object, which is how `stackTraceOf` finds it again.
+  voxtrel::throwRecords().record(object, voxtrel::takeStack(1));
   original(object, type, destroy);
   std::abort();
 }

@@ -50,7 +50,6 @@ const std::string& callOf(const SingleCallRunState& state) {
 // but its alive token, so it completes even when the run stops meanwhile.
 platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row, RunLifePtr life, ScoreManager* score) {
   try {
-    const std::string loggedCall = row.callsign;
     const auto stored = co_await database.insertQso(row);
     if (!stored) {
       logging::log().warn("QSO was not inserted", kStateCategory);
@@ -62,7 +61,7 @@ platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row, R
                         {{"runId", stored->runId},
                          {"qsoId", stored->id},
                          {"elapsedSeconds", stored->utcInSeconds},
-                         {"call", loggedCall},
+                         {"call", stored->callsign},
                          {"exchange", stored->exchange},
                          {"correctCall", stored->callsignCorrect},
                          {"correctExchange", stored->exchangeCorrect},
