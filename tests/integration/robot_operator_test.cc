@@ -3,6 +3,7 @@
 // its true length in virtual time, keys pressed through the window-wide hook.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
 #include <thread>
 
@@ -330,9 +331,17 @@ TEST_F(RobotOperatorTest, AQsoFinishedJustBeforeTheStopIsStored) {
   keyboard.tap(LogicalKey::enter);
   ASSERT_TRUE(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); }));
   input.exchange = caller.exchange;
+  // Every worker is kept busy, so the closing audio is still loading when the run stops.
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  for (std::size_t i = 0; i < platform::workerPool().threadCount(); ++i) {
+    platform::workerPool().submit([released] { released.wait(); });
+  }
   keyboard.tap(LogicalKey::enter);
   loop.runUntilIdle();
   ASSERT_EQ(state(), QsoStateKind::qsoEnd);
+  session->stop();
+  release.set_value();
   stopRun();
   const auto stored = rows();
   ASSERT_EQ(stored.size(), 1U);
