@@ -3,7 +3,6 @@
 #include <backtrace.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <execinfo.h>
 
 #include <array>
 #include <cstdlib>
@@ -35,18 +34,25 @@ struct Collected {
 
 constexpr std::size_t kMaxFrames = 64;
 
-// The return addresses of a stack, innermost first: cheap to take, named only when somebody asks.
+// The call sites of a stack, innermost first: cheap to take, named only when somebody asks.
 struct RawStack {
-  std::array<void*, kMaxFrames> addresses{};
+  std::array<std::uintptr_t, kMaxFrames> addresses{};
   std::size_t count = 0;
 };
 
+int addAddress(void* data, std::uintptr_t pc) {
+  auto& stack = *static_cast<RawStack*>(data);
+  stack.addresses[stack.count++] = pc;
+  return stack.count == stack.addresses.size() ? 1 : 0;
+}
+
+void ignoreError(void*, const char*, int) {}
+
+// libbacktrace's own unwinder: it counts frames the same way in every build (a sanitizer's interceptor of
+// glibc's backtrace() would add one) and already gives the call sites, not the return addresses.
 [[gnu::noinline]] RawStack takeStack(int skip) {
   RawStack stack;
-  std::array<void*, kMaxFrames> taken{};
-  const int depth = ::backtrace(taken.data(), static_cast<int>(taken.size()));
-  // Frame 0 is this function itself.
-  for (int i = skip + 1; i < depth; ++i) stack.addresses[stack.count++] = taken[static_cast<std::size_t>(i)];
+  if (state() != nullptr) backtrace_simple(state(), skip + 1, addAddress, ignoreError, &stack);
   return stack;
 }
 
@@ -66,14 +72,11 @@ int addFrame(void* data, std::uintptr_t pc, const char* file, int line, const ch
   return 0;
 }
 
-void ignoreError(void*, const char*, int) {}
-
 // Debug information is read here, on demand: the first call loads it, which a throw must never wait for.
 std::string symbolize(const RawStack& stack) {
   Collected collected;
   for (std::size_t i = 0; i < stack.count; ++i) {
-    // A return address points past its call; one byte back is the call itself.
-    const auto pc = reinterpret_cast<std::uintptr_t>(stack.addresses[i]) - 1;
+    const std::uintptr_t pc = stack.addresses[i];
     const int before = collected.frame;
     if (state() != nullptr) backtrace_pcinfo(state(), pc, addFrame, ignoreError, &collected);
     if (collected.frame == before) addFrame(&collected, pc, nullptr, 0, nullptr);
@@ -140,7 +143,7 @@ std::optional<std::string> stackTraceOf(const std::exception_ptr& error) {
 namespace __cxxabiv1 {
 extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
   static const auto original = reinterpret_cast<voxtrel::CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
-  // Only the return addresses: a throw costs an unwind, never a read of the debug information. A class
+  // Only the call sites: a throw costs an unwind, never a read of the debug information. A class
   // object is caught by reference to this very object, which is how `stackTraceOf` finds it again.
   voxtrel::throwRecords().record(object, voxtrel::takeStack(1));
   original(object, type, destroy);
