@@ -5,9 +5,9 @@
 
 #include "audio/audio_loader.h"
 #include "audio/noise_bed.h"
-#include "bench_loop.h"
 #include "platform/file_asset_bundle.h"
 #include "platform/main_loop.h"
+#include "support/run_task.h"
 #include "training/training_profile.h"
 
 namespace {
@@ -37,10 +37,10 @@ BENCHMARK(BM_AdvancedEffectsOn2SecondClip)->Unit(benchmark::kMillisecond);
 void BM_SpellCallsignInAnAccent(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
-  platform::FileAssetBundle assets(VOXTREL_BENCH_ASSETS_DIR);
+  platform::FileAssetBundle assets(VOXTREL_ASSETS_DIR);
   audio::AudioLoader loader(assets);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bench::runBlocking(
+    benchmark::DoNotOptimize(voxtrel::testing::runTask(
         loop, loader.loadAudio("JP", audio::CallsignPayload{"JA1XYZ/P", audio::PhonicType::standard})));
   }
 }

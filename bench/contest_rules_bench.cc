@@ -3,11 +3,11 @@
 // 500-QSO log with either calculator (after every logged QSO).
 #include <benchmark/benchmark.h>
 
-#include "bench_loop.h"
 #include "contest_type/contest_type.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/log.h"
 #include "platform/main_loop.h"
+#include "support/run_task.h"
 
 namespace {
 using namespace voxtrel;
@@ -18,7 +18,7 @@ struct LoadedTable {
   LoadedTable() {
     platform::VirtualEventLoop loop;
     platform::ScopedMainLoop installed(loop);
-    bench::runBlocking(loop, manager.loadDxcc());
+    voxtrel::testing::runTask(loop, manager.loadDxcc());
   }
 };
 
@@ -44,10 +44,10 @@ void BM_ParseBuiltInTableAndBuildMap(benchmark::State& state) {
     // builds the map and also writes the rows to the (in-memory) cache.
     state.PauseTiming();
     auto database = db::AppDatabase::atPath(std::nullopt);
-    bench::runBlocking(loop, database->schemaVersion());
+    voxtrel::testing::runTask(loop, database->schemaVersion());
     dxcc::DxccManager manager(*database);
     state.ResumeTiming();
-    bench::runBlocking(loop, manager.loadDxcc());
+    voxtrel::testing::runTask(loop, manager.loadDxcc());
   }
 }
 BENCHMARK(BM_ParseBuiltInTableAndBuildMap)->Unit(benchmark::kMillisecond);

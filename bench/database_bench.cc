@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "bench_loop.h"
 #include "db/app_database.h"
 #include "platform/main_loop.h"
+#include "support/run_task.h"
 
 namespace {
 using namespace voxtrel;
@@ -31,12 +31,12 @@ void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
   const auto folder = freshFolder("voxtrel-database-bench");
   auto database = db::AppDatabase::atPath(folder / "voxtrel_database.sqlite");
   for (int run = 0; run <= 20; ++run) {
-    for (int n = 0; n < 500; ++n) bench::runBlocking(loop, database->insertQso(qso("run-" + std::to_string(run), n)));
+    for (int n = 0; n < 500; ++n) voxtrel::testing::runTask(loop, database->insertQso(qso("run-" + std::to_string(run), n)));
   }
   int n = 500;
   for (auto _ : state) {
-    bench::runBlocking(loop, database->insertQso(qso("run-0", n++)));
-    benchmark::DoNotOptimize(bench::runBlocking(loop, database->qsosOfRun("run-0")));
+    voxtrel::testing::runTask(loop, database->insertQso(qso("run-0", n++)));
+    benchmark::DoNotOptimize(voxtrel::testing::runTask(loop, database->qsosOfRun("run-0")));
   }
   database.reset();
   fs::remove_all(folder);
@@ -56,11 +56,11 @@ void BM_OpenAndReadPrefixCache(benchmark::State& state) {
       rows.push_back({.call = "P" + std::to_string(i), .dxccId = i % 400, .continent = "EU", .cqz = i % 40, .ituz = i % 90});
     }
     auto database = db::AppDatabase::atPath(path);
-    bench::runBlocking(loop, database->replacePrefixes(std::move(rows)));
+    voxtrel::testing::runTask(loop, database->replacePrefixes(std::move(rows)));
   }
   for (auto _ : state) {
     auto database = db::AppDatabase::atPath(path);
-    benchmark::DoNotOptimize(bench::runBlocking(loop, database->allPrefixes()));
+    benchmark::DoNotOptimize(voxtrel::testing::runTask(loop, database->allPrefixes()));
   }
   fs::remove_all(folder);
 }

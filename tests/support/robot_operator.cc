@@ -1,0 +1,133 @@
+#include "robot_operator.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "platform/worker_pool.h"
+#include "support/run_task.h"
+#include "training/training_profile.h"
+
+namespace voxtrel::testing {
+namespace {
+using namespace std::chrono_literals;
+using contest_run::QsoStateKind;
+using platform::LogicalKey;
+
+void require(bool holds, const std::string& what) {
+  if (!holds) throw std::runtime_error("robot operator: " + what);
+}
+
+}  // namespace
+
+RobotOperator::RobotOperator(platform::VirtualEventLoop& virtualLoop)
+    : loop(virtualLoop),
+      store(platform::JsonFilePreferencesStore::load(folder.path()).store),
+      settings(*store),
+      database(db::AppDatabase::atPath(folder / "voxtrel_database.sqlite")),
+      dxcc(*database),
+      assets(VOXTREL_ASSETS_DIR),
+      callsigns(assets),
+      audioLoader(assets),
+      player(engine),
+      data(audioLoader, player, settings, *database, callsigns, dxcc, input),
+      timer([] {}) {
+  engine.playsInRealLength = true;
+  settings.setStationCallsign(kStation);
+  runTask(loop, dxcc.loadDxcc());
+  runTask(loop, callsigns.loadCallsigns());
+  _rstFills = input.inputControlStream().listen([this](int code) {
+    if (code == contest_run::ContestInputHandler::kRstFilled) ++rstFillCount;
+  });
+}
+
+RobotOperator::~RobotOperator() {
+  session.reset();
+  player.stopPlay();
+  timer.stop();
+  // Steps of the run asleep on a timer wake, find the run gone and end, so no task is left suspended.
+  try {
+    settle();
+    loop.advance(1s);
+    settle();
+  } catch (const std::exception&) {
+    // A worker that never finished has already failed the run that left it.
+  }
+}
+
+void RobotOperator::startRun(Run run) {
+  runId = "run-" + std::to_string(++_runCount);
+  answers.clear();
+  exhaustedReason.reset();
+  contestType = contest_type::buildContestType(run.contest, dxcc, kStation, {});
+  player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
+      training::AudioTrainingProfile::fromDifficulty(run.seed, run.difficulty, 1.0)));
+  runTask(loop, player.startPlay());
+  input.clear();
+  timer.start(run.minutes);
+  contest_run::ContestRunningManager::Setup setup{
+      .runId = runId,
+      .contestType = contestType,
+      .mode = run.mode,
+      .difficulty = run.difficulty,
+      .questionSeed = run.seed,
+      .replay = std::move(run.replay),
+      .onAnswerServed = [this](const training::ContestAnswer& a) { answers.push_back(a); },
+      .onExhausted = [this](const std::string& reason) { exhaustedReason = reason; }};
+  session = std::make_unique<contest_run::ContestRunningManager>(std::move(setup), data, timer, keyboard);
+  _raw = session->scoreManager().rawScoreStream().listen([this](const contest_type::ScoreData& s) { lastRaw = s; });
+  _verified = session->scoreManager().verifiedScoreStream().listen(
+      [this](const contest_type::ScoreData& s) { lastVerified = s; });
+}
+
+void RobotOperator::stopRun() {
+  session->stop();
+  timer.stop();
+  player.stopPlay();
+  settle();
+}
+
+void RobotOperator::settle() {
+  const auto giveUp = std::chrono::steady_clock::now() + 30s;
+  for (;;) {
+    loop.runUntilIdle();
+    if (platform::WorkerPool::jobsInFlight() == 0) {
+      loop.runUntilIdle();
+      if (platform::WorkerPool::jobsInFlight() == 0) return;
+    }
+    require(std::chrono::steady_clock::now() < giveUp, "worker jobs never finished");
+    std::this_thread::sleep_for(50us);
+  }
+}
+
+bool RobotOperator::waitUntil(const std::function<bool()>& done, platform::Duration limit) {
+  const auto until = loop.monotonicNow() + limit;
+  settle();
+  while (!done()) {
+    if (loop.monotonicNow() >= until || !loop.advanceToNextTimer()) return false;
+    settle();
+  }
+  return true;
+}
+
+void RobotOperator::workRunQso(const std::string& call, const std::string& exchange, const std::string& correctedCall) {
+  require(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }),
+          "no caller waited for his call to be copied (" + answers.back().call + ")");
+  const std::size_t served = answers.size();
+  input.hisCall = call;
+  keyboard.tap(LogicalKey::enter);
+  require(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); }), call + " never sent his exchange");
+  if (!correctedCall.empty()) input.hisCall = correctedCall;
+  input.exchange = exchange;
+  keyboard.tap(LogicalKey::enter);
+  require(waitUntil([&] { return answers.size() > served || exhaustedReason.has_value(); }),
+          "no caller came after " + call);
+}
+
+void RobotOperator::workCurrentCaller() {
+  const training::ContestAnswer caller = answers.back();
+  workRunQso(caller.call, caller.exchange);
+}
+
+std::vector<db::QsoTableData> RobotOperator::rows() { return runTask(loop, database->qsosOfRun(runId)); }
+
+}  // namespace voxtrel::testing

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_loader.h"
+#include "audio/audio_player.h"
+#include "callsign/callsign_loader.h"
+#include "contest_run/new/contest_running_manager.h"
+#include "db/app_database.h"
+#include "dxcc/dxcc_manager.h"
+#include "platform/file_asset_bundle.h"
+#include "platform/json_file_preferences_store.h"
+#include "platform/virtual_event_loop.h"
+#include "settings/app_settings.h"
+#include "support/fake_audio_engine.h"
+#include "support/fake_keyboard_hook.h"
+#include "support/temp_dir.h"
+
+namespace voxtrel::testing {
+
+// A station worked by a robot: the real session engine over the shipped voice clips through the real
+// asset bundle, a real SQLite file in a temporary folder, the player over an engine that plays each segment
+// for its true length in virtual time, and keys pressed through the window-wide hook. The robot writes the
+// fields as the input row would and learns each caller from the answers the run serves. Failures throw.
+class RobotOperator {
+ public:
+  static constexpr const char* kStation = "DL1ABC";
+
+  struct Run {
+    const contest_type::ContestDefinition& contest;
+    training::TrainingMode mode = training::TrainingMode::run;
+    training::TrainingDifficulty difficulty = training::TrainingDifficulty::standard;
+    std::int64_t seed = 0;
+    std::unique_ptr<training::ReplayAnswerSource> replay;
+    std::int64_t minutes = 60;
+  };
+
+  // `loop` must be the installed main loop for the robot's whole life.
+  explicit RobotOperator(platform::VirtualEventLoop& loop);
+  RobotOperator(const RobotOperator&) = delete;
+  RobotOperator& operator=(const RobotOperator&) = delete;
+  ~RobotOperator();
+
+  void startRun(Run run);
+  void stopRun();
+
+  // Everything due now, waiting in real time for worker threads, so virtual time only moves on a quiet
+  // loop. Some jobs post nothing back (a settings write), so the count is polled rather than waited on.
+  void settle();
+  // Moves virtual time from timer to timer until `done` holds; false after `limit` of virtual time.
+  bool waitUntil(const std::function<bool()>& done, platform::Duration limit = std::chrono::seconds(60));
+
+  // One run-mode QSO: the call as the robot copies it, then the exchange, then the next caller.
+  void workRunQso(const std::string& call, const std::string& exchange, const std::string& correctedCall = "");
+  // The QSO with the caller the run serves now, copied right.
+  void workCurrentCaller();
+
+  [[nodiscard]] contest_run::QsoStateKind state() const { return session->currentState()->kind(); }
+  [[nodiscard]] bool ready(contest_run::QsoStateKind kind) const { return state() == kind && player.isIdle(); }
+  [[nodiscard]] std::vector<db::QsoTableData> rows();
+
+  platform::VirtualEventLoop& loop;
+  TempDir folder;
+  std::unique_ptr<platform::JsonFilePreferencesStore> store;
+  settings::AppSettings settings;
+  std::unique_ptr<db::AppDatabase> database;
+  dxcc::DxccManager dxcc;
+  platform::FileAssetBundle assets;
+  callsign::CallsignLoader callsigns;
+  audio::AudioLoader audioLoader;
+  FakeAudioEngine engine;
+  audio::AudioPlayer player;
+  contest_run::ContestInputHandler input;
+  contest_run::ContestDataManager data;
+  contest_run::ContestTimer timer;
+  FakeKeyboardHook keyboard;
+  std::shared_ptr<const contest_type::ContestType> contestType;
+  std::unique_ptr<contest_run::ContestRunningManager> session;
+  std::string runId;
+  std::vector<training::ContestAnswer> answers;
+  std::optional<std::string> exhaustedReason;
+  int rstFillCount = 0;
+  contest_type::ScoreData lastRaw, lastVerified;
+
+ private:
+  int _runCount = 0;
+  platform::Subscription _rstFills, _raw, _verified;
+};
+
+}  // namespace voxtrel::testing
