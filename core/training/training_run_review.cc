@@ -44,11 +44,11 @@ UtcTime requiredTime(const json& object, const char* key) {
 }  // namespace
 
 TrainingRunReview TrainingRunReview::fromQsos(std::string endReason, TrainingRunMetadata metadata,
-                                              const std::vector<db::QsoTableData>& rows, std::int64_t score) {
+                                              const std::vector<db::QsoTableData>& rows, std::int64_t score,
+                                              UtcTime endedAt) {
   const auto unique = contest_run::uniqueQsos(rows);
   TrainingRunReview review{.metadata = std::move(metadata),
-                           .endedAt = std::chrono::time_point_cast<std::chrono::microseconds>(
-                               std::chrono::system_clock::now()),
+                           .endedAt = endedAt,
                            .qsoCount = static_cast<std::int64_t>(unique.size()),
                            .score = score,
                            .duplicateCount = static_cast<std::int64_t>(rows.size() - unique.size()),

@@ -24,9 +24,11 @@ struct TrainingRunReview {
   std::int64_t duplicateCount = 0;
   std::string endReason = "stopped";
 
-  // Counts the unique QSOs of `rows` and what was copied wrong; ends now.
+  // Counts the unique QSOs of `rows` and what was copied wrong; the run ended at `endedAt`, read from the
+  // same clock as its start.
   [[nodiscard]] static TrainingRunReview fromQsos(std::string endReason, TrainingRunMetadata metadata,
-                                                  const std::vector<db::QsoTableData>& rows, std::int64_t score);
+                                                  const std::vector<db::QsoTableData>& rows, std::int64_t score,
+                                                  UtcTime endedAt);
 
   [[nodiscard]] std::chrono::microseconds duration() const { return endedAt - metadata.startedAt; }
   // QSOs per hour over whole seconds; 0 for a run shorter than one second.

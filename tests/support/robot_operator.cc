@@ -79,6 +79,27 @@ void RobotOperator::startRun(Run run) {
       [this](const contest_type::ScoreData& s) { lastVerified = s; });
 }
 
+void RobotOperator::startContest() { runTask(loop, manager.startContest()); }
+
+contest_run::ContestRunningManager& RobotOperator::activeSession() const {
+  if (session) return *session;
+  require(manager.runningManager() != nullptr, "no run has started");
+  return *manager.runningManager();
+}
+
+training::ContestAnswer RobotOperator::currentCaller() const {
+  if (session) {
+    require(!answers.empty(), "no caller served");
+    return answers.back();
+  }
+  require(!manager.events().empty(), "no caller served");
+  const training::TrainingRunEvent& event = manager.events().back();
+  return {.call = event.callsign, .exchange = event.exchange, .pileupCallsigns = event.pileupCallsigns,
+          .mode = training::trainingModeFromId(event.modeId)};
+}
+
+std::size_t RobotOperator::servedCount() const { return session ? answers.size() : manager.events().size(); }
+
 void RobotOperator::stopRun() {
   session->stop();
   timer.stop();
@@ -111,20 +132,23 @@ bool RobotOperator::waitUntil(const std::function<bool()>& done, platform::Durat
 
 void RobotOperator::workRunQso(const std::string& call, const std::string& exchange, const std::string& correctedCall) {
   require(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }),
-          "no caller waited for his call to be copied (" + answers.back().call + ")");
-  const std::size_t served = answers.size();
+          "no caller waited for his call to be copied (" + currentCaller().call + ")");
+  const std::size_t served = servedCount();
   input.hisCall = call;
   keyboard.tap(LogicalKey::enter);
   require(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); }), call + " never sent his exchange");
   if (!correctedCall.empty()) input.hisCall = correctedCall;
   input.exchange = exchange;
   keyboard.tap(LogicalKey::enter);
-  require(waitUntil([&] { return answers.size() > served || exhaustedReason.has_value(); }),
+  const bool managed = !session;
+  require(waitUntil([&] {
+            return servedCount() > served || exhaustedReason.has_value() || (managed && !manager.isContestRunning());
+          }),
           "no caller came after " + call);
 }
 
 void RobotOperator::workCurrentCaller() {
-  const training::ContestAnswer caller = answers.back();
+  const training::ContestAnswer caller = currentCaller();
   workRunQso(caller.call, caller.exchange);
 }
 

@@ -10,6 +10,7 @@
 #include "audio/audio_loader.h"
 #include "audio/audio_player.h"
 #include "callsign/callsign_loader.h"
+#include "contest_run/new/contest_manager.h"
 #include "contest_run/new/contest_running_manager.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
@@ -46,8 +47,17 @@ class RobotOperator {
   RobotOperator& operator=(const RobotOperator&) = delete;
   ~RobotOperator();
 
+  // A session of the robot's own, set up directly.
   void startRun(Run run);
   void stopRun();
+  // A run through the contest manager, as the run button starts one: what it plays comes from `settings`.
+  void startContest();
+
+  // The robot's own session while it has one, else the manager's.
+  [[nodiscard]] contest_run::ContestRunningManager& activeSession() const;
+  // The caller the run serves now, and how many it has served.
+  [[nodiscard]] training::ContestAnswer currentCaller() const;
+  [[nodiscard]] std::size_t servedCount() const;
 
   // Everything due now, waiting in real time for worker threads, so virtual time only moves on a quiet
   // loop. Some jobs post nothing back (a settings write), so the count is polled rather than waited on.
@@ -60,7 +70,7 @@ class RobotOperator {
   // The QSO with the caller the run serves now, copied right.
   void workCurrentCaller();
 
-  [[nodiscard]] contest_run::QsoStateKind state() const { return session->currentState()->kind(); }
+  [[nodiscard]] contest_run::QsoStateKind state() const { return activeSession().currentState()->kind(); }
   [[nodiscard]] bool ready(contest_run::QsoStateKind kind) const { return state() == kind && player.isIdle(); }
   [[nodiscard]] std::vector<db::QsoTableData> rows();
 
@@ -79,6 +89,7 @@ class RobotOperator {
   contest_run::ContestDataManager data;
   contest_run::ContestTimer timer;
   FakeKeyboardHook keyboard;
+  contest_run::ContestManager manager{data, keyboard};
   std::shared_ptr<const contest_type::ContestType> contestType;
   std::unique_ptr<contest_run::ContestRunningManager> session;
   std::string runId;

@@ -30,7 +30,8 @@ TrainingRunMetadata metadata() {
 TEST(TrainingRunReviewTest, FromQsosCountsUniqueQsosAndErrors) {
   std::vector<db::QsoTableData> rows{row(1, "K1ABC", "14"), row(2, "k1abc", "15"), row(3, "DL1XYZ", "15")};
   rows[1].callsignCorrect = "K1ABC";
-  auto review = TrainingRunReview::fromQsos("duration_elapsed", metadata(), rows, 42);
+  const UtcTime end = metadata().startedAt + minutes{30};
+  auto review = TrainingRunReview::fromQsos("duration_elapsed", metadata(), rows, 42, end);
   EXPECT_EQ(review.qsoCount, 2);
   EXPECT_EQ(review.duplicateCount, 1);
   EXPECT_EQ(review.exchangeErrors, 1);
@@ -38,8 +39,9 @@ TEST(TrainingRunReviewTest, FromQsosCountsUniqueQsosAndErrors) {
   EXPECT_EQ(review.correctCount, 1);
   EXPECT_EQ(review.score, 42);
   EXPECT_EQ(review.endReason, "duration_elapsed");
+  EXPECT_EQ(review.endedAt, end);
 
-  auto empty = TrainingRunReview::fromQsos("stopped", metadata(), {}, 0);
+  auto empty = TrainingRunReview::fromQsos("stopped", metadata(), {}, 0, end);
   EXPECT_EQ(empty.qsoCount + empty.correctCount + empty.duplicateCount, 0);
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace voxtrel {
+
+// A random (version 4) UUID in its canonical lower-case text form.
+[[nodiscard]] std::string randomUuid();
+
+}  // namespace voxtrel

@@ -1,0 +1,279 @@
+// The contest manager started and stopped as the run button does, with a robot working the runs through
+// the real engine: seeds, replays, the event log, the history and the refusals.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "contest_run/new/contest_manager.h"
+#include "support/memory_assets.h"
+#include "support/robot_operator.h"
+#include "support/scoped_logger.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::contest_run {
+namespace {
+using namespace std::chrono_literals;
+
+class ContestManagerTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  ContestManagerTest() {
+    robot.settings.setContestDuration(5);
+    ends = manager.isContestRunningStream().listen([this](bool running) { flags.push_back(running); });
+    reviews = manager.reviewStream().listen([this](const training::TrainingRunReview& r) { published.push_back(r); });
+  }
+
+  // Works callers until the run ends by itself.
+  void workToTheEnd() {
+    while (manager.isContestRunning()) {
+      if (!robot.waitUntil([&] {
+            return !manager.isContestRunning() || robot.ready(QsoStateKind::waitingSubmitCall);
+          })) {
+        FAIL() << "the run neither ended nor waited for a call";
+      }
+      if (manager.isContestRunning()) robot.workCurrentCaller();
+    }
+    robot.settle();
+  }
+
+  std::vector<db::EventLogTableData> eventRows(const std::string& runId) {
+    return voxtrel::testing::runTask(loop, robot.database->eventsOfRun(runId));
+  }
+
+  voxtrel::testing::ScopedLogger logged;
+  voxtrel::testing::RobotOperator robot{loop};
+  ContestManager& manager = robot.manager;
+  settings::AppSettings& settings = robot.settings;
+  std::vector<bool> flags;
+  std::vector<training::TrainingRunReview> published;
+  platform::Subscription ends, reviews;
+};
+
+TEST_F(ContestManagerTest, ThreeRunsEndByTimeByStopAndByTheEndOfTheirReplay) {
+  // Run 1: one minute, worked until the time is up.
+  settings.setContestDuration(1);
+  const auto started = loop.monotonicNow();
+  robot.startContest();
+  ASSERT_TRUE(manager.isContestRunning());
+  const std::string first = manager.currentRunId();
+  EXPECT_EQ(manager.answerSource(), "live");
+  workToTheEnd();
+  EXPECT_LE(loop.monotonicNow() - started, 61s);
+  ASSERT_EQ(published.size(), 1U);
+  EXPECT_EQ(published[0].endReason, "duration_elapsed");
+  EXPECT_EQ(published[0].metadata.runId, first);
+  EXPECT_GT(published[0].qsoCount, 0);
+
+  // Run 2: stopped by the operator after four QSOs.
+  settings.setContestDuration(10);
+  robot.startContest();
+  const std::string second = manager.currentRunId();
+  for (int qso = 0; qso < 4; ++qso) robot.workCurrentCaller();
+  const std::vector<training::TrainingRunEvent> served = manager.events();
+  ASSERT_EQ(served.size(), 5U);
+  manager.stopContest();
+  robot.settle();
+  ASSERT_EQ(published.size(), 2U);
+  EXPECT_EQ(published[1].endReason, "stopped");
+  EXPECT_EQ(published[1].qsoCount, 4);
+
+  const auto rows = eventRows(second);
+  ASSERT_EQ(rows.size(), served.size());
+  const std::regex payloadForm(
+      R"(\{"elapsedMs":\d+,"type":"answer","callsign":"[A-Z0-9/]+","exchange":"[^"]*","pileupCallsigns":\["[A-Z0-9/]+"\],"modeId":"run"\})");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].payload, served[i].encode()) << i;
+    EXPECT_TRUE(std::regex_match(rows[i].payload, payloadForm)) << rows[i].payload;
+    EXPECT_EQ(rows[i].eventType, "answer");
+    EXPECT_EQ(rows[i].elapsedMs, served[i].elapsedMs);
+    EXPECT_EQ(rows[i].createdAtUtc, rows[0].createdAtUtc);
+  }
+
+  // Run 3: the replay of run 2 serves its callers in order and ends with the last one.
+  settings.setPendingReplayRunId(second);
+  robot.startContest();
+  EXPECT_EQ(manager.answerSource(), "recorded-replay");
+  EXPECT_FALSE(settings.pendingReplayRunId());
+  std::vector<std::string> replayed;
+  while (manager.isContestRunning()) {
+    replayed.push_back(robot.currentCaller().call);
+    robot.workCurrentCaller();
+  }
+  robot.settle();
+  std::vector<std::string> original;
+  for (const auto& event : served) original.push_back(event.callsign);
+  EXPECT_EQ(replayed, original);
+  ASSERT_EQ(published.size(), 3U);
+  EXPECT_EQ(published[2].endReason, "replay_completed");
+  EXPECT_EQ(logged.count(R"(answerSource="recorded-replay")"), 1U + served.size());
+
+  const auto history = settings.sessionHistory();
+  ASSERT_EQ(history.size(), 3U);
+  EXPECT_EQ(history[0].metadata.runId, published[2].metadata.runId);
+  EXPECT_EQ(history[1].metadata.runId, second);
+  EXPECT_EQ(history[2].metadata.runId, first);
+  EXPECT_EQ(flags, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+TEST_F(ContestManagerTest, SeedsComeFromPendingThenLockedThenTheClock) {
+  struct Case {
+    const char* name;
+    std::optional<std::int64_t> pendingQuestion, pendingAudio, storedQuestion, storedAudio;
+    bool lockQuestion, lockAudio;
+    std::optional<std::int64_t> question, audio;  // absent: the clock seed
+  };
+  const std::vector<Case> cases{
+      {"nothing set: the audio seed follows the clock's question seed", {}, {}, {}, {}, false, false, {}, {}},
+      {"locked seeds", {}, {}, 11, 12, true, true, 11, 12},
+      {"stored but unlocked seeds are not reused", {}, {}, 11, 12, false, false, {}, {}},
+      {"locked question seed without a value: the clock", {}, {}, {}, 12, true, false, {}, {}},
+      {"pending beats locked", 21, 22, 11, 12, true, true, 21, 22},
+      {"pending question only: audio follows it", 21, {}, {}, {}, false, false, 21, 21},
+      {"locked audio with a clock question seed", {}, {}, {}, 12, false, true, {}, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.setPendingQuestionSeed(c.pendingQuestion);
+    settings.setPendingAudioSeed(c.pendingAudio);
+    settings.setQuestionSeed(c.storedQuestion);
+    settings.setAudioSeed(c.storedAudio);
+    settings.setLockQuestionSeed(c.lockQuestion);
+    settings.setLockAudioSeed(c.lockAudio);
+    const std::int64_t clock = ContestManager::clockSeed(loop.wallNow());
+    robot.startContest();
+    ASSERT_TRUE(manager.metadata());
+    const std::int64_t question = c.question.value_or(clock);
+    EXPECT_EQ(manager.metadata()->questionSeed, question);
+    EXPECT_EQ(manager.metadata()->audioSeed, c.audio.value_or(question));
+    EXPECT_EQ(settings.questionSeed(), manager.metadata()->questionSeed);
+    EXPECT_EQ(settings.audioSeed(), manager.metadata()->audioSeed);
+    EXPECT_FALSE(settings.pendingQuestionSeed());
+    EXPECT_FALSE(settings.pendingAudioSeed());
+    manager.stopContest();
+    robot.settle();
+    loop.advance(1s);  // the next clock seed differs
+  }
+  // A locked question seed that fell back to the clock is stored, so the next locked start reuses it.
+  settings.setQuestionSeed(std::nullopt);
+  settings.setLockQuestionSeed(true);
+  robot.startContest();
+  const std::int64_t fromClock = manager.metadata()->questionSeed;
+  manager.stopContest();
+  loop.advance(5s);
+  robot.startContest();
+  EXPECT_EQ(manager.metadata()->questionSeed, fromClock);
+  manager.stopContest();
+}
+
+TEST_F(ContestManagerTest, APendingReplayIsConsumedEvenWhenItsLogCannotBeRead) {
+  voxtrel::testing::runTask(loop, robot.database->insertEvents({{.runId = "broken", .elapsedMs = 0,
+                                                                 .eventType = "answer", .payload = "not json"}}));
+  settings.setPendingReplayRunId("broken");
+  robot.startContest();
+  EXPECT_FALSE(settings.pendingReplayRunId());
+  EXPECT_TRUE(manager.isContestRunning());
+  EXPECT_EQ(manager.answerSource(), "seed-replay");
+  EXPECT_TRUE(logged.contains(R"(msg="replay log unavailable, falling back to practice seeds")"));
+  EXPECT_TRUE(logged.contains(R"(msg="failed to load replay log")"));
+  EXPECT_TRUE(logged.contains(R"(msg="No recorded answers available; starting practice from seed")"));
+  manager.stopContest();
+
+  // A run with no recorded callers replays from its seeds too.
+  settings.setPendingReplayRunId("never-ran");
+  robot.startContest();
+  EXPECT_EQ(manager.answerSource(), "seed-replay");
+  EXPECT_EQ(logged.count(R"(msg="No recorded answers available; starting practice from seed")"), 2U);
+  manager.stopContest();
+}
+
+TEST_F(ContestManagerTest, AnEmptyCallsignPoolRefusesTheStartButConsumesThePendingSeeds) {
+  voxtrel::testing::MemoryAssets noCallers;
+  noCallers.add(callsign::CallsignLoader::kAssetPath, "  \n\n");
+  callsign::CallsignLoader emptyPool(noCallers);
+  voxtrel::testing::runTask(loop, emptyPool.loadCallsigns());
+  ContestDataManager data{robot.audioLoader, robot.player, settings, *robot.database, emptyPool, robot.dxcc, robot.input};
+  ContestManager refusing(data, robot.keyboard);
+  platform::Subscription starts = refusing.isContestRunningStream().listen([&](bool) { ADD_FAILURE() << "published"; });
+  settings.setPendingQuestionSeed(77);
+  settings.setLockQuestionSeed(true);
+  settings.setQuestionSeed(5);
+
+  voxtrel::testing::runTask(loop, refusing.startContest());
+  loop.runUntilIdle();
+  EXPECT_FALSE(refusing.isContestRunning());
+  EXPECT_FALSE(refusing.isContestStarting());
+  EXPECT_EQ(refusing.runningManager(), nullptr);
+  EXPECT_FALSE(refusing.currentRunId().empty());
+  EXPECT_FALSE(settings.pendingQuestionSeed());
+  EXPECT_EQ(settings.questionSeed(), 77);
+  EXPECT_TRUE(logged.contains(R"(msg="Cannot start training with an empty callsign pool")"));
+}
+
+TEST_F(ContestManagerTest, ASecondStartWhileTheReplayLogLoadsIsRefused) {
+  robot.startContest();
+  for (int qso = 0; qso < 2; ++qso) robot.workCurrentCaller();
+  const std::string replayed = manager.currentRunId();
+  manager.stopContest();
+  robot.settle();
+  logged.logger().setVerbose(true);
+
+  settings.setPendingReplayRunId(replayed);
+  bool firstDone = false;
+  auto first = [&]() -> platform::Task<void> {
+    co_await manager.startContest();
+    firstDone = true;
+  };
+  first().detach();
+  // The log is still loading on the database worker: the first start waits, not yet running.
+  ASSERT_FALSE(firstDone);
+  EXPECT_TRUE(manager.isContestStarting());
+  EXPECT_FALSE(manager.isContestRunning());
+  voxtrel::testing::runTask(loop, manager.startContest());
+  EXPECT_TRUE(logged.contains("start ignored: a run is already starting or running"));
+  robot.settle();
+  ASSERT_TRUE(firstDone);
+  EXPECT_TRUE(manager.isContestRunning());
+  EXPECT_EQ(manager.answerSource(), "recorded-replay");
+  EXPECT_EQ(logged.count(R"(msg="Training started")"), 2U);
+  EXPECT_TRUE(robot.keyboard.hasListener());
+  manager.stopContest();
+  EXPECT_FALSE(robot.keyboard.hasListener());
+}
+
+TEST_F(ContestManagerTest, ASecondStopDoesNothing) {
+  robot.startContest();
+  manager.stopContest();
+  manager.stopContest("duration_elapsed");
+  robot.settle();
+  EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+  ASSERT_EQ(published.size(), 1U);
+  EXPECT_EQ(published[0].endReason, "stopped");
+  EXPECT_EQ(logged.count(R"(msg="Training stopped")"), 1U);
+}
+
+TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
+  robot.store->set("setting_contest_duration", std::int64_t{200});
+  robot.startContest();
+  const auto started = loop.monotonicNow();
+  ASSERT_TRUE(robot.waitUntil([&] { return !manager.isContestRunning(); }, 3h));
+  EXPECT_EQ(loop.monotonicNow() - started, 120min);
+  robot.settle();
+  ASSERT_EQ(published.size(), 1U);
+  EXPECT_EQ(published[0].endReason, "duration_elapsed");
+}
+
+TEST_F(ContestManagerTest, RecentQsoTimesCountADuplicateOnceAtItsFirstTime) {
+  robot.startContest();
+  const std::string run = manager.currentRunId();
+  const std::vector<std::pair<std::int64_t, std::string>> qsos{
+      {10, "K1ABC"}, {20, "DL1XYZ"}, {30, "k1abc"}, {40, "JA1AA"}, {50, "VK2BB"},
+      {60, "G4CC"},  {70, "F5DD"},   {80, "K1ABC "}, {90, "OH1EE"}};
+  for (const auto& [time, call] : qsos) {
+    voxtrel::testing::runTask(loop, robot.database->insertQso({.utcInSeconds = time, .runId = run, .callsign = call}));
+  }
+  EXPECT_EQ(voxtrel::testing::runTask(loop, manager.recentCurrentRunQsoTimes()),
+            (std::vector<std::int64_t>{20, 40, 50, 60, 70, 90}));
+  manager.stopContest();
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
