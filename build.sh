@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev
   libcurl4-openssl-dev libzip-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool unzip
 )
 
 install_missing_packages() {

@@ -58,4 +58,14 @@ std::vector<std::string_view> utf8Characters(std::string_view text) {
   return characters;
 }
 
+std::string toValidUtf8(std::string_view text) {
+  if (isValidUtf8(text)) return std::string(text);
+  std::string valid;
+  valid.reserve(text.size());
+  for (const std::string_view character : utf8Characters(text)) {
+    valid += isValidUtf8(character) ? character : std::string_view("\xEF\xBF\xBD");
+  }
+  return valid;
+}
+
 }  // namespace voxtrel

@@ -13,4 +13,8 @@ namespace voxtrel {
 // is a character of its own, so nothing is lost and no sequence is ever split.
 [[nodiscard]] std::vector<std::string_view> utf8Characters(std::string_view text);
 
+// `text` with every byte that does not begin a well-formed sequence replaced by U+FFFD, so text cut in
+// the middle of a character (or not UTF-8 at all) can still be read and shown.
+[[nodiscard]] std::string toValidUtf8(std::string_view text);
+
 }  // namespace voxtrel

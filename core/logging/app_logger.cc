@@ -139,6 +139,15 @@ void AppLogger::flushNow() noexcept {
   }
 }
 
+void AppLogger::writeWaitingRecords() noexcept {
+  if (!_file) return;
+  try {
+    _file->writeWaitingNow();
+  } catch (...) {
+    // A failed write is reported by the output itself; the caller reads whatever reached the file.
+  }
+}
+
 AppLogger& log() {
   auto& global = globalLogger();
   if (global.current == nullptr) installLogger(AppLogger::consoleOnly());

@@ -69,6 +69,8 @@ class AppLogger {
 
   // Stops the file output's timers, writes what waits and closes the file; nothing for the others.
   void flushNow() noexcept;
+  // Writes the records the file output still holds, and keeps logging; nothing for the other outputs.
+  void writeWaitingRecords() noexcept;
 
   [[nodiscard]] const LogContextBuffer* contextBuffer() const { return _context.get(); }
   [[nodiscard]] const RotatingFileOutput* fileOutput() const { return _file.get(); }

@@ -178,6 +178,11 @@ void RotatingFileOutput::_pruneRotatedFiles() {
   }
 }
 
+void RotatingFileOutput::writeWaitingNow() {
+  if (_closed) return;
+  _writeWaiting();
+}
+
 void RotatingFileOutput::close() {
   if (_closed) return;
   _closed = true;

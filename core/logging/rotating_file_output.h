@@ -34,6 +34,8 @@ class RotatingFileOutput {
   ~RotatingFileOutput();
 
   void output(LogLevel level, std::vector<std::string> lines);
+  // Writes what waits now rather than at the next tick, so a reader of the file sees every record so far.
+  void writeWaitingNow();
   // Stops the timers, writes what waits and closes the file. Items output afterwards are dropped.
   void close();
 

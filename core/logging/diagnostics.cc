@@ -1,0 +1,71 @@
+#include "logging/diagnostics.h"
+
+#include "logging/log.h"
+#include "logging/log_archive.h"
+#include "logging/log_directory.h"
+#include "logging/session_header.h"
+#include "platform/main_loop.h"
+#include "stack_trace.h"
+
+namespace voxtrel::logging {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::shared_ptr<platform::ScreenNotices> shownScreen(const std::weak_ptr<platform::ScreenNotices>& screen) {
+  auto shown = screen.lock();
+  return shown && shown->isShown() ? shown : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path Diagnostics::_logFolder() const {
+  const auto& recorded = logSession().location;
+  return recorded ? recorded->directory : resolveLogDirectory(_directories).directory;
+}
+
+platform::Task<std::string> Diagnostics::diagnosticSummary(DiagnosticSummaryOptions options) {
+  // Records still held by the file output would otherwise be missing: those of the last moments.
+  log().writeWaitingRecords();
+  auto build = [folder = _logFolder(), header = logSession().headerLines, options,
+                now = platform::mainLoop().wallNow()] { return buildDiagnosticSummary(folder, header, options, now); };
+  co_return co_await platform::onWorker(std::move(build));
+}
+
+platform::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchive() {
+  const auto now = platform::mainLoop().wallNow();
+  std::string proposedName = diagnosticArchiveName(now);
+  const std::optional<std::filesystem::path> target = co_await _saveDialog.chooseSaveFile(std::move(proposedName));
+  if (!target) co_return std::nullopt;
+  const DiagnosticSummaryOptions defaults;
+  std::string summary = co_await diagnosticSummary(defaults);
+  auto write = [target = *target, summary = std::move(summary), folder = _logFolder(), now] {
+    writeLogArchive(target, summary, listLogFiles(folder), now);
+    return true;
+  };
+  co_await platform::onWorker(std::move(write));
+  co_return target;
+}
+
+platform::Task<void> Diagnostics::copyDiagnosticSummary(std::weak_ptr<platform::ScreenNotices> screen) {
+  const DiagnosticSummaryOptions defaults;
+  const std::string summary = co_await diagnosticSummary(defaults);
+  _clipboard.setText(summary);
+  if (const auto shown = shownScreen(screen)) shown->showNotice("Diagnostics copied", platform::NoticeKind::success, 2s);
+}
+
+platform::Task<void> Diagnostics::exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen) {
+  try {
+    const std::optional<std::filesystem::path> written = co_await exportLogArchive();
+    if (!written || !shownScreen(screen)) co_return;
+    _clipboard.setText(written->string());
+    if (const auto shown = shownScreen(screen)) {
+      shown->showNotice("Exported to " + written->string(), platform::NoticeKind::success, 4s);
+    }
+  } catch (const std::exception& error) {
+    log().error("log export failed", "crash", {.error = error, .stackTrace = stackTraceOf(error)});
+    if (const auto shown = shownScreen(screen)) shown->showNotice("Log export failed", platform::NoticeKind::warning, 4s);
+  }
+}
+
+}  // namespace voxtrel::logging

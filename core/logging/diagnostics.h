@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "logging/diagnostic_summary.h"
+#include "platform/clipboard.h"
+#include "platform/directories.h"
+#include "platform/save_file_dialog.h"
+#include "platform/screen_notices.h"
+#include "platform/task.h"
+
+namespace voxtrel::logging {
+
+// What a user hands over when something went wrong: a summary of the log on the clipboard, or every log
+// file in a ZIP archive saved where the user chooses.
+class Diagnostics {
+ public:
+  Diagnostics(const platform::Directories& directories, platform::Clipboard& clipboard,
+              platform::SaveFileDialog& saveDialog)
+      : _directories(directories), _clipboard(clipboard), _saveDialog(saveDialog) {}
+
+  // The summary of the current log, including the records written just before the call.
+  [[nodiscard]] platform::Task<std::string> diagnosticSummary(DiagnosticSummaryOptions options = {});
+  // Asks where to save and writes the archive there; absent when the user cancels.
+  [[nodiscard]] platform::Task<std::optional<std::filesystem::path>> exportLogArchive();
+
+  // The user's actions, from a screen that may close meanwhile.
+  [[nodiscard]] platform::Task<void> copyDiagnosticSummary(std::weak_ptr<platform::ScreenNotices> screen);
+  [[nodiscard]] platform::Task<void> exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen);
+
+ private:
+  [[nodiscard]] std::filesystem::path _logFolder() const;
+
+  const platform::Directories& _directories;
+  platform::Clipboard& _clipboard;
+  platform::SaveFileDialog& _saveDialog;
+};
+
+}  // namespace voxtrel::logging

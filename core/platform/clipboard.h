@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace voxtrel::platform {
+
+// The desktop clipboard, for plain text.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual void setText(const std::string& text) = 0;
+};
+
+}  // namespace voxtrel::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/task.h"
+
+namespace voxtrel::platform {
+
+// Asks the user where to save a file, offering `proposedName`; absent when the user cancels.
+class SaveFileDialog {
+ public:
+  virtual ~SaveFileDialog() = default;
+  [[nodiscard]] virtual Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) = 0;
+};
+
+}  // namespace voxtrel::platform
