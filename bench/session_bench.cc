@@ -92,6 +92,34 @@ void BM_F1KeyToOperatorAudio(benchmark::State& state) {
 }
 BENCHMARK(BM_F1KeyToOperatorAudio)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// RUN pressed to the first caller's voice in the player: settings, database, clip loading and effects.
+void BM_StartContestToFirstCallerAudio(benchmark::State& state) {
+  Station station;
+  auto& robot = station.robot;
+  robot.settings.setContestDuration(10);
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    const std::size_t segments = robot.engine.segments.size();
+    const auto pressed = Clock::now();
+    robot.manager.startContest().detach();
+    const bool heard = station.loop.runUntil([&] { return robot.engine.segments.size() > segments; });
+    const double latency = seconds(Clock::now() - pressed);
+    if (!heard) {
+      state.SkipWithError("the first caller was never heard");
+      break;
+    }
+    state.SetIterationTime(latency);
+    latencies.push_back(latency);
+    robot.manager.stopContest();
+    robot.settle();
+    robot.engine.segments.clear();
+  }
+  if (latencies.empty()) return;
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2] * 1000.0;
+}
+BENCHMARK(BM_StartContestToFirstCallerAudio)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
 // A whole run at advanced difficulty: how many times faster than real time it goes.
 void BM_SixtyMinuteRunInVirtualTime(benchmark::State& state) {
   const auto length = quick() ? 3min : 60min;

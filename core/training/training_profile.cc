@@ -51,7 +51,21 @@ audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
 
 double AudioTrainingEffects::noiseBedVolume() const { return parameters(_profile.difficulty).noiseBedVolume; }
 
+AudioTrainingEffects::AudioTrainingEffects(AudioTrainingProfile profile, audio::PcmBuffer noiseBed)
+    : AudioTrainingEffects(profile) {
+  _noiseBed = std::move(noiseBed);
+}
+
+platform::Task<std::unique_ptr<AudioTrainingEffects>> AudioTrainingEffects::prepared(AudioTrainingProfile profile) {
+  auto make = [profile] {
+    return std::make_unique<AudioTrainingEffects>(
+        profile, audio::generateNoiseBedPcm(profile.audioSeed, parameters(profile.difficulty).noiseBedCrashRate));
+  };
+  co_return co_await platform::onWorker(std::move(make));
+}
+
 audio::PcmBuffer AudioTrainingEffects::noiseBedPcm() const {
+  if (_noiseBed) return *_noiseBed;
   return audio::generateNoiseBedPcm(_profile.audioSeed, parameters(_profile.difficulty).noiseBedCrashRate);
 }
 

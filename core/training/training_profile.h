@@ -7,6 +7,7 @@
 #include "audio/pcm.h"
 #include "audio/playback_effects.h"
 #include "audio/ssb_passband.h"
+#include "platform/task.h"
 #include "training/session_random.h"
 #include "training/training_difficulty.h"
 
@@ -29,6 +30,11 @@ struct AudioTrainingProfile {
 class AudioTrainingEffects final : public audio::PlaybackEffects {
  public:
   explicit AudioTrainingEffects(AudioTrainingProfile profile);
+  // With its noise bed made already (it takes a few milliseconds, better spent off the loop).
+  AudioTrainingEffects(AudioTrainingProfile profile, audio::PcmBuffer noiseBed);
+
+  // The effects of `profile` with their bed made on a worker.
+  [[nodiscard]] static platform::Task<std::unique_ptr<AudioTrainingEffects>> prepared(AudioTrainingProfile profile);
 
   [[nodiscard]] audio::PcmBuffer apply(const audio::PcmBuffer& pcm) override;
   [[nodiscard]] double noiseBedVolume() const override;
@@ -41,6 +47,7 @@ class AudioTrainingEffects final : public audio::PlaybackEffects {
   SessionRandom _random;
   std::optional<audio::SsbNoiseShaper> _shaper;
   double _fadingPhase = 0.0;
+  std::optional<audio::PcmBuffer> _noiseBed;
 };
 
 namespace detail {

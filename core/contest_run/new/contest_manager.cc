@@ -149,8 +149,11 @@ platform::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
                        {"answerSource", _answerSource},
                        {"recordedAnswerCount", recordedAnswerCount}});
 
-  _data.audioPlayer.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
-      training::AudioTrainingProfile::fromDifficulty(audioSeed, difficulty, settings.audioVolume())));
+  const training::AudioTrainingProfile profile =
+      training::AudioTrainingProfile::fromDifficulty(audioSeed, difficulty, settings.audioVolume());
+  std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
+  if (life->disposed) co_return;
+  _data.audioPlayer.setTrainingProfile(std::move(effects));
   co_await _data.audioPlayer.startPlay();
   if (life->disposed) co_return;
   _contestTimer.start(settings.contestDuration());
