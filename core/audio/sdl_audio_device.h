@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/mixer/mixer.h"
+#include "audio/mixer_output.h"
 
 namespace voxtrel::audio {
 
@@ -16,18 +17,18 @@ class AudioDeviceError : public std::runtime_error {
 // The output device through SDL: opened at 24,000 Hz mono 16-bit with a small buffer, SDL converting to
 // whatever the hardware wants; its callback pulls samples from the mixer on SDL's audio thread.
 // SDL_AUDIODRIVER chooses the back-end: "disk" writes the mixed output to a file, "dummy" needs no card.
-class SdlAudioDevice {
+class SdlAudioDevice final : public MixerOutput {
  public:
   static constexpr int kBufferFrames = 512;
 
   explicit SdlAudioDevice(Mixer& mixer) : _mixer(mixer) {}
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
-  ~SdlAudioDevice() { close(); }
+  ~SdlAudioDevice() override { close(); }
 
-  void open();
+  void open() override;
   // Stops the callback and releases the device; after it returns `mix` is never called again.
-  void close() noexcept;
+  void close() noexcept override;
   [[nodiscard]] bool isOpen() const { return _device != 0; }
   [[nodiscard]] std::string driverName() const { return _driver; }
 

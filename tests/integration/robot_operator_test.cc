@@ -27,7 +27,7 @@ class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
   voxtrel::testing::ScopedLogger logged;
   voxtrel::testing::RobotOperator robot{loop};
   voxtrel::testing::FakeAudioEngine& engine = robot.engine;
-  voxtrel::testing::FakeKeyboardHook& keyboard = robot.keyboard;
+  platform::ScriptedKeyboardHook& keyboard = robot.keyboard;
   ContestInputHandler& input = robot.input;
   audio::AudioPlayer& player = robot.player;
   std::vector<training::ContestAnswer>& answers = robot.answers;

@@ -16,10 +16,10 @@
 #include "dxcc/dxcc_manager.h"
 #include "platform/file_asset_bundle.h"
 #include "platform/json_file_preferences_store.h"
+#include "platform/scripted_keyboard_hook.h"
 #include "platform/virtual_event_loop.h"
 #include "settings/app_settings.h"
 #include "support/fake_audio_engine.h"
-#include "support/fake_keyboard_hook.h"
 #include "support/temp_dir.h"
 
 namespace voxtrel::testing {
@@ -88,7 +88,7 @@ class RobotOperator {
   contest_run::ContestInputHandler input;
   contest_run::ContestDataManager data;
   contest_run::ContestTimer timer;
-  FakeKeyboardHook keyboard;
+  platform::ScriptedKeyboardHook keyboard;
   contest_run::ContestManager manager{data, keyboard};
   std::shared_ptr<const contest_type::ContestType> contestType;
   std::unique_ptr<contest_run::ContestRunningManager> session;

@@ -3,7 +3,7 @@
 #include "contest_run/new/contest_input_handler.h"
 #include "contest_run/new/key_event_handler.h"
 #include "platform/json_file_preferences_store.h"
-#include "support/fake_keyboard_hook.h"
+#include "platform/scripted_keyboard_hook.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -26,7 +26,7 @@ class OperatorKeysTest : public voxtrel::testing::VirtualLoopTest {
     return std::exchange(events, {});
   }
 
-  voxtrel::testing::FakeKeyboardHook hook;
+  platform::ScriptedKeyboardHook hook;
   std::unique_ptr<KeyEventHandler> handler;
   platform::Subscription hooked, heard, switched;
   Events events;

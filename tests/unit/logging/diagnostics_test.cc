@@ -9,9 +9,9 @@
 #include <memory>
 #include <regex>
 
+#include "common/text_parsing.h"
 #include "logging/app_logger.h"
 #include "logging/log_archive.h"
-#include "common/text_parsing.h"
 #include "logging/log_directory.h"
 #include "support/fake_directories.h"
 #include "support/scoped_logger.h"

@@ -1,4 +1,4 @@
-#include "audio/sdl_audio_engine.h"
+#include "audio/mixer_audio_engine.h"
 
 #include "audio/pcm_to_wav.h"
 #include "audio/wav_to_pcm.h"
@@ -37,25 +37,26 @@ class MixerSegment final : public AudioSegment {
 
 }  // namespace
 
-SdlAudioEngine::SdlAudioEngine(platform::EventLoop& loop) : _mixer(loop) {}
+MixerAudioEngine::MixerAudioEngine(platform::EventLoop& loop, const OutputFactory& makeOutput)
+    : _mixer(loop), _output(makeOutput(_mixer)) {}
 
-SdlAudioEngine::~SdlAudioEngine() { _device.close(); }
+MixerAudioEngine::~MixerAudioEngine() { _output->close(); }
 
-void SdlAudioEngine::initialize() {
-  _device.open();
+void MixerAudioEngine::initialize() {
+  _output->open();
   _initialized = true;
 }
 
-platform::Task<void> SdlAudioEngine::deinitialize() {
+platform::Task<void> MixerAudioEngine::deinitialize() {
   _initialized = false;
   ++_bedGeneration;
   _bedVoice.reset();
-  auto closing = [this] { _device.close(); };
+  auto closing = [this] { _output->close(); };
   co_await platform::onWorker(std::move(closing));
   if (_bedSource) _mixer.disposeSource(*std::exchange(_bedSource, std::nullopt));
 }
 
-std::unique_ptr<AudioSegment> SdlAudioEngine::createSegment(const PcmBuffer& pcm) {
+std::unique_ptr<AudioSegment> MixerAudioEngine::createSegment(const PcmBuffer& pcm) {
   const SourceId source = _mixer.createStreamSource();
   try {
     _mixer.appendToStream(source, toSamples(pcm));
@@ -67,7 +68,7 @@ std::unique_ptr<AudioSegment> SdlAudioEngine::createSegment(const PcmBuffer& pcm
   return std::make_unique<MixerSegment>(_mixer, source);
 }
 
-platform::Task<bool> SdlAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) {
+platform::Task<bool> MixerAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) {
   try {
     co_await stopNoiseBed();
     if (!_initialized || pcm.empty()) co_return false;
@@ -92,7 +93,7 @@ platform::Task<bool> SdlAudioEngine::startNoiseBed(PcmBuffer pcm, double volume)
   }
 }
 
-platform::Task<void> SdlAudioEngine::stopNoiseBed() {
+platform::Task<void> MixerAudioEngine::stopNoiseBed() {
   ++_bedGeneration;
   const auto voice = std::exchange(_bedVoice, std::nullopt);
   const auto source = std::exchange(_bedSource, std::nullopt);
@@ -102,7 +103,7 @@ platform::Task<void> SdlAudioEngine::stopNoiseBed() {
   co_return;
 }
 
-void SdlAudioEngine::fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) {
+void MixerAudioEngine::fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) {
   if (!_initialized || !_bedVoice) return;
   _mixer.fadeVolume(*_bedVoice, volume, duration);
 }

@@ -1,12 +1,10 @@
-#include "support/fake_keyboard_hook.h"
+#include "platform/scripted_keyboard_hook.h"
 
-namespace voxtrel::testing {
-using platform::KeyAction;
-using platform::LogicalKey;
+namespace voxtrel::platform {
 
-void FakeKeyboardHook::send(KeyAction action, LogicalKey key, char character) {
+void ScriptedKeyboardHook::send(KeyAction action, LogicalKey key, char character) {
   // Modifier state as a window system reports it: a modifier's own event does not yet carry it.
-  const platform::KeyEvent event{.action = action,
+  const KeyEvent event{.action = action,
                                  .key = key,
                                  .keycode = static_cast<std::uint32_t>(key) * 256 + static_cast<unsigned char>(character),
                                  .character = character,
@@ -23,4 +21,4 @@ void FakeKeyboardHook::send(KeyAction action, LogicalKey key, char character) {
   }
 }
 
-}  // namespace voxtrel::testing
+}  // namespace voxtrel::platform
