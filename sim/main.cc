@@ -1,0 +1,51 @@
+// voxtrel-sim: a whole practice run from the command line, worked by a robot operator.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/xdg_directories.h"
+#include "sim_options.h"
+#include "simulation.h"
+
+namespace {
+
+void drawProgress(std::int64_t elapsed, std::int64_t total, std::size_t served) {
+  constexpr int kWidth = 30;
+  const int filled = total > 0 ? static_cast<int>(elapsed * kWidth / total) : kWidth;
+  std::fprintf(stderr, "\r[%-*s] %3lld:%02lld / %lld:00  callers %zu", kWidth, std::string(static_cast<std::size_t>(filled), '#').c_str(),
+               static_cast<long long>(elapsed / 60), static_cast<long long>(elapsed % 60),
+               static_cast<long long>(total / 60), served);
+  if (elapsed >= total) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace voxtrel;
+  sim::SimOptions options;
+  try {
+    options = sim::parseSimOptions({argv + 1, argv + argc});
+  } catch (const sim::OptionError& error) {
+    std::cerr << "voxtrel-sim: " << error.what() << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << sim::simUsage();
+    return 0;
+  }
+  try {
+    const platform::XdgDirectories directories;
+    sim::Simulation simulation(options, directories.executableFolder() / "assets",
+                               ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr);
+    std::cout << simulation.run().encode() << std::endl;
+    return 0;
+  } catch (const sim::OptionError& error) {
+    std::cerr << "voxtrel-sim: " << error.what() << "\n";
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "voxtrel-sim: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,138 @@
+#include "sim_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "common/text_parsing.h"
+#include "contest_type/contest_definition.h"
+
+namespace voxtrel::sim {
+namespace {
+
+std::int64_t integerIn(const std::string& option, const std::string& text, std::int64_t low, std::int64_t high) {
+  const auto value = parseInteger(text);
+  if (!value || *value < low || *value > high) {
+    throw OptionError(option + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                      ", not \"" + text + "\"");
+  }
+  return *value;
+}
+
+double realIn(const std::string& option, const std::string& text, double low, double high) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    throw OptionError(option + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                      ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+std::string oneOf(const std::string& option, const std::string& text, const std::vector<std::string>& choices) {
+  if (std::find(choices.begin(), choices.end(), text) != choices.end()) return text;
+  std::string list;
+  for (const auto& choice : choices) list += (list.empty() ? "" : ", ") + choice;
+  throw OptionError(option + " wants one of " + list + ", not \"" + text + "\"");
+}
+
+std::vector<std::string> contestIds() {
+  std::vector<std::string> ids;
+  for (const auto* definition : contest_type::ContestRegistry::all()) ids.emplace_back(definition->id());
+  return ids;
+}
+
+}  // namespace
+
+std::string simUsage() {
+  std::string contests;
+  for (const auto& id : contestIds()) contests += (contests.empty() ? "" : ", ") + id;
+  return "Usage: voxtrel-sim [options]\n"
+         "Runs a whole practice run with a robot operator, as fast as the machine allows, and prints the\n"
+         "run's review as one JSON line.\n"
+         "\n"
+         "The run:\n"
+         "  --contest ID            " + contests + " (default CQ-WPX)\n"
+         "  --mode MODE             run, pileup or search-and-pounce (default run)\n"
+         "  --difficulty LEVEL      beginner, standard or advanced (default standard)\n"
+         "  --minutes N             length of the run, 1 to 120 (default 10)\n"
+         "  --station CALL          the operator's callsign (default DL1ABC)\n"
+         "  --question-seed N       seed of the callers (default: from the clock)\n"
+         "  --audio-seed N          seed of the audio (default: the question seed)\n"
+         "The robot operator:\n"
+         "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
+         "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
+         "  --typing-cps N          characters typed per second, 1 to 50 (default 8)\n"
+         "Where:\n"
+         "  --profile DIR           settings and data of the run (default: a fresh one, removed afterwards)\n"
+         "  --replay-last           replay the last run of the profile, as the history dialog does\n"
+         "  --audio-out FILE.wav    write the run as the operator hears it\n"
+         "  --help                  show this text\n"
+         "\n"
+         "Exit status: 0 when the run completed, 2 for options it cannot use, 1 for a failure.\n";
+}
+
+SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
+  SimOptions options;
+  using Setter = std::function<void(const std::string&)>;
+  const std::map<std::string, Setter> withValue{
+      {"--contest", [&](const std::string& v) { options.contestId = oneOf("--contest", v, contestIds()); }},
+      {"--mode", [&](const std::string& v) { options.modeId = oneOf("--mode", v, {"run", "pileup", "search-and-pounce"}); }},
+      {"--difficulty",
+       [&](const std::string& v) { options.difficultyId = oneOf("--difficulty", v, {"beginner", "standard", "advanced"}); }},
+      {"--minutes", [&](const std::string& v) { options.minutes = integerIn("--minutes", v, 1, 120); }},
+      {"--station",
+       [&](const std::string& v) {
+         if (v.empty() || v.size() > 12 ||
+             !std::all_of(v.begin(), v.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '/'; })) {
+           throw OptionError("--station wants a callsign of letters, digits and '/', not \"" + v + "\"");
+         }
+         options.station = v;
+         std::transform(options.station.begin(), options.station.end(), options.station.begin(),
+                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+       }},
+      {"--question-seed", [&](const std::string& v) { options.questionSeed = integerIn("--question-seed", v, 0, INT64_MAX); }},
+      {"--audio-seed", [&](const std::string& v) { options.audioSeed = integerIn("--audio-seed", v, 0, INT64_MAX); }},
+      {"--copy-errors", [&](const std::string& v) { options.copyErrors = realIn("--copy-errors", v, 0.0, 1.0); }},
+      {"--reaction-ms", [&](const std::string& v) { options.reactionMs = integerIn("--reaction-ms", v, 0, 10000); }},
+      {"--typing-cps", [&](const std::string& v) { options.typingCps = realIn("--typing-cps", v, 1.0, 50.0); }},
+      {"--profile",
+       [&](const std::string& v) {
+         if (v.empty()) throw OptionError("--profile wants a folder");
+         options.profile = v;
+       }},
+      {"--audio-out",
+       [&](const std::string& v) {
+         if (!v.ends_with(".wav")) throw OptionError("--audio-out wants a file name ending in .wav, not \"" + v + "\"");
+         options.audioOut = v;
+       }},
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--replay-last") {
+      options.replayLast = true;
+    } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
+      if (!value) {
+        if (i + 1 >= arguments.size()) throw OptionError(name + " wants a value");
+        value = arguments[++i];
+      }
+      setter->second(*value);
+    } else {
+      throw OptionError("unknown option \"" + arguments[i] + "\" (see --help)");
+    }
+  }
+  if (options.replayLast && !options.profile) {
+    throw OptionError("--replay-last needs the --profile of the run to replay");
+  }
+  return options;
+}
+
+}  // namespace voxtrel::sim

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace voxtrel::sim {
+
+// A command line that cannot be run, with the message for the user.
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SimOptions {
+  std::string contestId = "CQ-WPX";
+  std::string modeId = "run";
+  std::string difficultyId = "standard";
+  std::int64_t minutes = 10;
+  std::string station = "DL1ABC";
+  std::optional<std::int64_t> questionSeed;
+  std::optional<std::int64_t> audioSeed;
+  // The robot operator.
+  double copyErrors = 0.0;
+  std::int64_t reactionMs = 400;
+  double typingCps = 8.0;
+  std::optional<std::filesystem::path> profile;
+  bool replayLast = false;
+  std::optional<std::filesystem::path> audioOut;
+  bool help = false;
+};
+
+// Reads the arguments after the program name; raises `OptionError` for anything it cannot use.
+[[nodiscard]] SimOptions parseSimOptions(const std::vector<std::string>& arguments);
+
+[[nodiscard]] std::string simUsage();
+
+}  // namespace voxtrel::sim

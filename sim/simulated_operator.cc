@@ -1,0 +1,64 @@
+#include "simulated_operator.h"
+
+#include <cctype>
+
+#include "platform/main_loop.h"
+
+namespace voxtrel::sim {
+namespace {
+
+using contest_run::QsoStateKind;
+
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kDigits = "0123456789";
+
+}  // namespace
+
+SimulatedOperator::SimulatedOperator(contest_run::ContestManager& manager, contest_run::ContestInputHandler& input,
+                                     platform::ScriptedKeyboardHook& keyboard, const audio::AudioPlayer& player,
+                                     OperatorHabits habits, std::int64_t seed)
+    : _manager(manager),
+      _input(input),
+      _keyboard(keyboard),
+      _player(player),
+      _habits(habits),
+      _random(static_cast<std::uint64_t>(seed) ^ 0x6f70657261746f72ULL) {}
+
+std::string SimulatedOperator::_copy(const std::string& heard) {
+  std::string copied = heard;
+  for (char& c : copied) {
+    if (_random.nextDouble() >= _habits.copyErrors) continue;
+    const std::string_view alphabet =
+        std::isdigit(static_cast<unsigned char>(c)) ? kDigits : (std::isalpha(static_cast<unsigned char>(c)) ? kLetters : "");
+    if (alphabet.empty()) continue;
+    // Any other character of the same kind.
+    const auto offset = 1 + _random.nextBelow(static_cast<std::uint32_t>(alphabet.size() - 1));
+    const auto at = (alphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))) + offset) % alphabet.size();
+    c = alphabet[at];
+  }
+  return copied;
+}
+
+void SimulatedOperator::observe() {
+  if (!_manager.isContestRunning() || _typing.isActive() || _manager.events().empty()) return;
+  const contest_run::SingleCallRunStatePtr& state = _manager.runningManager()->currentState();
+  if (state == _handled || !_player.isIdle()) return;
+  const QsoStateKind kind = state->kind();
+  const bool callWanted = kind == QsoStateKind::waitingSubmitCall || kind == QsoStateKind::spListeningCq;
+  const bool exchangeWanted = kind == QsoStateKind::waitingSubmitMyExchange || kind == QsoStateKind::spWaitingHisExchange;
+  if (!callWanted && !exchangeWanted) return;
+  _handled = state;
+
+  const training::TrainingRunEvent& caller = _manager.events().back();
+  std::string text = _copy(callWanted ? caller.callsign : caller.exchange);
+  const auto typing = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::duration<double>(static_cast<double>(text.size()) / _habits.typingCps));
+  _typing = platform::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, text] {
+    // The caller may have moved on (a retry) while the robot typed; he then starts over.
+    if (!_manager.isContestRunning() || _manager.runningManager()->currentState() != state) return;
+    (callWanted ? _input.hisCall : _input.exchange) = text;
+    _keyboard.tap(platform::LogicalKey::enter);
+  });
+}
+
+}  // namespace voxtrel::sim

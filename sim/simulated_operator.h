@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "audio/audio_player.h"
+#include "contest_run/new/contest_input_handler.h"
+#include "contest_run/new/contest_manager.h"
+#include "platform/event_loop.h"
+#include "platform/scripted_keyboard_hook.h"
+#include "training/session_random.h"
+
+namespace voxtrel::sim {
+
+// How the robot operator works: how often he miscopies a character, how long he thinks before a key and
+// how fast he types.
+struct OperatorHabits {
+  double copyErrors = 0.0;
+  std::chrono::milliseconds reaction{400};
+  double typingCps = 8.0;
+};
+
+// A robot in the operator's chair. When the caller has finished and the run waits for the operator, he
+// copies what he heard (the caller the run served, miscopied now and then), takes his time to think and
+// type, writes the field and presses Enter. He acts once on each state the run enters.
+class SimulatedOperator {
+ public:
+  SimulatedOperator(contest_run::ContestManager& manager, contest_run::ContestInputHandler& input,
+                    platform::ScriptedKeyboardHook& keyboard, const audio::AudioPlayer& player, OperatorHabits habits,
+                    std::int64_t seed);
+
+  // Looks at the run after each step of time.
+  void observe();
+
+ private:
+  [[nodiscard]] std::string _copy(const std::string& heard);
+
+  contest_run::ContestManager& _manager;
+  contest_run::ContestInputHandler& _input;
+  platform::ScriptedKeyboardHook& _keyboard;
+  const audio::AudioPlayer& _player;
+  OperatorHabits _habits;
+  training::Pcg32 _random;
+  contest_run::SingleCallRunStatePtr _handled;
+  platform::Timer _typing;
+};
+
+}  // namespace voxtrel::sim

@@ -1,0 +1,195 @@
+#include "simulation.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio/audio_loader.h"
+#include "audio/audio_player.h"
+#include "audio/mixer_audio_engine.h"
+#include "callsign/callsign_loader.h"
+#include "contest_run/new/contest_manager.h"
+#include "db/app_database.h"
+#include "dxcc/dxcc_manager.h"
+#include "logging/app_logger.h"
+#include "logging/log.h"
+#include "logging/session_header.h"
+#include "platform/file_asset_bundle.h"
+#include "platform/json_file_preferences_store.h"
+#include "platform/main_loop.h"
+#include "platform/scripted_keyboard_hook.h"
+#include "platform/virtual_event_loop.h"
+#include "platform/worker_pool.h"
+#include "settings/app_settings.h"
+#include "simulated_operator.h"
+#include "wav_stream_writer.h"
+
+namespace voxtrel::sim {
+namespace {
+using namespace std::chrono_literals;
+
+// The mix is pulled this much at a time, as a sound card's buffer would take it.
+constexpr auto kStep = 20ms;
+constexpr std::size_t kSamplesPerStep = audio::kSampleRate * 20 / 1000;
+// After the run ends, its review is saved; it has this long in virtual time to arrive.
+constexpr auto kReviewWait = 30s;
+
+// The mixer's output when the program itself pulls the mix.
+class PulledOutput final : public audio::MixerOutput {
+ public:
+  void open() override {}
+  void close() noexcept override {}
+};
+
+// The loop with every worker job done, so virtual time only moves on once nothing is still being made.
+void settle(platform::VirtualEventLoop& loop) {
+  const auto giveUp = std::chrono::steady_clock::now() + 60s;
+  for (;;) {
+    loop.runUntilIdle();
+    if (platform::WorkerPool::jobsInFlight() == 0) {
+      loop.runUntilIdle();
+      if (platform::WorkerPool::jobsInFlight() == 0) return;
+    }
+    if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("background work never finished");
+    std::this_thread::sleep_for(50us);
+  }
+}
+
+class TemporaryProfile {
+ public:
+  TemporaryProfile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-sim-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary profile");
+    _path = pattern;
+  }
+  TemporaryProfile(const TemporaryProfile&) = delete;
+  TemporaryProfile& operator=(const TemporaryProfile&) = delete;
+  ~TemporaryProfile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+  [[nodiscard]] const std::filesystem::path& path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
+}  // namespace
+
+training::TrainingRunReview Simulation::run() {
+  if (_options.profile) {
+    std::filesystem::create_directories(*_options.profile);
+    return _runIn(*_options.profile);
+  }
+  const TemporaryProfile profile;
+  return _runIn(profile.path());
+}
+
+training::TrainingRunReview Simulation::_runIn(const std::filesystem::path& profile) {
+  platform::VirtualEventLoop loop;
+  platform::ScopedMainLoop installed(loop);
+
+  // The run's log goes where the program's would, in the profile; standard output carries the review.
+  const logging::LogLocation logLocation{profile / "log", 0};
+  std::filesystem::create_directories(logLocation.directory);
+  auto logger = logging::AppLogger::fileBacked(
+      logLocation.directory, logging::sessionHeaderText(logging::buildSessionHeader(logLocation)), loop);
+  logging::ScopedLoggerOverride logging(*logger);
+
+  auto store = platform::JsonFilePreferencesStore::load(profile / "config").store;
+  settings::AppSettings settings(*store);
+  auto database = db::AppDatabase::atPath(profile / "voxtrel_database.sqlite");
+  dxcc::DxccManager dxcc(*database);
+  platform::FileAssetBundle assets(_assets);
+  callsign::CallsignLoader callsigns(assets);
+  audio::AudioLoader audioLoader(assets);
+  audio::MixerAudioEngine engine(loop, [](audio::Mixer&) { return std::make_unique<PulledOutput>(); });
+  engine.initialize();
+  audio::AudioPlayer player(engine);
+  contest_run::ContestInputHandler input;
+  contest_run::ContestDataManager data{audioLoader, player, settings, *database, callsigns, dxcc, input};
+  platform::ScriptedKeyboardHook keyboard;
+  contest_run::ContestManager manager(data, keyboard);
+
+  auto wait = [&](platform::Task<void> task) {
+    bool done = false;
+    std::exception_ptr failure;
+    [](platform::Task<void> inner, bool& finished, std::exception_ptr& error) -> platform::Task<void> {
+      try {
+        co_await std::move(inner);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      finished = true;
+    }(std::move(task), done, failure).detach();
+    while (!done) {
+      settle(loop);
+      if (!done && !loop.runUntil([&] { return done || platform::WorkerPool::jobsInFlight() == 0; })) {
+        throw std::runtime_error("a start-up step never finished");
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
+  };
+  wait(dxcc.loadDxcc());
+  wait(callsigns.loadCallsigns());
+
+  settings.setContestId(_options.contestId);
+  settings.setContestModeId(_options.modeId);
+  settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
+  settings.setContestDuration(_options.minutes);
+  settings.setStationCallsign(_options.station);
+  settings.setLockQuestionSeed(false);
+  settings.setLockAudioSeed(false);
+  if (_options.replayLast) {
+    // As the history dialog schedules a replay: the run's seeds and its recorded callers.
+    const auto history = settings.sessionHistory();
+    if (history.empty()) throw OptionError("--replay-last: this profile holds no run to replay");
+    settings.setPendingQuestionSeed(history.front().metadata.questionSeed);
+    settings.setPendingAudioSeed(history.front().metadata.audioSeed);
+    settings.setPendingReplayRunId(history.front().metadata.runId);
+  }
+  if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
+  if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);
+
+  std::optional<training::TrainingRunReview> review;
+  const platform::Subscription reviews =
+      manager.reviewStream().listen([&](const training::TrainingRunReview& saved) { review = saved; });
+
+  wait(manager.startContest());
+  if (!manager.isContestRunning()) throw std::runtime_error("the run did not start (see the log)");
+
+  std::optional<WavStreamWriter> audioOut;
+  if (_options.audioOut) audioOut.emplace(*_options.audioOut);
+  SimulatedOperator robot(manager, input, keyboard, player,
+                          {.copyErrors = _options.copyErrors,
+                           .reaction = std::chrono::milliseconds(_options.reactionMs),
+                           .typingCps = _options.typingCps},
+                          manager.metadata()->questionSeed);
+
+  std::vector<std::int16_t> mixed(kSamplesPerStep);
+  const std::int64_t total = _options.minutes * 60;
+  std::int64_t reported = -1;
+  while (manager.isContestRunning()) {
+    robot.observe();
+    engine.mixer().mix(mixed);
+    if (audioOut) audioOut->write(mixed);
+    loop.advance(kStep);
+    settle(loop);
+    const std::int64_t elapsed = manager.contestTimer().elapsed().count();
+    if (_progress && elapsed != reported) {
+      reported = elapsed;
+      _progress(elapsed, total, manager.events().size());
+    }
+  }
+  if (audioOut) audioOut->finish();
+  for (auto waited = 0ms; !review && waited < kReviewWait; waited += kStep) {
+    loop.advance(kStep);
+    settle(loop);
+  }
+  wait(settings.whenPersisted());
+  if (!review) throw std::runtime_error("the run's review was never saved");
+  return *review;
+}
+
+}  // namespace voxtrel::sim

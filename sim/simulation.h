@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "sim_options.h"
+#include "training/training_run_review.h"
+
+namespace voxtrel::sim {
+
+// One practice run through the real contest manager on a virtual-time loop: the shipped assets, a real
+// settings store and database in the profile, our mixer pulled in step with virtual time, and a robot in
+// the operator's chair. As fast as the machine allows, and the same every time for the same seeds.
+class Simulation {
+ public:
+  // Told the run's elapsed and total seconds and the callers served so far, about once a virtual second.
+  using Progress = std::function<void(std::int64_t elapsed, std::int64_t total, std::size_t served)>;
+
+  Simulation(SimOptions options, std::filesystem::path assetsFolder, Progress progress = {})
+      : _options(std::move(options)), _assets(std::move(assetsFolder)), _progress(std::move(progress)) {}
+
+  // Runs to the end of the run and returns its review. Raises `OptionError` for a replay without a run to
+  // replay, anything else for a failure.
+  [[nodiscard]] training::TrainingRunReview run();
+
+ private:
+  [[nodiscard]] training::TrainingRunReview _runIn(const std::filesystem::path& profile);
+
+  SimOptions _options;
+  std::filesystem::path _assets;
+  Progress _progress;
+};
+
+}  // namespace voxtrel::sim
