@@ -1,0 +1,38 @@
+// voxtrel-sim as a user runs it: a 60-minute run at advanced difficulty, without and with the WAV file of
+// the whole run. Pin it to one core (taskset -c 0) for the figures.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string minutes() { return std::getenv("VOXTREL_BENCH_QUICK") != nullptr ? "2" : "60"; }
+
+void runSim(benchmark::State& state, const std::string& extra) {
+  voxtrel::testing::TempDir scratch;
+  const std::string command = std::string(VOXTREL_SIM_PROGRAM) + " --difficulty advanced --question-seed 60 --minutes " +
+                              minutes() + extra + " --profile " + (scratch / "profile").string() + " >/dev/null";
+  for (auto _ : state) {
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("voxtrel-sim failed");
+      break;
+    }
+  }
+}
+
+void BM_Sim60MinutesAdvanced(benchmark::State& state) { runSim(state, ""); }
+BENCHMARK(BM_Sim60MinutesAdvanced)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_Sim60MinutesAdvancedWithAudioOut(benchmark::State& state) {
+  voxtrel::testing::TempDir out;
+  runSim(state, " --audio-out " + (out / "run.wav").string());
+}
+BENCHMARK(BM_Sim60MinutesAdvancedWithAudioOut)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,192 @@
+// voxtrel-sim run as a user runs it: its options, its output, a replay of the run before, and the WAV
+// file of what the operator heard.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "support/temp_dir.h"
+#include "training/training_run_review.h"
+
+namespace voxtrel {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Outcome runSim(const std::string& arguments) {
+  testing::TempDir scratch;
+  const std::string command =
+      std::string(VOXTREL_SIM_PROGRAM) + " " + arguments + " 2>" + (scratch / "stderr").string();
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.out += buffer.data();
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.err = testing::readFile(scratch / "stderr");
+  return outcome;
+}
+
+// What a run served, in order, from its log.
+std::vector<std::string> servedAnswers(const std::filesystem::path& profile) {
+  const std::string log = testing::readFile(profile / "log" / "latest.log");
+  const std::regex served(R"re(Answer served.*questionIndex=(\d+) answerSource="[a-z-]+" elapsedMs=(\d+) (call=.*))re");
+  std::vector<std::string> answers;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), served); it != std::sregex_iterator(); ++it) {
+    answers.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
+  }
+  return answers;
+}
+
+std::vector<std::string> qsoRows(const std::filesystem::path& profile) {
+  SQLite::Database database((profile / "voxtrel_database.sqlite").string());
+  SQLite::Statement select(database,
+                           "SELECT utc_in_seconds, callsign, callsign_correct, exchange, exchange_correct FROM qso_table "
+                           "ORDER BY id");
+  std::vector<std::string> rows;
+  while (select.executeStep()) {
+    std::string row;
+    for (int column = 0; column < 5; ++column) row += select.getColumn(column).getString() + "|";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+training::TrainingRunReview reviewOf(const Outcome& outcome) {
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
+  return training::TrainingRunReview::decode(outcome.out);
+}
+
+TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"--mode foo", "--mode wants one of run, pileup, search-and-pounce"},
+      {"--minutes 0", "--minutes wants a whole number from 1 to 120"},
+      {"--minutes 121", "--minutes wants a whole number from 1 to 120"},
+      {"--minutes", "--minutes wants a value"},
+      {"--copy-errors 1.5", "--copy-errors wants a number from 0"},
+      {"--contest CQ-XYZ", "--contest wants one of CQ-WPX"},
+      {"--station 'D L1'", "--station wants a callsign"},
+      {"--audio-out run.mp3", "--audio-out wants a file name ending in .wav"},
+      {"--replay-last", "--replay-last needs the --profile"},
+      {"--fast", "unknown option \"--fast\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome outcome = runSim(c.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(outcome.out.empty());
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+  testing::TempDir empty;
+  const Outcome nothingToReplay = runSim("--profile " + empty.path().string() + " --replay-last --minutes 1");
+  EXPECT_EQ(nothingToReplay.status, 2);
+  EXPECT_NE(nothingToReplay.err.find("no run to replay"), std::string::npos) << nothingToReplay.err;
+
+  const Outcome help = runSim("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--copy-errors P"), std::string::npos);
+}
+
+TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
+  testing::TempDir first, second;
+  const std::string options = " --minutes 3 --mode pileup --difficulty advanced --question-seed 31 --audio-seed 4 "
+                              "--copy-errors 0.05 --reaction-ms 300 --typing-cps 6";
+  training::TrainingRunReview a = reviewOf(runSim("--profile " + first.path().string() + options));
+  training::TrainingRunReview b = reviewOf(runSim("--profile " + second.path().string() + options));
+  EXPECT_NE(a.metadata.runId, b.metadata.runId);
+  EXPECT_GT(a.qsoCount, 5);
+  EXPECT_GT(a.callsignErrors + a.exchangeErrors, 0) << "copy errors were asked for";
+  EXPECT_EQ(a.metadata.questionSeed, 31);
+  EXPECT_EQ(a.metadata.audioSeed, 4);
+  EXPECT_EQ(a.endReason, "duration_elapsed");
+  EXPECT_EQ(a.duration(), std::chrono::minutes(3));
+  for (auto* review : {&a, &b}) {
+    review->metadata.runId.clear();
+    review->metadata.startedAt = {};
+    review->endedAt = {};
+  }
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(servedAnswers(first.path()), servedAnswers(second.path()));
+  EXPECT_EQ(qsoRows(first.path()), qsoRows(second.path()));
+}
+
+TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersAndEnds) {
+  testing::TempDir profile;
+  const training::TrainingRunReview original =
+      reviewOf(runSim("--profile " + profile.path().string() + " --minutes 2 --question-seed 8"));
+  const auto served = servedAnswers(profile.path());
+  ASSERT_GT(served.size(), 3U);
+
+  const training::TrainingRunReview replay =
+      reviewOf(runSim("--profile " + profile.path().string() + " --replay-last --minutes 30"));
+  EXPECT_EQ(replay.endReason, "replay_completed");
+  EXPECT_EQ(replay.metadata.questionSeed, original.metadata.questionSeed);
+  const auto all = servedAnswers(profile.path());
+  ASSERT_EQ(all.size(), 2 * served.size());
+  for (std::size_t i = 0; i < served.size(); ++i) {
+    // The same callers in the same order; only the time each one came may differ.
+    const auto callOf = [](const std::string& line) { return line.substr(line.find("call=")); };
+    EXPECT_EQ(callOf(all[served.size() + i]), callOf(served[i])) << i;
+  }
+}
+
+TEST(VoxtrelSimTest, AudioOutHoldsTheWholeRunWithTheCallersWhereTheyWereServed) {
+  testing::TempDir profile;
+  const auto wav = profile / "run.wav";
+  reviewOf(runSim("--profile " + profile.path().string() + " --minutes 2 --question-seed 12 --audio-out " + wav.string()));
+  const std::string bytes = testing::readFile(wav);
+  ASSERT_GT(bytes.size(), 44U);
+  ASSERT_EQ(bytes.substr(0, 4), "RIFF");
+  const std::size_t samples = (bytes.size() - 44) / 2;
+  EXPECT_EQ(samples, 2U * 60 * 24000);
+
+  // Loudness in 50 ms windows; the quiet level is the bed alone.
+  constexpr std::size_t kWindow = 1200;
+  std::vector<double> loudness;
+  for (std::size_t start = 0; start + kWindow <= samples; start += kWindow) {
+    double sum = 0;
+    for (std::size_t i = start; i < start + kWindow; ++i) {
+      const auto low = static_cast<unsigned char>(bytes[44 + 2 * i]);
+      const auto high = static_cast<unsigned char>(bytes[45 + 2 * i]);
+      const double sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+      sum += sample * sample;
+    }
+    loudness.push_back(std::sqrt(sum / kWindow));
+  }
+  std::vector<double> sorted = loudness;
+  std::sort(sorted.begin(), sorted.end());
+  const double bed = sorted[sorted.size() / 10];
+  EXPECT_GT(bed, 0.0) << "the bed plays under everything";
+  const std::regex elapsed(R"(^\d+ (\d+) )");
+  const auto served = servedAnswers(profile.path());
+  ASSERT_GT(served.size(), 3U);
+  for (const auto& answer : served) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(answer, match, elapsed));
+    const auto at = static_cast<std::size_t>(std::stoll(match[1].str()) / 50);
+    if (at >= loudness.size()) continue;  // served as the time ran out
+    const auto until = std::min(loudness.size(), at + 120);  // within 6 s
+    EXPECT_TRUE(std::any_of(loudness.begin() + static_cast<std::ptrdiff_t>(at),
+                            loudness.begin() + static_cast<std::ptrdiff_t>(until),
+                            [&](double level) { return level > 3 * bed; }))
+        << answer;
+  }
+}
+
+}  // namespace
+}  // namespace voxtrel
