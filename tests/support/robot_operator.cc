@@ -131,19 +131,21 @@ bool RobotOperator::waitUntil(const std::function<bool()>& done, platform::Durat
 }
 
 void RobotOperator::workRunQso(const std::string& call, const std::string& exchange, const std::string& correctedCall) {
-  require(waitUntil([&] { return ready(QsoStateKind::waitingSubmitCall); }),
+  // A run of the manager may end in the middle of the QSO, when its time is up.
+  const auto ended = [this] { return !session && !manager.isContestRunning(); };
+  require(waitUntil([&] { return ended() || ready(QsoStateKind::waitingSubmitCall); }),
           "no caller waited for his call to be copied (" + currentCaller().call + ")");
+  if (ended()) return;
   const std::size_t served = servedCount();
   input.hisCall = call;
   keyboard.tap(LogicalKey::enter);
-  require(waitUntil([&] { return ready(QsoStateKind::waitingSubmitMyExchange); }), call + " never sent his exchange");
+  require(waitUntil([&] { return ended() || ready(QsoStateKind::waitingSubmitMyExchange); }),
+          call + " never sent his exchange");
+  if (ended()) return;
   if (!correctedCall.empty()) input.hisCall = correctedCall;
   input.exchange = exchange;
   keyboard.tap(LogicalKey::enter);
-  const bool managed = !session;
-  require(waitUntil([&] {
-            return servedCount() > served || exhaustedReason.has_value() || (managed && !manager.isContestRunning());
-          }),
+  require(waitUntil([&] { return ended() || servedCount() > served || exhaustedReason.has_value(); }),
           "no caller came after " + call);
 }
 
