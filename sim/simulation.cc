@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <thread>
 
 #include "audio/audio_loader.h"
 #include "audio/audio_player.h"
@@ -20,7 +19,6 @@
 #include "platform/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "platform/virtual_event_loop.h"
-#include "platform/worker_pool.h"
 #include "settings/app_settings.h"
 #include "simulated_operator.h"
 #include "wav_stream_writer.h"
@@ -42,18 +40,9 @@ class PulledOutput final : public audio::MixerOutput {
   void close() noexcept override {}
 };
 
-// The loop with every worker job done, so virtual time only moves on once nothing is still being made.
+// Virtual time only moves on once nothing is still being made.
 void settle(platform::VirtualEventLoop& loop) {
-  const auto giveUp = std::chrono::steady_clock::now() + 60s;
-  for (;;) {
-    loop.runUntilIdle();
-    if (platform::WorkerPool::jobsInFlight() == 0) {
-      loop.runUntilIdle();
-      if (platform::WorkerPool::jobsInFlight() == 0) return;
-    }
-    if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("background work never finished");
-    std::this_thread::sleep_for(50us);
-  }
+  if (!loop.runUntilQuiet(60s)) throw std::runtime_error("background work never finished");
 }
 
 class TemporaryProfile {
@@ -123,11 +112,10 @@ training::TrainingRunReview Simulation::_runIn(const std::filesystem::path& prof
       }
       finished = true;
     }(std::move(task), done, failure).detach();
+    settle(loop);
     while (!done) {
+      if (!loop.advanceToNextTimer()) throw std::runtime_error("a start-up step never finished");
       settle(loop);
-      if (!done && !loop.runUntil([&] { return done || platform::WorkerPool::jobsInFlight() == 0; })) {
-        throw std::runtime_error("a start-up step never finished");
-      }
     }
     if (failure) std::rethrow_exception(failure);
   };

@@ -1,38 +1,22 @@
 #include "logging/diagnostic_summary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "common/read_file.h"
 #include "common/text_parsing.h"
 #include "common/time_format.h"
 #include "common/utf8.h"
 #include "logging/rotating_file_output.h"
 
 namespace voxtrel::logging {
-namespace {
-
-bool startsWith(const std::string& line, std::string_view prefix) { return line.starts_with(prefix); }
-
-std::string readWholeFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
-  return std::move(content).str();
-}
-
-}  // namespace
-
 std::vector<std::string> currentSessionLines(const std::vector<std::string>& lines) {
   const auto header = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-    return startsWith(line, "# app=");
+    return line.starts_with("# app=");
   });
   if (header == lines.rend()) return lines;
   auto first = header.base();  // the line after "# app="
-  while (first != lines.end() && startsWith(*first, "# ")) ++first;
+  while (first != lines.end() && first->starts_with("# ")) ++first;
   return {first, lines.end()};
 }
 

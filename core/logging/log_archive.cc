@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
+
+#include "common/read_file.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -27,14 +27,6 @@ using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
   throw LogArchiveError(what + ": " + zip_strerror(archive));
 }
 
-std::string readFileBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
-  return std::move(content).str();
-}
 
 void addEntry(zip_t* archive, const std::string& name, const std::string& bytes, std::time_t now) {
   // The bytes stay alive in the caller until the archive is closed; libzip reads them then.
@@ -98,7 +90,7 @@ void writeLogArchive(const std::filesystem::path& target, const std::string& sum
     contents.reserve(logFiles.size());
     addEntry(archive.get(), "diagnostic-summary.txt", summary, stamp);
     for (const auto& file : logFiles) {
-      contents.push_back(readFileBytes(file));
+      contents.push_back(readWholeFile(file));
       addEntry(archive.get(), "logs/" + file.filename().string(), contents.back(), stamp);
     }
     if (zip_close(archive.get()) != 0) fail("cannot write the archive", archive.get());

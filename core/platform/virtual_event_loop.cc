@@ -1,6 +1,9 @@
 #include "platform/virtual_event_loop.h"
 
 #include <algorithm>
+#include <thread>
+
+#include "platform/worker_pool.h"
 
 namespace voxtrel::platform {
 
@@ -162,6 +165,19 @@ bool VirtualEventLoop::runUntil(const std::function<bool()>& done, std::chrono::
     if (!_postArrived.wait_until(lock, deadline, [this] { return !_posted.empty() || _anyWakeupSignalled.load(); })) {
       return done();
     }
+  }
+}
+
+bool VirtualEventLoop::runUntilQuiet(std::chrono::milliseconds realTimeLimit) {
+  const auto giveUp = std::chrono::steady_clock::now() + realTimeLimit;
+  for (;;) {
+    runUntilIdle();
+    if (WorkerPool::jobsInFlight() == 0) {
+      runUntilIdle();
+      if (WorkerPool::jobsInFlight() == 0) return true;
+    }
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 }
 

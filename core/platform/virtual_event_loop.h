@@ -43,6 +43,12 @@ class VirtualEventLoop final : public EventLoop {
   bool runUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds realTimeLimit = std::chrono::seconds(10));
 
+  // Drains, waiting in real time for the worker pool's jobs, until nothing is in flight and nothing more
+  // was posted: virtual time should only move on once nothing is still being made. False when work is
+  // still going after `realTimeLimit`. Some jobs post nothing back (a settings write), so the pool is
+  // polled rather than waited on.
+  bool runUntilQuiet(std::chrono::milliseconds realTimeLimit = std::chrono::seconds(30));
+
   [[nodiscard]] std::size_t pendingTimerCount() const { return _timers.size(); }
 
  private:

@@ -1,9 +1,7 @@
 #include "robot_operator.h"
 
 #include <stdexcept>
-#include <thread>
 
-#include "platform/worker_pool.h"
 #include "support/run_task.h"
 #include "training/training_profile.h"
 
@@ -107,18 +105,7 @@ void RobotOperator::stopRun() {
   settle();
 }
 
-void RobotOperator::settle() {
-  const auto giveUp = std::chrono::steady_clock::now() + 30s;
-  for (;;) {
-    loop.runUntilIdle();
-    if (platform::WorkerPool::jobsInFlight() == 0) {
-      loop.runUntilIdle();
-      if (platform::WorkerPool::jobsInFlight() == 0) return;
-    }
-    require(std::chrono::steady_clock::now() < giveUp, "worker jobs never finished");
-    std::this_thread::sleep_for(50us);
-  }
-}
+void RobotOperator::settle() { require(loop.runUntilQuiet(), "worker jobs never finished"); }
 
 bool RobotOperator::waitUntil(const std::function<bool()>& done, platform::Duration limit) {
   const auto until = loop.monotonicNow() + limit;

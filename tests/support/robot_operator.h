@@ -59,8 +59,7 @@ class RobotOperator {
   [[nodiscard]] training::ContestAnswer currentCaller() const;
   [[nodiscard]] std::size_t servedCount() const;
 
-  // Everything due now, waiting in real time for worker threads, so virtual time only moves on a quiet
-  // loop. Some jobs post nothing back (a settings write), so the count is polled rather than waited on.
+  // Everything due now, worker jobs included, so virtual time only moves on a quiet loop.
   void settle();
   // Moves virtual time from timer to timer until `done` holds; false after `limit` of virtual time.
   bool waitUntil(const std::function<bool()>& done, platform::Duration limit = std::chrono::seconds(60));
