@@ -52,6 +52,7 @@ case "$command" in
     if [[ ${2:-} == --sanitize ]]; then
       build_dir=build-sanitize
       options=(-DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_WARNINGS_AS_ERRORS=ON)
+      export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
     fi
     configure_and_build "$build_dir" "${options[@]}"
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

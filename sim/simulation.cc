@@ -177,6 +177,9 @@ training::TrainingRunReview Simulation::_runIn(const std::filesystem::path& prof
   }
   wait(settings.whenPersisted());
   if (!review) throw std::runtime_error("the run's review was never saved");
+  // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
+  loop.advance(1s);
+  settle(loop);
   return *review;
 }
 
