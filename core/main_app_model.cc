@@ -1,0 +1,69 @@
+#include "main_app_model.h"
+
+#include "audio/audio_engine_startup.h"
+#include "logging/log.h"
+#include "platform/shared_result.h"
+#include "platform/worker_pool.h"
+#include "stack_trace.h"
+
+namespace voxtrel {
+namespace {
+
+constexpr const char* kDxccWarning = "Callsign lookups are unavailable.";
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const auto& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+  return joined;
+}
+
+}  // namespace
+
+void MainAppModel::_publish(StartupState state) {
+  _state = std::move(state);
+  if (_onChange) _onChange(_state);
+}
+
+platform::Task<void> MainAppModel::load() {
+  std::vector<std::string> warnings;
+  // The engine may take its time to open the device; everything else goes on meanwhile.
+  auto audioInit = [this] { return audio::detail::_initAudio(_services.audioEngine()); };
+  platform::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
+  [](const platform::SharedResult<void>& started) -> platform::Task<void> { co_await started.get(); }(audio).detach();
+  try {
+    auto preferences = [this]() -> platform::Task<void> {
+      _services.openPreferences();
+      co_return;
+    };
+    co_await _trace.step("prefs_ready", preferences);
+    auto workers = []() -> platform::Task<void> {
+      (void)platform::workerPool().threadCount();
+      co_return;
+    };
+    co_await _trace.step("worker_manager_init", workers);
+    auto database = [this]() -> platform::Task<db::DatabaseBootstrap> {
+      co_return co_await _services.databaseLocator().ensureDatabaseReady();
+    };
+    const db::DatabaseBootstrap located = co_await _trace.step("db_ready", database);
+    if (located.warning) warnings.push_back(*located.warning);
+    try {
+      auto dxcc = [this] { return _services.dxcc().loadDxcc(); };
+      co_await _trace.step("dxcc_loaded", dxcc);
+    } catch (const std::exception&) {
+      // The trace logged the failure; lookups report "not found" from now on.
+      warnings.push_back(kDxccWarning);
+    }
+    auto callsigns = [this] { return _services.callsigns().loadCallsigns(); };
+    co_await _trace.step("callsign_loaded", callsigns);
+    co_await audio.get();
+  } catch (const std::exception& error) {
+    logging::log().fatal("startup failed", "boot", logging::LogError(error), stackTraceOf(error));
+    _publish({.kind = StartupState::Kind::failed, .error = error.what()});
+    co_return;
+  }
+  _publish({.kind = StartupState::Kind::ready,
+            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings))});
+  logging::log().info("application ready", "boot");
+}
+
+}  // namespace voxtrel
