@@ -214,13 +214,21 @@ void ContestManager::stopContest(const std::string& reason) {
   _phase = Phase::idle;
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
-    _saveReview(_life, *_metadata, _contestType, reason).detach();
-    _persistEventLog(_data.appDatabase, _metadata->runId, std::move(_events)).detach();
+    _saveReview(_life, std::make_shared<SaveInFlight>(_savesInFlight), *_metadata, _contestType, reason).detach();
+    _persistEventLog(_data.appDatabase, std::make_shared<SaveInFlight>(_savesInFlight), _metadata->runId,
+                     std::move(_events))
+        .detach();
   }
   _events.clear();
 }
 
-platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, training::TrainingRunMetadata metadata,
+platform::Task<void> ContestManager::whenSaved() {
+  const SaveCount saves = _savesInFlight;
+  while (*saves > 0) co_await platform::sleep(std::chrono::milliseconds(10));
+}
+
+platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, [[maybe_unused]] std::shared_ptr<SaveInFlight> saving,
+                                                 training::TrainingRunMetadata metadata,
                                                  std::shared_ptr<const contest_type::ContestType> contestType,
                                                  std::string reason) {
   // Outlives the manager only as far as the database; the settings and the channel belong to the manager's
@@ -235,7 +243,8 @@ platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, tra
   _reviewStream.add(std::move(review));
 }
 
-platform::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database, std::string runId,
+platform::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database, [[maybe_unused]] std::shared_ptr<SaveInFlight> saving,
+                                                      std::string runId,
                                                       std::vector<training::TrainingRunEvent> events) {
   if (events.empty()) co_return;
   const std::int64_t createdAtUtc =

@@ -60,6 +60,9 @@ class ContestManager {
   }
   [[nodiscard]] platform::Broadcast<training::TrainingRunReview>& reviewStream() { return _reviewStream; }
 
+  // Ends once the review and the event log of every stopped run are written (or have failed).
+  [[nodiscard]] platform::Task<void> whenSaved();
+
   // The elapsed run seconds of the last six distinct QSOs of the current run, oldest first.
   [[nodiscard]] platform::Task<std::vector<std::int64_t>> recentCurrentRunQsoTimes();
 
@@ -76,10 +79,22 @@ class ContestManager {
   void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
   [[nodiscard]] std::int64_t _elapsedMs() const;
   [[nodiscard]] platform::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId);
-  [[nodiscard]] platform::Task<void> _saveReview(std::shared_ptr<Life> life, training::TrainingRunMetadata metadata,
+  // Counts the saves still running; each save holds one count while it runs.
+  using SaveCount = std::shared_ptr<std::size_t>;
+  struct SaveInFlight {
+    explicit SaveInFlight(SaveCount saves) : count(std::move(saves)) { ++*count; }
+    SaveInFlight(const SaveInFlight&) = delete;
+    SaveInFlight& operator=(const SaveInFlight&) = delete;
+    ~SaveInFlight() { --*count; }
+    SaveCount count;
+  };
+
+  [[nodiscard]] platform::Task<void> _saveReview(std::shared_ptr<Life> life, std::shared_ptr<SaveInFlight> saving,
+                                                 training::TrainingRunMetadata metadata,
                                                  std::shared_ptr<const contest_type::ContestType> contestType,
                                                  std::string reason);
-  [[nodiscard]] static platform::Task<void> _persistEventLog(db::AppDatabase& database, std::string runId,
+  [[nodiscard]] static platform::Task<void> _persistEventLog(db::AppDatabase& database,
+                                                             std::shared_ptr<SaveInFlight> saving, std::string runId,
                                                              std::vector<training::TrainingRunEvent> events);
 
   ContestDataManager& _data;
@@ -93,6 +108,7 @@ class ContestManager {
   std::shared_ptr<const contest_type::ContestType> _contestType;
   std::vector<training::TrainingRunEvent> _events;
   std::string _answerSource = "live";
+  SaveCount _savesInFlight = std::make_shared<std::size_t>(0);
 
   platform::Broadcast<std::string> _contestRunIdStream;
   platform::Broadcast<bool> _isContestRunningStream;

@@ -1,0 +1,41 @@
+#include "ui/home_page.h"
+
+namespace voxtrel::ui {
+namespace {
+
+constexpr int kSideColumnWidth = 370;
+constexpr int kRateColumnWidth = 240;
+constexpr int kLowerBandHeight = 200;
+
+void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context()->add_class(styleClass); }
+
+}  // namespace
+
+HomePage::HomePage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
+  set_margin_start(16);
+  set_margin_top(16);
+  set_margin_end(16);
+  set_margin_bottom(12);
+
+  name(_qsoTable, "qso-table-panel");
+  name(_settingsColumn, "settings-column");
+  _settingsColumn.set_size_request(kSideColumnWidth, -1);
+  _upperBand.pack_start(_qsoTable, Gtk::PACK_EXPAND_WIDGET);
+  _upperBand.pack_start(_settingsColumn, Gtk::PACK_SHRINK);
+
+  name(_operationArea, "operation-area");
+  name(_rateColumn, "rate-column");
+  name(_scoreColumn, "score-column");
+  _rateColumn.set_size_request(kRateColumnWidth, -1);
+  _scoreColumn.set_size_request(kSideColumnWidth, -1);
+  _lowerBand.set_size_request(-1, kLowerBandHeight);
+  _lowerBand.pack_start(_operationArea, Gtk::PACK_EXPAND_WIDGET);
+  _lowerBand.pack_start(_rateColumn, Gtk::PACK_SHRINK);
+  _lowerBand.pack_start(_scoreColumn, Gtk::PACK_SHRINK);
+
+  pack_start(_upperBand, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(_lowerBand, Gtk::PACK_SHRINK);
+  show_all();
+}
+
+}  // namespace voxtrel::ui

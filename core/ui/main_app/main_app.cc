@@ -1,0 +1,173 @@
+#include "ui/main_app/main_app.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "audio/audio_engine_startup.h"
+#include "common/text_parsing.h"
+#include "exit_flow.h"
+#include "exit_watchdog.h"
+#include "logging/log.h"
+#include "logging/log_bootstrap.h"
+#include "platform/xdg_directories.h"
+#include "stack_trace.h"
+
+namespace voxtrel::ui {
+namespace {
+using namespace std::chrono_literals;
+
+constexpr auto kExitFallback = 5s;
+
+bool environmentIs(const char* name, std::string_view value) {
+  const char* set = std::getenv(name);
+  return set != nullptr && value == set;
+}
+
+}  // namespace
+
+// The save dialog stays with the window half that was registered; the diagnostics reach it through this.
+class MainApp::DialogPort final : public platform::SaveFileDialog {
+ public:
+  explicit DialogPort(MainApp& app) : _app(app) {}
+  platform::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
+    if (!_app._saveDialog) throw std::runtime_error("no file selection is available");
+    co_return co_await _app._saveDialog->chooseSaveFile(std::move(proposedName));
+  }
+
+ private:
+  MainApp& _app;
+};
+
+MainApp::MainApp(std::filesystem::path bundleFolder)
+    : _services(std::make_unique<AppServices>(std::make_unique<platform::XdgDirectories>(), bundleFolder / "assets",
+                                              _loop)),
+      _dialogPort(std::make_unique<DialogPort>(*this)),
+      _diagnostics(std::make_unique<logging::Diagnostics>(_services->directories(), _clipboard, *_dialogPort)) {
+  _loading.set_size_request(48, 48);
+  _loading.set_halign(Gtk::ALIGN_CENTER);
+  _loading.set_valign(Gtk::ALIGN_CENTER);
+  _loading.get_accessible()->set_name("Loading");
+  _loading.start();
+  _pages.add(_loading, "loading");
+  _notifications.add(_pages);
+  _notifications.show_all();
+}
+
+MainApp::~MainApp() {
+  _firstFrame.disconnect();
+  _testClose.cancel();
+}
+
+void MainApp::start() { _run().detach(); }
+
+platform::Task<void> MainApp::_run() {
+  co_await logging::bootstrapLogging(_services->directories(), _loop, _trace);
+  _console = std::make_unique<logging::ConsoleCapture>();
+  try {
+    if (!_window) throw std::runtime_error("no window control is available");
+    _window->setOpacity(0.0);
+  } catch (const std::exception& error) {
+    logging::log().warn("window hide failed", "boot", {.error = error});
+  }
+  _firstFrame = _notifications.signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        _firstFrame.disconnect();
+        // After this frame is on the screen, not inside its drawing.
+        _loop.post([this] { _revealWindow(); });
+        return false;
+      },
+      false);
+  _notifications.queue_draw();
+  _scheduleTestWindowClose();
+
+  _model = std::make_unique<MainAppModel>(*_services, _trace, [this](const StartupState& state) { _show(state); });
+  co_await _model->load();
+}
+
+void MainApp::_show(const StartupState& state) {
+  if (state.kind == StartupState::Kind::failed) {
+    _failure = std::make_unique<StartupFailureView>(state.error, *_diagnostics, _notifications);
+    _pages.add(*_failure, "failed");
+    _pages.set_visible_child("failed");
+  } else if (state.kind == StartupState::Kind::ready) {
+    _home = std::make_unique<HomePage>();
+    _pages.add(*_home, "home");
+    _pages.set_visible_child("home");
+    if (state.warning) {
+      // Once the home page has been drawn.
+      _loop.post([this, warning = *state.warning] {
+        _notifications.showToast(ToastKind::warning, "History database", warning, 10s);
+      });
+    }
+  }
+  _loading.stop();
+}
+
+void MainApp::_revealWindow() {
+  if (!_window) return;
+  try {
+    _window->setSize(1280, 720);
+    _window->centre();
+    _window->setResizable(true);
+    _window->setMinimumSize(1024, 650);
+  } catch (const std::exception& error) {
+    logging::log().warn("window configure failed", "boot", {.error = error});
+  }
+  try {
+    _window->setOpacity(1.0);
+    _window->show();
+    _window->focus();
+  } catch (const std::exception& error) {
+    logging::log().error("window show failed", "boot", {.error = error, .stackTrace = stackTraceOf(error)});
+  }
+}
+
+void MainApp::_scheduleTestWindowClose() {
+  const char* after = std::getenv("VOXTREL_TEST_CLOSE_WINDOW_AFTER");
+  const auto seconds = after != nullptr ? parseInteger(after) : std::nullopt;
+  if (!seconds) return;
+  _testClose = _loop.startTimer(std::chrono::seconds(*seconds), [this] {
+    logging::log().warn("closing window by test hook", "exit");
+    try {
+      if (!_window) throw std::runtime_error("no window control is available");
+      _window->close();
+    } catch (const std::exception& error) {
+      logging::log().warn("test window close failed", "exit", {.error = error});
+    }
+  });
+}
+
+void MainApp::requestExit() {
+  armExitWatchdog(kExitFallback);
+  if (_exiting) return;
+  _exiting = true;
+  // A stalled clean-up, for the test of the fallback: the watchdog ends the process.
+  if (environmentIs("VOXTREL_TEST_EXIT_HANG", "1")) return;
+  logging::log().info("exit requested", "exit");
+  _exit().detach();
+}
+
+platform::Task<void> MainApp::_exit() {
+  auto& services = *_services;
+  std::vector<ExitCleanupStep> steps{
+      {"audio deinit", [&services] { return audio::detail::_deinitAudio(services.audioEngine()); }, 2s},
+      {"settings flush",
+       [&services]() -> platform::Task<void> {
+         // Preferences are only open once start-up got that far.
+         try {
+           (void)services.preferences();
+         } catch (const std::logic_error&) {
+           co_return;
+         }
+         co_await services.preferences().whenPersisted();
+       },
+       500ms},
+      {"log flush", [] { return logging::flushLogs(); }, 1500ms},
+  };
+  co_await runBoundedExitCleanup(std::move(steps), [](const std::string& step, std::exception_ptr error) {
+    logging::log().warn(step + " failed", "exit", {.error = error, .stackTrace = stackTraceOf(error)});
+  });
+  if (_window) _window->finish();
+}
+
+}  // namespace voxtrel::ui

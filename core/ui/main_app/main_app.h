@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app_services.h"
+#include "logging/boot_trace.h"
+#include "logging/console_capture.h"
+#include "logging/diagnostics.h"
+#include "main_app_model.h"
+#include "platform/glib_event_loop.h"
+#include "platform/save_file_dialog.h"
+#include "platform/window_control.h"
+#include "ui/gtk_clipboard.h"
+#include "ui/home_page.h"
+#include "ui/notifications/notification_host.h"
+#include "ui/startup_failure_view.h"
+
+namespace voxtrel::ui {
+
+// The application inside the window: it brings up logging, keeps the window invisible until its first
+// frame, runs the boot sequence behind a loading view, then shows the home page (or the start-up failure
+// view), and answers the window's close request with a bounded clean-up.
+class MainApp {
+ public:
+  explicit MainApp(std::filesystem::path bundleFolder);
+  MainApp(const MainApp&) = delete;
+  MainApp& operator=(const MainApp&) = delete;
+  ~MainApp();
+
+  // The view the window shows; notifications lie above every page.
+  [[nodiscard]] Gtk::Widget& view() { return _notifications; }
+
+  void setSaveFileDialog(std::unique_ptr<platform::SaveFileDialog> dialog) { _saveDialog = std::move(dialog); }
+  void setWindowControl(std::unique_ptr<platform::WindowControl> window) { _window = std::move(window); }
+
+  // Starts the application; the native halves are registered by then.
+  void start();
+  // The window was asked to close.
+  void requestExit();
+
+ private:
+  class DialogPort;
+
+  [[nodiscard]] platform::Task<void> _run();
+  [[nodiscard]] platform::Task<void> _exit();
+  void _show(const StartupState& state);
+  void _revealWindow();
+  void _scheduleTestWindowClose();
+
+  platform::GlibEventLoop _loop;
+  platform::ScopedMainLoop _installedLoop{_loop};
+  logging::BootTrace _trace;
+  std::unique_ptr<AppServices> _services;
+  std::unique_ptr<logging::ConsoleCapture> _console;
+  std::unique_ptr<platform::SaveFileDialog> _saveDialog;
+  std::unique_ptr<platform::WindowControl> _window;
+  std::unique_ptr<DialogPort> _dialogPort;
+  GtkClipboard _clipboard;
+  std::unique_ptr<logging::Diagnostics> _diagnostics;
+  std::unique_ptr<MainAppModel> _model;
+
+  NotificationHost _notifications;
+  Gtk::Stack _pages;
+  Gtk::Spinner _loading;
+  std::unique_ptr<HomePage> _home;
+  std::unique_ptr<StartupFailureView> _failure;
+  sigc::connection _firstFrame;
+  platform::Timer _testClose;
+  bool _exiting = false;
+};
+
+}  // namespace voxtrel::ui

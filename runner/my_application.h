@@ -1,0 +1,8 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+G_DECLARE_FINAL_TYPE(MyApplication, my_application, MY, APPLICATION, GtkApplication)
+
+/* The Voxtrel application: one window that hosts the core's view. */
+MyApplication* my_application_new(void);
