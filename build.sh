@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool unzip
+  dbus at-spi2-core python3-dogtail xclip x11-utils imagemagick
 )
 
 install_missing_packages() {
@@ -39,11 +40,7 @@ case "$command" in
   run)
     install_missing_packages
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [[ -x build/bundle/voxtrel ]]; then
-      exec build/bundle/voxtrel
-    else
-      echo "Built the bundle in build/bundle (library and assets); the window program is not part of it yet."
-    fi
+    exec build/bundle/voxtrel
     ;;
   test)
     install_missing_packages

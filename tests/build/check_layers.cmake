@@ -30,7 +30,8 @@ forbid("the duplicate rule is a leaf" "contest_run/qso_duplicates.*" "/"
 forbid("only the screens know the screens" "*.h" "^ui/" "")
 forbid("only the screens know the screens" "*.cc" "^ui/" "")
 
-list(FILTER violations EXCLUDE REGEX "^only the screens know the screens: ui/")
+# The screens, and the library's entry that builds them.
+list(FILTER violations EXCLUDE REGEX "^only the screens know the screens: (ui|api)/")
 if(violations)
   list(REMOVE_DUPLICATES violations)
   string(REPLACE ";" "\n" violations "${violations}")

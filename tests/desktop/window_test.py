@@ -1,0 +1,188 @@
+"""The real voxtrel under Xvfb, used and read as a person would: its log, its window and its
+accessibility tree. Screenshots are kept in the artefacts folder."""
+import argparse
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+ARTEFACTS = None
+
+
+def wait_for(condition, timeout, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=False).stdout
+
+
+class Voxtrel:
+    """One start of the program with a home and data folders of its own."""
+
+    def __init__(self, program=None, arguments=(), **environment):
+        self.home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
+        env = dict(os.environ)
+        env.update(HOME=str(self.home), XDG_DATA_HOME=str(self.home / "data"),
+                   XDG_CONFIG_HOME=str(self.home / "config"), XDG_CACHE_HOME=str(self.home / "cache"),
+                   VOXTREL_DISABLE_AUDIO="1")
+        env.update(environment)
+        self.process = subprocess.Popen([program or PROGRAM, *arguments], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @property
+    def log(self):
+        files = list(self.home.glob("data/com.voxtrel.app/log/latest.log"))
+        return files[0].read_text(errors="replace") if files else ""
+
+    def wait_log(self, text, timeout=15):
+        return wait_for(lambda: text in self.log, timeout)
+
+    def window(self):
+        ids = run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", "Voxtrel").split()
+        return ids[-1] if ids else None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def screenshot(name):
+    run("import", "-window", "root", str(ARTEFACTS / f"{name}.png"))
+
+
+def accessible_app(pid, timeout=10):
+    import pyatspi
+    def find():
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+    return wait_for(find, timeout, step=0.3)
+
+
+def find_accessible(root, predicate):
+    import pyatspi
+    return pyatspi.findDescendant(root, predicate, breadth_first=True)
+
+
+def named(name, role=None):
+    import pyatspi
+    def matches(node):
+        try:
+            return node.name == name and (role is None or node.getRole() == role)
+        except Exception:
+            return False
+    return matches
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.started = []
+
+    def tearDown(self):
+        for voxtrel in self.started:
+            voxtrel.stop()
+
+    def start(self, *args, **kwargs):
+        voxtrel = Voxtrel(*args, **kwargs)
+        self.started.append(voxtrel)
+        return voxtrel
+
+    def test_boots_shows_its_window_and_exits_cleanly_when_closed(self):
+        voxtrel = self.start(arguments=["--unknown", "extra"], VOXTREL_TEST_CLOSE_WINDOW_AFTER="6")
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
+        for number, step in enumerate(["log_ready", "platform", "runtime_env_probe", "storage_probe", "soloud_init",
+                                       "prefs_ready", "worker_manager_init", "db_ready", "dxcc_loaded",
+                                       "callsign_loaded"], start=1):
+            self.assertIn(f"BOOT {number:02d} {step} ok", voxtrel.log)
+        window = wait_for(voxtrel.window, 10)
+        self.assertTrue(window)
+        geometry = wait_for(lambda: "Width: 1280" in run("xwininfo", "-id", window) and
+                            run("xwininfo", "-id", window), 5)
+        self.assertIn("Height: 720", geometry)
+        self.assertIn("Map State: IsViewable", geometry)
+        self.assertIn('"Voxtrel"', run("xprop", "-id", window, "WM_NAME"))
+        self.assertIn("minimum size: 1024 by 650", run("xprop", "-id", window, "WM_NORMAL_HINTS"))
+        screenshot("home-page")
+
+        started = time.monotonic()
+        self.assertTrue(voxtrel.wait_log('msg="exit requested"'))
+        self.assertIn('msg="closing window by test hook"', voxtrel.log)
+        self.assertEqual(voxtrel.process.wait(timeout=5), 0)
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertTrue(voxtrel.log.endswith("\n"))
+
+    def test_a_hung_exit_is_ended_by_the_fallback_and_is_no_success(self):
+        voxtrel = self.start(VOXTREL_TEST_CLOSE_WINDOW_AFTER="2", VOXTREL_TEST_EXIT_HANG="1")
+        self.assertTrue(voxtrel.wait_log('msg="closing window by test hook"'))
+        requested = time.monotonic()
+        status = voxtrel.process.wait(timeout=10)
+        elapsed = time.monotonic() - requested
+        self.assertNotEqual(status, 0)
+        self.assertGreater(elapsed, 4)
+        self.assertIn('msg="exit fallback fired"', voxtrel.log)
+
+    def test_two_starts_give_two_windows(self):
+        first, second = self.start(), self.start()
+        self.assertTrue(first.wait_log('msg="application ready"'))
+        self.assertTrue(second.wait_log('msg="application ready"'))
+        self.assertTrue(wait_for(first.window, 10))
+        self.assertTrue(wait_for(second.window, 10))
+        self.assertNotEqual(first.window(), second.window())
+
+    def test_a_bundle_without_its_callsigns_shows_the_failure_and_copies_diagnostics(self):
+        bundle = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-bundle-"))
+        try:
+            shutil.copytree(pathlib.Path(PROGRAM).parent, bundle, dirs_exist_ok=True, symlinks=True)
+            (bundle / "assets" / "callsign" / "callsigns.txt").unlink()
+            voxtrel = self.start(program=str(bundle / "voxtrel"))
+            self.assertTrue(voxtrel.wait_log('msg="startup failed"'), voxtrel.log)
+            app = accessible_app(voxtrel.process.pid)
+            self.assertIsNotNone(app, "the program is on the accessibility bus")
+            heading = wait_for(lambda: find_accessible(app, named("Voxtrel failed to start")), 10)
+            self.assertIsNotNone(heading)
+            copy = find_accessible(app, named("Copy diagnostics"))
+            self.assertIsNotNone(copy)
+            self.assertIsNotNone(find_accessible(app, named("Export logs")))
+            copy.queryAction().doAction(0)
+            clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
+            self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard)
+            self.assertIn("callsign_loaded failed", clipboard)
+            self.assertTrue(wait_for(lambda: find_accessible(app, named("Diagnostics copied")), 5))
+            screenshot("startup-failure")
+        finally:
+            shutil.rmtree(bundle, ignore_errors=True)
+
+
+def main():
+    global PROGRAM, ARTEFACTS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    options, rest = parser.parse_known_args()
+    PROGRAM = options.program
+    ARTEFACTS = pathlib.Path(options.artefacts)
+    ARTEFACTS.mkdir(parents=True, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
