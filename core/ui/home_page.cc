@@ -11,7 +11,11 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 
 }  // namespace
 
-HomePage::HomePage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
+HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+      _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
+                   services.callsigns(),   services.dxcc(),      _inputHandler},
+      _contestManager(_dataManager, keyboard) {
   set_margin_start(16);
   set_margin_top(16);
   set_margin_end(16);

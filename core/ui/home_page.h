@@ -2,15 +2,30 @@
 
 #include <gtkmm.h>
 
+#include "app_services.h"
+#include "contest_run/new/contest_data_manager.h"
+#include "contest_run/new/contest_input_handler.h"
+#include "contest_run/new/contest_manager.h"
+#include "platform/keyboard_hook.h"
+
 namespace voxtrel::ui {
 
 // The training console: the log of the run and the settings column in the upper band; the operation
-// area, the rate box above RUN/STOP, and the time strip with the score in the lower band.
+// area, the rate box above RUN/STOP, and the time strip with the score in the lower band. It creates the
+// services every panel inside it shares, once.
 class HomePage : public Gtk::Box {
  public:
-  HomePage();
+  HomePage(AppServices& services, platform::KeyboardHook& keyboard);
+
+  [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
+  [[nodiscard]] contest_run::ContestDataManager& dataManager() { return _dataManager; }
+  [[nodiscard]] contest_run::ContestManager& contestManager() { return _contestManager; }
 
  private:
+  contest_run::ContestInputHandler _inputHandler;
+  contest_run::ContestDataManager _dataManager;
+  contest_run::ContestManager _contestManager;
+
   Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   Gtk::Box _qsoTable{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _settingsColumn{Gtk::ORIENTATION_VERTICAL};

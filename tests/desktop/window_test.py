@@ -32,12 +32,15 @@ def run(*command):
 class Voxtrel:
     """One start of the program with a home and data folders of its own."""
 
-    def __init__(self, program=None, arguments=(), **environment):
+    def __init__(self, program=None, arguments=(), prepare=None, **environment):
         self.home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
+        if prepare:
+            prepare(self.home)
+        (self.home / "tmp").mkdir(exist_ok=True)
         env = dict(os.environ)
         env.update(HOME=str(self.home), XDG_DATA_HOME=str(self.home / "data"),
                    XDG_CONFIG_HOME=str(self.home / "config"), XDG_CACHE_HOME=str(self.home / "cache"),
-                   VOXTREL_DISABLE_AUDIO="1")
+                   TMPDIR=str(self.home / "tmp"), VOXTREL_DISABLE_AUDIO="1")
         env.update(environment)
         self.process = subprocess.Popen([program or PROGRAM, *arguments], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -59,6 +62,37 @@ class Voxtrel:
             self.process.send_signal(signal.SIGKILL)
             self.process.wait()
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def pretend_window_manager(name):
+    """Announces a window manager of this name on the root window, as EWMH window managers do (the root
+    names itself as the check window); None takes the announcement away."""
+    import ctypes
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                     ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    xlib.XDeleteProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    root = xlib.XDefaultRootWindow(display)
+    check = xlib.XInternAtom(display, b"_NET_SUPPORTING_WM_CHECK", 0)
+    wm_name = xlib.XInternAtom(display, b"_NET_WM_NAME", 0)
+    if name is None:
+        xlib.XDeleteProperty(display, root, check)
+        xlib.XDeleteProperty(display, root, wm_name)
+    else:
+        xa_window = 33
+        utf8 = xlib.XInternAtom(display, b"UTF8_STRING", 0)
+        window = ctypes.c_ulong(root)
+        xlib.XChangeProperty(display, root, check, xa_window, 32, 0, ctypes.byref(window), 1)
+        text = name.encode()
+        xlib.XChangeProperty(display, root, wm_name, utf8, 8, 0, ctypes.c_char_p(text), len(text))
+    xlib.XCloseDisplay(display)
 
 
 def screenshot(name):
@@ -170,6 +204,43 @@ class WindowTest(unittest.TestCase):
             screenshot("startup-failure")
         finally:
             shutil.rmtree(bundle, ignore_errors=True)
+
+    def test_every_data_folder_unwritable_shows_the_database_warning_and_still_runs(self):
+        bundle = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-bundle-"))
+        try:
+            shutil.copytree(pathlib.Path(PROGRAM).parent, bundle, dirs_exist_ok=True, symlinks=True)
+            (bundle / "db").write_text("a file where the database folder would go")
+
+            def unwritable(home):
+                # The same in the data and temporary folders: no folder can hold the database.
+                for root in (home / "data" / "com.voxtrel.app", home / "tmp"):
+                    root.mkdir(parents=True)
+                    (root / "db").write_text("not a folder")
+
+            voxtrel = self.start(program=str(bundle / "voxtrel"), prepare=unwritable)
+            self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
+            app = accessible_app(voxtrel.process.pid)
+            self.assertIsNotNone(app)
+            toast = wait_for(lambda: find_accessible(app, named("History database")), 10)
+            self.assertIsNotNone(toast, "the start-up warning is shown")
+            screenshot("database-warning")
+        finally:
+            shutil.rmtree(bundle, ignore_errors=True)
+
+    def test_gnome_shell_on_x11_gets_a_header_bar_other_window_managers_a_plain_title(self):
+        plain = self.start()
+        self.assertTrue(plain.wait_log('msg="application ready"'))
+        plain_app = accessible_app(plain.process.pid)
+        self.assertIsNone(find_accessible(plain_app, named("Close", None)))
+        pretend_window_manager("GNOME Shell")
+        try:
+            shell = self.start()
+            self.assertTrue(shell.wait_log('msg="application ready"'))
+            shell_app = accessible_app(shell.process.pid)
+            self.assertIsNotNone(wait_for(lambda: find_accessible(shell_app, named("Close", None)), 10))
+            screenshot("header-bar")
+        finally:
+            pretend_window_manager(None)
 
 
 def main():

@@ -250,6 +250,23 @@ TEST_F(ContestManagerTest, ASecondStopDoesNothing) {
   EXPECT_EQ(logged.count(R"(msg="Training stopped")"), 1U);
 }
 
+// What the exit waits for: once `whenSaved` ends, the stopped run's review and replay log are stored.
+TEST_F(ContestManagerTest, WhenSavedEndsOnceTheReviewAndEventLogAreWritten) {
+  robot.startContest();
+  robot.workCurrentCaller();
+  const std::string run = manager.currentRunId();
+  manager.stopContest();
+  bool saved = false;
+  [](ContestManager& m, bool& done) -> platform::Task<void> {
+    co_await m.whenSaved();
+    done = true;
+  }(manager, saved).detach();
+  EXPECT_FALSE(saved);
+  ASSERT_TRUE(robot.waitUntil([&] { return saved; }, 5s));
+  EXPECT_EQ(settings.sessionHistory().front().metadata.runId, run);
+  EXPECT_EQ(eventRows(run).size(), 2U);
+}
+
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
   robot.store->set("setting_contest_duration", std::int64_t{200});
   robot.startContest();

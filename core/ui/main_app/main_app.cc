@@ -90,7 +90,7 @@ void MainApp::_show(const StartupState& state) {
     _pages.add(*_failure, "failed");
     _pages.set_visible_child("failed");
   } else if (state.kind == StartupState::Kind::ready) {
-    _home = std::make_unique<HomePage>();
+    _home = std::make_unique<HomePage>(*_services, _keyboard);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
     if (state.warning) {
@@ -149,7 +149,16 @@ void MainApp::requestExit() {
 
 platform::Task<void> MainApp::_exit() {
   auto& services = *_services;
+  contest_run::ContestManager* contest = _home ? &_home->contestManager() : nullptr;
   std::vector<ExitCleanupStep> steps{
+      // A run going on is stopped as STOP would, so its review and replay log are kept.
+      {"training stop",
+       [contest]() -> platform::Task<void> {
+         if (contest == nullptr) co_return;
+         contest->stopContest();
+         co_await contest->whenSaved();
+       },
+       750ms},
       {"audio deinit", [&services] { return audio::detail::_deinitAudio(services.audioEngine()); }, 2s},
       {"settings flush",
        [&services]() -> platform::Task<void> {

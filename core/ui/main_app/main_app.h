@@ -15,6 +15,7 @@
 #include "platform/save_file_dialog.h"
 #include "platform/window_control.h"
 #include "ui/gtk_clipboard.h"
+#include "ui/gtk_keyboard_hook.h"
 #include "ui/home_page.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/startup_failure_view.h"
@@ -66,6 +67,7 @@ class MainApp {
   NotificationHost _notifications;
   Gtk::Stack _pages;
   Gtk::Spinner _loading;
+  GtkKeyboardHook _keyboard{_notifications};
   std::unique_ptr<HomePage> _home;
   std::unique_ptr<StartupFailureView> _failure;
   sigc::connection _firstFrame;
