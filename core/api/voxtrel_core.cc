@@ -8,6 +8,7 @@
 
 #include "platform/main_loop.h"
 #include "ui/main_app/main_app.h"
+#include "ui/theme.h"
 
 namespace {
 using namespace voxtrel;
@@ -68,7 +69,9 @@ struct VoxtrelCore {
 
 VoxtrelCore* voxtrel_core_new(const char* bundle_folder, const char* const* /*arguments: ignored*/) {
   Gtk::Main::init_gtkmm_internals();
-  auto* core = new VoxtrelCore{std::make_unique<ui::MainApp>(bundle_folder != nullptr ? bundle_folder : "."), {}};
+  const std::filesystem::path bundle = bundle_folder != nullptr ? bundle_folder : ".";
+  ui::applyTheme(bundle / "assets");
+  auto* core = new VoxtrelCore{std::make_unique<ui::MainApp>(bundle), {}};
   // Once the runner has added the view and registered the native halves.
   platform::mainLoop().post([core] { core->app->start(); });
   return core;

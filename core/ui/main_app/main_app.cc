@@ -49,6 +49,7 @@ MainApp::MainApp(std::filesystem::path bundleFolder)
   _loading.get_accessible()->set_name("Loading");
   _loading.start();
   _pages.add(_loading, "loading");
+  _notifications.get_style_context()->add_class("voxtrel-root");
   _notifications.add(_pages);
   _notifications.show_all();
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace voxtrel::ui {
+
+// Registers the bundled fonts with fontconfig for this process (Iosevka for the fields and the log; the
+// system's monospace font stands in when they are missing) and styles every window with the Material
+// colours of Voxtrel's seed, light or dark as the desktop prefers, following the preference when it
+// changes. Call before the first widget is made.
+void applyTheme(const std::filesystem::path& assetFolder);
+
+}  // namespace voxtrel::ui
