@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool unzip
   dbus at-spi2-core python3-dogtail xclip x11-utils imagemagick
+  desktop-file-utils appstream dpkg-dev
 )
 
 install_missing_packages() {

@@ -20,5 +20,5 @@ function(voxtrel_bundle_program target)
     BUILD_RPATH "$ORIGIN/lib"
     INSTALL_RPATH "$ORIGIN/lib"
     RUNTIME_OUTPUT_DIRECTORY ${VOXTREL_BUNDLE_DIR})
-  install(TARGETS ${target} RUNTIME DESTINATION .)
+  install(TARGETS ${target} RUNTIME DESTINATION ${VOXTREL_BUNDLE_DESTINATION})
 endfunction()
