@@ -1,6 +1,10 @@
 #include "my_application.h"
 
 int main(int argc, char** argv) {
+  /* Voxtrel draws nothing with OpenGL. Without this GDK opens the GL driver at start, which on software
+   * rendering (a virtual display, a machine without a GPU driver) loads all of LLVM: about 50 MB and a
+   * slower start for nothing. A value the user set wins. */
+  g_setenv("GDK_GL", "disable", FALSE);
   g_autoptr(MyApplication) app = my_application_new();
   return g_application_run(G_APPLICATION(app), argc, argv);
 }

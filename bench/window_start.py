@@ -1,0 +1,76 @@
+"""Start to first frame of voxtrel against the barest GTK 3 window, side by side in one run under Xvfb
+(median of N starts each), and the resident memory of voxtrel's idle window. Run under an X server:
+    xvfb-run -a -s "-screen 0 1920x1080x24" python3 bench/window_start.py --voxtrel build/bundle/voxtrel \\
+        --bare build/bench/bare_gtk_window [--starts 10]
+The window counts as drawn once it is mapped and fully opaque (voxtrel keeps it transparent until its
+first frame). Both run with GDK_GL=disable, as voxtrel sets it for itself, so the yardstick loads no GL
+driver either."""
+import argparse
+import os
+import pathlib
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=False).stdout
+
+
+def drawn(pid):
+    ids = run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "Voxtrel").split()
+    if not ids:
+        return False
+    opacity = run("xprop", "-id", ids[-1], "_NET_WM_WINDOW_OPACITY")
+    return "not found" in opacity or "no such atom" in opacity or "4294967295" in opacity
+
+
+def start(program, home):
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CONFIG_HOME=f"{home}/config",
+               VOXTREL_DISABLE_AUDIO="1", GDK_GL="disable")
+    began = time.monotonic()
+    errors = tempfile.TemporaryFile()
+    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+    while not drawn(process.pid):
+        if time.monotonic() - began > 30 or process.poll() is not None:
+            process.kill()
+            errors.seek(0)
+            raise RuntimeError(f"{program} never showed its window: {errors.read().decode(errors='replace')}")
+        time.sleep(0.002)
+    return process, time.monotonic() - began
+
+
+def resident_megabytes(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--voxtrel", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--starts", type=int, default=10)
+    options = parser.parse_args()
+    times = {"voxtrel": [], "bare": []}
+    rss = []
+    with tempfile.TemporaryDirectory() as home:
+        for _ in range(options.starts):
+            for name, program in (("voxtrel", options.voxtrel), ("bare", options.bare)):
+                process, elapsed = start(program, home)
+                times[name].append(elapsed)
+                if name == "voxtrel":
+                    time.sleep(2)
+                    rss.append(resident_megabytes(process.pid))
+                process.terminate()
+                process.wait()
+    voxtrel, bare = statistics.median(times["voxtrel"]), statistics.median(times["bare"])
+    print(f"start to first frame, median of {options.starts}: voxtrel {voxtrel * 1000:.0f} ms, "
+          f"bare GTK window {bare * 1000:.0f} ms, ratio {voxtrel / bare:.2f}")
+    print(f"resident memory of the idle window: median {statistics.median(rss):.1f} MB")
+
+
+if __name__ == "__main__":
+    main()
