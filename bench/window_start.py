@@ -1,6 +1,6 @@
 """Start to first frame of voxtrel against the barest GTK 3 window, side by side in one run under Xvfb
 (median of N starts each), and the resident memory of voxtrel's idle window. Run under an X server:
-    xvfb-run -a -s "-screen 0 1920x1080x24" python3 bench/window_start.py --voxtrel build/bundle/voxtrel \\
+    tests/desktop/run_under_xvfb.sh python3 bench/window_start.py --voxtrel build/bundle/voxtrel \\
         --bare build/bench/bare_gtk_window [--starts 10]
 The window counts as drawn once it is mapped and fully opaque (voxtrel keeps it transparent until its
 first frame). Both run with GDK_GL=disable, as voxtrel sets it for itself, so the yardstick loads no GL

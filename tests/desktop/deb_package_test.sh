@@ -24,7 +24,7 @@ done
 mkdir -p "$work/home"
 HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
   VOXTREL_DISABLE_AUDIO=1 VOXTREL_TEST_CLOSE_WINDOW_AFTER=2 \
-  timeout 30 xvfb-run -a -s "-screen 0 1920x1080x24" "$work/root/usr/bin/voxtrel"
+  timeout 30 "$(dirname "$0")/run_under_xvfb.sh" "$work/root/usr/bin/voxtrel"
 grep -q 'msg="application ready"' "$work/home/data/com.voxtrel.app/log/latest.log" ||
   { echo "the packaged program did not start"; cat "$work/home/data/com.voxtrel.app/log/latest.log"; exit 1; }
 echo "the package installs and starts"
