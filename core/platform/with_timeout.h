@@ -37,8 +37,10 @@ class TimeoutAwaiter {
   [[nodiscard]] bool await_ready() const noexcept { return _race->finished; }
   void await_suspend(std::coroutine_handle<> awaiting) {
     _race->waiting = awaiting;
-    _race->limit = mainLoop().startTimer(_limit, [race = _race] {
-      if (race->finished || !race->waiting) return;
+    // Weak: the race owns the timer, and a strong capture would keep both alive for ever.
+    _race->limit = mainLoop().startTimer(_limit, [weak = std::weak_ptr(_race)] {
+      const auto race = weak.lock();
+      if (!race || race->finished || !race->waiting) return;
       race->timedOut = true;
       std::exchange(race->waiting, {}).resume();
     });

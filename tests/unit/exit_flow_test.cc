@@ -60,6 +60,7 @@ TEST_F(ExitFlowTest, StepsRunInOrderEachWithinItsLimit) {
   EXPECT_EQ(order, (std::vector<std::string>{"audio deinit", "settings flush", "log flush"}));
   EXPECT_EQ(failed, (std::vector<std::string>{"audio deinit", "settings flush"}));
   EXPECT_EQ(loop.monotonicNow() - started, 2100ms);
+  loop.advance(10s);  // the step that ran over ends in its own time
 }
 
 }  // namespace
