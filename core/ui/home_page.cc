@@ -11,11 +11,13 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 
 }  // namespace
 
-HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard)
+HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
       _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
                    services.callsigns(),   services.dxcc(),      _inputHandler},
-      _contestManager(_dataManager, keyboard) {
+      _contestManager(_dataManager, keyboard),
+      _operationArea(_inputHandler, _contestManager, services.settings()),
+      _runButton(_contestManager, services.settings(), services.dxcc(), notifications) {
   set_margin_start(16);
   set_margin_top(16);
   set_margin_end(16);
@@ -31,6 +33,9 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard)
   name(_rateColumn, "rate-column");
   name(_scoreColumn, "score-column");
   _rateColumn.set_size_request(kRateColumnWidth, -1);
+  name(_rateBox, "rate-box");
+  _rateColumn.pack_start(_rateBox, Gtk::PACK_EXPAND_WIDGET);
+  _rateColumn.pack_start(_runButton, Gtk::PACK_SHRINK);
   _scoreColumn.set_size_request(kSideColumnWidth, -1);
   _lowerBand.set_size_request(-1, kLowerBandHeight);
   _lowerBand.pack_start(_operationArea, Gtk::PACK_EXPAND_WIDGET);
@@ -40,6 +45,10 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard)
   pack_start(_upperBand, Gtk::PACK_EXPAND_WIDGET);
   pack_start(_lowerBand, Gtk::PACK_SHRINK);
   show_all();
+
+  // Reading order: the fields, then RUN/STOP; the function-key pad never takes the focus.
+  _lowerBand.set_focus_chain({&_operationArea, &_rateColumn});
+  _rateColumn.set_focus_chain({&_runButton});
 }
 
 }  // namespace voxtrel::ui

@@ -7,6 +7,9 @@
 #include "contest_run/new/contest_input_handler.h"
 #include "contest_run/new/contest_manager.h"
 #include "platform/keyboard_hook.h"
+#include "ui/notifications/notification_host.h"
+#include "ui/operation/qso_operation_area.h"
+#include "ui/operation/run_button.h"
 
 namespace voxtrel::ui {
 
@@ -15,7 +18,7 @@ namespace voxtrel::ui {
 // services every panel inside it shares, once.
 class HomePage : public Gtk::Box {
  public:
-  HomePage(AppServices& services, platform::KeyboardHook& keyboard);
+  HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications);
 
   [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
   [[nodiscard]] contest_run::ContestDataManager& dataManager() { return _dataManager; }
@@ -30,8 +33,10 @@ class HomePage : public Gtk::Box {
   Gtk::Box _qsoTable{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _settingsColumn{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _lowerBand{Gtk::ORIENTATION_HORIZONTAL, 18};
-  Gtk::Box _operationArea{Gtk::ORIENTATION_VERTICAL};
+  QsoOperationArea _operationArea;
   Gtk::Box _rateColumn{Gtk::ORIENTATION_VERTICAL, 24};
+  Gtk::Box _rateBox{Gtk::ORIENTATION_VERTICAL};
+  RunButton _runButton;
   Gtk::Box _scoreColumn{Gtk::ORIENTATION_VERTICAL};
 };
 

@@ -242,6 +242,47 @@ class WindowTest(unittest.TestCase):
         finally:
             pretend_window_manager(None)
 
+    def test_run_from_the_keyboard_fills_the_rst_and_stop_ends_it(self):
+        def station(home):
+            config = home / "config" / "com.voxtrel.app"
+            config.mkdir(parents=True)
+            (config / "settings.json").write_text(
+                '{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1}')
+
+        voxtrel = self.start(prepare=station)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+        window = wait_for(voxtrel.window, 10)
+        app = accessible_app(voxtrel.process.pid)
+        run_button = wait_for(lambda: find_accessible(app, named("RUN")), 10)
+        self.assertIsNotNone(run_button)
+        run("xdotool", "windowfocus", "--sync", window)
+        # Call, RST, Exchange, then RUN/STOP: the function-key pad never takes the focus.
+        run("xdotool", "key", "--delay", "100", "Tab", "Tab", "Tab", "Tab", "Return")
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'), voxtrel.log)
+        self.assertTrue(wait_for(lambda: find_accessible(app, named("STOP")), 5))
+        caller = wait_for(lambda: [line for line in voxtrel.log.splitlines() if "Answer served" in line], 10)
+        call = caller[-1].split(' call="')[1].split('"')[0]
+        run("xdotool", "type", "--delay", "40", call.lower() + "-")
+        run("xdotool", "key", "Return")
+        self.assertTrue(voxtrel.wait_log("event=SubmitCallAndHisExchange"), voxtrel.log)
+        import pyatspi
+        fields = {name: find_accessible(app, named(name, pyatspi.ROLE_TEXT)) for name in ("Call", "RST", "Exchange")}
+        self.assertTrue(wait_for(lambda: fields["RST"].queryText().getText(0, -1) == "59", 10))
+        self.assertEqual(fields["Call"].queryText().getText(0, -1), call)
+        screenshot("run-going")
+        find_accessible(app, named("STOP")).queryAction().doAction(0)
+        self.assertTrue(voxtrel.wait_log('msg="Training stopped"'))
+        self.assertIn('reason="stopped"', voxtrel.log)
+        self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN")), 5))
+
+    def test_run_without_a_station_callsign_says_what_is_missing(self):
+        voxtrel = self.start()
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+        app = accessible_app(voxtrel.process.pid)
+        wait_for(lambda: find_accessible(app, named("RUN")), 10).queryAction().doAction(0)
+        self.assertTrue(wait_for(lambda: find_accessible(app, named("Please set station callsign")), 5))
+        self.assertNotIn("Training started", voxtrel.log)
+
 
 def main():
     global PROGRAM, ARTEFACTS

@@ -1,0 +1,144 @@
+#include "ui/operation/qso_operation_area.h"
+
+#include "common/input_filter.h"
+#include "contest_run/new/key_event_handler.h"
+
+namespace voxtrel::ui {
+namespace {
+
+using contest_run::ContestInputHandler;
+
+constexpr const char* kCallPattern = "[A-Za-z0-9/]";
+constexpr std::size_t kCallLength = 15;
+
+Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  auto* caption = Gtk::manage(new Gtk::Label(label));
+  caption->set_xalign(0);
+  caption->set_mnemonic_widget(field);
+  column->pack_start(*caption, Gtk::PACK_SHRINK);
+  column->pack_start(field, Gtk::PACK_SHRINK);
+  field.get_style_context()->add_class("iosevka");
+  field.get_accessible()->set_name(label);
+  field.set_activates_default(false);
+  return column;
+}
+
+std::string keyName(platform::LogicalKey key) {
+  return "F" + std::to_string(static_cast<int>(key) - static_cast<int>(platform::LogicalKey::f1) + 1);
+}
+
+}  // namespace
+
+QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, contest_run::ContestManager& manager,
+                                   const settings::AppSettings& settings)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 15), _input(input), _manager(manager), _settings(settings) {
+  _inputRow.get_style_context()->add_class("input-row");
+  _inputRow.set_homogeneous(true);
+  _inputRow.pack_start(*labelled("Call", _call));
+  _inputRow.pack_start(*labelled("RST", _rst));
+  _inputRow.pack_start(*labelled("Exchange", _exchange));
+  _rst.set_editable(false);
+
+  _call.signal_changed().connect([this] {
+    _filter(_call, kCallPattern, kCallLength);
+    if (!_writing) _input.hisCall = _call.get_text();
+  });
+  _exchange.signal_changed().connect([this] {
+    _filter(_exchange, _exchangePattern, std::nullopt);
+    if (!_writing) _input.exchange = _exchange.get_text();
+  });
+  _control = _input.inputControlStream().listen([this](int code) { _onControl(code); });
+  _contestTypes = _manager.contestTypeStream().listen(
+      [this](const std::shared_ptr<const contest_type::ContestType>& type) {
+        _exchangePattern = std::string(type->allowExchangeRegex());
+        _filter(_exchange, _exchangePattern, std::nullopt);
+      });
+
+  _keys.set_row_spacing(16);
+  _keys.set_column_spacing(16);
+  _keys.set_row_homogeneous(true);
+  _keys.set_column_homogeneous(true);
+  _padRow.pack_start(_keys, Gtk::PACK_EXPAND_WIDGET);
+  rebuildFunctionKeys();
+
+  pack_start(_inputRow, Gtk::PACK_SHRINK);
+  pack_start(_padRow, Gtk::PACK_EXPAND_WIDGET);
+  set_focus_chain({&_inputRow});
+  show_all();
+}
+
+void QsoOperationArea::rebuildFunctionKeys() {
+  for (auto& button : _keyButtons) _keys.remove(*button);
+  _keyButtons.clear();
+  const contest_run::FunctionKeyMap bindings = contest_run::functionKeysFromSettings(_settings);
+  // In the order of the commands, each under the key bound to it.
+  int place = 0;
+  for (const auto& action : contest_run::kOperationActions) {
+    const contest_run::OperationEvent event = contest_run::operationEvent(action.value);
+    for (const auto& [key, bound] : bindings) {
+      if (bound != event) continue;
+      const std::string text = keyName(key) + " " + std::string(contest_run::label(event));
+      auto button = std::make_unique<Gtk::Button>(text);
+      button->set_can_focus(false);
+      button->set_focus_on_click(false);
+      button->set_tooltip_text("Send " + text);
+      button->get_accessible()->set_name(text);
+      button->signal_clicked().connect([this, event] { _sendOperationEvent(event); });
+      _keys.attach(*button, place % 4, place / 4);
+      button->show();
+      _keyButtons.push_back(std::move(button));
+      ++place;
+    }
+  }
+}
+
+void QsoOperationArea::_sendOperationEvent(contest_run::OperationEvent event) {
+  if (!_manager.isContestRunning() || _manager.runningManager() == nullptr) return;
+  _manager.runningManager()->contestOperationEventHandler().handleOperationEvent(event).detach();
+}
+
+void QsoOperationArea::_filter(Gtk::Entry& field, const std::string& pattern, std::optional<std::size_t> maxLength) {
+  const std::string text = field.get_text();
+  const std::string kept = filterFieldText(text, pattern, maxLength);
+  if (kept == text) return;
+  const int cursor = field.get_position();
+  field.set_text(kept);
+  field.set_position(std::min(cursor, static_cast<int>(kept.size())));
+}
+
+void QsoOperationArea::_onControl(int code) {
+  switch (code) {
+    case ContestInputHandler::kRstFilled: _fillRst(); break;
+    case ContestInputHandler::kClear: _clearInput(); break;
+    case ContestInputHandler::kSwitchCallsignAndExchange: _switchCallsignAndExchange(); break;
+    default: break;
+  }
+}
+
+void QsoOperationArea::_fillRst() {
+  _rst.set_text("59");
+  _exchange.grab_focus();
+  _exchange.set_position(-1);
+}
+
+void QsoOperationArea::_clearInput() {
+  // The run clears its own copy of the texts; these writes must not echo back into it.
+  _writing = true;
+  _call.set_text("");
+  _rst.set_text("");
+  _exchange.set_text("");
+  _writing = false;
+  _call.grab_focus();
+}
+
+void QsoOperationArea::_switchCallsignAndExchange() {
+  if (_call.has_focus()) {
+    _fillRst();
+  } else if (_exchange.has_focus()) {
+    _call.grab_focus();
+    _call.set_position(-1);
+  }
+}
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contest_run/new/contest_input_handler.h"
+#include "contest_run/new/contest_manager.h"
+#include "platform/subscription.h"
+#include "settings/app_settings.h"
+
+namespace voxtrel::ui {
+
+// Where the operator works a QSO: the Call, RST and Exchange fields, and below them one button per
+// function key. The fields push every edit into the run's input handler and obey its three commands
+// (fill the RST, clear, switch fields); the keys themselves are handled by the run's key hook first.
+class QsoOperationArea : public Gtk::Box {
+ public:
+  QsoOperationArea(contest_run::ContestInputHandler& input, contest_run::ContestManager& manager,
+                   const settings::AppSettings& settings);
+
+  // Shows the bindings as they are stored now.
+  void rebuildFunctionKeys();
+
+ private:
+  void _onControl(int code);
+  void _fillRst();
+  void _clearInput();
+  void _switchCallsignAndExchange();
+  void _filter(Gtk::Entry& field, const std::string& pattern, std::optional<std::size_t> maxLength);
+  void _sendOperationEvent(contest_run::OperationEvent event);
+
+  contest_run::ContestInputHandler& _input;
+  contest_run::ContestManager& _manager;
+  const settings::AppSettings& _settings;
+  std::string _exchangePattern = "[A-Za-z0-9/]";
+  bool _writing = false;
+
+  Gtk::Box _inputRow{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Entry _call, _rst, _exchange;
+  Gtk::Box _padRow{Gtk::ORIENTATION_HORIZONTAL, 16};
+  Gtk::Grid _keys;
+  std::vector<std::unique_ptr<Gtk::Button>> _keyButtons;
+  platform::Subscription _control, _contestTypes;
+};
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,45 @@
+#include "ui/operation/run_button.h"
+
+#include "contest_run/new/settings_check.h"
+
+namespace voxtrel::ui {
+
+RunButton::RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings,
+                     const dxcc::DxccManager& dxcc, NotificationHost& notifications)
+    : _manager(manager), _settings(settings), _dxcc(dxcc), _notifications(notifications) {
+  set_size_request(-1, 74);
+  get_style_context()->add_class("run-button");
+  signal_clicked().connect([this] { _toggle(); });
+  _running = _manager.isContestRunningStream().listen([this](bool running) { _show(running); });
+  _show(_manager.isContestRunning());
+}
+
+void RunButton::_show(bool running) {
+  const char* text = running ? "STOP" : "RUN";
+  set_label(text);
+  get_accessible()->set_name(text);
+  const auto style = get_style_context();
+  if (running) {
+    style->remove_class("suggested-action");
+    style->add_class("destructive-action");
+  } else {
+    style->remove_class("destructive-action");
+    style->add_class("suggested-action");
+  }
+}
+
+void RunButton::_toggle() {
+  // Asked of the manager itself: the channel tells of a start one loop turn late.
+  if (_manager.isContestRunning()) {
+    _manager.stopContest();
+    return;
+  }
+  const std::string missing = contest_run::checkSettingComplete(_settings, _dxcc);
+  if (!missing.empty()) {
+    _notifications.showToast(ToastKind::error, missing, std::nullopt, std::chrono::seconds(5));
+    return;
+  }
+  _manager.startContest().detach();
+}
+
+}  // namespace voxtrel::ui

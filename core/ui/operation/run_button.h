@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "contest_run/new/contest_manager.h"
+#include "dxcc/dxcc_manager.h"
+#include "platform/subscription.h"
+#include "settings/app_settings.h"
+#include "ui/notifications/notification_host.h"
+
+namespace voxtrel::ui {
+
+// RUN while no run is going (in the primary colours), STOP while one is (in the error colours). RUN first
+// checks the settings and says what is missing; STOP always stops, whatever the settings say now.
+class RunButton : public Gtk::Button {
+ public:
+  RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings,
+            const dxcc::DxccManager& dxcc, NotificationHost& notifications);
+
+ private:
+  void _show(bool running);
+  void _toggle();
+
+  contest_run::ContestManager& _manager;
+  const settings::AppSettings& _settings;
+  const dxcc::DxccManager& _dxcc;
+  NotificationHost& _notifications;
+  platform::Subscription _running;
+};
+
+}  // namespace voxtrel::ui
