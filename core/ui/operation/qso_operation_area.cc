@@ -21,6 +21,8 @@ Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
   field.get_style_context()->add_class("iosevka");
   field.get_accessible()->set_name(label);
   field.set_activates_default(false);
+  // The fields share the band's width; the window may be as narrow as 1024.
+  field.set_width_chars(2);
   return column;
 }
 
@@ -80,6 +82,13 @@ void QsoOperationArea::rebuildFunctionKeys() {
       if (bound != event) continue;
       const std::string text = keyName(key) + " " + std::string(contest_run::label(event));
       auto button = std::make_unique<Gtk::Button>(text);
+      if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child())) {
+        // At most two lines, so the pad fits the narrowest window.
+        caption->set_line_wrap(true);
+        caption->set_lines(2);
+        caption->set_justify(Gtk::JUSTIFY_CENTER);
+      }
+      button->get_style_context()->add_class("function-key");
       button->set_can_focus(false);
       button->set_focus_on_click(false);
       button->set_tooltip_text("Send " + text);
