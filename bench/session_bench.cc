@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "logging/app_logger.h"
@@ -45,6 +46,18 @@ struct Station {
   logging::ScopedLoggerOverride logging{*logger};
   testing::RobotOperator robot{loop};
 
+  // Seconds of real time from `act` until the player hands the next segment to the engine; absent when no
+  // segment comes.
+  template <class Action>
+  std::optional<double> secondsUntilAudio(Action act) {
+    const std::size_t segments = robot.engine.segments.size();
+    const auto pressed = Clock::now();
+    act();
+    const bool heard = loop.runUntil([&] { return robot.engine.segments.size() > segments; });
+    const double latency = seconds(Clock::now() - pressed);
+    return heard ? std::optional<double>(latency) : std::nullopt;
+  }
+
   // Works callers until `minutes` of virtual time have passed since the run started.
   int workFor(std::chrono::minutes minutes, platform::MonotonicTime startedAt) {
     int qsos = 0;
@@ -71,17 +84,13 @@ void BM_F1KeyToOperatorAudio(benchmark::State& state) {
       state.SkipWithError("the caller never waited for his call");
       break;
     }
-    const std::size_t segments = robot.engine.segments.size();
-    const auto pressed = Clock::now();
-    robot.keyboard.tap(platform::LogicalKey::f1);
-    const bool heard = station.loop.runUntil([&] { return robot.engine.segments.size() > segments; });
-    const double latency = seconds(Clock::now() - pressed);
-    if (!heard) {
+    const auto latency = station.secondsUntilAudio([&] { robot.keyboard.tap(platform::LogicalKey::f1); });
+    if (!latency) {
       state.SkipWithError("F1 sent nothing");
       break;
     }
-    state.SetIterationTime(latency);
-    latencies.push_back(latency);
+    state.SetIterationTime(*latency);
+    latencies.push_back(*latency);
   }
   robot.stopRun();
   if (latencies.empty()) return;
@@ -99,17 +108,13 @@ void BM_StartContestToFirstCallerAudio(benchmark::State& state) {
   robot.settings.setContestDuration(10);
   std::vector<double> latencies;
   for (auto _ : state) {
-    const std::size_t segments = robot.engine.segments.size();
-    const auto pressed = Clock::now();
-    robot.manager.startContest().detach();
-    const bool heard = station.loop.runUntil([&] { return robot.engine.segments.size() > segments; });
-    const double latency = seconds(Clock::now() - pressed);
-    if (!heard) {
+    const auto latency = station.secondsUntilAudio([&] { robot.manager.startContest().detach(); });
+    if (!latency) {
       state.SkipWithError("the first caller was never heard");
       break;
     }
-    state.SetIterationTime(latency);
-    latencies.push_back(latency);
+    state.SetIterationTime(*latency);
+    latencies.push_back(*latency);
     robot.manager.stopContest();
     robot.settle();
     robot.engine.segments.clear();
