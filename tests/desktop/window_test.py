@@ -275,6 +275,26 @@ class WindowTest(unittest.TestCase):
         self.assertIn('reason="stopped"', voxtrel.log)
         self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN")), 5))
 
+    def test_closing_the_window_during_a_run_keeps_its_review(self):
+        def station(home):
+            config = home / "config" / "com.voxtrel.app"
+            config.mkdir(parents=True)
+            (config / "settings.json").write_text(
+                '{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}')
+
+        voxtrel = self.start(prepare=station, VOXTREL_TEST_CLOSE_WINDOW_AFTER="7")
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+        app = accessible_app(voxtrel.process.pid)
+        wait_for(lambda: find_accessible(app, named("RUN")), 10).queryAction().doAction(0)
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'))
+        self.assertEqual(voxtrel.process.wait(timeout=15), 0)
+        log = voxtrel.log
+        self.assertLess(log.index('msg="exit requested"'), log.index('msg="Training stopped"'))
+        self.assertIn('reason="stopped"', log)
+        self.assertNotIn("training stop failed", log)
+        settings = (voxtrel.home / "config" / "com.voxtrel.app" / "settings.json").read_text()
+        self.assertIn("setting_session_history", settings)
+
     def test_run_without_a_station_callsign_says_what_is_missing(self):
         voxtrel = self.start()
         self.assertTrue(voxtrel.wait_log('msg="application ready"'))
