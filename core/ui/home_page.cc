@@ -17,7 +17,9 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
                    services.callsigns(),   services.dxcc(),      _inputHandler},
       _contestManager(_dataManager, keyboard),
       _operationArea(_inputHandler, _contestManager, services.settings()),
-      _runButton(_contestManager, services.settings(), services.dxcc(), notifications) {
+      _rateBox(_contestManager),
+      _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
+      _scoreColumn(_contestManager) {
   set_margin_start(16);
   set_margin_top(16);
   set_margin_end(16);
@@ -31,10 +33,8 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
 
   name(_operationArea, "operation-area");
   name(_rateColumn, "rate-column");
-  name(_scoreColumn, "score-column");
   _rateColumn.set_size_request(kRateColumnWidth, -1);
-  name(_rateBox, "rate-box");
-  _rateColumn.pack_start(_rateBox, Gtk::PACK_EXPAND_WIDGET);
+  _rateColumn.pack_start(_rateBox, Gtk::PACK_SHRINK);
   _rateColumn.pack_start(_runButton, Gtk::PACK_SHRINK);
   _scoreColumn.set_size_request(kSideColumnWidth, -1);
   _lowerBand.set_size_request(-1, kLowerBandHeight);

@@ -10,6 +10,8 @@
 #include "ui/notifications/notification_host.h"
 #include "ui/operation/qso_operation_area.h"
 #include "ui/operation/run_button.h"
+#include "ui/panels/qso_rate_box.h"
+#include "ui/panels/time_and_score_area.h"
 
 namespace voxtrel::ui {
 
@@ -35,9 +37,9 @@ class HomePage : public Gtk::Box {
   Gtk::Box _lowerBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   QsoOperationArea _operationArea;
   Gtk::Box _rateColumn{Gtk::ORIENTATION_VERTICAL, 24};
-  Gtk::Box _rateBox{Gtk::ORIENTATION_VERTICAL};
+  QsoRateBox _rateBox;
   RunButton _runButton;
-  Gtk::Box _scoreColumn{Gtk::ORIENTATION_VERTICAL};
+  TimeAndScoreArea _scoreColumn;
 };
 
 }  // namespace voxtrel::ui

@@ -269,6 +269,11 @@ class WindowTest(unittest.TestCase):
         fields = {name: find_accessible(app, named(name, pyatspi.ROLE_TEXT)) for name in ("Call", "RST", "Exchange")}
         self.assertTrue(wait_for(lambda: fields["RST"].queryText().getText(0, -1) == "59", 10))
         self.assertEqual(fields["Call"].queryText().getText(0, -1), call)
+        # The time strip and the rate box follow the run's ticks.
+        self.assertTrue(wait_for(lambda: find_accessible(app, lambda n: n.name.startswith("00:00:0")
+                                                          and n.name != "00:00:00"), 5))
+        self.assertIsNotNone(find_accessible(app, named("QSO Records")))
+        self.assertIsNotNone(find_accessible(app, named("Verified")))
         screenshot("run-going")
         find_accessible(app, named("STOP")).queryAction().doAction(0)
         self.assertTrue(voxtrel.wait_log('msg="Training stopped"'))

@@ -1,0 +1,43 @@
+#include "ui/panels/qso_rate_box.h"
+
+#include "contest_run/new/qso_rate.h"
+#include "logging/log.h"
+
+namespace voxtrel::ui {
+
+QsoRateBox::QsoRateBox(contest_run::ContestManager& manager)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _manager(manager) {
+  get_style_context()->add_class("rate-box");
+  set_size_request(-1, 92);
+  _caption.set_xalign(0);
+  _caption.set_margin_start(16);
+  _caption.set_margin_top(6);
+  _caption.get_style_context()->add_class("title-medium");
+  _rate.get_style_context()->add_class("rate-text");
+  _rate.set_margin_start(40);
+  _rate.set_margin_end(40);
+  _rate.get_accessible()->set_description("QSO rate");
+  pack_start(_caption, Gtk::PACK_SHRINK);
+  pack_start(_rate, Gtk::PACK_EXPAND_WIDGET);
+  _ticks = _manager.contestTimer().elapseTimeStream().listen(
+      [this](const std::chrono::seconds& elapsed) { _update(elapsed.count()).detach(); });
+  show_all();
+}
+
+platform::Task<void> QsoRateBox::_update(std::int64_t elapsedSeconds) {
+  const std::shared_ptr<bool> alive = _alive;
+  std::vector<std::int64_t> times;
+  if (elapsedSeconds > 0) {
+    try {
+      times = co_await _manager.recentCurrentRunQsoTimes();
+    } catch (const std::exception& error) {
+      // The text stays until a later tick succeeds.
+      logging::log().warn("QSO rate unavailable", "contest", {.error = error});
+      co_return;
+    }
+  }
+  if (!*alive) co_return;
+  if (const auto text = contest_run::qsoRateText(elapsedSeconds, times)) _rate.set_text(*text);
+}
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,81 @@
+#include "ui/panels/time_and_score_area.h"
+
+#include "common/format_duration.h"
+
+namespace voxtrel::ui {
+namespace {
+
+Gtk::Label* cell(const char* text) {
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->get_style_context()->add_class("title-small");
+  return label;
+}
+
+Gtk::Separator* rule(Gtk::Orientation orientation) {
+  auto* separator = Gtk::manage(new Gtk::Separator(orientation));
+  separator->get_style_context()->add_class("score-rule");
+  return separator;
+}
+
+}  // namespace
+
+TimeAndScoreArea::TimeAndScoreArea(contest_run::ContestManager& manager)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 15), _manager(manager) {
+  _timeStrip.get_style_context()->add_class("time-strip");
+  _timeStrip.set_size_request(-1, 54);
+  _time.get_style_context()->add_class("title-large");
+  _time.set_hexpand(true);
+  _time.get_accessible()->set_description("Elapsed time");
+  _timeStrip.pack_start(_time, Gtk::PACK_EXPAND_WIDGET);
+
+  _grid.get_style_context()->add_class("score-grid");
+  _grid.set_column_homogeneous(false);
+  _grid.set_row_spacing(6);
+  _grid.set_column_spacing(12);
+  _grid.attach(*cell("Raw"), 2, 0);
+  _grid.attach(*cell("Verified"), 3, 0);
+  _grid.attach(*rule(Gtk::ORIENTATION_HORIZONTAL), 0, 1, 4, 1);
+  _grid.attach(*rule(Gtk::ORIENTATION_VERTICAL), 1, 0, 1, 5);
+  const char* rows[] = {"Point", "Mult", "Score"};
+  const char* columns[] = {"Raw", "Verified"};
+  for (int row = 0; row < 3; ++row) {
+    _grid.attach(*cell(rows[row]), 0, row + 2);
+    for (int column = 0; column < 2; ++column) {
+      auto& value = _values[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+      value.set_text("0");
+      value.set_hexpand(true);
+      value.get_style_context()->add_class("title-small");
+      value.get_accessible()->set_description(std::string(columns[column]) + " " + rows[row]);
+      _grid.attach(value, column + 2, row + 2);
+    }
+  }
+  pack_start(_timeStrip, Gtk::PACK_SHRINK);
+  pack_start(_grid, Gtk::PACK_EXPAND_WIDGET);
+
+  _ticks = _manager.contestTimer().elapseTimeStream().listen(
+      [this](const std::chrono::seconds& elapsed) { _time.set_text(formatDuration(elapsed)); });
+  _runs = _manager.contestRunIdStream().listen([this](const std::string&) { _followRun(); });
+  show_all();
+}
+
+void TimeAndScoreArea::_followRun() {
+  contest_run::ScoreManager* current = _manager.runningManager() ? &_manager.runningManager()->scoreManager() : nullptr;
+  if (current != nullptr && current == _followed) return;
+  _raw.cancel();
+  _verified.cancel();
+  _followed = current;
+  _showScore(0, {});
+  _showScore(1, {});
+  if (_followed == nullptr) return;
+  _raw = _followed->rawScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(0, s); });
+  _verified = _followed->verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(1, s); });
+}
+
+void TimeAndScoreArea::_showScore(int column, const contest_type::ScoreData& score) {
+  auto& values = _values[static_cast<std::size_t>(column)];
+  values[0].set_text(std::to_string(score.qsos));
+  values[1].set_text(std::to_string(score.multipliers));
+  values[2].set_text(std::to_string(score.score));
+}
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+
+#include "contest_run/new/contest_manager.h"
+#include "contest_type/score_calculator.h"
+#include "platform/subscription.h"
+
+namespace voxtrel::ui {
+
+// The elapsed time of the run over the Raw and Verified score grid. The time follows the contest timer's
+// ticks; the grid follows the score manager of the run that started last, reset to zeros at its start and
+// kept after its end.
+class TimeAndScoreArea : public Gtk::Box {
+ public:
+  explicit TimeAndScoreArea(contest_run::ContestManager& manager);
+
+ private:
+  void _followRun();
+  void _showScore(int column, const contest_type::ScoreData& score);
+
+  contest_run::ContestManager& _manager;
+  contest_run::ScoreManager* _followed = nullptr;
+  Gtk::Box _timeStrip;
+  Gtk::Label _time{"00:00:00"};
+  Gtk::Grid _grid;
+  // [column][row]: Raw and Verified; Point, Mult, Score.
+  std::array<std::array<Gtk::Label, 3>, 2> _values;
+  platform::Subscription _ticks, _runs, _raw, _verified;
+};
+
+}  // namespace voxtrel::ui
