@@ -16,6 +16,7 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
       _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
                    services.callsigns(),   services.dxcc(),      _inputHandler},
       _contestManager(_dataManager, keyboard),
+      _qsoTable(services.database(), _contestManager),
       _operationArea(_inputHandler, _contestManager, services.settings()),
       _rateBox(_contestManager),
       _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
@@ -25,7 +26,6 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
   set_margin_end(16);
   set_margin_bottom(12);
 
-  name(_qsoTable, "qso-table-panel");
   name(_settingsColumn, "settings-column");
   _settingsColumn.set_size_request(kSideColumnWidth, -1);
   _upperBand.pack_start(_qsoTable, Gtk::PACK_EXPAND_WIDGET);
@@ -48,6 +48,8 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
 
   // Reading order: the fields, then RUN/STOP; the function-key pad never takes the focus.
   _lowerBand.set_focus_chain({&_operationArea, &_rateColumn});
+  // The log is read, not operated: the keyboard goes from the fields to RUN/STOP and around.
+  set_focus_chain({&_lowerBand});
   _rateColumn.set_focus_chain({&_runButton});
 }
 

@@ -11,6 +11,7 @@
 #include "ui/operation/qso_operation_area.h"
 #include "ui/operation/run_button.h"
 #include "ui/panels/qso_rate_box.h"
+#include "ui/panels/qso_record_table.h"
 #include "ui/panels/time_and_score_area.h"
 
 namespace voxtrel::ui {
@@ -32,7 +33,7 @@ class HomePage : public Gtk::Box {
   contest_run::ContestManager _contestManager;
 
   Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};
-  Gtk::Box _qsoTable{Gtk::ORIENTATION_VERTICAL};
+  QsoRecordTable _qsoTable;
   Gtk::Box _settingsColumn{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _lowerBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   QsoOperationArea _operationArea;

@@ -269,6 +269,13 @@ class WindowTest(unittest.TestCase):
         fields = {name: find_accessible(app, named(name, pyatspi.ROLE_TEXT)) for name in ("Call", "RST", "Exchange")}
         self.assertTrue(wait_for(lambda: fields["RST"].queryText().getText(0, -1) == "59", 10))
         self.assertEqual(fields["Call"].queryText().getText(0, -1), call)
+        exchange = caller[-1].split(' exchange="')[1].split('"')[0]
+        run("xdotool", "type", "--delay", "40", exchange)
+        run("xdotool", "key", "Return")
+        # The QSO appears in the log table, and the fields are cleared for the next caller.
+        self.assertTrue(voxtrel.wait_log('msg="QSO logged"'), voxtrel.log)
+        self.assertTrue(wait_for(lambda: find_accessible(app, named(call, pyatspi.ROLE_TABLE_CELL)), 10))
+        self.assertTrue(wait_for(lambda: fields["Call"].queryText().getText(0, -1) == "", 10))
         # The time strip and the rate box follow the run's ticks.
         self.assertTrue(wait_for(lambda: find_accessible(app, lambda n: n.name.startswith("00:00:0")
                                                           and n.name != "00:00:00"), 5))
