@@ -12,19 +12,18 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 }  // namespace
 
 HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
-      _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
+    :       _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
                    services.callsigns(),   services.dxcc(),      _inputHandler},
       _contestManager(_dataManager, keyboard),
       _qsoTable(services.database(), _contestManager),
-      _operationArea(_inputHandler, _contestManager, services.settings()),
+      _operationArea(_inputHandler, _contestManager, services.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
       _scoreColumn(_contestManager) {
-  set_margin_start(16);
-  set_margin_top(16);
-  set_margin_end(16);
-  set_margin_bottom(12);
+  _page.set_margin_start(16);
+  _page.set_margin_top(16);
+  _page.set_margin_end(16);
+  _page.set_margin_bottom(12);
 
   name(_settingsColumn, "settings-column");
   _settingsColumn.set_size_request(kSideColumnWidth, -1);
@@ -42,15 +41,29 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
   _lowerBand.pack_start(_rateColumn, Gtk::PACK_SHRINK);
   _lowerBand.pack_start(_scoreColumn, Gtk::PACK_SHRINK);
 
-  pack_start(_upperBand, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(_lowerBand, Gtk::PACK_SHRINK);
+  _page.pack_start(_upperBand, Gtk::PACK_EXPAND_WIDGET);
+  _page.pack_start(_lowerBand, Gtk::PACK_SHRINK);
+  add(_page);
   show_all();
 
   // Reading order: the fields, then RUN/STOP; the function-key pad never takes the focus.
   _lowerBand.set_focus_chain({&_operationArea, &_rateColumn});
   // The log is read, not operated: the keyboard goes from the fields to RUN/STOP and around.
-  set_focus_chain({&_lowerBand});
+  _page.set_focus_chain({&_lowerBand});
   _rateColumn.set_focus_chain({&_runButton});
+}
+
+void HomePage::showKeyTips() {
+  if (_keyTips) return;
+  _keyTips = std::make_unique<KeyTips>([this] { hideKeyTips(); });
+  add_overlay(*_keyTips);
+}
+
+void HomePage::hideKeyTips() {
+  if (!_keyTips) return;
+  Gtk::Container::remove(*_keyTips);
+  // Not inside the Close button's own click: the layer goes on the next turn.
+  Glib::signal_idle().connect_once([tips = std::shared_ptr<KeyTips>(std::move(_keyTips))] {});
 }
 
 }  // namespace voxtrel::ui

@@ -8,6 +8,7 @@
 #include "contest_run/new/contest_manager.h"
 #include "platform/keyboard_hook.h"
 #include "ui/notifications/notification_host.h"
+#include "ui/operation/key_tips.h"
 #include "ui/operation/qso_operation_area.h"
 #include "ui/operation/run_button.h"
 #include "ui/panels/qso_rate_box.h"
@@ -19,7 +20,7 @@ namespace voxtrel::ui {
 // The training console: the log of the run and the settings column in the upper band; the operation
 // area, the rate box above RUN/STOP, and the time strip with the score in the lower band. It creates the
 // services every panel inside it shares, once.
-class HomePage : public Gtk::Box {
+class HomePage : public Gtk::Overlay {
  public:
   HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications);
 
@@ -27,11 +28,15 @@ class HomePage : public Gtk::Box {
   [[nodiscard]] contest_run::ContestDataManager& dataManager() { return _dataManager; }
   [[nodiscard]] contest_run::ContestManager& contestManager() { return _contestManager; }
 
+  void showKeyTips();
+  void hideKeyTips();
+
  private:
   contest_run::ContestInputHandler _inputHandler;
   contest_run::ContestDataManager _dataManager;
   contest_run::ContestManager _contestManager;
 
+  Gtk::Box _page{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   QsoRecordTable _qsoTable;
   Gtk::Box _settingsColumn{Gtk::ORIENTATION_VERTICAL};
@@ -41,6 +46,7 @@ class HomePage : public Gtk::Box {
   QsoRateBox _rateBox;
   RunButton _runButton;
   TimeAndScoreArea _scoreColumn;
+  std::unique_ptr<KeyTips> _keyTips;
 };
 
 }  // namespace voxtrel::ui

@@ -33,7 +33,7 @@ std::string keyName(platform::LogicalKey key) {
 }  // namespace
 
 QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, contest_run::ContestManager& manager,
-                                   const settings::AppSettings& settings)
+                                   const settings::AppSettings& settings, std::function<void()> showKeyTips)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 15), _input(input), _manager(manager), _settings(settings) {
   _inputRow.get_style_context()->add_class("input-row");
   _inputRow.set_homogeneous(true);
@@ -62,6 +62,15 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   _keys.set_row_homogeneous(true);
   _keys.set_column_homogeneous(true);
   _padRow.pack_start(_keys, Gtk::PACK_EXPAND_WIDGET);
+  _keyTipsButton.set_image_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  _keyTipsButton.set_size_request(56, 56);
+  _keyTipsButton.set_valign(Gtk::ALIGN_START);
+  _keyTipsButton.set_tooltip_text("Keyboard reference");
+  _keyTipsButton.get_accessible()->set_name("Keyboard reference");
+  _keyTipsButton.get_style_context()->add_class("key-tips-button");
+  _keyTipsButton.set_can_focus(false);
+  _keyTipsButton.signal_clicked().connect(std::move(showKeyTips));
+  _padRow.pack_start(_keyTipsButton, Gtk::PACK_SHRINK);
   rebuildFunctionKeys();
 
   pack_start(_inputRow, Gtk::PACK_SHRINK);

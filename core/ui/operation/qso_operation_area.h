@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ namespace voxtrel::ui {
 class QsoOperationArea : public Gtk::Box {
  public:
   QsoOperationArea(contest_run::ContestInputHandler& input, contest_run::ContestManager& manager,
-                   const settings::AppSettings& settings);
+                   const settings::AppSettings& settings, std::function<void()> showKeyTips);
 
   // Shows the bindings as they are stored now.
   void rebuildFunctionKeys();
@@ -42,6 +43,7 @@ class QsoOperationArea : public Gtk::Box {
   Gtk::Entry _call, _rst, _exchange;
   Gtk::Box _padRow{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Grid _keys;
+  Gtk::Button _keyTipsButton;
   std::vector<std::unique_ptr<Gtk::Button>> _keyButtons;
   platform::Subscription _control, _contestTypes;
 };
