@@ -48,6 +48,7 @@ class AppServices {
   [[nodiscard]] db::AppDatabase& database() { return _database; }
   [[nodiscard]] dxcc::DxccManager& dxcc() { return _dxcc; }
   [[nodiscard]] callsign::CallsignLoader& callsigns() { return _callsigns; }
+  [[nodiscard]] bool hasPreferences() const { return _preferences != nullptr; }
   // Only after `openPreferences`.
   [[nodiscard]] platform::PreferencesStore& preferences();
   [[nodiscard]] settings::AppSettings& settings();

@@ -37,10 +37,10 @@ platform::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchi
   std::string proposedName = diagnosticArchiveName(now);
   const std::optional<std::filesystem::path> target = co_await _saveDialog.chooseSaveFile(std::move(proposedName));
   if (!target) co_return std::nullopt;
-  const DiagnosticSummaryOptions defaults;
-  std::string summary = co_await diagnosticSummary(defaults);
-  auto write = [target = *target, summary = std::move(summary), folder = _logFolder(), now] {
-    writeLogArchive(target, summary, listLogFiles(folder), now);
+  log().writeWaitingRecords();
+  // One trip to a worker reads the log for the summary and writes the archive, from one log folder.
+  auto write = [target = *target, folder = _logFolder(), header = logSession().headerLines, now] {
+    writeLogArchive(target, buildDiagnosticSummary(folder, header, {}, now), listLogFiles(folder), now);
     return true;
   };
   co_await platform::onWorker(std::move(write));

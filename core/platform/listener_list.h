@@ -35,6 +35,13 @@ class ListenerList {
   // The entries registered now, for a delivery that may run later or see listeners leave meanwhile.
   [[nodiscard]] std::vector<EntryPtr> snapshot() const { return *_entries; }
   [[nodiscard]] bool empty() const { return _entries->empty(); }
+  // Calls every listener registered now, in order, at once; one cancelled meanwhile is skipped.
+  template <class... Args>
+  void notify(const Args&... args) const {
+    for (const auto& entry : snapshot()) {
+      if (entry->active) entry->listener(args...);
+    }
+  }
   // No listener is called again; their subscriptions stay harmless.
   void deactivateAll() {
     for (const auto& entry : *_entries) entry->active = false;

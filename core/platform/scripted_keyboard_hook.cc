@@ -16,9 +16,7 @@ void ScriptedKeyboardHook::send(KeyAction action, LogicalKey key, char character
     if (key == LogicalKey::alt) _modifiers.alt = down;
     if (key == LogicalKey::super) _modifiers.super = down;
   }
-  for (const auto& entry : _listeners.snapshot()) {
-    if (entry->active) entry->listener(event);
-  }
+  _listeners.notify(event);
 }
 
 }  // namespace voxtrel::platform

@@ -92,20 +92,15 @@ bool GtkKeyboardHook::_onKey(GdkEventKey* event) {
     _down.erase(event->hardware_keycode);
     key.action = KeyAction::up;
   }
-  _send(key);
+  _listeners.notify(key);
   return false;  // the focused control still gets the key
 }
 
 bool GtkKeyboardHook::_onFocusOut(GdkEventFocus*) {
   _down.clear();
-  _send({.action = KeyAction::focusLost});
+  _listeners.notify(platform::KeyEvent{.action = KeyAction::focusLost});
   return false;
 }
 
-void GtkKeyboardHook::_send(const platform::KeyEvent& event) {
-  for (const auto& entry : _listeners.snapshot()) {
-    if (entry->active) entry->listener(event);
-  }
-}
 
 }  // namespace voxtrel::ui

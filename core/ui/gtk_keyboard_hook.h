@@ -28,7 +28,6 @@ class GtkKeyboardHook final : public platform::KeyboardHook {
   void _attach();
   bool _onKey(GdkEventKey* event);
   bool _onFocusOut(GdkEventFocus* event);
-  void _send(const platform::KeyEvent& event);
 
   Gtk::Widget& _view;
   Gtk::Window* _window = nullptr;

@@ -95,6 +95,15 @@ def pretend_window_manager(name):
     xlib.XCloseDisplay(display)
 
 
+def with_settings(text):
+    """Prepares a home whose stored settings are `text` (the settings file's JSON)."""
+    def prepare(home):
+        config = home / "config" / "com.voxtrel.app"
+        config.mkdir(parents=True)
+        (config / "settings.json").write_text(text)
+    return prepare
+
+
 def screenshot(name):
     run("import", "-window", "root", str(ARTEFACTS / f"{name}.png"))
 
@@ -243,13 +252,8 @@ class WindowTest(unittest.TestCase):
             pretend_window_manager(None)
 
     def test_run_from_the_keyboard_fills_the_rst_and_stop_ends_it(self):
-        def station(home):
-            config = home / "config" / "com.voxtrel.app"
-            config.mkdir(parents=True)
-            (config / "settings.json").write_text(
-                '{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1}')
-
-        voxtrel = self.start(prepare=station)
+        voxtrel = self.start(
+            prepare=with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1}'))
         self.assertTrue(voxtrel.wait_log('msg="application ready"'))
         window = wait_for(voxtrel.window, 10)
         app = accessible_app(voxtrel.process.pid)
@@ -296,13 +300,9 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN")), 5))
 
     def test_closing_the_window_during_a_run_keeps_its_review(self):
-        def station(home):
-            config = home / "config" / "com.voxtrel.app"
-            config.mkdir(parents=True)
-            (config / "settings.json").write_text(
-                '{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}')
-
-        voxtrel = self.start(prepare=station, VOXTREL_TEST_CLOSE_WINDOW_AFTER="7")
+        voxtrel = self.start(
+            prepare=with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}'),
+            VOXTREL_TEST_CLOSE_WINDOW_AFTER="7")
         self.assertTrue(voxtrel.wait_log('msg="application ready"'))
         app = accessible_app(voxtrel.process.pid)
         wait_for(lambda: find_accessible(app, named("RUN")), 10).queryAction().doAction(0)

@@ -164,12 +164,7 @@ platform::Task<void> MainApp::_exit() {
       {"settings flush",
        [&services]() -> platform::Task<void> {
          // Preferences are only open once start-up got that far.
-         try {
-           (void)services.preferences();
-         } catch (const std::logic_error&) {
-           co_return;
-         }
-         co_await services.preferences().whenPersisted();
+         if (services.hasPreferences()) co_await services.preferences().whenPersisted();
        },
        500ms},
       {"log flush", [] { return logging::flushLogs(); }, 1500ms},
