@@ -3,28 +3,12 @@
 #include <algorithm>
 
 #include "logging/log.h"
+#include "settings/setting_keys.h"
 
 namespace voxtrel::settings {
 namespace {
 
-constexpr const char* kContestId = "setting_contest_id";
-constexpr const char* kContestMode = "setting_contest_mode";
-constexpr const char* kDifficulty = "setting_difficulty";
-constexpr const char* kPhonicType = "setting_phonic_type";
-constexpr const char* kContestDuration = "setting_contest_duration";
-constexpr const char* kStationCallsign = "setting_station_callsign";
-constexpr const char* kStationExchangePrefix = "setting_station_exchange_";
-constexpr const char* kKeyBindingPrefix = "setting_key_binding_";
-constexpr const char* kQuestionSeed = "setting_question_seed";
-constexpr const char* kAudioSeed = "setting_audio_seed";
-constexpr const char* kLockQuestionSeed = "setting_lock_question_seed";
-constexpr const char* kLockAudioSeed = "setting_lock_audio_seed";
-constexpr const char* kPendingQuestionSeed = "setting_pending_question_seed";
-constexpr const char* kPendingAudioSeed = "setting_pending_audio_seed";
-constexpr const char* kPendingReplayRunId = "setting_pending_replay_run_id";
-constexpr const char* kVerboseLogging = "setting_verbose_logging";
-constexpr const char* kAudioVolume = "setting_audio_volume";
-constexpr const char* kSessionHistory = "setting_session_history";
+using namespace keys;
 
 template <class T>
 constexpr const char* kindName() {
@@ -51,36 +35,36 @@ std::optional<T> AppSettings::_read(std::string_view key) const {
 }
 
 std::string AppSettings::contestId() const { return _read<std::string>(kContestId).value_or("CQ-WPX"); }
-void AppSettings::setContestId(const std::string& contestId) { _store.set(kContestId, contestId); }
+void AppSettings::setContestId(const std::string& contestId) { _write(kContestId, contestId); }
 
 std::string AppSettings::contestModeId() const { return _read<std::string>(kContestMode).value_or("run"); }
 training::TrainingMode AppSettings::contestMode() const { return training::trainingModeFromId(contestModeId()); }
-void AppSettings::setContestModeId(const std::string& modeId) { _store.set(kContestMode, modeId); }
+void AppSettings::setContestModeId(const std::string& modeId) { _write(kContestMode, modeId); }
 
 training::TrainingDifficulty AppSettings::difficulty() const {
   return training::trainingDifficultyFromId(_read<std::string>(kDifficulty));
 }
 void AppSettings::setDifficulty(training::TrainingDifficulty difficulty) {
-  _store.set(kDifficulty, std::string(training::id(difficulty)));
+  _write(kDifficulty, std::string(training::id(difficulty)));
 }
 
 audio::PhonicType AppSettings::phonicType() const {
   return audio::phonicTypeFromIndex(_read<std::int64_t>(kPhonicType).value_or(0));
 }
-void AppSettings::setPhonicType(audio::PhonicType type) { _store.set(kPhonicType, audio::index(type)); }
+void AppSettings::setPhonicType(audio::PhonicType type) { _write(kPhonicType, audio::index(type)); }
 
 std::int64_t AppSettings::contestDuration() const {
   return std::min(_read<std::int64_t>(kContestDuration).value_or(0), kMaxContestDuration);
 }
 void AppSettings::setContestDuration(std::int64_t minutes) {
-  _store.set(kContestDuration, std::min(minutes, kMaxContestDuration));
+  _write(kContestDuration, std::min(minutes, kMaxContestDuration));
 }
 
 std::string AppSettings::stationCallsign() const { return _read<std::string>(kStationCallsign).value_or(""); }
-void AppSettings::setStationCallsign(const std::string& callsign) { _store.set(kStationCallsign, callsign); }
+void AppSettings::setStationCallsign(const std::string& callsign) { _write(kStationCallsign, callsign); }
 
 contest_type::StationExchangeConfig AppSettings::stationExchangeConfig(const std::string& contestId) const {
-  const auto stored = _store.get(kStationExchangePrefix + contestId);
+  const auto stored = _store.get(std::string(kStationExchangePrefix) + contestId);
   const auto* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
   if (text == nullptr) return {};
   return contest_type::StationExchangeConfig::decode(*text);
@@ -89,21 +73,21 @@ contest_type::StationExchangeConfig AppSettings::stationExchangeConfig(const std
 void AppSettings::setStationExchangeValue(const std::string& contestId, const std::string& fieldKey,
                                           std::string_view value) {
   const auto config = stationExchangeConfig(contestId).withValue(fieldKey, value);
-  _store.set(kStationExchangePrefix + contestId, config.encode());
+  _write(std::string(kStationExchangePrefix) + contestId, config.encode());
 }
 
 std::optional<std::string> AppSettings::keyBinding(std::string_view actionId) const {
   return _read<std::string>(std::string(kKeyBindingPrefix) + std::string(actionId));
 }
 void AppSettings::setKeyBinding(std::string_view actionId, const std::string& key) {
-  _store.set(std::string(kKeyBindingPrefix) + std::string(actionId), key);
+  _write(std::string(kKeyBindingPrefix) + std::string(actionId), key);
 }
 
-void AppSettings::_setOptionalInt(const std::string& key, std::optional<std::int64_t> value) {
+void AppSettings::_setOptionalInt(std::string_view key, std::optional<std::int64_t> value) {
   if (value) {
-    _store.set(key, *value);
+    _write(key, *value);
   } else {
-    _store.remove(key);
+    _erase(key);
   }
 }
 
@@ -112,9 +96,9 @@ void AppSettings::setQuestionSeed(std::optional<std::int64_t> seed) { _setOption
 std::optional<std::int64_t> AppSettings::audioSeed() const { return _read<std::int64_t>(kAudioSeed); }
 void AppSettings::setAudioSeed(std::optional<std::int64_t> seed) { _setOptionalInt(kAudioSeed, seed); }
 bool AppSettings::lockQuestionSeed() const { return _read<bool>(kLockQuestionSeed).value_or(false); }
-void AppSettings::setLockQuestionSeed(bool locked) { _store.set(kLockQuestionSeed, locked); }
+void AppSettings::setLockQuestionSeed(bool locked) { _write(kLockQuestionSeed, locked); }
 bool AppSettings::lockAudioSeed() const { return _read<bool>(kLockAudioSeed).value_or(false); }
-void AppSettings::setLockAudioSeed(bool locked) { _store.set(kLockAudioSeed, locked); }
+void AppSettings::setLockAudioSeed(bool locked) { _write(kLockAudioSeed, locked); }
 std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
   return _read<std::int64_t>(kPendingQuestionSeed);
 }
@@ -127,21 +111,21 @@ void AppSettings::setPendingAudioSeed(std::optional<std::int64_t> seed) { _setOp
 std::optional<std::string> AppSettings::pendingReplayRunId() const { return _read<std::string>(kPendingReplayRunId); }
 void AppSettings::setPendingReplayRunId(const std::optional<std::string>& runId) {
   if (runId) {
-    _store.set(kPendingReplayRunId, *runId);
+    _write(kPendingReplayRunId, *runId);
   } else {
-    _store.remove(kPendingReplayRunId);
+    _erase(kPendingReplayRunId);
   }
 }
 
 bool AppSettings::verboseLogging() const { return _read<bool>(kVerboseLogging).value_or(false); }
 void AppSettings::setVerboseLogging(bool verbose) {
-  _store.set(kVerboseLogging, verbose);
+  _write(kVerboseLogging, verbose);
   logging::log().setVerbose(verbose);
 }
 
 double AppSettings::audioVolume() const { return _read<double>(kAudioVolume).value_or(1.0); }
 void AppSettings::setAudioVolume(double volume) {
-  _store.set(kAudioVolume, std::clamp(volume, kMinAudioVolume, kMaxAudioVolume));
+  _write(kAudioVolume, std::clamp(volume, kMinAudioVolume, kMaxAudioVolume));
 }
 
 std::string AppSettings::practiceSeedSummary() const {
@@ -176,7 +160,21 @@ void AppSettings::saveSessionReview(const training::TrainingRunReview& review) {
     if (texts.size() == kSessionHistoryLimit) break;
     texts.push_back(std::move(text));
   }
-  _store.set(kSessionHistory, std::move(texts));
+  _write(kSessionHistory, std::move(texts));
+}
+
+void AppSettings::_write(std::string_view key, platform::PreferenceValue value) {
+  _store.set(std::string(key), std::move(value));
+  _changes.notify(key);
+}
+
+void AppSettings::_erase(std::string_view key) {
+  _store.remove(std::string(key));
+  _changes.notify(key);
+}
+
+platform::Subscription AppSettings::watchChanges(std::function<void(std::string_view key)> listener) const {
+  return _changes.add(std::move(listener));
 }
 
 }  // namespace voxtrel::settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "audio/phonic_type.h"
 #include "contest_type/station_exchange_config.h"
+#include "platform/listener_list.h"
 #include "platform/preferences_store.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
@@ -83,15 +85,23 @@ class AppSettings {
   // Puts the review first and keeps the 30 newest elements.
   void saveSessionReview(const training::TrainingRunReview& review);
 
+  // Called after every write with the key written (see setting_keys.h; the per-contest and per-action
+  // keys carry their prefix), so that what shows a setting follows the store whoever changed it.
+  [[nodiscard]] platform::Subscription watchChanges(std::function<void(std::string_view key)> listener) const;
+
   [[nodiscard]] platform::Task<void> whenPersisted() { return _store.whenPersisted(); }
 
  private:
   template <class T>
   [[nodiscard]] std::optional<T> _read(std::string_view key) const;
-  void _setOptionalInt(const std::string& key, std::optional<std::int64_t> value);
+  void _setOptionalInt(std::string_view key, std::optional<std::int64_t> value);
+  void _write(std::string_view key, platform::PreferenceValue value);
+  void _erase(std::string_view key);
   [[nodiscard]] std::vector<std::string> _sessionHistoryTexts() const;
 
   platform::PreferencesStore& _store;
+  // Watching changes nothing stored, so it is offered on a const view too.
+  mutable platform::ListenerList<std::function<void(std::string_view)>> _changes;
 };
 
 }  // namespace voxtrel::settings

@@ -2,6 +2,7 @@
 
 #include "common/input_filter.h"
 #include "contest_run/new/key_event_handler.h"
+#include "settings/setting_keys.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -72,6 +73,9 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   _keyTipsButton.signal_clicked().connect(std::move(showKeyTips));
   _padRow.pack_start(_keyTipsButton, Gtk::PACK_SHRINK);
   rebuildFunctionKeys();
+  _bindings = _settings.watchChanges([this](std::string_view key) {
+    if (key.starts_with(settings::keys::kKeyBindingPrefix)) rebuildFunctionKeys();
+  });
 
   pack_start(_inputRow, Gtk::PACK_SHRINK);
   pack_start(_padRow, Gtk::PACK_EXPAND_WIDGET);
@@ -84,7 +88,6 @@ void QsoOperationArea::rebuildFunctionKeys() {
   _keyButtons.clear();
   const contest_run::FunctionKeyMap bindings = contest_run::functionKeysFromSettings(_settings);
   // In the order of the commands, each under the key bound to it.
-  int place = 0;
   for (const auto& action : contest_run::kOperationActions) {
     const contest_run::OperationEvent event = contest_run::operationEvent(action.value);
     for (const auto& [key, bound] : bindings) {
@@ -103,11 +106,14 @@ void QsoOperationArea::rebuildFunctionKeys() {
       button->set_tooltip_text("Send " + text);
       button->get_accessible()->set_name(text);
       button->signal_clicked().connect([this, event] { _sendOperationEvent(event); });
-      _keys.attach(*button, place % 4, place / 4);
-      button->show();
       _keyButtons.push_back(std::move(button));
-      ++place;
     }
+  }
+  // A grid lists its children newest first, and screen readers read them in that order: attached
+  // from the last, the keys are read F1 onwards.
+  for (auto place = static_cast<int>(_keyButtons.size()) - 1; place >= 0; --place) {
+    _keys.attach(*_keyButtons[place], place % 4, place / 4);
+    _keyButtons[place]->show();
   }
 }
 

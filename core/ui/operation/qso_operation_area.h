@@ -22,7 +22,7 @@ class QsoOperationArea : public Gtk::Box {
   QsoOperationArea(contest_run::ContestInputHandler& input, contest_run::ContestManager& manager,
                    const settings::AppSettings& settings, std::function<void()> showKeyTips);
 
-  // Shows the bindings as they are stored now.
+  // Shows the bindings as they are stored now; done again whenever a binding is saved.
   void rebuildFunctionKeys();
 
  private:
@@ -45,7 +45,7 @@ class QsoOperationArea : public Gtk::Box {
   Gtk::Grid _keys;
   Gtk::Button _keyTipsButton;
   std::vector<std::unique_ptr<Gtk::Button>> _keyButtons;
-  platform::Subscription _control, _contestTypes;
+  platform::Subscription _control, _contestTypes, _bindings;
 };
 
 }  // namespace voxtrel::ui

@@ -149,5 +149,27 @@ TEST_F(AppSettingsTest, UnreadableHistoryEntriesAreSkippedButNotDestroyed) {
   EXPECT_EQ(stored[1], "not json");
 }
 
+TEST_F(AppSettingsTest, WatchersHearEveryWriteWithItsKeyUntilTheyLeave) {
+  std::vector<std::string> heard;
+  auto watch = settings.watchChanges([&](std::string_view key) { heard.emplace_back(key); });
+  settings.setContestId("IARU-HF");
+  settings.setKeyBinding("cq", "F8");
+  settings.setStationExchangeValue("IARU-HF", "itu_zone", "28");
+  settings.setQuestionSeed(42);
+  settings.setQuestionSeed(std::nullopt);
+  settings.setPendingReplayRunId(std::nullopt);
+  settings.saveSessionReview(reviewNumber(1));
+  EXPECT_EQ(heard, (std::vector<std::string>{"setting_contest_id", "setting_key_binding_cq",
+                                             "setting_station_exchange_IARU-HF", "setting_question_seed",
+                                             "setting_question_seed", "setting_pending_replay_run_id",
+                                             "setting_session_history"}));
+  // The store already holds the new value when the watcher hears of it.
+  auto reader = settings.watchChanges([&](std::string_view) { EXPECT_EQ(settings.difficulty(), training::TrainingDifficulty::advanced); });
+  settings.setDifficulty(training::TrainingDifficulty::advanced);
+  watch.cancel();
+  settings.setContestDuration(5);
+  EXPECT_EQ(heard.back(), "setting_difficulty");
+}
+
 }  // namespace
 }  // namespace voxtrel::settings
