@@ -1,0 +1,143 @@
+"""A person's one-minute contest in the real window: started, worked and left to end with the keyboard
+alone, with the sound going to a file through SDL's disk driver. What the window shows is read through
+its accessibility tree, what was logged from the log and the database."""
+import array
+import math
+import re
+import sqlite3
+import sys
+
+import desktop_support
+from desktop_support import DesktopTest, accessible_app, find_accessible, named, run, screenshot, wait_for, with_settings
+
+SAMPLE_RATE = 24000
+# The theme's error colour, which STOP wears while the run goes on.
+ERROR_COLOUR = (0xBA, 0x1A, 0x1A)
+
+
+def served_answers(log):
+    """(call, exchange) of every caller the run served, in order."""
+    return [(re.search(r' call="([^"]*)"', line).group(1), re.search(r' exchange="([^"]*)"', line).group(1))
+            for line in log.splitlines() if 'msg="Answer served"' in line]
+
+
+def current_state(log):
+    """The state the QSO machine went to last."""
+    moves = re.findall(r"onTransition: from=\w+ to=(\w+)", log)
+    return moves[-1] if moves else None
+
+
+def busted(call):
+    """The call with one character copied wrong, close enough for the run to log it."""
+    last = call[-1]
+    return call[:-1] + ("X" if last != "X" else "Y")
+
+
+def loudness_per_tenth(path):
+    """The RMS of each 100 ms of the captured device output (16-bit mono)."""
+    samples = array.array("h")
+    samples.frombytes(path.read_bytes()[: (path.stat().st_size // 2) * 2])
+    step = SAMPLE_RATE // 10
+    return [math.sqrt(sum(s * s for s in samples[i:i + step]) / step) for i in range(0, len(samples) - step, step)]
+
+
+def pixel(image, x, y):
+    text = run("convert", str(image), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+    match = re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1])
+    return tuple(int(value) for value in match.groups())
+
+
+class ContestTest(DesktopTest):
+    def test_a_one_minute_contest_worked_from_the_keyboard(self):
+        import pyatspi
+        settings = ('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1,'
+                    ' "setting_contest_id": "CQ-WPX", "setting_question_seed": 42,'
+                    ' "setting_lock_question_seed": true}')
+        # Kept with the screenshots: 16-bit mono samples at 24 kHz.
+        sound = desktop_support.ARTEFACTS / "contest-device-output.raw"
+        voxtrel = self.start(prepare=with_settings(settings), VOXTREL_DISABLE_AUDIO="0", SDL_AUDIODRIVER="disk",
+                             SDL_DISKAUDIOFILE=str(sound))
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
+        self.assertIn('msg="SoLoud initialized"', voxtrel.log)
+        window = wait_for(voxtrel.window, 10)
+        app = accessible_app(voxtrel.process.pid)
+        self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN", pyatspi.ROLE_PUSH_BUTTON)), 10))
+        fields = {name: find_accessible(app, named(name, pyatspi.ROLE_TEXT)) for name in ("Call", "RST", "Exchange")}
+
+        run("xdotool", "windowfocus", "--sync", window)
+        run("xdotool", "key", "--delay", "100", "Tab", "Tab", "Tab", "Tab", "Return")
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'), voxtrel.log)
+        stop = wait_for(lambda: find_accessible(app, named("STOP", pyatspi.ROLE_PUSH_BUTTON)), 5)
+        self.assertIsNotNone(stop)
+        shot = screenshot("contest-running")
+        x, y = stop.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
+        self.assertEqual(pixel(shot, x + 12, y + 12), ERROR_COLOUR, "STOP wears the error colour")
+        run("xdotool", "key", "F1")
+
+        typed = []
+        while 'msg="Training stopped"' not in voxtrel.log:
+            served = len(typed)
+            if not wait_for(lambda: len(served_answers(voxtrel.log)) > served or 'msg="Training stopped"' in voxtrel.log,
+                            20):
+                self.fail("no caller came:\n" + voxtrel.log)
+            if 'msg="Training stopped"' in voxtrel.log:
+                break
+            call, exchange = served_answers(voxtrel.log)[served]
+            copied = busted(call) if served == 1 else call
+            typed.append((call, copied, exchange))
+            # A call is taken once the caller has been heard calling.
+            wait_for(lambda: current_state(voxtrel.log) == "WaitingSubmitCall" or 'msg="Training stopped"' in voxtrel.log,
+                     15)
+            run("xdotool", "type", "--delay", "30", copied.lower())
+            run("xdotool", "key", "Return")
+            # The RST is filled when the call is taken; then the exchange goes to its field.
+            if not wait_for(lambda: fields["RST"].queryText().getText(0, -1) == "59"
+                            or 'msg="Training stopped"' in voxtrel.log, 15):
+                self.fail("the call was not taken:\n" + voxtrel.log)
+            run("xdotool", "type", "--delay", "30", exchange)
+            run("xdotool", "key", "Return")
+            wait_for(lambda: fields["Call"].queryText().getText(0, -1) == "" or 'msg="Training stopped"' in voxtrel.log,
+                     15)
+
+        # The run ended by itself when its minute was up.
+        self.assertIn('reason="duration_elapsed"', voxtrel.log)
+        self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN", pyatspi.ROLE_PUSH_BUTTON)), 5))
+        screenshot("contest-ended")
+        logged = [line for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line]
+        self.assertGreaterEqual(len(logged), 3, voxtrel.log)
+
+        # The database holds what was typed, the true call beside the busted one.
+        run_id = re.search(r'msg="Training started".* runId="([^"]+)"', voxtrel.log).group(1)
+        database = next((voxtrel.home / "data").rglob("voxtrel_database.sqlite"))
+        with sqlite3.connect(database) as connection:
+            rows = connection.execute("SELECT callsign, callsign_correct, exchange FROM qso_table"
+                                      " WHERE run_id = ? ORDER BY id", (run_id,)).fetchall()
+        self.assertEqual(len(rows), len(logged))
+        for (call, copied, exchange), (his_call, correct, stored_exchange) in zip(typed, rows):
+            self.assertEqual((his_call, correct), (copied, call))
+            self.assertIn(exchange.split()[-1], stored_exchange)
+
+        # The table shows every row, the busted one with its true call under "Corrections".
+        for call, copied, _ in typed[:len(rows)]:
+            self.assertTrue(wait_for(lambda: find_accessible(app, named(copied, pyatspi.ROLE_TABLE_CELL)), 5), copied)
+        self.assertIsNotNone(find_accessible(app, named(typed[1][0], pyatspi.ROLE_TABLE_CELL)), "the correction")
+
+        # Score, rate and time moved.
+        def described(description):
+            return find_accessible(app, lambda node: node.description == description)
+        self.assertGreater(int(described("Raw Point").name), 0)
+        self.assertGreater(int(described("Raw Score").name), 0)
+        self.assertLess(int(described("Verified Point").name), int(described("Raw Point").name))
+        self.assertTrue(find_accessible(app, lambda node: re.fullmatch(r"\d+\.\d QSOs/h", node.name or "")))
+        self.assertIsNotNone(find_accessible(app, named("00:01:00")))
+
+        # F1 and the callers went to the device: voice stands well above the receiver noise, again and again.
+        tenths = loudness_per_tenth(sound)
+        self.assertGreater(len(tenths), 550, "a minute of device output")
+        noise = sorted(tenths)[len(tenths) // 4]
+        voiced = sum(1 for value in tenths if value > 2 * noise + 200)
+        self.assertGreater(voiced, 50, f"voice above the noise (noise {noise:.0f})")
+
+
+if __name__ == "__main__":
+    desktop_support.main(sys.argv)

@@ -1,0 +1,169 @@
+"""What the desktop tests share: starting the real voxtrel in a home of its own, reading its log, its
+windows and its accessibility tree, and keeping screenshots."""
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+ARTEFACTS = None
+
+
+def configure(program, artefacts):
+    global PROGRAM, ARTEFACTS
+    PROGRAM = program
+    ARTEFACTS = pathlib.Path(artefacts)
+    ARTEFACTS.mkdir(parents=True, exist_ok=True)
+
+
+def wait_for(condition, timeout, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=False).stdout
+
+
+class Voxtrel:
+    """One start of the program with a home and data folders of its own."""
+
+    def __init__(self, program=None, arguments=(), prepare=None, **environment):
+        self.home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
+        if prepare:
+            prepare(self.home)
+        (self.home / "tmp").mkdir(exist_ok=True)
+        env = dict(os.environ)
+        env.update(HOME=str(self.home), XDG_DATA_HOME=str(self.home / "data"),
+                   XDG_CONFIG_HOME=str(self.home / "config"), XDG_CACHE_HOME=str(self.home / "cache"),
+                   TMPDIR=str(self.home / "tmp"), VOXTREL_DISABLE_AUDIO="1")
+        env.update(environment)
+        self.process = subprocess.Popen([program or PROGRAM, *arguments], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @property
+    def log(self):
+        files = list(self.home.glob("data/com.voxtrel.app/log/latest.log"))
+        return files[0].read_text(errors="replace") if files else ""
+
+    def wait_log(self, text, timeout=15):
+        return wait_for(lambda: text in self.log, timeout)
+
+    def window(self):
+        ids = run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", "Voxtrel").split()
+        return ids[-1] if ids else None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def pretend_window_manager(name):
+    """Announces a window manager of this name on the root window, as EWMH window managers do (the root
+    names itself as the check window); None takes the announcement away."""
+    import ctypes
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                     ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    xlib.XDeleteProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    root = xlib.XDefaultRootWindow(display)
+    check = xlib.XInternAtom(display, b"_NET_SUPPORTING_WM_CHECK", 0)
+    wm_name = xlib.XInternAtom(display, b"_NET_WM_NAME", 0)
+    if name is None:
+        xlib.XDeleteProperty(display, root, check)
+        xlib.XDeleteProperty(display, root, wm_name)
+    else:
+        xa_window = 33
+        utf8 = xlib.XInternAtom(display, b"UTF8_STRING", 0)
+        window = ctypes.c_ulong(root)
+        xlib.XChangeProperty(display, root, check, xa_window, 32, 0, ctypes.byref(window), 1)
+        text = name.encode()
+        xlib.XChangeProperty(display, root, wm_name, utf8, 8, 0, ctypes.c_char_p(text), len(text))
+    xlib.XCloseDisplay(display)
+
+
+def with_settings(text):
+    """Prepares a home whose stored settings are `text` (the settings file's JSON)."""
+    def prepare(home):
+        config = home / "config" / "com.voxtrel.app"
+        config.mkdir(parents=True)
+        (config / "settings.json").write_text(text)
+    return prepare
+
+
+def screenshot(name):
+    path = ARTEFACTS / f"{name}.png"
+    run("import", "-window", "root", str(path))
+    return path
+
+
+def accessible_app(pid, timeout=10):
+    import pyatspi
+    def find():
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+    return wait_for(find, timeout, step=0.3)
+
+
+def find_accessible(root, predicate):
+    import pyatspi
+    return pyatspi.findDescendant(root, predicate, breadth_first=True)
+
+
+def named(name, role=None):
+    def matches(node):
+        try:
+            return node.name == name and (role is None or node.getRole() == role)
+        except Exception:
+            return False
+    return matches
+
+
+class DesktopTest(unittest.TestCase):
+    """Stops every program a test started, however the test ended."""
+
+    def setUp(self):
+        self.started = []
+
+    def tearDown(self):
+        for voxtrel in self.started:
+            voxtrel.stop()
+
+    def start(self, *args, **kwargs):
+        voxtrel = Voxtrel(*args, **kwargs)
+        self.started.append(voxtrel)
+        return voxtrel
+
+
+def main(test_module_argv):
+    """Parses --program and --artefacts, then runs the unittest cases of the calling module."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    options, rest = parser.parse_known_args(test_module_argv[1:])
+    configure(options.program, options.artefacts)
+    unittest.main(module="__main__", argv=[test_module_argv[0], *rest], verbosity=2)
