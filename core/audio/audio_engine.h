@@ -22,6 +22,12 @@ class AudioSegment {
   [[nodiscard]] virtual bool hasVoice() const = 0;
   // Called on the loop when the segment's playback has ended.
   [[nodiscard]] virtual platform::Subscription onFinished(std::function<void()> listener) = 0;
+  // Called on the loop once the output has taken the segment's first sample, with the time it did. An
+  // engine that cannot tell never calls it.
+  [[nodiscard]] virtual platform::Subscription onFirstSample(
+      std::function<void(std::chrono::steady_clock::time_point)> /*listener*/) {
+    return {};
+  }
 };
 
 // What the player needs of an audio engine.

@@ -90,6 +90,19 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
   _active->finished = _active->segment->onFinished([this, generation] { _segmentFinished(generation); });
   _active->watchdog = platform::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
                                                       [this, generation] { _segmentFinished(generation); });
+  // How long the sound took to leave the program, for the verbose log: where a user hears a lag, this
+  // tells the program's share from the sound system's.
+  _active->heard = _active->segment->onFirstSample(
+      [isMyAudio = pending.isMyAudio, playedAt = std::chrono::steady_clock::now()](auto takenAt) {
+        if (!logging::log().isEnabled(logging::LogLevel::debug)) return;
+        const auto micros = [](auto duration) {
+          return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+        };
+        logging::log().debug("audio segment reached the device mine=" + std::string(isMyAudio ? "true" : "false") +
+                                 " delayUs=" + micros(takenAt - playedAt) +
+                                 " deviceClockUs=" + micros(takenAt.time_since_epoch()),
+                             kCategory);
+      });
   AudioSegment& started = *_active->segment;
   try {
     started.start();
@@ -109,6 +122,7 @@ void AudioPlayer::_segmentFinished(std::uint64_t generation) {
   auto finished = std::move(_active);
   finished->watchdog.cancel();
   finished->finished.cancel();
+  finished->heard.cancel();
   _stopAndDispose(*finished->segment, false);
   _pump();
   if (!_active) _releaseBed();

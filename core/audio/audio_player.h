@@ -58,7 +58,7 @@ class AudioPlayer {
   struct ActiveSegment {
     std::unique_ptr<AudioSegment> segment;
     platform::Timer watchdog;
-    platform::Subscription finished;
+    platform::Subscription finished, heard;
   };
   // Everything a detached bed start may still touch when it resumes.
   struct BedState {

@@ -27,6 +27,10 @@ class MixerSegment final : public AudioSegment {
   [[nodiscard]] platform::Subscription onFinished(std::function<void()> listener) override {
     return _mixer.onAllInstancesFinished(_source, std::move(listener));
   }
+  [[nodiscard]] platform::Subscription onFirstSample(
+      std::function<void(std::chrono::steady_clock::time_point)> listener) override {
+    return _mixer.onFirstSample(_source, std::move(listener));
+  }
 
  private:
   Mixer& _mixer;

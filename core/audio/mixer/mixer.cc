@@ -7,7 +7,7 @@
 
 namespace voxtrel::audio {
 
-Mixer::Mixer(platform::EventLoop& loop) : _wakeup(loop.createWakeup([this] { _deliverFinished(); })) {}
+Mixer::Mixer(platform::EventLoop& loop) : _wakeup(loop.createWakeup([this] { _deliverEvents(); })) {}
 
 Mixer::~Mixer() {
   // The device is closed before the mixer goes, so no callback can still be inside `mix`.
@@ -154,6 +154,10 @@ platform::Subscription Mixer::onAllInstancesFinished(SourceId id, std::function<
   return _finishListeners.add(FinishListener{id, std::move(listener)});
 }
 
+platform::Subscription Mixer::onFirstSample(SourceId id, std::function<void(Clock::time_point)> listener) {
+  return _firstSampleListeners.add(FirstSampleListener{id, std::move(listener)});
+}
+
 void Mixer::_end(Voice& voice, bool report) noexcept {
   voice.active = false;
   Source& source = *voice.source;
@@ -185,10 +189,18 @@ void Mixer::_mixVoice(Voice& voice, std::span<float> accumulator) noexcept {
 }
 
 void Mixer::mix(std::span<std::int16_t> out) noexcept {
-  bool anyEnded = false;
+  const Clock::time_point now = Clock::now();
+  bool anyNews = false;
   {
     std::lock_guard lock(_mutex);
-    const bool finishedBefore = _anyFinished;
+    const bool newsBefore = _anyFinished || _anyFirstSample;
+    for (auto& voice : _voices) {
+      if (!voice.active || voice.source->firstSampleTaken) continue;
+      voice.source->firstSampleTaken = true;
+      voice.source->firstSamplePending = true;
+      voice.source->firstSampleAt = now;
+      _anyFirstSample = true;
+    }
     for (std::size_t start = 0; start < out.size(); start += kChunk) {
       const std::size_t length = std::min(kChunk, out.size() - start);
       std::span<float> accumulator(_accumulator.data(), length);
@@ -200,22 +212,32 @@ void Mixer::mix(std::span<std::int16_t> out) noexcept {
         out[start + i] = static_cast<std::int16_t>(std::clamp(std::lround(accumulator[i]), -32768L, 32767L));
       }
     }
-    anyEnded = _anyFinished && !finishedBefore;
+    anyNews = (_anyFinished || _anyFirstSample) && !newsBefore;
   }
-  if (anyEnded) _wakeup->signal();
+  if (anyNews) _wakeup->signal();
 }
 
-void Mixer::_deliverFinished() {
+void Mixer::_deliverEvents() {
+  std::vector<std::pair<SourceId, Clock::time_point>> heard;
   std::vector<SourceId> finished;
   {
     std::lock_guard lock(_mutex);
-    if (!std::exchange(_anyFinished, false)) return;
+    const bool anyFinished = std::exchange(_anyFinished, false);
+    const bool anyFirstSample = std::exchange(_anyFirstSample, false);
     for (auto& [id, source] : _sources) {
-      if (std::exchange(source->finishedPending, false)) finished.push_back(id);
+      if (anyFirstSample && std::exchange(source->firstSamplePending, false)) heard.emplace_back(id, source->firstSampleAt);
+      if (anyFinished && std::exchange(source->finishedPending, false)) finished.push_back(id);
     }
   }
-  // Sources are numbered as they are made; older ones are told first.
+  // Sources are numbered as they are made; older ones are told first, and a start before an end.
+  std::sort(heard.begin(), heard.end());
   std::sort(finished.begin(), finished.end());
+  const auto firstSampleListeners = _firstSampleListeners.snapshot();
+  for (const auto& [id, at] : heard) {
+    for (const auto& entry : firstSampleListeners) {
+      if (entry->active && entry->listener.source == id) entry->listener.listener(at);
+    }
+  }
   const auto listeners = _finishListeners.snapshot();
   for (SourceId id : finished) {
     for (const auto& entry : listeners) {

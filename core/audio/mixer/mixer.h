@@ -30,7 +30,8 @@ class MixerError : public std::runtime_error {
 // sample by sample, and an "all instances finished" event per source delivered on the loop.
 //
 // `mix` runs on the audio thread. It takes the one lock that guards the source and voice tables, and
-// neither allocates nor logs; ended voices are handed to the loop through a pre-built wakeup. The loop
+// neither allocates nor logs; ended and first-heard sources are handed to the loop through a pre-built
+// wakeup. The loop
 // prepares samples outside that lock and only publishes them under it, so the audio thread never waits
 // for a copy.
 class Mixer {
@@ -60,6 +61,10 @@ class Mixer {
 
   // Called on the loop each time the last voice of the source has ended (played out or stopped).
   [[nodiscard]] platform::Subscription onAllInstancesFinished(SourceId source, std::function<void()> listener);
+  // Called on the loop once the device has taken the source's first sample, with the time the device's
+  // callback that took it began: when the sound left the program.
+  using Clock = std::chrono::steady_clock;
+  [[nodiscard]] platform::Subscription onFirstSample(SourceId source, std::function<void(Clock::time_point)> listener);
 
   // Fills `out` with the sum of every active voice, limited to the 16-bit range.
   void mix(std::span<std::int16_t> out) noexcept;
@@ -73,6 +78,10 @@ class Mixer {
     int activeVoices = 0;
     // Set when the last voice ended; the loop delivers and clears it. One flag per source: nothing to drop.
     bool finishedPending = false;
+    // Set when a voice of the source was mixed for the first time; the loop delivers it once.
+    bool firstSamplePending = false;
+    bool firstSampleTaken = false;
+    Clock::time_point firstSampleAt;
   };
   struct Voice {
     std::uint32_t generation = 0;
@@ -94,12 +103,13 @@ class Mixer {
   // Ends a voice; with `report`, the source's last ending is queued for the loop.
   void _end(Voice& voice, bool report) noexcept;
   void _mixVoice(Voice& voice, std::span<float> accumulator) noexcept;
-  void _deliverFinished();
+  void _deliverEvents();
 
   mutable std::mutex _mutex;
   std::unordered_map<SourceId, std::unique_ptr<Source>> _sources;
   std::array<Voice, kVoiceSlots> _voices{};
   bool _anyFinished = false;
+  bool _anyFirstSample = false;
   std::array<float, kChunk> _accumulator{};
   SourceId _nextSourceId = 1;
 
@@ -107,8 +117,13 @@ class Mixer {
     SourceId source;
     std::function<void()> listener;
   };
+  struct FirstSampleListener {
+    SourceId source;
+    std::function<void(Clock::time_point)> listener;
+  };
   // Loop side only.
   platform::ListenerList<FinishListener> _finishListeners;
+  platform::ListenerList<FirstSampleListener> _firstSampleListeners;
   std::unique_ptr<platform::Wakeup> _wakeup;
 };
 

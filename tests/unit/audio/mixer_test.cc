@@ -118,6 +118,36 @@ TEST_F(MixerTest, EveryEndIsDeliveredHoweverManyPileUpBeforeTheLoopRuns) {
   EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
+// The first sample of a source is told once, with the time of the device call that took it, and before
+// the same call's end: a looping bed or a second voice of the source tells nothing more.
+TEST_F(MixerTest, TheFirstSampleTakenIsToldOncePerSourceBeforeItsEnd) {
+  std::vector<std::string> told;
+  Mixer::Clock::time_point heardAt{};
+  const auto shortClip = mixer.createClipSource({5});
+  const auto bed = mixer.createClipSource({1, 2});
+  auto first = mixer.onFirstSample(shortClip, [&](Mixer::Clock::time_point at) {
+    told.push_back("short heard");
+    heardAt = at;
+  });
+  auto end = mixer.onAllInstancesFinished(shortClip, [&] { told.push_back("short ended"); });
+  auto bedFirst = mixer.onFirstSample(bed, [&](Mixer::Clock::time_point) { told.push_back("bed heard"); });
+  (void)render(4);
+  loop.runUntilIdle();
+  EXPECT_TRUE(told.empty()) << "nothing played yet";
+
+  ASSERT_TRUE(mixer.play(shortClip, 1.0, false));
+  ASSERT_TRUE(mixer.play(bed, 1.0, true));
+  const auto before = Mixer::Clock::now();
+  (void)render(4);
+  const auto after = Mixer::Clock::now();
+  ASSERT_TRUE(mixer.play(bed, 1.0, true));
+  (void)render(4);
+  loop.runUntilIdle();
+  EXPECT_EQ(told, (std::vector<std::string>{"short heard", "bed heard", "short ended"}));
+  EXPECT_GE(heardAt, before);
+  EXPECT_LE(heardAt, after);
+}
+
 TEST_F(MixerTest, AppendedSamplesJoinWhatIsPlaying) {
   const auto stream = mixer.createStreamSource();
   mixer.appendToStream(stream, std::vector<std::int16_t>{1, 2});
