@@ -1,0 +1,34 @@
+#include "settings/practice_seed_form.h"
+
+#include "common/text_parsing.h"
+#include "common/trim.h"
+
+namespace voxtrel::settings {
+namespace {
+
+std::string seedText(std::optional<std::int64_t> seed) { return seed ? std::to_string(*seed) : ""; }
+
+}  // namespace
+
+std::optional<std::int64_t> parseSeed(std::string_view text) { return parseInteger(trim(text)); }
+
+PracticeSeedForm PracticeSeedForm::load(const AppSettings& settings) {
+  return {.questionText = seedText(settings.questionSeed()),
+          .audioText = seedText(settings.audioSeed()),
+          .lockQuestion = settings.lockQuestionSeed(),
+          .lockAudio = settings.lockAudioSeed()};
+}
+
+void PracticeSeedForm::save(AppSettings& settings) const {
+  const auto question = parseSeed(questionText);
+  const auto audio = parseSeed(audioText);
+  settings.setLockQuestionSeed(lockQuestion);
+  settings.setLockAudioSeed(lockAudio);
+  settings.setQuestionSeed(question);
+  settings.setAudioSeed(audio);
+  // Saved seeds are also the next run's, locked or not.
+  settings.setPendingQuestionSeed(question);
+  settings.setPendingAudioSeed(audio);
+}
+
+}  // namespace voxtrel::settings

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/app_settings.h"
+
+namespace voxtrel::settings {
+
+// What the practice-seed dialog edits: the two seeds as typed and the two locks.
+struct PracticeSeedForm {
+  std::string questionText;
+  std::string audioText;
+  bool lockQuestion = false;
+  bool lockAudio = false;
+
+  // The stored seeds as decimal numbers (empty when absent) and the stored locks.
+  [[nodiscard]] static PracticeSeedForm load(const AppSettings& settings);
+  // Stores the locks, then each seed both as the seed and as the next run's pending seed; a text that is
+  // not a whole number (empty, or too long for one) removes both keys of its seed.
+  void save(AppSettings& settings) const;
+};
+
+// The trimmed text as a whole number; absent for anything else.
+[[nodiscard]] std::optional<std::int64_t> parseSeed(std::string_view text);
+
+}  // namespace voxtrel::settings

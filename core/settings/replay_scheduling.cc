@@ -1,0 +1,16 @@
+#include "settings/replay_scheduling.h"
+
+namespace voxtrel::settings {
+
+std::string scheduleReplay(AppSettings& settings, const training::TrainingRunReview& review) {
+  const auto& run = review.metadata;
+  settings.setPendingQuestionSeed(run.questionSeed);
+  settings.setPendingAudioSeed(run.audioSeed);
+  settings.setPendingReplayRunId(run.runId);
+  settings.setContestId(run.contestId);
+  settings.setContestModeId(run.modeId);
+  settings.setDifficulty(training::trainingDifficultyFromId(run.difficultyId));
+  return "Next session will replay practice seed " + std::to_string(run.questionSeed) + ".";
+}
+
+}  // namespace voxtrel::settings

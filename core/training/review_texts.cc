@@ -1,0 +1,52 @@
+#include "training/review_texts.h"
+
+#include <cstdio>
+
+#include "training/contest_answer.h"
+
+namespace voxtrel::training {
+
+double accuracyPercent(const TrainingRunReview& review) {
+  if (review.qsoCount <= 0) return 0.0;
+  return static_cast<double>(review.correctCount) * 100.0 / static_cast<double>(review.qsoCount);
+}
+
+std::string oneDecimal(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::optional<std::string> endReasonLine(std::string_view endReason) {
+  if (endReason == AnswerSourceExhausted::kReplayCompleted) return "Replay completed. All recorded answers have been replayed.";
+  if (endReason == AnswerSourceExhausted::kPoolExhausted) return "Training completed. All available stations have been used.";
+  return std::nullopt;
+}
+
+std::string reviewHeadline(const TrainingRunReview& review) {
+  const auto& run = review.metadata;
+  return run.contestName + " · " + run.modeId + " · " + run.difficultyId;
+}
+
+std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
+  std::vector<ReviewStat> stats{{"QSOs", std::to_string(review.qsoCount)}};
+  if (review.duplicateCount > 0) stats.push_back({"Duplicates", std::to_string(review.duplicateCount)});
+  stats.push_back({"Accuracy", oneDecimal(accuracyPercent(review)) + "%"});
+  stats.push_back({"Rate", oneDecimal(review.qsosPerHour()) + "/h"});
+  stats.push_back({"Score", std::to_string(review.score)});
+  stats.push_back({"Call errors", std::to_string(review.callsignErrors)});
+  stats.push_back({"Exchange errors", std::to_string(review.exchangeErrors)});
+  return stats;
+}
+
+HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
+  const auto& run = review.metadata;
+  const std::string accuracy = oneDecimal(accuracyPercent(review));
+  return {.title = run.contestName + " · " + run.modeId,
+          .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " + oneDecimal(review.qsosPerHour()) +
+                      "/h · seed " + std::to_string(run.questionSeed),
+          .trailing = std::to_string(review.score) + " pts",
+          .spokenLabel = run.contestName + ", " + accuracy + " percent accuracy"};
+}
+
+}  // namespace voxtrel::training

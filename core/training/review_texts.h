@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "training/training_run_review.h"
+
+namespace voxtrel::training {
+
+// Correct QSOs over all QSOs, in percent; 0 without QSOs.
+[[nodiscard]] double accuracyPercent(const TrainingRunReview& review);
+// One decimal: "85.7".
+[[nodiscard]] std::string oneDecimal(double value);
+
+// The line that says why a run ended, for the ends worth saying; none for a stop or the time running out.
+[[nodiscard]] std::optional<std::string> endReasonLine(std::string_view endReason);
+// "<contest name> · <mode id> · <difficulty id>".
+[[nodiscard]] std::string reviewHeadline(const TrainingRunReview& review);
+
+// One figure of the review card: a caption over its value.
+struct ReviewStat {
+  std::string caption;
+  std::string value;
+
+  bool operator==(const ReviewStat&) const = default;
+};
+// QSOs, Duplicates (only above 0), Accuracy, Rate, Score, Call errors, Exchange errors.
+[[nodiscard]] std::vector<ReviewStat> reviewStats(const TrainingRunReview& review);
+
+// How a past session is listed, and what a screen reader says of it.
+struct HistoryEntryTexts {
+  std::string title;
+  std::string subtitle;
+  std::string trailing;
+  std::string spokenLabel;
+
+  bool operator==(const HistoryEntryTexts&) const = default;
+};
+[[nodiscard]] HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review);
+
+}  // namespace voxtrel::training

@@ -1,0 +1,51 @@
+#include "training/review_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace voxtrel::training {
+namespace {
+using namespace std::chrono_literals;
+
+TrainingRunReview review(std::int64_t qsos, std::int64_t correct, std::int64_t duplicates, std::chrono::seconds length) {
+  TrainingRunReview r;
+  r.metadata = {.runId = "r", .contestId = "CQ-WPX", .contestName = "CQ WPX", .modeId = "run",
+                .difficultyId = "standard", .questionSeed = 1234, .audioSeed = 1234};
+  r.endedAt = r.metadata.startedAt + length;
+  r.qsoCount = qsos;
+  r.correctCount = correct;
+  r.duplicateCount = duplicates;
+  r.score = 310;
+  r.callsignErrors = qsos - correct;
+  return r;
+}
+
+TEST(ReviewTextsTest, HistoryEntryOfAPastSession) {
+  EXPECT_EQ(historyEntryTexts(review(42, 36, 0, 30min)),
+            (HistoryEntryTexts{.title = "CQ WPX · run",
+                               .subtitle = "42 QSOs · 85.7% · 84.0/h · seed 1234",
+                               .trailing = "310 pts",
+                               .spokenLabel = "CQ WPX, 85.7 percent accuracy"}));
+  EXPECT_EQ(historyEntryTexts(review(0, 0, 0, 0s)).subtitle, "0 QSOs · 0.0% · 0.0/h · seed 1234");
+}
+
+TEST(ReviewTextsTest, StatsShowDuplicatesOnlyWhenThereAreAny) {
+  EXPECT_EQ(reviewStats(review(0, 0, 0, 10min)),
+            (std::vector<ReviewStat>{{"QSOs", "0"}, {"Accuracy", "0.0%"}, {"Rate", "0.0/h"}, {"Score", "310"},
+                                     {"Call errors", "0"}, {"Exchange errors", "0"}}));
+  const auto stats = reviewStats(review(10, 9, 2, 1h));
+  ASSERT_GE(stats.size(), 3u);
+  EXPECT_EQ(stats[1], (ReviewStat{"Duplicates", "2"}));
+  EXPECT_EQ(stats[2], (ReviewStat{"Accuracy", "90.0%"}));
+  EXPECT_EQ(stats[3], (ReviewStat{"Rate", "10.0/h"}));
+}
+
+TEST(ReviewTextsTest, OnlyTheEndsWorthSayingHaveALine) {
+  EXPECT_EQ(endReasonLine("replay_completed"), "Replay completed. All recorded answers have been replayed.");
+  EXPECT_EQ(endReasonLine("callsign_pool_exhausted"), "Training completed. All available stations have been used.");
+  EXPECT_EQ(endReasonLine("stopped"), std::nullopt);
+  EXPECT_EQ(endReasonLine("duration_elapsed"), std::nullopt);
+  EXPECT_EQ(reviewHeadline(review(1, 1, 0, 1min)), "CQ WPX · run · standard");
+}
+
+}  // namespace
+}  // namespace voxtrel::training
