@@ -11,22 +11,26 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 
 }  // namespace
 
-HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications)
-    :       _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
+HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
+                   logging::Diagnostics& diagnostics, platform::Clipboard& clipboard)
+    : _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
                    services.callsigns(),   services.dxcc(),      _inputHandler},
       _contestManager(_dataManager, keyboard),
       _qsoTable(services.database(), _contestManager),
+      _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager),
       _operationArea(_inputHandler, _contestManager, services.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
-      _scoreColumn(_contestManager) {
+      _scoreColumn(_contestManager),
+      _review(_contestManager, services.settings(), notifications) {
   _page.set_margin_start(16);
   _page.set_margin_top(16);
   _page.set_margin_end(16);
   _page.set_margin_bottom(12);
 
-  name(_settingsColumn, "settings-column");
   _settingsColumn.set_size_request(kSideColumnWidth, -1);
+  // Its wide controls must not make the column take the log's room.
+  _settingsColumn.set_hexpand(false);
   _upperBand.pack_start(_qsoTable, Gtk::PACK_EXPAND_WIDGET);
   _upperBand.pack_start(_settingsColumn, Gtk::PACK_SHRINK);
 
@@ -45,11 +49,15 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
   _page.pack_start(_lowerBand, Gtk::PACK_SHRINK);
   add(_page);
   show_all();
+  _review.get_style_context()->add_class("review-scrim");
+  add_overlay(_review);
 
   // Reading order: the fields, then RUN/STOP; the function-key pad never takes the focus.
   _lowerBand.set_focus_chain({&_operationArea, &_rateColumn});
-  // The log is read, not operated: the keyboard goes from the fields to RUN/STOP and around.
-  _page.set_focus_chain({&_lowerBand});
+  // The log is read, not operated: the keyboard goes from the fields to RUN/STOP, then through the
+  // settings (which a run takes out of the keyboard's way) and around.
+  _page.set_focus_chain({&_lowerBand, &_upperBand});
+  _upperBand.set_focus_chain({&_settingsColumn});
   _rateColumn.set_focus_chain({&_runButton});
 }
 

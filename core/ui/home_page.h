@@ -6,6 +6,8 @@
 #include "contest_run/new/contest_data_manager.h"
 #include "contest_run/new/contest_input_handler.h"
 #include "contest_run/new/contest_manager.h"
+#include "logging/diagnostics.h"
+#include "platform/clipboard.h"
 #include "platform/keyboard_hook.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/operation/key_tips.h"
@@ -14,15 +16,19 @@
 #include "ui/panels/qso_rate_box.h"
 #include "ui/panels/qso_record_table.h"
 #include "ui/panels/time_and_score_area.h"
+#include "ui/review/training_review_overlay.h"
+#include "ui/settings/settings_column.h"
 
 namespace voxtrel::ui {
 
 // The training console: the log of the run and the settings column in the upper band; the operation
-// area, the rate box above RUN/STOP, and the time strip with the score in the lower band. It creates the
+// area, the rate box above RUN/STOP, and the time strip with the score in the lower band; the review of
+// a finished run above them all. It creates the
 // services every panel inside it shares, once.
 class HomePage : public Gtk::Overlay {
  public:
-  HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications);
+  HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
+           logging::Diagnostics& diagnostics, platform::Clipboard& clipboard);
 
   [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
   [[nodiscard]] contest_run::ContestDataManager& dataManager() { return _dataManager; }
@@ -39,13 +45,14 @@ class HomePage : public Gtk::Overlay {
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   QsoRecordTable _qsoTable;
-  Gtk::Box _settingsColumn{Gtk::ORIENTATION_VERTICAL};
+  SettingsColumn _settingsColumn;
   Gtk::Box _lowerBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   QsoOperationArea _operationArea;
   Gtk::Box _rateColumn{Gtk::ORIENTATION_VERTICAL, 24};
   QsoRateBox _rateBox;
   RunButton _runButton;
   TimeAndScoreArea _scoreColumn;
+  TrainingReviewOverlay _review;
   std::unique_ptr<KeyTips> _keyTips;
 };
 

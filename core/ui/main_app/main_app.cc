@@ -91,7 +91,7 @@ void MainApp::_show(const StartupState& state) {
     _pages.add(*_failure, "failed");
     _pages.set_visible_child("failed");
   } else if (state.kind == StartupState::Kind::ready) {
-    _home = std::make_unique<HomePage>(*_services, _keyboard, _notifications);
+    _home = std::make_unique<HomePage>(*_services, _keyboard, _notifications, *_diagnostics, _clipboard);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
     if (state.warning) {

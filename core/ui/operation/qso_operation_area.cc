@@ -1,8 +1,8 @@
 #include "ui/operation/qso_operation_area.h"
 
-#include "common/input_filter.h"
 #include "contest_run/new/key_event_handler.h"
 #include "settings/setting_keys.h"
+#include "ui/field_filter.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -44,18 +44,18 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   _rst.set_editable(false);
 
   _call.signal_changed().connect([this] {
-    _filter(_call, kCallPattern, kCallLength);
+    applyFieldFilter(_call, kCallPattern, kCallLength);
     if (!_writing) _input.hisCall = _call.get_text();
   });
   _exchange.signal_changed().connect([this] {
-    _filter(_exchange, _exchangePattern, std::nullopt);
+    applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
     if (!_writing) _input.exchange = _exchange.get_text();
   });
   _control = _input.inputControlStream().listen([this](int code) { _onControl(code); });
   _contestTypes = _manager.contestTypeStream().listen(
       [this](const std::shared_ptr<const contest_type::ContestType>& type) {
         _exchangePattern = std::string(type->allowExchangeRegex());
-        _filter(_exchange, _exchangePattern, std::nullopt);
+        applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
       });
 
   _keys.set_row_spacing(16);
@@ -120,15 +120,6 @@ void QsoOperationArea::rebuildFunctionKeys() {
 void QsoOperationArea::_sendOperationEvent(contest_run::OperationEvent event) {
   if (!_manager.isContestRunning() || _manager.runningManager() == nullptr) return;
   _manager.runningManager()->contestOperationEventHandler().handleOperationEvent(event).detach();
-}
-
-void QsoOperationArea::_filter(Gtk::Entry& field, const std::string& pattern, std::optional<std::size_t> maxLength) {
-  const std::string text = field.get_text();
-  const std::string kept = filterFieldText(text, pattern, maxLength);
-  if (kept == text) return;
-  const int cursor = field.get_position();
-  field.set_text(kept);
-  field.set_position(std::min(cursor, static_cast<int>(kept.size())));
 }
 
 void QsoOperationArea::_onControl(int code) {

@@ -30,7 +30,6 @@ class QsoOperationArea : public Gtk::Box {
   void _fillRst();
   void _clearInput();
   void _switchCallsignAndExchange();
-  void _filter(Gtk::Entry& field, const std::string& pattern, std::optional<std::size_t> maxLength);
   void _sendOperationEvent(contest_run::OperationEvent event);
 
   contest_run::ContestInputHandler& _input;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+
+#include "contest_run/new/key_bindings.h"
+#include "settings/app_settings.h"
+#include "ui/notifications/notification_host.h"
+
+namespace voxtrel::ui {
+
+// "Function keys": one drop-down per operator command, F1 to F8. Nothing is stored until Save, and Save
+// refuses two commands on one key.
+class KeyBindingsDialog : public Gtk::Dialog {
+ public:
+  KeyBindingsDialog(Gtk::Window& parent, settings::AppSettings& settings, NotificationHost& notifications);
+
+ private:
+  void on_response(int response) override;
+
+  settings::AppSettings& _settings;
+  NotificationHost& _notifications;
+  contest_run::KeyBindings _bindings;
+  std::array<Gtk::ComboBoxText, contest_run::kOperationActions.size()> _keys;
+};
+
+}  // namespace voxtrel::ui

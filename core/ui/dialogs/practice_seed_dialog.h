@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "platform/clipboard.h"
+#include "settings/app_settings.h"
+
+namespace voxtrel::ui {
+
+// "Practice seed": the question and audio seeds and whether each is kept for every session. Nothing is
+// stored until Save.
+class PracticeSeedDialog : public Gtk::Dialog {
+ public:
+  enum Response { copyQuestionSeed = 1 };
+
+  PracticeSeedDialog(Gtk::Window& parent, settings::AppSettings& settings, platform::Clipboard& clipboard);
+
+ private:
+  void on_response(int response) override;
+
+  settings::AppSettings& _settings;
+  platform::Clipboard& _clipboard;
+  Gtk::Entry _question, _audio;
+  Gtk::Switch _lockQuestion, _lockAudio;
+};
+
+}  // namespace voxtrel::ui

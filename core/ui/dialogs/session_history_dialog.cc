@@ -1,0 +1,72 @@
+#include "ui/dialogs/session_history_dialog.h"
+
+#include "settings/replay_scheduling.h"
+#include "training/review_texts.h"
+
+namespace voxtrel::ui {
+namespace {
+
+Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review) {
+  const auto texts = training::historyEntryTexts(review);
+  auto* row = Gtk::manage(new Gtk::ListBoxRow());
+  auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  auto* words = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto* title = Gtk::manage(new Gtk::Label(texts.title));
+  auto* subtitle = Gtk::manage(new Gtk::Label(texts.subtitle));
+  auto* trailing = Gtk::manage(new Gtk::Label(texts.trailing));
+  title->set_xalign(0);
+  subtitle->set_xalign(0);
+  subtitle->get_style_context()->add_class("helper-text");
+  words->pack_start(*title, Gtk::PACK_SHRINK);
+  words->pack_start(*subtitle, Gtk::PACK_SHRINK);
+  line->pack_start(*words, Gtk::PACK_EXPAND_WIDGET);
+  line->pack_start(*trailing, Gtk::PACK_SHRINK);
+  line->set_margin_start(8);
+  line->set_margin_end(8);
+  line->set_margin_top(6);
+  line->set_margin_bottom(6);
+  row->add(*line);
+  row->get_accessible()->set_name(texts.spokenLabel);
+  return *row;
+}
+
+}  // namespace
+
+SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
+                                           NotificationHost& notifications)
+    : Gtk::Dialog("Past sessions", parent, true),
+      _settings(settings),
+      _notifications(notifications),
+      _history(settings.sessionHistory()) {
+  get_accessible()->set_name("Past sessions");
+  set_default_size(440, 420);
+  if (_history.empty()) {
+    auto* empty = Gtk::manage(new Gtk::Label("No completed sessions yet."));
+    empty->set_margin_top(24);
+    empty->set_margin_bottom(24);
+    get_content_area()->pack_start(*empty, Gtk::PACK_EXPAND_WIDGET);
+  } else {
+    _entries.set_selection_mode(Gtk::SELECTION_NONE);
+    _entries.set_activate_on_single_click(true);
+    _entries.set_header_func([](Gtk::ListBoxRow* row, Gtk::ListBoxRow* before) {
+      if (before != nullptr && row->get_header() == nullptr) row->set_header(*Gtk::manage(new Gtk::Separator()));
+    });
+    for (const auto& review : _history) _entries.append(entryRow(review));
+    _entries.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
+      const auto& review = _history.at(static_cast<std::size_t>(row->get_index()));
+      const std::string notice = settings::scheduleReplay(_settings, review);
+      hide();
+      _notifications.showSnackBar(notice);
+    });
+    auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
+    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroller->add(_entries);
+    get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
+  }
+  add_button("Close", Gtk::RESPONSE_CLOSE);
+  show_all();
+}
+
+void SessionHistoryDialog::on_response(int) { hide(); }
+
+}  // namespace voxtrel::ui

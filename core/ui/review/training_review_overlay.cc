@@ -1,0 +1,107 @@
+#include "ui/review/training_review_overlay.h"
+
+#include "settings/replay_scheduling.h"
+#include "training/review_texts.h"
+
+namespace voxtrel::ui {
+namespace {
+
+Gtk::Label& text(const std::string& content, const char* styleClass) {
+  auto* label = Gtk::manage(new Gtk::Label(content));
+  label->set_xalign(0);
+  label->set_line_wrap(true);
+  label->get_style_context()->add_class(styleClass);
+  return *label;
+}
+
+Gtk::Widget& statItem(const training::ReviewStat& stat) {
+  auto* item = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  item->set_size_request(125, -1);
+  item->pack_start(text(stat.caption, "stat-caption"), Gtk::PACK_SHRINK);
+  item->pack_start(text(stat.value, "stat-value"), Gtk::PACK_SHRINK);
+  return *item;
+}
+
+}  // namespace
+
+TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
+                                             NotificationHost& notifications)
+    : _settings(settings), _notifications(notifications) {
+  get_style_context()->add_class("scrim");
+  // Every click on the dimmed page ends here.
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::SCROLL_MASK);
+  signal_button_press_event().connect([](GdkEventButton*) { return true; });
+  signal_scroll_event().connect([](GdkEventScroll*) { return true; });
+
+  _card.get_style_context()->add_class("review-card");
+  _card.set_size_request(510, -1);
+  _card.set_halign(Gtk::ALIGN_CENTER);
+  _card.set_valign(Gtk::ALIGN_CENTER);
+  // Announced as soon as it is shown.
+  _card.get_accessible()->set_role(Atk::ROLE_ALERT);
+  _card.get_accessible()->set_name("Training review");
+
+  _replayButton.set_image_from_icon_name("media-playlist-repeat-symbolic", Gtk::ICON_SIZE_BUTTON);
+  _replayButton.set_always_show_image(true);
+  _replayButton.set_label("Replay this session");
+  _replayButton.set_relief(Gtk::RELIEF_NONE);
+  _closeButton.set_label("Close");
+  _closeButton.get_style_context()->add_class("suggested-action");
+  _replayButton.signal_clicked().connect([this] { _replay(); });
+  _closeButton.signal_clicked().connect([this] { _close(); });
+  add(_card);
+  set_no_show_all(true);
+  _reviews = manager.reviewStream().listen([this](const training::TrainingRunReview& review) { _show(review); });
+}
+
+void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
+  _review = review;
+  if (_body) _card.remove(*_body);
+  _body = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  _body->pack_start(text("Session review", "title-large"), Gtk::PACK_SHRINK);
+  if (const auto line = training::endReasonLine(review.endReason)) {
+    _body->pack_start(text(*line, "body-medium"), Gtk::PACK_SHRINK);
+  }
+  auto& headline = text(training::reviewHeadline(review), "body-medium");
+  headline.set_margin_top(8);
+  _body->pack_start(headline, Gtk::PACK_SHRINK);
+  auto* stats = Gtk::manage(new Gtk::FlowBox());
+  stats->set_selection_mode(Gtk::SELECTION_NONE);
+  stats->set_column_spacing(24);
+  stats->set_row_spacing(12);
+  stats->set_homogeneous(true);
+  stats->set_max_children_per_line(3);
+  stats->set_margin_top(16);
+  stats->set_can_focus(false);
+  for (const auto& stat : training::reviewStats(review)) stats->add(statItem(stat));
+  _body->pack_start(*stats, Gtk::PACK_SHRINK);
+  auto& seed = text("Practice seed: " + std::to_string(review.metadata.questionSeed), "body-small");
+  seed.set_margin_top(14);
+  _body->pack_start(seed, Gtk::PACK_SHRINK);
+  auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  buttons->set_halign(Gtk::ALIGN_END);
+  buttons->set_margin_top(8);
+  if (_replayButton.get_parent() != nullptr) _replayButton.get_parent()->remove(_replayButton);
+  if (_closeButton.get_parent() != nullptr) _closeButton.get_parent()->remove(_closeButton);
+  buttons->pack_start(_replayButton, Gtk::PACK_SHRINK);
+  buttons->pack_start(_closeButton, Gtk::PACK_SHRINK);
+  _body->pack_start(*buttons, Gtk::PACK_SHRINK);
+  _card.pack_start(*_body, Gtk::PACK_SHRINK);
+  _card.show_all();
+  show();
+  _closeButton.grab_focus();
+}
+
+void TrainingReviewOverlay::_close() {
+  _review.reset();
+  hide();
+}
+
+void TrainingReviewOverlay::_replay() {
+  if (!_review) return;
+  const std::string notice = settings::scheduleReplay(_settings, *_review);
+  _close();
+  _notifications.showSnackBar(notice);
+}
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "platform/subscription.h"
+#include "settings/app_settings.h"
+#include "ui/settings/setting_card.h"
+
+namespace voxtrel::ui {
+
+// "Contest": which contest the next run works, and the exchange it asks for. Follows the stored
+// contest, whoever changed it.
+class ContestCard : public SettingCard {
+ public:
+  explicit ContestCard(settings::AppSettings& settings);
+
+  void setLocked(bool locked);
+
+ private:
+  void _showStored();
+
+  settings::AppSettings& _settings;
+  Gtk::ComboBoxText _name;
+  Gtk::Entry _exchange;
+  bool _showing = false;
+  platform::Subscription _stored;
+};
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,48 @@
+#include "ui/settings/diagnostics_card.h"
+
+namespace voxtrel::ui {
+
+DiagnosticsCard::DiagnosticsCard(settings::AppSettings& settings, logging::Diagnostics& diagnostics,
+                                 NotificationHost& notifications)
+    : SettingCard("Diagnostics"),
+      _settings(settings),
+      _diagnostics(diagnostics),
+      _notices(std::make_shared<ScreenNoticesAdapter>(*this, notifications)) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto* title = Gtk::manage(new Gtk::Label("Verbose logging"));
+  auto* subtitle = Gtk::manage(new Gtk::Label("Record debug details for troubleshooting"));
+  title->set_xalign(0);
+  subtitle->set_xalign(0);
+  subtitle->set_line_wrap(true);
+  subtitle->get_style_context()->add_class("helper-text");
+  texts->pack_start(*title, Gtk::PACK_SHRINK);
+  texts->pack_start(*subtitle, Gtk::PACK_SHRINK);
+  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+  _verbose.set_valign(Gtk::ALIGN_CENTER);
+  _verbose.set_active(_settings.verboseLogging());
+  _verbose.get_accessible()->set_name("Verbose logging");
+  _verbose.get_accessible()->set_description("Record debug details for troubleshooting");
+  row->pack_start(_verbose, Gtk::PACK_SHRINK);
+  content().pack_start(*row, Gtk::PACK_SHRINK);
+  _verbose.property_active().signal_changed().connect([this] { _settings.setVerboseLogging(_verbose.get_active()); });
+
+  labelWithIcon(_copy, "edit-copy-symbolic", "Copy diagnostics");
+  labelWithIcon(_export, "package-x-generic-symbolic", "Export logs");
+  auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  buttons->set_homogeneous(true);
+  buttons->pack_start(_copy);
+  buttons->pack_start(_export);
+  content().pack_start(*buttons, Gtk::PACK_SHRINK);
+  // The actions that the start-up failure screen offers too, with their notices (a failed export warns).
+  _copy.signal_clicked().connect([this] { _diagnostics.copyDiagnosticSummary(_notices).detach(); });
+  _export.signal_clicked().connect([this] { _diagnostics.exportDiagnosticArchive(_notices).detach(); });
+}
+
+void DiagnosticsCard::setFocusable(bool focusable) {
+  for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_verbose, &_copy, &_export}) {
+    control->set_can_focus(focusable);
+  }
+}
+
+}  // namespace voxtrel::ui

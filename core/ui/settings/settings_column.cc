@@ -1,0 +1,56 @@
+#include "ui/settings/settings_column.h"
+
+#include "ui/dialogs/key_bindings_dialog.h"
+#include "ui/dialogs/practice_seed_dialog.h"
+#include "ui/dialogs/session_history_dialog.h"
+
+namespace voxtrel::ui {
+
+SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
+                               logging::Diagnostics& diagnostics, platform::Clipboard& clipboard,
+                               NotificationHost& notifications, contest_run::ContestManager& manager)
+    : _settings(settings),
+      _clipboard(clipboard),
+      _notifications(notifications),
+      _contest(settings),
+      _station(settings, dxcc),
+      _options(settings, notifications,
+               {.keyBindings = [this] { _open(std::make_unique<KeyBindingsDialog>(_window(), _settings, _notifications)); },
+                .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
+                .sessionHistory =
+                    [this] { _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications)); }}),
+      _diagnostics(settings, diagnostics, notifications) {
+  get_style_context()->add_class("settings-column");
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _cards.pack_start(_contest, Gtk::PACK_SHRINK);
+  _cards.pack_start(_station, Gtk::PACK_SHRINK);
+  _cards.pack_start(_options, Gtk::PACK_SHRINK);
+  _cards.pack_start(_diagnostics, Gtk::PACK_SHRINK);
+  add(_cards);
+  _running = manager.isContestRunningStream().listen([this](bool running) { _lock(running); });
+  _lock(manager.isContestRunning());
+  show_all();
+}
+
+void SettingsColumn::_lock(bool running) {
+  _contest.setLocked(running);
+  _station.setLocked(running);
+  _options.setLocked(running);
+  // What stays usable during a run takes clicks but not the keyboard, which belongs to the run.
+  _options.setFocusable(!running);
+  _diagnostics.setFocusable(!running);
+}
+
+Gtk::Window& SettingsColumn::_window() { return *dynamic_cast<Gtk::Window*>(get_toplevel()); }
+
+void SettingsColumn::_open(std::unique_ptr<Gtk::Dialog> dialog) {
+  if (_dialog) return;
+  _dialog = std::move(dialog);
+  _dialog->signal_hide().connect([this] {
+    // Not inside the dialog's own handler: it goes on the next turn.
+    Glib::signal_idle().connect_once([closed = std::shared_ptr<Gtk::Dialog>(std::move(_dialog))] {});
+  });
+  _dialog->present();
+}
+
+}  // namespace voxtrel::ui

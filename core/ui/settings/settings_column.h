@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+
+#include "contest_run/new/contest_manager.h"
+#include "dxcc/dxcc_manager.h"
+#include "logging/diagnostics.h"
+#include "platform/clipboard.h"
+#include "platform/subscription.h"
+#include "settings/app_settings.h"
+#include "ui/notifications/notification_host.h"
+#include "ui/settings/contest_card.h"
+#include "ui/settings/diagnostics_card.h"
+#include "ui/settings/options_card.h"
+#include "ui/settings/station_card.h"
+
+namespace voxtrel::ui {
+
+// The settings column: "Contest", "Station", "Options" and "Diagnostics", scrolling. Every change is
+// stored at once for the next run. While a run goes on, what shapes a run is locked and the column is
+// out of the keyboard's way; the past sessions, verbose logging and the log actions stay usable.
+class SettingsColumn : public Gtk::ScrolledWindow {
+ public:
+  SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, logging::Diagnostics& diagnostics,
+                 platform::Clipboard& clipboard, NotificationHost& notifications,
+                 contest_run::ContestManager& manager);
+
+ private:
+  void _lock(bool running);
+  // Shows a dialog over the window; it is freed once it is closed.
+  void _open(std::unique_ptr<Gtk::Dialog> dialog);
+  [[nodiscard]] Gtk::Window& _window();
+
+  settings::AppSettings& _settings;
+  platform::Clipboard& _clipboard;
+  NotificationHost& _notifications;
+  Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
+  ContestCard _contest;
+  StationCard _station;
+  OptionsCard _options;
+  DiagnosticsCard _diagnostics;
+  std::unique_ptr<Gtk::Dialog> _dialog;
+  platform::Subscription _running;
+};
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,62 @@
+#include "ui/settings/station_card.h"
+
+#include "contest_type/contest_definition.h"
+#include "settings/setting_keys.h"
+#include "ui/field_filter.h"
+
+namespace voxtrel::ui {
+namespace {
+
+constexpr std::size_t kCallsignLength = 15;
+
+}  // namespace
+
+StationCard::StationCard(settings::AppSettings& settings, const dxcc::DxccManager& dxcc)
+    : SettingCard("Station"), _settings(settings), _dxcc(dxcc) {
+  _callsign.get_style_context()->add_class("iosevka");
+  _callsign.set_text(_settings.stationCallsign());
+  content().pack_start(captioned("Callsign", _callsign), Gtk::PACK_SHRINK);
+  content().pack_start(_exchangeFields, Gtk::PACK_SHRINK);
+  _callsign.signal_changed().connect([this] {
+    applyFieldFilter(_callsign, "[A-Za-z0-9/]", kCallsignLength);
+    if (_callsign.get_text() != _settings.stationCallsign()) _settings.setStationCallsign(_callsign.get_text());
+  });
+  _stored = _settings.watchChanges([this](std::string_view key) {
+    if (key == settings::keys::kContestId || key == settings::keys::kStationCallsign) _followStore();
+  });
+  _rebuildExchangeFields();
+}
+
+void StationCard::_followStore() {
+  const std::string stored = _settings.stationCallsign();
+  if (_callsign.get_text() != stored) _callsign.set_text(stored);
+  _rebuildExchangeFields();
+}
+
+void StationCard::_rebuildExchangeFields() {
+  const std::string callsign = _settings.stationCallsign();
+  const auto& contest = contest_type::ContestRegistry::byId(_settings.contestId());
+  const auto plan = contest.myExchangePlan(_dxcc, callsign);
+  std::vector<std::string> identities;
+  for (const auto& field : plan.exchangeFields) {
+    identities.push_back(std::string(contest.id()) + "-" + field.key + "-" + callsign);
+  }
+  if (identities == _identities) return;
+  for (auto& field : _fields) _exchangeFields.remove(*field);
+  _fields.clear();
+  for (const auto& field : plan.exchangeFields) {
+    auto input = std::make_unique<StationExchangeField>(_settings, _dxcc, std::string(contest.id()), field, callsign);
+    input->setLocked(_locked);
+    _exchangeFields.pack_start(*input, Gtk::PACK_SHRINK);
+    _fields.push_back(std::move(input));
+  }
+  _identities = std::move(identities);
+}
+
+void StationCard::setLocked(bool locked) {
+  _locked = locked;
+  _callsign.set_sensitive(!locked);
+  for (auto& field : _fields) field->setLocked(locked);
+}
+
+}  // namespace voxtrel::ui
