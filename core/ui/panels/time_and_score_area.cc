@@ -54,21 +54,22 @@ TimeAndScoreArea::TimeAndScoreArea(contest_run::ContestManager& manager)
 
   _ticks = _manager.contestTimer().elapseTimeStream().listen(
       [this](const std::chrono::seconds& elapsed) { _time.set_text(formatDuration(elapsed)); });
-  _runs = _manager.contestRunIdStream().listen([this](const std::string&) { _followRun(); });
+  _runs = _manager.contestRunIdStream().listen([this](const std::string& runId) { _followRun(runId); });
   show_all();
 }
 
-void TimeAndScoreArea::_followRun() {
-  contest_run::ScoreManager* current = _manager.runningManager() ? &_manager.runningManager()->scoreManager() : nullptr;
-  if (current != nullptr && current == _followed) return;
+void TimeAndScoreArea::_followRun(const std::string& runId) {
+  if (runId == _followedRunId) return;
+  _followedRunId = runId;
   _raw.cancel();
   _verified.cancel();
-  _followed = current;
   _showScore(0, {});
   _showScore(1, {});
-  if (_followed == nullptr) return;
-  _raw = _followed->rawScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(0, s); });
-  _verified = _followed->verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(1, s); });
+  contest_run::ContestRunningManager* running = _manager.runningManager();
+  if (running == nullptr) return;
+  auto& score = running->scoreManager();
+  _raw = score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(0, s); });
+  _verified = score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(1, s); });
 }
 
 void TimeAndScoreArea::_showScore(int column, const contest_type::ScoreData& score) {

@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include <string>
+
 #include <array>
 
 #include "contest_run/new/contest_manager.h"
@@ -18,11 +20,12 @@ class TimeAndScoreArea : public Gtk::Box {
   explicit TimeAndScoreArea(contest_run::ContestManager& manager);
 
  private:
-  void _followRun();
+  void _followRun(const std::string& runId);
   void _showScore(int column, const contest_type::ScoreData& score);
 
   contest_run::ContestManager& _manager;
-  contest_run::ScoreManager* _followed = nullptr;
+  // Known by its run id: a new run's score manager may well live where the last one did.
+  std::string _followedRunId;
   Gtk::Box _timeStrip;
   Gtk::Label _time{"00:00:00"};
   Gtk::Grid _grid;

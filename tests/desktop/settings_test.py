@@ -1,0 +1,269 @@
+"""The settings column, its three dialogs and the end-of-run review, used from a fresh profile as a person
+would, read through the accessibility tree and checked against the stored settings file after each step.
+Screenshots of each card and dialog are kept in the artefacts folder."""
+import json
+import re
+import sys
+
+import desktop_support
+from desktop_support import DesktopTest, accessible_app, find_accessible, named, run, screenshot, wait_for, with_settings
+
+
+def stored(voxtrel):
+    path = voxtrel.home / "config" / "com.voxtrel.app" / "settings.json"
+    try:
+        return json.loads(path.read_text())
+    except (OSError, ValueError):
+        return {}
+
+
+def served_calls(log, run_id):
+    return [re.search(r' call="([^"]*)"', line).group(1) for line in log.splitlines()
+            if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+
+
+def run_ids(log):
+    return re.findall(r'msg="Training started" runId="([^"]+)"', log)
+
+
+def current_state(log):
+    moves = re.findall(r"onTransition: from=\w+ to=(\w+)", log)
+    return moves[-1] if moves else None
+
+
+class Window:
+    """The program's accessibility tree, with the few gestures the tests make."""
+
+    def __init__(self, test, voxtrel):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.test = test
+        self.voxtrel = voxtrel
+        self.app = accessible_app(voxtrel.process.pid)
+        test.assertIsNotNone(self.app)
+        self.window = wait_for(voxtrel.window, 10)
+
+    def find(self, name, role=None, root=None, timeout=5):
+        found = wait_for(lambda: find_accessible(root or self.app, named(name, role)), timeout)
+        self.test.assertIsNotNone(found, f"{name} is shown")
+        return found
+
+    def gone(self, name, role=None):
+        """Nothing of that name on the screen: none in the tree, or one that is hidden."""
+        def hidden():
+            node = find_accessible(self.app, named(name, role))
+            return node is None or not node.getState().contains(self.pyatspi.STATE_SHOWING)
+        return wait_for(hidden, 5)
+
+    def press(self, name, root=None):
+        self.find(name, self.pyatspi.ROLE_PUSH_BUTTON, root).queryAction().doAction(0)
+
+    def choose(self, combo_name, item, root=None):
+        combo = self.find(combo_name, self.pyatspi.ROLE_COMBO_BOX, root)
+        self.find(item, self.pyatspi.ROLE_MENU_ITEM, combo).queryAction().doAction(0)
+
+    def field(self, name):
+        return self.find(name, self.pyatspi.ROLE_TEXT)
+
+    def type_into(self, name, text, root=None):
+        field = self.find(name, self.pyatspi.ROLE_TEXT, root)
+        field.queryComponent().grabFocus()
+        run("xdotool", "key", "ctrl+a", "BackSpace")
+        if text:
+            run("xdotool", "type", "--delay", "40", text)
+        return field
+
+    def text_of(self, node):
+        return node.queryText().getText(0, -1)
+
+    def sensitive(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SENSITIVE)
+
+    def logged(self, run_id):
+        return sum(1 for line in self.voxtrel.log.splitlines()
+                   if 'msg="QSO logged"' in line and f'runId="{run_id}"' in line)
+
+    def work_qsos(self, count):
+        """Works the next `count` QSOs of the run going on, typed as a person would."""
+        rst = self.pyatspi.findAllDescendants(self.app, named("RST", self.pyatspi.ROLE_TEXT))[0]
+        call_field = self.pyatspi.findAllDescendants(self.app, named("Call", self.pyatspi.ROLE_TEXT))[0]
+        run_id = run_ids(self.voxtrel.log)[-1]
+        for _ in range(count):
+            done = self.logged(run_id)
+            self.test.assertTrue(wait_for(lambda: len(served_calls(self.voxtrel.log, run_id)) > done, 20))
+            answers = [line for line in self.voxtrel.log.splitlines()
+                       if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+            call = re.search(r' call="([^"]*)"', answers[done]).group(1)
+            exchange = re.search(r' exchange="([^"]*)"', answers[done]).group(1)
+            self.test.assertTrue(wait_for(lambda: current_state(self.voxtrel.log) == "WaitingSubmitCall", 15))
+            call_field.queryComponent().grabFocus()
+            run("xdotool", "type", "--delay", "30", call.lower())
+            run("xdotool", "key", "Return")
+            self.test.assertTrue(wait_for(lambda: self.text_of(rst) == "59", 15), self.voxtrel.log[-2000:])
+            run("xdotool", "type", "--delay", "30", exchange)
+            run("xdotool", "key", "Return")
+            self.test.assertTrue(wait_for(lambda: self.logged(run_id) > done, 20))
+        return run_id
+
+
+class SettingsTest(DesktopTest):
+    def test_settings_dialogs_review_and_replay_from_a_fresh_profile(self):
+        import pyatspi
+        voxtrel = self.start()
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+
+        # Station callsign: upper-cased as typed, stored at once.
+        ui.type_into("Callsign", "dl1abc")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_station_callsign") == "DL1ABC", 5))
+        self.assertEqual(ui.text_of(ui.field("Callsign")), "DL1ABC")
+
+        # IARU HF: its exchange, and the ITU zone of DL filled from the callsign.
+        ui.choose("Name", "IARU HF")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_id") == "IARU-HF", 5))
+        exchanges = pyatspi.findAllDescendants(ui.app, named("Exchange", pyatspi.ROLE_TEXT))
+        self.assertIn("59 ITU Zone", [ui.text_of(node) for node in exchanges])
+        zone = ui.field("ITU Zone")
+        self.assertEqual(ui.text_of(zone), "28")
+        self.assertEqual(zone.description, "Default from callsign")
+        screenshot("settings-contest-and-station")
+
+        # 150 minutes: the notice, 120 in the field and in the store.
+        duration = ui.type_into("Practice duration in minutes", "150")
+        ui.find("Max duration is 120 minutes")
+        self.assertTrue(wait_for(lambda: ui.text_of(duration) == "120", 5))
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 120, 5))
+        screenshot("settings-options")
+
+        # Function keys: a key used twice is refused with nothing stored; CQ on F8 and NIL on F1 are kept.
+        ui.press("Customize function keys")
+        dialog = ui.find("Function keys", pyatspi.ROLE_DIALOG)
+        ui.choose("TU", "F1", dialog)
+        ui.press("Save", dialog)
+        ui.find("Each command needs a different function key.")
+        self.assertFalse(any(key.startswith("setting_key_binding_") for key in stored(voxtrel)))
+        screenshot("dialog-function-keys")
+        ui.choose("TU", "F3", dialog)
+        ui.choose("CQ", "F8", dialog)
+        ui.choose("NIL", "F1", dialog)
+        ui.press("Save", dialog)
+        self.assertTrue(ui.gone("Function keys", pyatspi.ROLE_DIALOG))
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_key_binding_cq") == "F8", 5))
+        self.assertEqual(stored(voxtrel).get("setting_key_binding_no-copy"), "F1")
+        self.assertEqual(stored(voxtrel).get("setting_key_binding_tu"), "F3")
+        ui.find("F8 CQ", pyatspi.ROLE_PUSH_BUTTON)
+        ui.find("F1 NIL", pyatspi.ROLE_PUSH_BUTTON)
+
+        # Practice seeds 42 and 7.
+        ui.press("Practice seed")
+        dialog = ui.find("Practice seed", pyatspi.ROLE_DIALOG)
+        ui.type_into("Question seed", "42", dialog)
+        ui.type_into("Audio seed", "7", dialog)
+        screenshot("dialog-practice-seed")
+        ui.press("Save", dialog)
+        ui.find("Practice seed: q42 / a7", pyatspi.ROLE_PUSH_BUTTON)
+        seeds = stored(voxtrel)
+        self.assertEqual([seeds.get(key) for key in ("setting_question_seed", "setting_audio_seed",
+                                                      "setting_pending_question_seed", "setting_pending_audio_seed")],
+                         [42, 7, 42, 7])
+        ui.type_into("Practice duration in minutes", "5")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 5, 5))
+
+        # A short contest, stopped, and its review.
+        ui.press("RUN")
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'))
+        first_run = ui.work_qsos(3)
+        ui.press("STOP")
+        review = ui.find("Training review", pyatspi.ROLE_ALERT)
+        ui.find("Session review", root=review)
+        for caption in ("QSOs", "Accuracy", "Rate", "Score", "Call errors", "Exchange errors", "Practice seed: 42"):
+            ui.find(caption, root=review)
+        self.assertIsNone(find_accessible(review, named("Duplicates")))
+        self.assertEqual(find_accessible(review, named("QSOs")).parent[1].name, "3")
+        screenshot("review")
+        history = stored(voxtrel)["setting_session_history"]
+        self.assertEqual(json.loads(history[0])["runId"], first_run)
+
+        # Replayed: the same callers, in the same order.
+        ui.press("Replay this session", review)
+        ui.find("Next session will replay practice seed 42.")
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+        self.assertEqual(stored(voxtrel).get("setting_pending_replay_run_id"), first_run)
+        ui.press("RUN")
+        self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) == 2, 10))
+        self.assertIn('answerSource="recorded-replay"', voxtrel.log.split('msg="Training started"')[-1].splitlines()[0])
+        second_run = ui.work_qsos(2)
+        # The score is the new run's, not the last one's.
+        raw_points = find_accessible(ui.app, lambda node: node.description == "Raw Point")
+        self.assertTrue(wait_for(lambda: raw_points.name == "2", 5), raw_points.name)
+        first_calls, second_calls = served_calls(voxtrel.log, first_run), served_calls(voxtrel.log, second_run)
+        self.assertEqual(second_calls, first_calls[:len(second_calls)])
+        self.assertGreaterEqual(len(second_calls), 2)
+
+        # During the run: what shapes a run is locked, the rest still works.
+        for name, role in (("Name", pyatspi.ROLE_COMBO_BOX), ("Callsign", pyatspi.ROLE_TEXT),
+                           ("ITU Zone", pyatspi.ROLE_TEXT), ("Training mode", pyatspi.ROLE_COMBO_BOX),
+                           ("Practice duration in minutes", pyatspi.ROLE_TEXT), ("Difficulty", pyatspi.ROLE_COMBO_BOX),
+                           ("Phonic type", pyatspi.ROLE_COMBO_BOX), ("Incoming station audio volume", pyatspi.ROLE_SLIDER),
+                           ("Customize function keys", pyatspi.ROLE_PUSH_BUTTON),
+                           ("Practice seed: q42 / a7", pyatspi.ROLE_PUSH_BUTTON)):
+            self.assertFalse(ui.sensitive(ui.find(name, role)), f"{name} is locked during a run")
+        for name in ("Review past sessions", "Verbose logging", "Copy diagnostics", "Export logs"):
+            self.assertTrue(ui.sensitive(ui.find(name)), f"{name} works during a run")
+        screenshot("settings-locked-during-run")
+
+        # A past session picked during the run is for the next run; this one goes on and STOP stops it.
+        ui.press("Review past sessions")
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
+        entry = ui.find("IARU HF, 100.0 percent accuracy", root=dialog)
+        screenshot("dialog-past-sessions")
+        entry.queryComponent().grabFocus()
+        run("xdotool", "key", "Return")
+        ui.find("Next session will replay practice seed 42.")
+        self.assertTrue(ui.gone("Past sessions", pyatspi.ROLE_DIALOG))
+        self.assertEqual(stored(voxtrel).get("setting_pending_replay_run_id"), first_run)
+        ui.work_qsos(1)
+        ui.press("STOP")
+        self.assertTrue(wait_for(lambda: voxtrel.log.count('msg="Training stopped"') == 2, 5))
+        ui.find("Training review", pyatspi.ROLE_ALERT)
+        ui.press("Close", ui.find("Training review", pyatspi.ROLE_ALERT))
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+        self.assertTrue(ui.sensitive(ui.find("Name", pyatspi.ROLE_COMBO_BOX)))
+
+    def test_stop_works_when_a_history_pick_during_the_run_leaves_the_settings_incomplete(self):
+        import pyatspi
+        past = {"runId": "arrl-run", "contestId": "ARRL-DX", "contestName": "ARRL DX", "modeId": "run",
+                "difficultyId": "standard", "questionSeed": 5, "audioSeed": 5, "appVersion": "0.1.0",
+                "startedAt": "2026-12-14T10:00:00.000Z", "endedAt": "2026-12-14T10:10:00.000Z", "qsoCount": 3,
+                "correctCount": 3, "callsignErrors": 0, "exchangeErrors": 0, "score": 9, "duplicateCount": 0,
+                "endReason": "stopped"}
+        profile = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5,
+                   "setting_session_history": [json.dumps(past)]}
+        voxtrel = self.start(prepare=with_settings(json.dumps(profile)))
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+        ui = Window(self, voxtrel)
+        ui.press("RUN")
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'))
+        ui.press("Review past sessions")
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
+        ui.find("ARRL DX, 100.0 percent accuracy", root=dialog).queryComponent().grabFocus()
+        run("xdotool", "key", "Return")
+        ui.find("Next session will replay practice seed 5.")
+        # The stored contest is now ARRL DX, where a DX station must give its power: the next start would
+        # be refused, but the run going on is CQ WPX's and STOP ends it.
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_id") == "ARRL-DX", 5))
+        self.assertTrue(ui.sensitive(ui.find("STOP", pyatspi.ROLE_PUSH_BUTTON)))
+        ui.press("STOP")
+        self.assertTrue(voxtrel.wait_log('msg="Training stopped"'))
+        ui.press("Close", ui.find("Training review", pyatspi.ROLE_ALERT))
+        # The cards follow the store: the Contest card shows ARRL DX and the Station card asks for the power.
+        exchanges = pyatspi.findAllDescendants(ui.app, named("Exchange", pyatspi.ROLE_TEXT))
+        self.assertIn("59 State/Province (W/VE) / 59 Power (DX)", [ui.text_of(node) for node in exchanges])
+        ui.find("Power", pyatspi.ROLE_TEXT)
+        ui.press("RUN")
+        ui.find("Please set Power")
+
+
+if __name__ == "__main__":
+    desktop_support.main(sys.argv)
