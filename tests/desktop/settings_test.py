@@ -264,6 +264,38 @@ class SettingsTest(DesktopTest):
         ui.press("RUN")
         ui.find("Please set Power")
 
+    def test_volume_verbose_logging_and_diagnostics_from_the_cards(self):
+        import pyatspi
+        voxtrel = self.start(prepare=with_settings('{"setting_station_callsign": "DL1ABC"}'))
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        # The slider moves in tenths from the keyboard and says its value in percent.
+        slider = ui.find("Incoming station audio volume", pyatspi.ROLE_SLIDER)
+        self.assertEqual(slider.description, "100 percent")
+        slider.queryComponent().grabFocus()
+        run("xdotool", "key", "Right")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_audio_volume") == 1.1, 5))
+        self.assertEqual(slider.description, "110 percent")
+        run("xdotool", "key", "--delay", "50", "Right", "Right", "Right")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_audio_volume") == 1.2, 5), "clamped at 1.2")
+        # Clearing the duration stores 0, and RUN says so.
+        ui.type_into("Practice duration in minutes", "")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 0, 5))
+        ui.press("RUN")
+        ui.find("Duration must be set and greater than 0")
+        # Verbose logging switches the log at once and is stored.
+        switch = ui.find("Verbose logging", pyatspi.ROLE_TOGGLE_BUTTON)
+        switch.queryComponent().grabFocus()
+        run("xdotool", "key", "space")
+        self.assertTrue(voxtrel.wait_log('msg="log level updated" verbose=true'), voxtrel.log[-1500:])
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_verbose_logging") is True, 5))
+        ui.press("Copy diagnostics")
+        clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
+        self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])
+        ui.find("Diagnostics copied")
+        screenshot("settings-diagnostics")
+
 
 if __name__ == "__main__":
     desktop_support.main(sys.argv)

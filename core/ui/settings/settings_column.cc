@@ -27,6 +27,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
   _cards.pack_start(_options, Gtk::PACK_SHRINK);
   _cards.pack_start(_diagnostics, Gtk::PACK_SHRINK);
   add(_cards);
+  // The keyboard's way through the cards scrolls the column along.
+  _cards.set_focus_vadjustment(get_vadjustment());
   _running = manager.isContestRunningStream().listen([this](bool running) { _lock(running); });
   _lock(manager.isContestRunning());
   show_all();
