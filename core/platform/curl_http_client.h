@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/http_client.h"
+
+namespace voxtrel::platform {
+
+// The HTTP client over libcurl, one request per worker job, HTTPS only. Each request has a connection of
+// its own, closed when it ends, whatever the outcome.
+class CurlHttpClient final : public HttpClient {
+ public:
+  CurlHttpClient();
+  [[nodiscard]] Task<HttpResponse> send(HttpRequest request) override;
+};
+
+}  // namespace voxtrel::platform
