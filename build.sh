@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev
   libcurl4-openssl-dev libzip-dev uuid-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool unzip
+  xvfb xauth xdotool unzip openssl
   dbus at-spi2-core python3-dogtail xclip x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev
 )

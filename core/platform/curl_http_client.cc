@@ -86,7 +86,9 @@ CurlHttpClient::CurlHttpClient() {
 }
 
 Task<HttpResponse> CurlHttpClient::send(HttpRequest request) {
-  co_return co_await onWorker([request = std::move(request)] { return perform(request); });
+  // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
+  auto transfer = [request = std::move(request)] { return perform(request); };
+  co_return co_await onWorker(std::move(transfer));
 }
 
 }  // namespace voxtrel::platform

@@ -37,8 +37,9 @@ def run(*command):
 class Voxtrel:
     """One start of the program with a home and data folders of its own."""
 
-    def __init__(self, program=None, arguments=(), prepare=None, **environment):
-        self.home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
+    def __init__(self, program=None, arguments=(), prepare=None, home=None, **environment):
+        # A home of an earlier start is the same user starting the program again.
+        self.home = home or pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
         if prepare:
             prepare(self.home)
         (self.home / "tmp").mkdir(exist_ok=True)

@@ -6,9 +6,15 @@
 #include "audio/audio_engine_startup.h"
 #include "common/text_parsing.h"
 #include "exit_flow.h"
+#include "fatal_errors.h"
+#include "logging/crash_reporter_settings.h"
+#include "logging/device_parameters.h"
+#include "logging/session_header.h"
+#include "ui/crash_report_page.h"
 #include "exit_watchdog.h"
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
+#include "platform/package_info.h"
 #include "platform/xdg_directories.h"
 #include "stack_trace.h"
 
@@ -17,6 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kExitFallback = 5s;
+
+// What the crash reports say the build is.
+#ifdef NDEBUG
+constexpr const char* kEnvironment = "release";
+#else
+constexpr const char* kEnvironment = "development";
+#endif
 
 bool environmentIs(const char* name, std::string_view value) {
   const char* set = std::getenv(name);
@@ -38,6 +51,33 @@ class MainApp::DialogPort final : public platform::SaveFileDialog {
   MainApp& _app;
 };
 
+// The window's side of crash capture: the crash page over everything, and the outcome notices.
+class MainApp::CrashPages final : public CrashPresenter {
+ public:
+  explicit CrashPages(MainApp& app) : _app(app) {}
+
+  void showCrashPage(const logging::CrashReport& report, bool canSend, std::function<void()> send,
+                     std::function<void()> close) override {
+    // Open dialogs of the window go first: the page must not sit beneath one.
+    auto* window = dynamic_cast<Gtk::Window*>(_app._notifications.get_toplevel());
+    for (auto* other : Gtk::Window::list_toplevels()) {
+      if (other != window && other->get_transient_for() == window && other->get_visible()) other->hide();
+    }
+    _page = std::make_unique<CrashReportPage>(report, canSend, *_app._diagnostics, _app._notifications,
+                                              std::move(send), std::move(close));
+    _app._notifications.addCoveringPage(*_page);
+  }
+
+  void showNotice(const CrashOutcomeNotice& notice) override {
+    _app._notifications.showToast(notice.success ? ToastKind::success : ToastKind::warning, notice.title,
+                                  notice.description, notice.duration);
+  }
+
+ private:
+  MainApp& _app;
+  std::unique_ptr<CrashReportPage> _page;
+};
+
 MainApp::MainApp(std::filesystem::path bundleFolder)
     : _services(std::make_unique<AppServices>(std::make_unique<platform::XdgDirectories>(), bundleFolder / "assets",
                                               _loop)),
@@ -55,6 +95,7 @@ MainApp::MainApp(std::filesystem::path bundleFolder)
 }
 
 MainApp::~MainApp() {
+  if (_crashes) _crashes->setPresenter(nullptr);
   _firstFrame.disconnect();
   _testClose.cancel();
 }
@@ -64,6 +105,7 @@ void MainApp::start() { _run().detach(); }
 platform::Task<void> MainApp::_run() {
   co_await logging::bootstrapLogging(_services->directories(), _loop, _trace);
   _console = std::make_unique<logging::ConsoleCapture>();
+  _installCrashCapture();
   try {
     if (!_window) throw std::runtime_error("no window control is available");
     _window->setOpacity(0.0);
@@ -94,6 +136,7 @@ void MainApp::_show(const StartupState& state) {
     _home = std::make_unique<HomePage>(*_services, _keyboard, _notifications, *_diagnostics, _clipboard);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
+    _offerPreviousCrash();
     if (state.warning) {
       // Once the home page has been drawn.
       _loop.post([this, warning = *state.warning] {
@@ -102,6 +145,43 @@ void MainApp::_show(const StartupState& state) {
     }
   }
   _loading.stop();
+}
+
+void MainApp::_installCrashCapture() {
+  auto context = [this] { return _crashContext(); };
+  _crashes = std::make_unique<CrashCapture>(logging::deviceParameters(), logging::applicationParameters(kEnvironment),
+                                            logging::loadCrashReporterSettings(_services->directories()), _http,
+                                            std::move(context));
+  _crashes->installUncaughtHandler();
+  _crashPages = std::make_unique<CrashPages>(*this);
+  _crashes->setPresenter(_crashPages.get());
+  // What a toolkit signal handler lets escape comes here instead of ending the program.
+  Glib::add_exception_handler([this] {
+    try {
+      throw;
+    } catch (...) {
+      _crashes->report(std::current_exception(), "An exception escaped a GTK signal handler.");
+    }
+  });
+  if (const auto& location = logging::logSession().location) {
+    _crashMarker = location->directory / "crash-marker";
+    installFatalErrorHandlers(location->directory / "latest.log", _crashMarker);
+  }
+}
+
+platform::Task<logging::CrashIssueContext> MainApp::_crashContext() {
+  const auto package = platform::packageInfo();
+  const std::string summary = co_await _diagnostics->diagnosticSummary({.currentSessionOnly = true, .tailLines = 150});
+  co_return logging::CrashIssueContext{.version = package.version + "+" + package.buildNumber,
+                                       .headerLines = logging::logSession().headerLines,
+                                       .logTail = summary};
+}
+
+void MainApp::_offerPreviousCrash() {
+  if (_crashMarker.empty()) return;
+  auto previous = takePreviousCrash(_crashMarker, logging::deviceParameters(),
+                                    logging::applicationParameters(kEnvironment));
+  if (previous && _crashes) _crashes->reportCollected(std::move(*previous));
 }
 
 void MainApp::_revealWindow() {

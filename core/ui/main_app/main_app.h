@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "app_services.h"
+#include "crash_capture.h"
 #include "logging/boot_trace.h"
 #include "logging/console_capture.h"
 #include "logging/diagnostics.h"
 #include "main_app_model.h"
+#include "platform/curl_http_client.h"
 #include "platform/glib_event_loop.h"
 #include "platform/save_file_dialog.h"
 #include "platform/window_control.h"
@@ -45,12 +47,19 @@ class MainApp {
 
  private:
   class DialogPort;
+  class CrashPages;
 
   [[nodiscard]] platform::Task<void> _run();
   [[nodiscard]] platform::Task<void> _exit();
   void _show(const StartupState& state);
   void _revealWindow();
   void _scheduleTestWindowClose();
+  // Crash capture from here on: unhandled errors, toolkit handlers, fatal signals and terminations.
+  void _installCrashCapture();
+  // What a crash report carries besides the error: version, session header, the log's tail.
+  [[nodiscard]] platform::Task<logging::CrashIssueContext> _crashContext();
+  // A crash of the previous session is offered once the home page is up.
+  void _offerPreviousCrash();
 
   platform::GlibEventLoop _loop;
   platform::ScopedMainLoop _installedLoop{_loop};
@@ -63,6 +72,10 @@ class MainApp {
   GtkClipboard _clipboard;
   std::unique_ptr<logging::Diagnostics> _diagnostics;
   std::unique_ptr<MainAppModel> _model;
+  platform::CurlHttpClient _http;
+  std::unique_ptr<CrashCapture> _crashes;
+  std::unique_ptr<CrashPages> _crashPages;
+  std::filesystem::path _crashMarker;
 
   NotificationHost _notifications;
   Gtk::Stack _pages;

@@ -103,4 +103,10 @@ bool NotificationHost::_hideSnackBar() {
   return false;
 }
 
+void NotificationHost::addCoveringPage(Gtk::Widget& page) {
+  add_overlay(page);
+  reorder_overlay(page, 0);
+  page.show_all();
+}
+
 }  // namespace voxtrel::ui

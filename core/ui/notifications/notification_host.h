@@ -20,6 +20,8 @@ class NotificationHost : public Gtk::Overlay {
   void showToast(ToastKind kind, const std::string& title, const std::optional<std::string>& description,
                  std::chrono::milliseconds duration);
   void showSnackBar(const std::string& text, std::chrono::milliseconds duration = std::chrono::seconds(4));
+  // A page that covers every other one but not the notices, which must stay visible above it.
+  void addCoveringPage(Gtk::Widget& page);
 
  private:
   void _closeToast(Gtk::Widget* toast);

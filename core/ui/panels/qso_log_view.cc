@@ -54,36 +54,70 @@ QsoLogView::QsoLogView() : _rows(Gtk::ListStore::create(_columns)) {
   _view.get_accessible()->set_name("QSO log");
   set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   add(_view);
+  const auto adjustment = get_vadjustment();
+  adjustment->signal_changed().connect([this] {
+    if (_followNewest) _scrollToBottom();
+  });
+  // A hand scroll: the wheel or the scroll bar (the log never takes the keyboard).
+  signal_scroll_event().connect(
+      [this](GdkEventScroll*) {
+        _followNewest = false;
+        return false;
+      },
+      false);
+  if (auto* bar = get_vscrollbar()) {
+    bar->signal_button_press_event().connect(
+        [this](GdkEventButton*) {
+          _followNewest = false;
+          return false;
+        },
+        false);
+  }
 }
 
 void QsoLogView::show(const std::vector<contest_run::QsoResult>& results) {
-  const Glib::ustring onSurface = namedColour(*this, "md_on_surface", "#1a1c1e");
-  const Glib::ustring error = namedColour(*this, "md_error", "#ba1a1a");
-  // Detached while it is refilled, the view is laid out once instead of once per row.
-  _view.unset_model();
-  _rows->clear();
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const auto& result = results[i];
-    auto row = *_rows->append();
-    row[_columns.time] = result.time;
-    row[_columns.call] = result.call.text;
-    row[_columns.callColour] = result.call.correct ? onSurface : error;
-    row[_columns.rst] = result.rst;
-    row[_columns.exchange] = result.exchange.text;
-    row[_columns.exchangeColour] = result.exchange.correct ? onSurface : error;
-    row[_columns.corrections] = result.corrections;
-    row[_columns.striped] = i % 2 == 1;
+  _onSurface = namedColour(*this, "md_on_surface", "#1a1c1e");
+  _error = namedColour(*this, "md_error", "#ba1a1a");
+  const bool sameRun = !_shown.empty() && !results.empty() && _shown.front() == results.front();
+  if (!sameRun) {
+    // Another run: detached while it is refilled, the view is laid out once instead of once per row.
+    _view.unset_model();
+    _rows->clear();
+    for (std::size_t i = 0; i < results.size(); ++i) _write(*_rows->append(), results[i], i);
+    _view.set_model(_rows);
+  } else {
+    // The same run grown or corrected: only the rows that differ are written.
+    auto row = _rows->children().begin();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (i < _shown.size()) {
+        if (!(_shown[i] == results[i])) _write(*row, results[i], i);
+        ++row;
+      } else {
+        _write(*_rows->append(), results[i], i);
+      }
+    }
+    while (row != _rows->children().end()) row = _rows->erase(row);
   }
-  _view.set_model(_rows);
-  // Once the new rows are laid out, the newest one at the bottom is shown.
-  _scroll.disconnect();
-  _scroll = Glib::signal_idle().connect(sigc::mem_fun(*this, &QsoLogView::_scrollToBottom), Glib::PRIORITY_LOW);
+  _shown = results;
+  // The rows' new height is known once they are laid out; the adjustment tells when.
+  _followNewest = true;
+  _scrollToBottom();
 }
 
-bool QsoLogView::_scrollToBottom() {
+void QsoLogView::_write(const Gtk::TreeRow& row, const contest_run::QsoResult& result, std::size_t index) {
+  row[_columns.time] = result.time;
+  row[_columns.call] = result.call.text;
+  row[_columns.callColour] = result.call.correct ? _onSurface : _error;
+  row[_columns.rst] = result.rst;
+  row[_columns.exchange] = result.exchange.text;
+  row[_columns.exchangeColour] = result.exchange.correct ? _onSurface : _error;
+  row[_columns.corrections] = result.corrections;
+  row[_columns.striped] = index % 2 == 1;
+}
+
+void QsoLogView::_scrollToBottom() {
   const auto adjustment = get_vadjustment();
   adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
-  return false;
 }
 
 }  // namespace voxtrel::ui

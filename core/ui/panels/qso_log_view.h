@@ -26,12 +26,18 @@ class QsoLogView : public Gtk::ScrolledWindow {
     Gtk::TreeModelColumn<bool> striped;
   };
 
-  bool _scrollToBottom();
+  void _scrollToBottom();
+  void _write(const Gtk::TreeRow& row, const contest_run::QsoResult& result, std::size_t index);
 
   Columns _columns;
+  // What the rows show now, to touch only what changed: after a QSO that is one new row.
+  std::vector<contest_run::QsoResult> _shown;
+  Glib::ustring _onSurface, _error;
   Glib::RefPtr<Gtk::ListStore> _rows;
   Gtk::TreeView _view;
-  sigc::connection _scroll;
+  // Set by each change, cleared when the operator scrolls by hand: while set, every new layout of the
+  // rows (whenever it comes) shows the newest one.
+  bool _followNewest = false;
 };
 
 }  // namespace voxtrel::ui
