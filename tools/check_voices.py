@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Measures the voice clip tree the way a contester would hear it, with an independent recogniser.
+
+Usage: tools/check_voices.py [--voice-dir assets/voice]   (as root it installs what it needs from Debian)
+
+For each set it reports:
+  heard   how many of the 36 spelling clips (ICAO letters and digits) pocketsphinx, with the US English
+          model and a grammar of just those 36 words, hears as the word they are;
+  loudness  the RMS level of the set's speech in dBFS (silence between words left out);
+  pace    the seconds a caller of the set takes to spell six-character calls, clip after clip as the program
+          joins them (the mean over a fixed list of calls).
+It exits non-zero when a set misses its goal: every spelling clip heard right for Global, US and UK, at least
+30 of 36 for the accented sets; every set's loudness within 1 dB of every other's; 2.0 to 3.5 s for a call
+(callers only; the operator does not spell callers' calls).
+A tool for whoever makes the clips, not a dependency of the program.
+"""
+import argparse
+import array
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+PACKAGES = ["python3-pocketsphinx", "pocketsphinx-en-us", "sox"]
+MODEL = Path("/usr/share/pocketsphinx/model/en-us")
+ICAO = ["alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet", "kilo", "lima",
+        "mike", "november", "oscar", "papa", "quebec", "romeo", "sierra", "tango", "uniform", "victor", "whiskey",
+        "x-ray", "yankee", "zulu"]
+DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+CALLS = ["DL1ABC", "JA1XYZ", "UA9QRS", "VU2JKL", "K4MNOP", "G3WTFV", "W1AW", "EA8ZZ"]
+SETS = ["Global", "US", "UK", "RU", "IN", "JP"]
+GOALS = {"Global": 36, "US": 36, "UK": 36, "RU": 30, "IN": 30, "JP": 30}
+LOUDNESS_SPREAD_DB = 1.0
+PACE = (2.0, 3.5)
+SILENCE = 0.02  # below this fraction of full scale a 10 ms block is a pause
+
+
+def ensure_tools():
+    try:
+        import pocketsphinx  # noqa: F401
+        if shutil.which("sox") and MODEL.exists():
+            return
+    except ImportError:
+        pass
+    if os.geteuid() != 0:
+        sys.exit("Install first: apt-get install " + " ".join(PACKAGES))
+    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *PACKAGES], check=True,
+                   env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
+
+
+def samples(path):
+    with wave.open(str(path), "rb") as clip:
+        data = array.array("h")
+        data.frombytes(clip.readframes(clip.getnframes()))
+        return data, clip.getframerate()
+
+
+def speech_rms(paths):
+    """The RMS of every 10 ms block above the pause threshold, over all the clips, in dBFS."""
+    total, count = 0.0, 0
+    for path in paths:
+        data, rate = samples(path)
+        block = rate // 100
+        for start in range(0, len(data) - block + 1, block):
+            chunk = data[start:start + block]
+            energy = sum(s * s for s in chunk) / block
+            if math.sqrt(energy) >= SILENCE * 32768:
+                total += energy
+                count += 1
+    return 10 * math.log10(total / count / (32768 * 32768)) if count else float("-inf")
+
+
+def duration(path):
+    data, rate = samples(path)
+    return len(data) / rate
+
+
+def call_seconds(voice_set):
+    letters = voice_set / "ICAO"
+    digits = voice_set / "Number"
+    spelled = []
+    for call in CALLS:
+        parts = [(digits / f"{c}.wav") if c.isdigit() else (letters / f"{c}.wav") for c in call]
+        # Scaled to six characters, so every call counts alike.
+        spelled.append(sum(duration(part) for part in parts) * 6 / len(call))
+    return sum(spelled) / len(spelled)
+
+
+class Recogniser:
+    def __init__(self, workdir):
+        from pocketsphinx import Decoder
+        words = ICAO + DIGITS
+        dictionary = workdir / "words.dict"
+        entries = {}
+        for line in (MODEL / "cmudict-en-us.dict").read_text().splitlines():
+            word, _, phones = line.partition(" ")
+            base = word.split("(")[0]
+            if base in words:
+                entries.setdefault(word, phones)
+        dictionary.write_text("".join(f"{word} {phones}\n" for word, phones in entries.items()))
+        grammar = workdir / "spelling.gram"
+        grammar.write_text("#JSGF V1.0;\ngrammar spelling;\npublic <word> = " + " | ".join(words) + " ;\n")
+        config = Decoder.default_config()
+        config.set_string("-hmm", str(MODEL / "en-us"))
+        config.set_string("-dict", str(dictionary))
+        config.set_string("-jsgf", str(grammar))
+        config.set_string("-logfn", os.devnull)
+        self.decoder = Decoder(config)
+        self.workdir = workdir
+
+    def hear(self, path):
+        raw = self.workdir / "clip.raw"
+        subprocess.run(["sox", str(path), "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+                        str(raw), "pad", "0.3", "0.3"], check=True)
+        self.decoder.start_utt()
+        self.decoder.process_raw(raw.read_bytes(), False, True)
+        self.decoder.end_utt()
+        hypothesis = self.decoder.hyp()
+        return hypothesis.hypstr if hypothesis else ""
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--voice-dir", type=Path, default=ROOT / "assets" / "voice")
+    options = parser.parse_args()
+    ensure_tools()
+    failures = []
+    loudness = {}
+    with tempfile.TemporaryDirectory() as temporary:
+        recogniser = Recogniser(Path(temporary))
+        print(f"{'set':8} {'heard':>7} {'loudness':>10} {'6-char call':>12}  misheard")
+        for name in SETS:
+            voice_set = options.voice_dir / name
+            clips = [(voice_set / "ICAO" / f"{letter}.wav", word) for letter, word in zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ", ICAO)]
+            clips += [(voice_set / "Number" / f"{digit}.wav", word) for digit, word in enumerate(DIGITS)]
+            misheard = []
+            for path, word in clips:
+                heard = recogniser.hear(path)
+                if heard != word:
+                    misheard.append(f"{path.stem}→{heard or '-'}")
+            right = len(clips) - len(misheard)
+            loudness[name] = speech_rms(path for path, _ in clips)
+            pace = call_seconds(voice_set)
+            print(f"{name:8} {right:>4}/36 {loudness[name]:>7.1f} dB {pace:>10.2f} s  {' '.join(misheard)}")
+            if right < GOALS[name]:
+                failures.append(f"{name}: {right} of 36 heard right, goal {GOALS[name]}")
+            if name != "Global" and not PACE[0] <= pace <= PACE[1]:
+                failures.append(f"{name}: a six-character call takes {pace:.2f} s, goal {PACE[0]}–{PACE[1]} s")
+    spread = max(loudness.values()) - min(loudness.values())
+    print(f"loudness spread: {spread:.1f} dB (goal: within {LOUDNESS_SPREAD_DB:.0f} dB)")
+    if spread > LOUDNESS_SPREAD_DB:
+        failures.append(f"loudness spread {spread:.1f} dB")
+    for failure in failures:
+        print("below the goal:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
