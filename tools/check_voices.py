@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the voice clip tree the way a contester would hear it, with an independent recogniser.
 
-Usage: tools/check_voices.py [--voice-dir assets/voice]   (as root it installs what it needs from Debian)
+Usage: tools/check_voices.py [--voice-dir assets/voice] [--sets US JP ...]   (as root it installs what it needs from Debian)
 
 For each set it reports:
   heard   how many of the 36 spelling clips (ICAO letters and digits) pocketsphinx, with the US English
@@ -127,6 +127,7 @@ class Recogniser:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voice-dir", type=Path, default=ROOT / "assets" / "voice")
+    parser.add_argument("--sets", nargs="+", choices=SETS, default=SETS)
     options = parser.parse_args()
     ensure_tools()
     failures = []
@@ -134,7 +135,7 @@ def main():
     with tempfile.TemporaryDirectory() as temporary:
         recogniser = Recogniser(Path(temporary))
         print(f"{'set':8} {'heard':>7} {'loudness':>10} {'6-char call':>12}  misheard")
-        for name in SETS:
+        for name in options.sets:
             voice_set = options.voice_dir / name
             clips = [(voice_set / "ICAO" / f"{letter}.wav", word) for letter, word in zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ", ICAO)]
             clips += [(voice_set / "Number" / f"{digit}.wav", word) for digit, word in enumerate(DIGITS)]

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the voice clip tree assets/voice/<set>/<kind>/<NAME>.wav with open speech synthesisers.
 
-Usage: tools/generate_voices.py          (as root it installs the synthesisers it needs from Debian)
+Usage: tools/generate_voices.py [--sets US JP ...] [--output DIR]
+       (as root it installs the synthesisers it needs from Debian; without --sets every set is made anew)
 
 Sets and voices (each accent is its own synthesiser voice, pitch and pace; where the synthesiser speaks
 the accent's language, the English words are written in that language's script so they come out with
@@ -174,12 +175,19 @@ def finish(raw, target, effects):
 
 
 def main():
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--sets", nargs="+", choices=list(SETS), default=list(SETS))
+    parser.add_argument("--output", type=Path, default=OUTPUT)
+    options = parser.parse_args()
     ensure_tools()
-    if OUTPUT.exists():
-        shutil.rmtree(OUTPUT)
+    for voice_set in options.sets:
+        if (options.output / voice_set).exists():
+            shutil.rmtree(options.output / voice_set)
     with tempfile.TemporaryDirectory() as temporary:
         workdir = Path(temporary)
-        for voice_set, (engine, voice, words, effects) in SETS.items():
+        for voice_set in options.sets:
+            engine, voice, words, effects = SETS[voice_set]
             kinds = GLOBAL_KINDS if voice_set == "Global" else ACCENT_KINDS
             jobs = []
             targets = []
@@ -187,7 +195,7 @@ def main():
                 for name, text in zip(clip_names(kind), words[kind]):
                     raw = workdir / f"{voice_set}-{kind}-{name}.raw.wav"
                     jobs.append((text, raw))
-                    targets.append((raw, OUTPUT / voice_set / kind / f"{name}.wav"))
+                    targets.append((raw, options.output / voice_set / kind / f"{name}.wav"))
             synthesize(engine, voice, jobs, workdir)
             for raw, target in targets:
                 finish(raw, target, effects)
