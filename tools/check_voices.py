@@ -115,7 +115,9 @@ class Recogniser:
 
     def hear(self, path):
         raw = self.workdir / "clip.raw"
-        subprocess.run(["sox", str(path), "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+        # Dither with a fixed seed: the same clip is always heard the same way, and the padding is not
+        # digital silence, on which the recogniser stumbles.
+        subprocess.run(["sox", "-R", str(path), "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
                         str(raw), "pad", "0.3", "0.3"], check=True)
         self.decoder.start_utt()
         self.decoder.process_raw(raw.read_bytes(), False, True)

@@ -4,20 +4,22 @@
 Usage: tools/generate_voices.py [--sets US JP ...] [--output DIR]
        (as root it installs the synthesisers it needs from Debian; without --sets every set is made anew)
 
-Sets and voices (each accent is its own synthesiser voice, pitch and pace; where the synthesiser speaks
-the accent's language, the English words are written in that language's script so they come out with
-its pronunciation):
-  Global  the operator: festival, cmu_us_slt_arctic_hts (US English, female)
+Sets and voices (each its own synthesiser voice, pitch and pace; an accent is written into the words,
+and every respelling was kept only where tools/check_voices.py still hears the word):
+  Global  the operator: flite, kal16 (US English, male)
   US      flite, rms (US English, male)
   UK      flite, awb (Scottish English, male), pitch lowered
-  RU      festival, msu_ru_nsh_clunits (Russian, male), words in Cyrillic
-  IN      festival, hindi_NSK_diphone (Hindi, male), words in Devanagari
-  JP      espeak-ng, ja (Japanese), words in katakana, higher pitch
+  RU      festival, msu_ru_nsh_clunits (Russian, male), the English words in Cyrillic
+  IN      espeak-ng, en+m5 (English), Indian English spellings, pitch lowered, brisk
+  JP      espeak-ng, en-us+m6 (US English), Japanese English spellings, pitch raised
 
-Every clip is then resampled to 24,000 Hz mono 16-bit, freed of hum and DC offset (one voice has it), trimmed of leading and trailing silence, sped
-up to an on-air pace, faded in and out over 5 ms, normalised to peaks of -3 dBFS and written with a
-plain 44-byte WAV header.
+Every clip is then resampled to 24,000 Hz mono 16-bit, freed of hum and DC offset (one voice has it),
+trimmed of leading and trailing silence, sped up to an on-air pace, faded in and out over 5 ms, brought to
+a speech loudness of -16 dBFS RMS (peaks softly held under -1 dBFS) and written with a plain 44-byte WAV
+header.
 """
+import array
+import math
 import os
 import shutil
 import subprocess
@@ -28,8 +30,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 OUTPUT = ROOT / "assets" / "voice"
-PACKAGES = ["espeak-ng", "flite", "festival", "festvox-us-slt-hts", "festvox-ru", "festvox-hi-nsk", "sox"]
+PACKAGES = ["espeak-ng", "flite", "festival", "festvox-ru", "sox"]
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+SPEECH_RMS_DBFS = -16.0
+SPEECH_THRESHOLD = 0.02
 ALPHABET_LETTERS = "DEGHKOPST"
 COMMON = ["CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE"]
 
@@ -59,42 +63,43 @@ RUSSIAN = {
                "сэнк ю, кью ар зэд?", "сэй эгэйн?", "уоркт бифор", "ноу копи", "портабл"],
 }
 
-# Devanagari without nukta signs, which the Hindi diphone voice cannot take.
-HINDI = {
-    "Number": ["जीरो", "वन", "टू", "थ्री", "फोर", "फाइव", "सिक्स", "सेवन", "एट", "नाइन"],
-    "ICAO": ["अल्फा", "ब्रावो", "चार्ली", "डेल्टा", "इको", "फॉक्सट्रॉट", "गोल्फ", "होटल", "इंडिया", "जूलियट", "किलो",
-             "लीमा", "माइक", "नवंबर", "ऑस्कर", "पापा", "क्यूबेक", "रोमियो", "सिएरा", "टैंगो", "यूनिफॉर्म", "विक्टर",
-             "व्हिस्की", "एक्स रे", "यैंकी", "जूलू"],
-    "Location": ["अमेरिका", "बोस्टन", "कनाडा", "डेनमार्क", "इंग्लैंड", "फ्रांस", "जर्मनी", "होनोलूलू", "इटली", "जापान",
-                 "किलोवाट", "लंदन", "मेक्सिको", "नॉर्वे", "ओंटारियो", "पुर्तगाल", "क्यूबेक", "रेडियो", "सैंटियागो",
-                 "टोक्यो", "यूनाइटेड", "विक्टोरिया", "वॉशिंगटन", "एक्स रे", "योकोहामा", "जांजीबार"],
-    "Alphabet": ["डेविड", "एडवर्ड", "जॉर्ज", "हेनरी", "किंग", "ओशन", "पीटर", "शुगर", "टॉमी"],
-    "Common": ["सी क्यू कॉन्टेस्ट", "फाइव नाइन", "फाइव नाइन", "रॉजर, यू आर फाइव नाइन", "योर नंबर?",
-               "थैंक यू, क्यू आर जेड?", "से अगेन?", "वर्क्ड बिफोर", "नो कॉपी", "पोर्टेबल"],
-}
+def respelled(words, spellings):
+    """The English words with some written as the accent says them. Each respelling was kept only where
+    the recogniser of tools/check_voices.py still hears the word: the accent colours, it does not hide."""
+    return {kind: [spellings.get(word, word) for word in texts] for kind, texts in words.items()}
 
-JAPANESE = {
-    "Number": ["ゼロ", "ワン", "ツー", "スリー", "フォー", "ファイブ", "シックス", "セブン", "エイト", "ナイン"],
-    "ICAO": ["アルファ", "ブラボー", "チャーリー", "デルタ", "エコー", "フォックストロット", "ゴルフ", "ホテル", "インディア",
-             "ジュリエット", "キロ", "リマ", "マイク", "ノベンバー", "オスカー", "パパ", "ケベック", "ロメオ", "シエラ",
-             "タンゴ", "ユニフォーム", "ビクター", "ウイスキー", "エックスレイ", "ヤンキー", "ズールー"],
-    "Location": ["アメリカ", "ボストン", "カナダ", "デンマーク", "イングランド", "フランス", "ジャーマニー", "ホノルル",
-                 "イタリー", "ジャパン", "キロワット", "ロンドン", "メキシコ", "ノルウェー", "オンタリオ", "ポルトガル",
-                 "ケベック", "レディオ", "サンチャゴ", "トウキョウ", "ユナイテッド", "ビクトリア", "ワシントン", "エックスレイ",
-                 "ヨコハマ", "ザンジバル"],
-    "Alphabet": ["デイビッド", "エドワード", "ジョージ", "ヘンリー", "キング", "オーシャン", "ピーター", "シュガー", "トミー"],
-    "Common": ["シーキュー コンテスト", "ファイブ ナイン", "ファイブ ナイン", "ラジャー ユー アー ファイブ ナイン", "ユア ナンバー",
-               "サンキュー キューアールゼット", "セイ アゲイン", "ワークト ビフォー", "ノー コピー", "ポータブル"],
-}
+
+# Japanese English: final vowels after consonants, r for l, long vowels.
+JAPANESE_ENGLISH = respelled(ENGLISH, {
+    "Charlie": "Chaarii", "Delta": "Deruta", "Echo": "Ekko", "Golf": "Golfu", "India": "Indiya", "Lima": "Rima",
+    "Oscar": "Oscaa", "Papa": "Pahpa", "Romeo": "Romio", "Sierra": "Shierra", "Uniform": "Yunifoom",
+    "Yankee": "Yankii", "zero": "zeero", "one": "wan", "seven": "sebun",
+})
+
+# Indian English: open vowels, v for w, t for th, j for z.
+INDIAN_ENGLISH = respelled(ENGLISH, {
+    "Whiskey": "Vhiskey", "three": "tree", "Foxtrot": "Foxtrat", "Papa": "Paapaa", "Sierra": "Seeyera",
+    "Oscar": "Aaskar", "Charlie": "Chaarlee", "Delta": "Dalta", "Tango": "Taango", "Uniform": "Yooniform",
+    "November": "Nowember", "Romeo": "Romiyo", "India": "Indiaa", "Juliet": "Jooliyet", "Kilo": "Keelo",
+    "Lima": "Leema", "Echo": "Aeko", "Golf": "Gaalf", "Yankee": "Yaanki", "Zulu": "Julu", "nine": "nain",
+    "six": "sicks", "two": "tu", "one": "vun", "Kebeck": "Quebec",
+})
+
+# The Russian voice reads Cyrillic; these spellings make it say the word the listener expects.
+RUSSIAN = respelled(RUSSIAN, {
+    "альфа": "алфа", "гольф": "голф", "хотэл": "хоутэл", "майк": "маайк", "кебек": "квебек", "экс рэй": "эксрэй",
+    "фри": "сри", "сэвэн": "сэвн", "найн": "наайн", "чарли": "чаарли", "лима": "лиима",
+})
+
 
 # Set: (engine, voice, words, sox effects for pitch and pace).
 SETS = {
-    "Global": ("festival", "cmu_us_slt_arctic_hts", ENGLISH, ["tempo", "-s", "1.15"]),
-    "US": ("flite", "rms", ENGLISH, ["tempo", "-s", "1.05"]),
+    "Global": ("flite", "kal16", respelled(ENGLISH, {"Kebeck": "Quebec"}), ["tempo", "-s", "1.1"]),
+    "US": ("flite", "rms", respelled(ENGLISH, {"Alpha": "Al fah"}), ["tempo", "-s", "1.05"]),
     "UK": ("flite", "awb", ENGLISH, ["pitch", "-150", "tempo", "-s", "1.0"]),
     "RU": ("festival", "msu_ru_nsh_clunits", RUSSIAN, ["tempo", "-s", "1.1"]),
-    "IN": ("festival", "hindi_NSK_diphone", HINDI, ["pitch", "120"]),
-    "JP": ("espeak-ng", "ja", JAPANESE, ["pitch", "200", "tempo", "-s", "1.0"]),
+    "IN": ("espeak-ng", "en+m5", INDIAN_ENGLISH, ["pitch", "-80", "tempo", "-s", "1.05"]),
+    "JP": ("espeak-ng", "en-us+m6", JAPANESE_ENGLISH, ["pitch", "120", "tempo", "-s", "1.0"]),
 }
 
 # The operator needs only phrases, digits and ICAO letters.
@@ -114,9 +119,7 @@ def clip_names(kind):
 
 def ensure_tools():
     missing = [tool for tool in ("espeak-ng", "flite", "festival", "sox") if shutil.which(tool) is None]
-    voices = [Path("/usr/share/festival/voices/us/cmu_us_slt_arctic_hts"),
-              Path("/usr/share/festival/voices/russian/msu_ru_nsh_clunits"),
-              Path("/usr/share/festival/voices/hindi/hindi_NSK_diphone")]
+    voices = [Path("/usr/share/festival/voices/russian/msu_ru_nsh_clunits")]
     if not missing and all(v.exists() for v in voices):
         return
     if os.geteuid() != 0:
@@ -150,20 +153,36 @@ def synthesize(engine, voice, jobs, workdir):
             sys.exit(f"{engine} {voice} made nothing for {text!r}")
 
 
+def to_speech_loudness(frames):
+    """Every clip at the same speech loudness (RMS of its 10 ms blocks above 2 % of full scale), so the
+    sets match by loudness and not only by peak; the rare peaks that would pass -1 dBFS are rounded off."""
+    samples = array.array("h")
+    samples.frombytes(frames)
+    block = 240
+    energies = [sum(v * v for v in samples[i:i + block]) / block for i in range(0, len(samples) - block + 1, block)]
+    speech = [e for e in energies if math.sqrt(e) >= SPEECH_THRESHOLD * 32768]
+    if not speech:
+        return frames
+    gain = 10 ** (SPEECH_RMS_DBFS / 20) * 32768 / math.sqrt(sum(speech) / len(speech))
+    ceiling = 10 ** (-1 / 20) * 32768
+    shaped = array.array("h", (int(round(ceiling * math.tanh(v * gain / ceiling))) for v in samples))
+    return shaped.tobytes()
+
+
 def finish(raw, target, effects):
     """Resample, trim, pace, fade and normalise one clip, then write it with a 44-byte header."""
     trimmed = raw.with_suffix(".trimmed.wav")
     shaped = raw.with_suffix(".shaped.wav")
-    trim = ["silence", "1", "0.01", "1%", "reverse", "silence", "1", "0.01", "1%", "reverse"]
+    # A low threshold: the soft onset of a word ("Echo", "Golf") is part of the word.
+    trim = ["silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse"]
     subprocess.run(["sox", str(raw), "-r", "24000", "-c", "1", "-b", "16", str(trimmed),
                     "highpass", "80", "gain", "-n", "-3", *trim, *effects, "rate", "24000"], check=True)
     # A second pass: the fade-out needs the final length, which trimming leaves unknown to sox.
-    subprocess.run(["sox", str(trimmed), str(shaped), "fade", "t", "0.005", "-0", "0.005", "gain", "-n", "-3"],
-                   check=True)
+    subprocess.run(["sox", str(trimmed), str(shaped), "fade", "t", "0.005", "-0", "0.005"], check=True)
     with wave.open(str(shaped), "rb") as source:
         if (source.getnchannels(), source.getsampwidth(), source.getframerate()) != (1, 2, 24000):
             sys.exit(f"{shaped} is not 24 kHz mono 16-bit")
-        frames = source.readframes(source.getnframes())
+        frames = to_speech_loudness(source.readframes(source.getnframes()))
     if len(frames) < 2400:
         sys.exit(f"{target} is shorter than 50 ms: the synthesiser said nothing")
     target.parent.mkdir(parents=True, exist_ok=True)

@@ -118,6 +118,8 @@ TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsCallersAndAudio) {
     const std::size_t firstSegment = engine.segments.size();
     startRun(contest_type::cqWpxDefinition(), TrainingMode::pileup, TrainingDifficulty::advanced, 99);
     for (int qso = 0; qso < 5; ++qso) robot.workRunQso(answers.back().call, answers.back().exchange);
+    // Up to the same point in both runs: the next callers heard out, before anyone repeats.
+    EXPECT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
     Run run{robot.rows(), answers, {}};
     for (auto& row : run.rows) {
       row.id = 0;

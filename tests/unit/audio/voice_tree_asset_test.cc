@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 
 #include "audio/wav_to_pcm.h"
@@ -33,8 +34,29 @@ std::vector<std::string> kindsOf(const std::string& set) {
 
 const std::vector<std::string> kSets{"Global", "JP", "RU", "UK", "US", "IN"};
 
-TEST(VoiceTreeAssetTest, EveryClipIsThereInTheProgramsFormat) {
+// The loudness of speech: the mean energy of the 10 ms blocks above 2 % of full scale, in dBFS.
+struct SpeechEnergy {
+  double sum = 0;
+  std::size_t blocks = 0;
+
+  void add(const PcmBuffer& pcm) {
+    constexpr std::size_t kBlock = 240;
+    for (std::size_t start = 0; start + kBlock <= sampleCount(pcm); start += kBlock) {
+      double energy = 0;
+      for (std::size_t i = start; i < start + kBlock; ++i) energy += std::pow(sampleAt(pcm, i), 2);
+      energy /= kBlock;
+      if (std::sqrt(energy) < 0.02 * 32768) continue;
+      sum += energy;
+      ++blocks;
+    }
+  }
+  [[nodiscard]] double dbfs() const { return 10 * std::log10(sum / static_cast<double>(blocks) / (32768.0 * 32768.0)); }
+};
+
+TEST(VoiceTreeAssetTest, EveryClipIsThereInTheProgramsFormatAndTheSetsAreEquallyLoud) {
+  std::vector<double> loudness;
   for (const auto& set : kSets) {
+    SpeechEnergy speech;
     for (const auto& kind : kindsOf(set)) {
       for (const auto& name : clipNames(kind)) {
         const std::string path = "voice/" + set + "/" + kind + "/" + name + ".wav";
@@ -49,12 +71,18 @@ TEST(VoiceTreeAssetTest, EveryClipIsThereInTheProgramsFormat) {
         int peak = 0;
         for (std::size_t i = 0; i < sampleCount(pcm); ++i) peak = std::max(peak, std::abs(int(sampleAt(pcm, i))));
         const double peakDb = 20 * std::log10(peak / 32768.0);
-        EXPECT_NEAR(peakDb, -3.0, 0.5) << path;
+        EXPECT_LE(peakDb, -0.9) << path << ": clipped";
+        EXPECT_GE(peakDb, -12.0) << path << ": too quiet";
         EXPECT_GT(durationSeconds(pcm), 0.1) << path;
         EXPECT_LT(durationSeconds(pcm), 2.5) << path;
+        speech.add(pcm);
       }
     }
+    loudness.push_back(speech.dbfs());
   }
+  // Matched by how loud the speech is, not by its peaks: no set stands out from another by more than 1 dB.
+  const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
+  EXPECT_LE(*loudest - *quietest, 1.0) << "quietest " << *quietest << " dBFS, loudest " << *loudest << " dBFS";
 }
 
 TEST(VoiceTreeAssetTest, SpelledCallsignsHaveAnOnAirPace) {
