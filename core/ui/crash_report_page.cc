@@ -1,6 +1,6 @@
 #include "ui/crash_report_page.h"
 
-#include "ui/settings/setting_card.h"
+#include "ui/icon_button.h"
 
 namespace voxtrel::ui {
 

@@ -1,5 +1,7 @@
 #include "ui/settings/diagnostics_card.h"
 
+#include "ui/icon_button.h"
+
 namespace voxtrel::ui {
 
 DiagnosticsCard::DiagnosticsCard(settings::AppSettings& settings, logging::Diagnostics& diagnostics,

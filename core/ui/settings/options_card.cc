@@ -8,6 +8,7 @@
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 #include "ui/field_filter.h"
+#include "ui/icon_button.h"
 
 namespace voxtrel::ui {
 namespace {

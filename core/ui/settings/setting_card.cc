@@ -10,13 +10,6 @@ SettingCard::SettingCard(const char* title) : Gtk::Box(Gtk::ORIENTATION_VERTICAL
   pack_start(_content, Gtk::PACK_SHRINK);
 }
 
-void labelWithIcon(Gtk::Button& button, const char* icon, const std::string& text) {
-  button.set_image_from_icon_name(icon, Gtk::ICON_SIZE_BUTTON);
-  button.set_always_show_image(true);
-  button.set_label(text);
-  button.get_accessible()->set_name(text);
-}
-
 Gtk::Box& captioned(const char* caption, Gtk::Widget& control) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   auto* label = Gtk::manage(new Gtk::Label(caption));

@@ -2,8 +2,6 @@
 
 #include <gtkmm.h>
 
-#include <string>
-
 namespace voxtrel::ui {
 
 // One titled card of the settings column: the title in the medium title style above the card's
@@ -20,9 +18,6 @@ class SettingCard : public Gtk::Box {
   Gtk::Label _title;
   Gtk::Box _content{Gtk::ORIENTATION_VERTICAL, 12};
 };
-
-// A button with a leading icon; its text names it for screen readers too.
-void labelWithIcon(Gtk::Button& button, const char* icon, const std::string& text);
 
 // A caption above a control, the caption naming the control for screen readers too.
 Gtk::Box& captioned(const char* caption, Gtk::Widget& control);
