@@ -149,11 +149,9 @@ void MainApp::_show(const StartupState& state) {
 
 void MainApp::_installCrashCapture() {
   auto context = [this] { return _crashContext(); };
-  // A development build shows and logs its crashes but files none with the tracker.
-  auto reporting = std::string_view(kEnvironment) == "release" ? logging::loadCrashReporterSettings(_services->directories())
-                                                               : logging::CrashReporterSettings{};
   _crashes = std::make_unique<CrashCapture>(logging::deviceParameters(), logging::applicationParameters(kEnvironment),
-                                            std::move(reporting), _http, std::move(context));
+                                            logging::loadCrashReporterSettings(_services->directories()), _http,
+                                            std::move(context));
   _crashes->installUncaughtHandler();
   _crashPages = std::make_unique<CrashPages>(*this);
   _crashes->setPresenter(_crashPages.get());
