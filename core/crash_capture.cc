@@ -1,13 +1,12 @@
 #include "crash_capture.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 
-#include "common/type_name.h"
 #include "error_handling.h"
+#include "fatal_errors.h"
 #include "logging/device_parameters.h"
 #include "logging/log.h"
+#include "logging/log_bootstrap.h"
 #include "platform/main_loop.h"
 #include "platform/with_timeout.h"
 #include "stack_trace.h"
@@ -21,17 +20,6 @@ logging::LogValue::Map asMap(const logging::ParameterList& parameters) {
   logging::LogValue::Map map;
   for (const auto& [key, value] : parameters) map.emplace_back(key, value);
   return map;
-}
-
-std::string errorTypeOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return qualifiedTypeName(typeid(e));
-  } catch (...) {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    return type != nullptr ? qualifiedTypeName(*type) : std::string("unknown");
-  }
 }
 
 }  // namespace
@@ -66,9 +54,7 @@ CrashCapture::CrashCapture(logging::ParameterList deviceParameters, logging::Par
 CrashCapture::~CrashCapture() {
   *_alive = false;
   // Back to logging the error, which needs nothing of this object.
-  setUncaughtErrorHandler([](std::exception_ptr error) {
-    logging::log().fatal("Uncaught asynchronous error", kCategory, error, stackTraceOf(error));
-  });
+  setUncaughtErrorHandler(&logging::logUncaughtError);
 }
 
 void CrashCapture::installUncaughtHandler() {
@@ -80,7 +66,7 @@ void CrashCapture::installUncaughtHandler() {
 
 logging::CrashReport CrashCapture::collect(std::exception_ptr error, std::optional<std::string> frameworkDetails) const {
   return {.error = error,
-          .errorType = errorTypeOf(error),
+          .errorType = errorTypeName(error),
           .errorText = describeError(error),
           .stackTrace = stackTraceOf(error),
           .caughtAt = platform::mainLoop().wallNow(),
@@ -97,6 +83,12 @@ void CrashCapture::reportCollected(logging::CrashReport report) {
   if (_isRepeat(report)) return;
   _logCrashReport(report);
   _present(std::move(report));
+}
+
+void CrashCapture::reportPreviousCrash(const std::filesystem::path& marker) {
+  if (auto previous = takePreviousCrash(marker, _deviceParameters, _applicationParameters)) {
+    reportCollected(std::move(*previous));
+  }
 }
 
 bool CrashCapture::_isRepeat(const logging::CrashReport& report) {

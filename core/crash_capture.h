@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,8 +64,10 @@ class CrashCapture {
   // Logs the error and, when a window can show it and no crash page is open, opens one on the next loop
   // turn. The same error (same type and message) again within 3 seconds is skipped.
   void report(std::exception_ptr error, std::optional<std::string> frameworkDetails = std::nullopt);
-  // A report built elsewhere: a crash of the previous session.
+  // A report built elsewhere.
   void reportCollected(logging::CrashReport report);
+  // The previous session's crash, when `marker` tells of one (see fatal_errors.h).
+  void reportPreviousCrash(const std::filesystem::path& marker);
   // The report of `error` as crash capture collects it.
   [[nodiscard]] logging::CrashReport collect(std::exception_ptr error, std::optional<std::string> frameworkDetails) const;
 

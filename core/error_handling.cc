@@ -39,6 +39,18 @@ std::string describeError(const std::exception& error) {
   return qualifiedTypeName(typeid(error)) + ": " + error.what();
 }
 
+std::string errorTypeName(const std::exception_ptr& error) {
+  if (!error) return "no error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return qualifiedTypeName(typeid(e));
+  } catch (...) {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    return type != nullptr ? qualifiedTypeName(*type) : std::string("unknown error");
+  }
+}
+
 std::string describeError(const std::exception_ptr& error) {
   if (!error) return "no error";
   try {
@@ -46,8 +58,7 @@ std::string describeError(const std::exception_ptr& error) {
   } catch (const std::exception& e) {
     return describeError(e);
   } catch (...) {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    return type != nullptr ? qualifiedTypeName(*type) : std::string("unknown error");
+    return errorTypeName(error);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <regex>
-#include <sstream>
 
 #include "common/text_parsing.h"
 #include "common/time_format.h"

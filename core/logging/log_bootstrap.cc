@@ -56,14 +56,16 @@ void probeStorageRoots(const platform::Directories& directories) {
   log().info("storage probe", "env", {{"roots", std::move(roots)}});
 }
 
+void logUncaughtError(std::exception_ptr error) noexcept {
+  log().fatal("Uncaught asynchronous error", "crash", error, stackTraceOf(error));
+}
+
 platform::Task<void> bootstrapLogging(const platform::Directories& directories, platform::EventLoop& loop,
                                       BootTrace& trace) {
   const LogLocation location = resolveLogDirectory(directories);
   const auto header = buildSessionHeader(location);
   installLogger(AppLogger::fileBacked(location.directory, sessionHeaderText(header), loop));
-  setUncaughtErrorHandler([](std::exception_ptr error) {
-    log().fatal("Uncaught asynchronous error", "crash", error, stackTraceOf(error));
-  });
+  setUncaughtErrorHandler(&logUncaughtError);
 
   auto logReady = [&]() -> platform::Task<void> {
     log().info("log directory resolved", "boot",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "logging/boot_trace.h"
 #include "platform/directories.h"
 #include "platform/event_loop.h"
@@ -21,5 +23,9 @@ void probeStorageRoots(const platform::Directories& directories);
 
 // Writes what waits and closes the log file: the last logging of a run of the program.
 [[nodiscard]] platform::Task<void> flushLogs();
+
+// The uncaught-error handler from logging set-up until crash capture takes over (and after it has gone):
+// a fatal "Uncaught asynchronous error" record with the error's stack.
+void logUncaughtError(std::exception_ptr error) noexcept;
 
 }  // namespace voxtrel::logging

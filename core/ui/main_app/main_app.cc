@@ -178,10 +178,7 @@ platform::Task<logging::CrashIssueContext> MainApp::_crashContext() {
 }
 
 void MainApp::_offerPreviousCrash() {
-  if (_crashMarker.empty()) return;
-  auto previous = takePreviousCrash(_crashMarker, logging::deviceParameters(),
-                                    logging::applicationParameters(kEnvironment));
-  if (previous && _crashes) _crashes->reportCollected(std::move(*previous));
+  if (_crashes && !_crashMarker.empty()) _crashes->reportPreviousCrash(_crashMarker);
 }
 
 void MainApp::_revealWindow() {

@@ -1,6 +1,7 @@
 #include "ui/settings/diagnostics_card.h"
 
 #include "ui/icon_button.h"
+#include "ui/switch_row.h"
 
 namespace voxtrel::ui {
 
@@ -10,23 +11,9 @@ DiagnosticsCard::DiagnosticsCard(settings::AppSettings& settings, logging::Diagn
       _settings(settings),
       _diagnostics(diagnostics),
       _notices(std::make_shared<ScreenNoticesAdapter>(*this, notifications)) {
-  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto* title = Gtk::manage(new Gtk::Label("Verbose logging"));
-  auto* subtitle = Gtk::manage(new Gtk::Label("Record debug details for troubleshooting"));
-  title->set_xalign(0);
-  subtitle->set_xalign(0);
-  subtitle->set_line_wrap(true);
-  subtitle->get_style_context()->add_class("helper-text");
-  texts->pack_start(*title, Gtk::PACK_SHRINK);
-  texts->pack_start(*subtitle, Gtk::PACK_SHRINK);
-  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-  _verbose.set_valign(Gtk::ALIGN_CENTER);
   _verbose.set_active(_settings.verboseLogging());
-  _verbose.get_accessible()->set_name("Verbose logging");
-  _verbose.get_accessible()->set_description("Record debug details for troubleshooting");
-  row->pack_start(_verbose, Gtk::PACK_SHRINK);
-  content().pack_start(*row, Gtk::PACK_SHRINK);
+  content().pack_start(switchRow("Verbose logging", "Record debug details for troubleshooting", _verbose),
+                       Gtk::PACK_SHRINK);
   _verbose.property_active().signal_changed().connect([this] { _settings.setVerboseLogging(_verbose.get_active()); });
 
   labelWithIcon(_copy, "edit-copy-symbolic", "Copy diagnostics");
