@@ -24,11 +24,7 @@ void AppServices::openPreferences() {
   if (_preferences) throw std::logic_error("The preferences are already open");
   _preferences = settings::openSettingsStore(_directories->applicationConfig());
   _settings = std::make_unique<settings::AppSettings>(*_preferences);
-  try {
-    logging::log().setVerbose(_settings->verboseLogging());
-  } catch (const settings::SettingTypeError& error) {
-    logging::log().warn("verbose logging setting unreadable, keeping the default", "boot", {.error = error});
-  }
+  logging::log().setVerbose(_settings->verboseLogging());
 }
 
 platform::PreferencesStore& AppServices::preferences() {

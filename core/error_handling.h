@@ -14,7 +14,7 @@ using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
 void setUncaughtErrorHandler(UncaughtErrorHandler handler);
 void handleUncaughtError(std::exception_ptr error) noexcept;
 
-// The runtime type's name of what was thrown: "std::runtime_error", "voxtrel::settings::SettingTypeError".
+// The runtime type's name of what was thrown: "std::runtime_error", "voxtrel::platform::PreferenceValueError".
 [[nodiscard]] std::string errorTypeName(const std::exception_ptr& error);
 
 // "<type>: <what>" for a standard exception, a fixed text for anything else.

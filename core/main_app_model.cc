@@ -17,6 +17,15 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
+std::optional<std::string> settingsNotice(const std::vector<std::string>& keys) {
+  if (keys.empty()) return std::nullopt;
+  std::string names;
+  for (const auto& key : keys) names += (names.empty() ? "" : ", ") + key;
+  return (keys.size() == 1 ? "A stored setting could not be read and uses its default: "
+                           : "Some stored settings could not be read and use their defaults: ") +
+         names + ". The file keeps the stored value until the setting is changed.";
+}
+
 }  // namespace
 
 void MainAppModel::_publish(StartupState state) {
@@ -26,13 +35,15 @@ void MainAppModel::_publish(StartupState state) {
 
 platform::Task<void> MainAppModel::load() {
   std::vector<std::string> warnings;
+  std::vector<std::string> resetSettings;
   // The engine may take its time to open the device; everything else goes on meanwhile.
   auto audioInit = [this] { return audio::detail::_initAudio(_services.audioEngine()); };
   platform::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
   [](const platform::SharedResult<void>& started) -> platform::Task<void> { co_await started.get(); }(audio).detach();
   try {
-    auto preferences = [this]() -> platform::Task<void> {
+    auto preferences = [this, &resetSettings]() -> platform::Task<void> {
       _services.openPreferences();
+      resetSettings = _services.settings().keysReadAsDefault();
       co_return;
     };
     co_await _trace.step("prefs_ready", preferences);
@@ -42,10 +53,14 @@ platform::Task<void> MainAppModel::load() {
     };
     co_await _trace.step("worker_manager_init", workers);
     auto database = [this]() -> platform::Task<db::DatabaseBootstrap> {
-      co_return co_await _services.databaseLocator().ensureDatabaseReady();
+      db::DatabaseBootstrap located = co_await _services.databaseLocator().ensureDatabaseReady();
+      // Opened now, so that a file that cannot be opened is known before the window shows.
+      (void)co_await _services.database().schemaVersion();
+      co_return located;
     };
     const db::DatabaseBootstrap located = co_await _trace.step("db_ready", database);
     if (located.warning) warnings.push_back(*located.warning);
+    if (const auto& fallback = _services.database().fallbackWarning()) warnings.push_back(*fallback);
     try {
       auto dxcc = [this] { return _services.dxcc().loadDxcc(); };
       co_await _trace.step("dxcc_loaded", dxcc);
@@ -62,7 +77,8 @@ platform::Task<void> MainAppModel::load() {
     co_return;
   }
   _publish({.kind = StartupState::Kind::ready,
-            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings))});
+            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings)),
+            .settingsNotice = settingsNotice(resetSettings)});
   logging::log().info("application ready", "boot");
 }
 

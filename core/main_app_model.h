@@ -16,6 +16,8 @@ struct StartupState {
   Kind kind = Kind::loading;
   // Ready: the start-up warnings joined by line feeds, absent when there are none.
   std::optional<std::string> warning;
+  // Ready: what says that stored settings were unreadable and read as their defaults, absent when none was.
+  std::optional<std::string> settingsNotice;
   // Failed: the text of the error that stopped start-up.
   std::string error;
 };

@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/bounded_json.h"
 #include "common/trim.h"
 
 namespace voxtrel::contest_type {
 
 StationExchangeConfig StationExchangeConfig::decode(std::string_view text) {
   std::map<std::string, std::string> values;
-  const auto json = nlohmann::json::parse(text, nullptr, false);
+  const auto json = parseBoundedJson(text);
   if (json.is_discarded() || !json.is_object()) return StationExchangeConfig();
   const auto member = json.find("values");
   if (member == json.end() || !member->is_object()) return StationExchangeConfig();

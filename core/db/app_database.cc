@@ -120,6 +120,7 @@ struct AppDatabase::Shared {
   std::function<platform::Task<DatabaseBootstrap>()> locate;
   std::shared_ptr<Connection> connection;
   std::unique_ptr<platform::SharedResult<void>> opened;
+  std::optional<std::string> fallbackWarning;
   platform::ListenerList<Watcher> watchers;
   // Declared last, destroyed first: no statement runs once the rest is gone.
   platform::WorkerPool worker{1};
@@ -150,9 +151,27 @@ struct AppDatabase::Shared {
   static platform::Task<void> open(std::shared_ptr<Shared> shared) {
     platform::Task<DatabaseBootstrap> locating = shared->locate();
     DatabaseBootstrap bootstrap = co_await locating;
-    auto connecting = [path = bootstrap.databasePath] { return connect(path); };
-    std::shared_ptr<Connection> connection = co_await platform::onWorker(shared->worker, std::move(connecting));
-    const auto& path = bootstrap.databasePath;
+    std::optional<std::filesystem::path> path = bootstrap.databasePath;
+    auto connecting = [path] { return connect(path); };
+    std::shared_ptr<Connection> connection;
+    std::exception_ptr failure;
+    try {
+      connection = co_await platform::onWorker(shared->worker, std::move(connecting));
+    } catch (const std::exception&) {
+      if (!path) throw;
+      failure = std::current_exception();
+    }
+    if (failure) {
+      // The file passed the start-up probe yet cannot be opened (it changed since, or fails in a way
+      // reading does not show). A run must never stop over its history: it goes on in memory.
+      logging::log().error("database could not be opened, using an in-memory database", kCategory,
+                           {.error = failure, .fields = {{"path", path->string()}}});
+      shared->fallbackWarning = "History is kept only until Voxtrel closes: the database " + path->string() +
+                                " could not be opened.";
+      path.reset();
+      auto inMemory = [] { return connect(std::nullopt); };
+      connection = co_await platform::onWorker(shared->worker, std::move(inMemory));
+    }
     connection->hook.loop = &platform::mainLoop();
     connection->hook.shared = shared;
     sqlite3_update_hook(connection->database.getHandle(), &Shared::onRowChanged, &connection->hook);
@@ -324,6 +343,8 @@ platform::Task<void> AppDatabase::replacePrefixes(std::vector<PrefixTableData> r
   };
   co_await Shared::run(_shared, std::move(statement));
 }
+
+const std::optional<std::string>& AppDatabase::fallbackWarning() const { return _shared->fallbackWarning; }
 
 platform::Task<int> AppDatabase::schemaVersion() {
   co_return co_await Shared::run(

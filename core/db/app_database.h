@@ -46,6 +46,10 @@ class AppDatabase {
 
   [[nodiscard]] platform::Task<int> schemaVersion();
 
+  // Set once the located file could not be opened and the history went to memory instead: what to tell
+  // the user.
+  [[nodiscard]] const std::optional<std::string>& fallbackWarning() const;
+
  private:
   struct Shared;
   std::shared_ptr<Shared> _shared;

@@ -1,13 +1,12 @@
 #include "db/database_location.h"
 
 #include <array>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "common/directories.h"
 #include "common/move_aside.h"
+#include "db/database_probe.h"
 #include "logging/describe_directory.h"
 #include "logging/log.h"
 #include "platform/task.h"
@@ -24,22 +23,11 @@ constexpr std::array<const char*, 2> kCompanionSuffixes{"-wal", "-shm"};
 constexpr const char* kForeignSuffix = ".not-a-database";
 constexpr const char* kMigratingSuffix = ".migrating";
 
-// A file that is there but does not start like an SQLite database belongs to somebody else: it must be
-// neither opened as ours (SQLite would refuse it at the first query) nor overwritten.
-bool isForeignFile(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error) || fs::file_size(path, error) == 0 || error) return false;
-  std::array<char, 16> header{};
-  std::ifstream in(path, std::ios::binary);
-  in.read(header.data(), header.size());
-  return in.gcount() < static_cast<std::streamsize>(header.size()) ||
-         std::memcmp(header.data(), "SQLite format 3", 16) != 0;
-}
-
 fs::path withSuffix(const fs::path& path, const std::string& suffix) { return path.string() + suffix; }
 
-// Moves a foreign file, and any companions beside it, to the first free ".not-a-database" name.
-std::optional<fs::path> moveForeignFileAside(const fs::path& path) {
+// Moves a file that cannot be our database, and any companions beside it, to the first free
+// ".not-a-database" name.
+std::optional<fs::path> moveUnusableFileAside(const fs::path& path) {
   const auto aside = moveAside(path, kForeignSuffix);
   if (!aside) return std::nullopt;
   for (const char* suffix : kCompanionSuffixes) {
@@ -117,18 +105,25 @@ DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
       continue;
     }
     const fs::path databasePath = folder / kDatabaseFileName;
-    if (isForeignFile(databasePath)) {
-      // Kept under a name that says what it is, so the history can live where it belongs.
-      const auto aside = moveForeignFileAside(databasePath);
-      findings.push_back({logging::LogLevel::warning, "database file is not an SQLite database, moved aside",
-                          {{"path", databasePath.string()}, {"moved_to", optionalPath(aside)}}});
-      if (!aside) {
-        warningLines.push_back("The file " + databasePath.string() +
-                               " is not a Voxtrel database; it was left untouched.");
+    if (const auto unusable = probeDatabaseFile(databasePath)) {
+      if (unusable->kind == UnusableDatabase::Kind::inaccessible) {
+        findings.push_back({logging::LogLevel::warning, "database file inaccessible, trying the next folder",
+                            {{"path", databasePath.string()}, {"reason", unusable->reason}}});
+        warningLines.push_back("The history database " + databasePath.string() + " " + unusable->reason +
+                               "; it was left untouched.");
         continue;
       }
-      warningLines.push_back("The file " + databasePath.string() + " was not a Voxtrel database; it was kept as " +
-                             aside->string() + ".");
+      // Kept under a name that says what it is, so the history can live where it belongs.
+      const auto aside = moveUnusableFileAside(databasePath);
+      findings.push_back({logging::LogLevel::warning, "database file unusable, moved aside",
+                          {{"path", databasePath.string()}, {"reason", unusable->reason}, {"moved_to", optionalPath(aside)}}});
+      if (!aside) {
+        warningLines.push_back("The file " + databasePath.string() + " is not a usable Voxtrel database (" +
+                               unusable->reason + "); it was left untouched.");
+        continue;
+      }
+      warningLines.push_back("The file " + databasePath.string() + " was not a usable Voxtrel database (" +
+                             unusable->reason + "); it was kept as " + aside->string() + ".");
     }
     const Migration migration = _migrateLegacyDatabase(databasePath);
     if (migration.error) {

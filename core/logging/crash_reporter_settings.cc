@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "common/bounded_json.h"
 #include "common/read_file.h"
 #include "logging/log.h"
 
@@ -24,7 +25,7 @@ void readFile(const std::filesystem::path& path, CrashReporterSettings& settings
     }
   }
   try {
-    const auto json = nlohmann::json::parse(readWholeFile(path), nullptr, false);
+    const auto json = parseBoundedJson(readWholeFile(path));
     if (!json.is_object()) {
       // Only a fixed reason: a parser's message quotes the text it choked on, which may be the token.
       log().warn("crash reporter settings unreadable", kCategory,

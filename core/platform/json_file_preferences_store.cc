@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/bounded_json.h"
 #include "common/move_aside.h"
 #include "common/utf8.h"
 #include "platform/main_loop.h"
@@ -122,23 +123,32 @@ JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& 
   bool persistenceBlocked = false;
   std::error_code error;
   if (fs::exists(file, error)) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    json document = json::parse(text.str(), nullptr, false);
-    if (!in.bad() && document.is_object()) {
-      for (const auto& [key, value] : document.items()) {
-        if (auto converted = fromJson(value)) {
-          values.emplace(key, std::move(*converted));
-        } else {
-          kept.emplace(key, value.dump());
-          report.keptUnknownKeys.push_back(key);
-        }
-      }
-    } else {
-      report.unreadableReason = in.bad() ? std::string("cannot be read") : std::string("not a JSON object");
+    const auto unreadable = [&](std::string reason) {
+      report.unreadableReason = std::move(reason);
       report.movedAsideTo = moveAside(file, kRescueSuffix);
       persistenceBlocked = !report.movedAsideTo;
+    };
+    const auto size = fs::file_size(file, error);
+    if (!error && size > kMaxFileSize) {
+      // Nothing the program writes comes near this; reading it whole would only cost memory.
+      unreadable("larger than " + std::to_string(kMaxFileSize) + " bytes");
+    } else {
+      std::ifstream in(file, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const json document = parseBoundedJson(text.str());
+      if (!in.bad() && document.is_object()) {
+        for (const auto& [key, value] : document.items()) {
+          if (auto converted = fromJson(value)) {
+            values.emplace(key, std::move(*converted));
+          } else {
+            kept.emplace(key, value.dump());
+            report.keptUnknownKeys.push_back(key);
+          }
+        }
+      } else {
+        unreadable(in.bad() ? "cannot be read" : "not a JSON object of at most " + std::to_string(kMaxJsonDepth) + " levels");
+      }
     }
   }
   return Loaded{std::unique_ptr<JsonFilePreferencesStore>(new JsonFilePreferencesStore(
@@ -150,6 +160,13 @@ std::optional<PreferenceValue> JsonFilePreferencesStore::get(std::string_view ke
   const auto found = _values.find(key);
   if (found == _values.end()) return std::nullopt;
   return found->second;
+}
+
+std::vector<std::string> JsonFilePreferencesStore::keys() const {
+  std::vector<std::string> names;
+  names.reserve(_values.size());
+  for (const auto& [key, value] : _values) names.push_back(key);
+  return names;
 }
 
 void JsonFilePreferencesStore::set(const std::string& key, PreferenceValue value) {

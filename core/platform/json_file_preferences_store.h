@@ -36,6 +36,8 @@ class JsonFilePreferencesStore final : public PreferencesStore {
  public:
   static constexpr const char* kFileName = "settings.json";
   static constexpr const char* kRescueSuffix = ".corrupt";
+  // A larger file is not a store of ours (the session history keeps it far below this).
+  static constexpr std::uintmax_t kMaxFileSize = 4U << 20U;
 
   // Told, on the main loop, why a write failed; the changes stay in memory for this session.
   using WriteFailureListener = std::function<void(const std::string& reason)>;
@@ -45,12 +47,14 @@ class JsonFilePreferencesStore final : public PreferencesStore {
     PreferencesLoadReport report;
   };
 
-  // Reads the store in `folder`. A file that cannot be read as a store is moved aside to
+  // Reads the store in `folder`. A file that cannot be read as a store (not a JSON object, nested too
+  // deeply, or larger than kMaxFileSize) is moved aside to
   // "settings.json.corrupt" (or ".corrupt.1", ".corrupt.2", … when earlier rescue copies exist; none is
   // ever overwritten) and the store starts empty.
   [[nodiscard]] static Loaded load(const std::filesystem::path& folder, WriteFailureListener onWriteFailure = {});
 
   [[nodiscard]] std::optional<PreferenceValue> get(std::string_view key) const override;
+  [[nodiscard]] std::vector<std::string> keys() const override;
   // Throws PreferenceValueError for text that is not UTF-8; the store is left as it was.
   void set(const std::string& key, PreferenceValue value) override;
   void remove(const std::string& key) override;

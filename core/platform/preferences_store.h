@@ -21,6 +21,8 @@ class PreferencesStore {
   virtual ~PreferencesStore() = default;
 
   [[nodiscard]] virtual std::optional<PreferenceValue> get(std::string_view key) const = 0;
+  // The keys of every value of the five kinds, in no promised order.
+  [[nodiscard]] virtual std::vector<std::string> keys() const = 0;
   virtual void set(const std::string& key, PreferenceValue value) = 0;
   virtual void remove(const std::string& key) = 0;
   // Completes once every change made so far has been persisted (or has failed to be).

@@ -1,6 +1,9 @@
 #include "settings/app_settings.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 
 #include "logging/log.h"
 #include "settings/setting_keys.h"
@@ -23,6 +26,67 @@ const char* storedKindName(const platform::PreferenceValue& value) {
   return std::visit([](const auto& v) { return kindName<std::decay_t<decltype(v)>>(); }, value);
 }
 
+// A hand edit writes 1 for 1.0 and 3.0 for 3: a number of the other numeric kind is read as meant when
+// it converts exactly.
+template <class T>
+std::optional<T> exactNumber(const platform::PreferenceValue& value) {
+  constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53: every integer up to it is a double
+  if constexpr (std::is_same_v<T, double>) {
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+      const auto converted = static_cast<double>(*integer);
+      if (std::abs(converted) <= kExactIntegerLimit) return converted;
+    }
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    if (const auto* real = std::get_if<double>(&value)) {
+      if (std::isfinite(*real) && std::trunc(*real) == *real && std::abs(*real) <= kExactIntegerLimit) {
+        return static_cast<std::int64_t>(*real);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The kind each key holds, as the index of its alternative in a preference value.
+template <class T>
+std::size_t kindIndex() {
+  return platform::PreferenceValue(std::in_place_type<T>).index();
+}
+
+std::optional<std::size_t> expectedKindOf(std::string_view key) {
+  static const std::map<std::string_view, std::size_t> fixed{
+      {kContestId, kindIndex<std::string>()},
+      {kContestMode, kindIndex<std::string>()},
+      {kDifficulty, kindIndex<std::string>()},
+      {kPhonicType, kindIndex<std::int64_t>()},
+      {kContestDuration, kindIndex<std::int64_t>()},
+      {kStationCallsign, kindIndex<std::string>()},
+      {kQuestionSeed, kindIndex<std::int64_t>()},
+      {kAudioSeed, kindIndex<std::int64_t>()},
+      {kLockQuestionSeed, kindIndex<bool>()},
+      {kLockAudioSeed, kindIndex<bool>()},
+      {kPendingQuestionSeed, kindIndex<std::int64_t>()},
+      {kPendingAudioSeed, kindIndex<std::int64_t>()},
+      {kPendingReplayRunId, kindIndex<std::string>()},
+      {kVerboseLogging, kindIndex<bool>()},
+      {kAudioVolume, kindIndex<double>()},
+      {kSessionHistory, kindIndex<std::vector<std::string>>()},
+  };
+  if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
+  if (key.starts_with(kStationExchangePrefix) || key.starts_with(kKeyBindingPrefix)) return kindIndex<std::string>();
+  return std::nullopt;
+}
+
+bool readsAsMeant(const platform::PreferenceValue& value, std::size_t expected) {
+  if (value.index() == expected) return true;
+  if (expected == kindIndex<double>()) return exactNumber<double>(value).has_value();
+  if (expected == kindIndex<std::int64_t>()) return exactNumber<std::int64_t>(value).has_value();
+  return false;
+}
+
+constexpr std::array<const char*, std::variant_size_v<platform::PreferenceValue>> kKindNames{
+    kindName<bool>(), kindName<std::int64_t>(), kindName<double>(), kindName<std::string>(),
+    kindName<std::vector<std::string>>()};
+
 }  // namespace
 
 template <class T>
@@ -30,8 +94,32 @@ std::optional<T> AppSettings::_read(std::string_view key) const {
   auto value = _store.get(key);
   if (!value) return std::nullopt;
   if (auto* typed = std::get_if<T>(&*value)) return std::move(*typed);
-  throw SettingTypeError("Setting \"" + std::string(key) + "\" holds " + storedKindName(*value) + ", not " +
-                         kindName<T>());
+  if (auto converted = exactNumber<T>(*value)) return converted;
+  // A value of another kind (a hand edit, a later version) reads as the key's default and stays stored
+  // until the key is written again: a setting must never lock the user out.
+  _reportWrongKind(key, *value, kindName<T>());
+  return std::nullopt;
+}
+
+void AppSettings::_reportWrongKind(std::string_view key, const platform::PreferenceValue& stored,
+                                   const char* expected) const {
+  if (!_reportedWrongKinds.emplace(key).second) return;
+  // The kinds, never the value: a hand-edited file may hold anything.
+  logging::log().warn("setting of the wrong kind read as its default", "settings",
+                      {.fields = {{"key", std::string(key)}, {"stored", storedKindName(stored)}, {"expected", expected}}});
+}
+
+std::vector<std::string> AppSettings::keysReadAsDefault() const {
+  std::vector<std::string> reset;
+  for (const auto& key : _store.keys()) {
+    const auto expected = expectedKindOf(key);
+    const auto value = _store.get(key);
+    if (!expected || !value || readsAsMeant(*value, *expected)) continue;
+    _reportWrongKind(key, *value, kKindNames.at(*expected));
+    reset.push_back(key);
+  }
+  std::sort(reset.begin(), reset.end());
+  return reset;
 }
 
 std::string AppSettings::contestId() const { return _read<std::string>(kContestId).value_or("CQ-WPX"); }

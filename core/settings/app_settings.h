@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,12 +18,6 @@
 #include "training/training_run_review.h"
 
 namespace voxtrel::settings {
-
-// A stored value of another kind than its key holds (text where an integer belongs, say).
-class SettingTypeError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The program's typed view of the preferences store: every key with its kind, default and limits.
 class AppSettings {
@@ -77,6 +72,10 @@ class AppSettings {
   [[nodiscard]] double audioVolume() const;
   void setAudioVolume(double volume);
 
+  // The stored keys whose values are of another kind than the key holds (text where an integer belongs,
+  // say) and so read as the key's default, sorted; each is logged once with the two kinds.
+  [[nodiscard]] std::vector<std::string> keysReadAsDefault() const;
+
   // "" without a question seed; "q12 / a34" when the audio seed differs; else the question seed alone.
   [[nodiscard]] std::string practiceSeedSummary() const;
 
@@ -94,6 +93,7 @@ class AppSettings {
  private:
   template <class T>
   [[nodiscard]] std::optional<T> _read(std::string_view key) const;
+  void _reportWrongKind(std::string_view key, const platform::PreferenceValue& stored, const char* expected) const;
   void _setOptionalInt(std::string_view key, std::optional<std::int64_t> value);
   void _write(std::string_view key, platform::PreferenceValue value);
   void _erase(std::string_view key);
@@ -102,6 +102,8 @@ class AppSettings {
   platform::PreferencesStore& _store;
   // Watching changes nothing stored, so it is offered on a const view too.
   mutable platform::ListenerList<std::function<void(std::string_view)>> _changes;
+  // Keys already logged as holding the wrong kind: reading them again stays quiet.
+  mutable std::set<std::string, std::less<>> _reportedWrongKinds;
 };
 
 }  // namespace voxtrel::settings

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/bounded_json.h"
+
 namespace voxtrel::training {
 namespace {
 
@@ -28,7 +30,7 @@ std::string TrainingRunEvent::encode() const {
 }
 
 TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
-  const auto json = nlohmann::json::parse(text, nullptr, false);
+  const auto json = parseBoundedJson(text);
   if (json.is_discarded() || !json.is_object()) throw RecordFormatError("An event must be a JSON object");
   TrainingRunEvent event;
   event.elapsedMs = optionalMember<std::int64_t>(json, "elapsedMs", 0);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/bounded_json.h"
 #include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::training {
@@ -92,7 +93,7 @@ std::string TrainingRunReview::encode() const {
 }
 
 TrainingRunReview TrainingRunReview::decode(std::string_view text) {
-  const json object = json::parse(text, nullptr, false);
+  const json object = parseBoundedJson(text);
   if (object.is_discarded() || !object.is_object()) throw RecordFormatError("A review must be a JSON object");
   const std::int64_t seed = optionalInteger(object, "seed").value_or(0);
   TrainingRunReview review;

@@ -49,10 +49,10 @@ class CrashTest(DesktopTest):
         import pyatspi
         tracker = Tracker()
         self.addCleanup(tracker.stop)
-        # A text where the next run's seed belongs: RUN raises inside the run's start.
-        profile = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5,
-                   "setting_pending_question_seed": "forty-two", "setting_lock_question_seed": "yes"}
-        voxtrel = self.start(prepare=with_settings(json.dumps(profile)), **tracker.environment())
+        # RUN raises inside the run's detached start, the Practice seed button inside its signal handler.
+        profile = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}
+        voxtrel = self.start(prepare=with_settings(json.dumps(profile)),
+                             VOXTREL_TEST_FAULTS="run-start,practice-seed-dialog", **tracker.environment())
         self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
         self.assertIn('msg="error handling ready" canSend=true', voxtrel.log)
         app = accessible_app(voxtrel.process.pid)
@@ -62,13 +62,13 @@ class CrashTest(DesktopTest):
         for button in ("Send report", "Export logs", "Copy diagnostics", "Close"):
             self.assertIsNotNone(find_accessible(page, named(button, pyatspi.ROLE_PUSH_BUTTON)), button)
         self.assertTrue(voxtrel.wait_log('msg="Unhandled error"'))
-        self.assertIn('error_type="voxtrel::settings::SettingTypeError"', voxtrel.log)
+        self.assertIn('error_type="voxtrel::ui::TestFault"', voxtrel.log)
         self.assertNotIn("machineId", voxtrel.log)
         screenshot("crash-page")
 
         # A second error, from a toolkit handler this time: logged, but no second page.
         find_accessible(app, named("Practice seed", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
-        self.assertTrue(voxtrel.wait_log('Setting "setting_lock_question_seed" holds a text', 10), voxtrel.log[-3000:])
+        self.assertTrue(voxtrel.wait_log("Test fault raised in practice-seed-dialog", 10), voxtrel.log[-3000:])
         pages = pyatspi.findAllDescendants(app, named("Voxtrel hit an unexpected error", pyatspi.ROLE_PANEL))
         self.assertEqual(len(pages), 1)
 
@@ -90,7 +90,7 @@ class CrashTest(DesktopTest):
             self.assertNotIn(str(voxtrel.home), request["body"])
         issue = json.loads(requests[1]["body"])
         self.assertEqual(issue["labels"], ["crash"])
-        self.assertTrue(issue["title"].startswith("[crash] voxtrel::settings::SettingTypeError · "), issue["title"])
+        self.assertTrue(issue["title"].startswith("[crash] voxtrel::ui::TestFault · "), issue["title"])
         self.assertIn("## Log tail", issue["body"])
         self.assertNotIn(TOKEN, voxtrel.log)
         screenshot("crash-report-submitted")

@@ -8,6 +8,7 @@
 #include "contest_type/contest_definition.h"
 #include "logging/log.h"
 #include "platform/main_loop.h"
+#include "platform/package_info.h"
 #include "stack_trace.h"
 #include "training/training_profile.h"
 
@@ -114,7 +115,7 @@ platform::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
                                          .difficultyId = std::string(training::id(difficulty)),
                                          .questionSeed = questionSeed,
                                          .audioSeed = audioSeed,
-                                         .appVersion = "",
+                                         .appVersion = platform::packageInfo().version,
                                          .startedAt = utcNow()};
   _metadata = metadata;
   _contestType = contestType;
@@ -171,7 +172,8 @@ platform::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
       .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
       .onExhausted = [this, runId](const std::string& reason) {
         if (runId == _currentRunId) stopContest(reason);
-      }};
+      },
+      .qsoStores = _qsoStores};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
 
   _contestRunIdStream.add(runId);
@@ -214,8 +216,8 @@ void ContestManager::stopContest(const std::string& reason) {
   _phase = Phase::idle;
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
-    _saveReview(_life, std::make_shared<SaveInFlight>(_savesInFlight), *_metadata, _contestType, reason).detach();
-    _persistEventLog(_data.appDatabase, std::make_shared<SaveInFlight>(_savesInFlight), _metadata->runId,
+    _saveReview(_life, _saves.hold(), *_metadata, _contestType, reason).detach();
+    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId,
                      std::move(_events))
         .detach();
   }
@@ -223,18 +225,29 @@ void ContestManager::stopContest(const std::string& reason) {
 }
 
 platform::Task<void> ContestManager::whenSaved() {
-  const SaveCount saves = _savesInFlight;
-  while (*saves > 0) co_await platform::sleep(std::chrono::milliseconds(10));
+  const platform::PendingCount saves = _saves;
+  co_await saves.idle();
 }
 
-platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, [[maybe_unused]] std::shared_ptr<SaveInFlight> saving,
+platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, [[maybe_unused]] platform::PendingCount::Hold saving,
                                                  training::TrainingRunMetadata metadata,
                                                  std::shared_ptr<const contest_type::ContestType> contestType,
                                                  std::string reason) {
   // Outlives the manager only as far as the database; the settings and the channel belong to the manager's
   // owner and may be gone.
   db::AppDatabase& database = _data.appDatabase;
-  const std::vector<db::QsoTableData> rows = co_await database.qsosOfRun(metadata.runId);
+  // A QSO entered just before the stop may still be on its way to the table.
+  const platform::PendingCount qsoStores = _qsoStores;
+  co_await qsoStores.idle();
+  if (life->disposed) co_return;
+  std::vector<db::QsoTableData> rows;
+  try {
+    rows = co_await database.qsosOfRun(metadata.runId);
+  } catch (const std::exception& error) {
+    // The review still says how the run ended; the history keeps it without the QSOs it could not read.
+    logging::log().error("failed to read the run's QSOs for its review", kCategory,
+                         {.error = error, .fields = {{"runId", metadata.runId}}, .stackTrace = stackTraceOf(error)});
+  }
   if (life->disposed) co_return;
   const std::int64_t score = contestType->scoreCalculator().calculateScore(rows).score;
   training::TrainingRunReview review =
@@ -243,7 +256,7 @@ platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, [[m
   _reviewStream.add(std::move(review));
 }
 
-platform::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database, [[maybe_unused]] std::shared_ptr<SaveInFlight> saving,
+platform::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database, [[maybe_unused]] platform::PendingCount::Hold saving,
                                                       std::string runId,
                                                       std::vector<training::TrainingRunEvent> events) {
   if (events.empty()) co_return;

@@ -13,6 +13,7 @@
 #include "contest_type/contest_type.h"
 #include "platform/broadcast.h"
 #include "platform/keyboard_hook.h"
+#include "platform/pending_count.h"
 #include "platform/task.h"
 #include "training/training_run_event.h"
 #include "training/training_run_metadata.h"
@@ -79,22 +80,12 @@ class ContestManager {
   void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
   [[nodiscard]] std::int64_t _elapsedMs() const;
   [[nodiscard]] platform::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId);
-  // Counts the saves still running; each save holds one count while it runs.
-  using SaveCount = std::shared_ptr<std::size_t>;
-  struct SaveInFlight {
-    explicit SaveInFlight(SaveCount saves) : count(std::move(saves)) { ++*count; }
-    SaveInFlight(const SaveInFlight&) = delete;
-    SaveInFlight& operator=(const SaveInFlight&) = delete;
-    ~SaveInFlight() { --*count; }
-    SaveCount count;
-  };
-
-  [[nodiscard]] platform::Task<void> _saveReview(std::shared_ptr<Life> life, std::shared_ptr<SaveInFlight> saving,
+  [[nodiscard]] platform::Task<void> _saveReview(std::shared_ptr<Life> life, platform::PendingCount::Hold saving,
                                                  training::TrainingRunMetadata metadata,
                                                  std::shared_ptr<const contest_type::ContestType> contestType,
                                                  std::string reason);
   [[nodiscard]] static platform::Task<void> _persistEventLog(db::AppDatabase& database,
-                                                             std::shared_ptr<SaveInFlight> saving, std::string runId,
+                                                             platform::PendingCount::Hold saving, std::string runId,
                                                              std::vector<training::TrainingRunEvent> events);
 
   ContestDataManager& _data;
@@ -108,7 +99,10 @@ class ContestManager {
   std::shared_ptr<const contest_type::ContestType> _contestType;
   std::vector<training::TrainingRunEvent> _events;
   std::string _answerSource = "live";
-  SaveCount _savesInFlight = std::make_shared<std::size_t>(0);
+  // The reviews and event logs of stopped runs still being written.
+  platform::PendingCount _saves;
+  // The QSO rows still on their way to the database; a review reads the rows only once they are in.
+  platform::PendingCount _qsoStores;
 
   platform::Broadcast<std::string> _contestRunIdStream;
   platform::Broadcast<bool> _isContestRunningStream;

@@ -5,6 +5,7 @@
 #include "contest_run/state_machine/single_call/search_and_pounce_event.h"
 #include "contest_run/state_machine/single_call/search_and_pounce_state.h"
 #include "logging/log.h"
+#include "stack_trace.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -45,7 +46,14 @@ platform::Task<audio::PcmBuffer> ContestOperationEventHandler::_common(std::stri
 
 platform::Task<std::string> ContestOperationEventHandler::_myExchange() {
   const RunLifePtr life = _life;
-  const std::int64_t logged = co_await _data.appDatabase.countQsosOfRun(_runId);
+  std::int64_t logged = 0;
+  try {
+    logged = co_await _data.appDatabase.countQsosOfRun(_runId);
+  } catch (const std::exception& error) {
+    // The exchange is still sent, with the serial counted from the start; the run goes on.
+    logging::log().error("failed to count the run's QSOs for the serial number", "contest",
+                         {.error = error, .fields = {{"runId", _runId}}, .stackTrace = stackTraceOf(error)});
+  }
   if (life->disposed) co_return std::string();
   co_return _contestType->buildMyExchange(static_cast<int>(logged + 1));
 }

@@ -19,7 +19,8 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _onExhausted(std::move(setup.onExhausted)),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
-      _scoreManager(_contestType->scoreCalculator()),
+      _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
+      _qsoStores(std::move(setup.qsoStores)),
       _keyEventManager(functionKeysFromSettings(data.appSettings)) {
   std::unique_ptr<training::AnswerSource> inner;
   if (setup.replay && !setup.replay->empty()) {
@@ -48,7 +49,8 @@ void ContestRunningManager::_setupStateMachine() {
     _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
   }
   _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
-      _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, *_answerGenerator, _difficulty,
+      _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator,
+      _difficulty,
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       });

@@ -13,6 +13,7 @@
 #include "contest_run/new/score_manager.h"
 #include "contest_type/contest_type.h"
 #include "platform/keyboard_hook.h"
+#include "platform/pending_count.h"
 #include "platform/subscription_set.h"
 #include "training/replay_answer_source.h"
 #include "training/session_random.h"
@@ -36,6 +37,8 @@ class ContestRunningManager {
     std::unique_ptr<training::ReplayAnswerSource> replay;
     training::RecordingAnswerSource::Recorder onAnswerServed;
     ContestStateChangeHandler::ExhaustedCallback onExhausted;
+    // Counts the run's QSO rows still on their way to the database.
+    platform::PendingCount qsoStores;
   };
 
   ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
@@ -45,7 +48,7 @@ class ContestRunningManager {
 
   void stop();
 
-  [[nodiscard]] ScoreManager& scoreManager() { return _scoreManager; }
+  [[nodiscard]] ScoreManager& scoreManager() { return *_scoreManager; }
   [[nodiscard]] ContestOperationEventHandler& contestOperationEventHandler() { return *_operationHandler; }
   [[nodiscard]] const std::string& runId() const { return _runId; }
   [[nodiscard]] bool isStopped() const { return _stopped; }
@@ -67,7 +70,9 @@ class ContestRunningManager {
   training::SessionRandom _sessionRandom;
   ContestInputHandler& _inputHandler;
   std::unique_ptr<training::RecordingAnswerSource> _answerGenerator;
-  ScoreManager _scoreManager;
+  // Shared with the QSO stores in flight: a row stored after the run stopped still counts in its score.
+  std::shared_ptr<ScoreManager> _scoreManager;
+  platform::PendingCount _qsoStores;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;

@@ -46,9 +46,12 @@ const std::string& callOf(const SingleCallRunState& state) {
   return none;
 }
 
-// Inserts a finished QSO, reports it, and scores it while the run is still on. Holds nothing of the run
-// but its alive token, so it completes even when the run stops meanwhile.
-platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row, RunLifePtr life, ScoreManager* score) {
+// Inserts a finished QSO, reports it, and scores it. Holds nothing of the run but its score, which it
+// reaches only while the run's session still exists, so it completes even when the run stops meanwhile:
+// a QSO entered just before the end is in the table, the score and the review alike.
+platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
+                              [[maybe_unused]] platform::PendingCount::Hold storing,
+                              std::weak_ptr<ScoreManager> score) {
   try {
     const auto stored = co_await database.insertQso(row);
     if (!stored) {
@@ -66,7 +69,7 @@ platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row, R
                          {"correctCall", stored->callsignCorrect},
                          {"correctExchange", stored->exchangeCorrect},
                          {"duplicate", duplicate}});
-    if (!life->disposed && score != nullptr) score->addQso(rows, *stored);
+    if (const auto scoring = score.lock()) scoring->addQso(rows, *stored);
   } catch (const std::exception& error) {
     logging::log().error("failed to log the QSO, advancing anyway", kStateCategory,
                          {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = stackTraceOf(error)});
@@ -78,7 +81,8 @@ platform::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row, R
 ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestTimer& timer,
                                                      std::shared_ptr<const contest_type::ContestType> contestType,
                                                      ContestDataManager& data, SingleCallStateMachine& machine,
-                                                     ScoreManager& scoreManager, training::AnswerSource& answers,
+                                                     std::shared_ptr<ScoreManager> scoreManager,
+                                                     platform::PendingCount qsoStores, training::AnswerSource& answers,
                                                      training::TrainingDifficulty difficulty,
                                                      ExhaustedCallback onExhausted)
     : _runId(std::move(runId)),
@@ -86,7 +90,8 @@ ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestT
       _contestType(std::move(contestType)),
       _data(data),
       _machine(machine),
-      _scoreManager(scoreManager),
+      _scoreManager(std::move(scoreManager)),
+      _qsoStores(std::move(qsoStores)),
       _answers(answers),
       _difficulty(difficulty),
       _onExhausted(std::move(onExhausted)) {}
@@ -119,6 +124,7 @@ std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler:
                                .callsignCorrect = qso.trueCall,
                                .exchange = _contestType->exchangeManager().processExchange(qso.loggedExchange),
                                .exchangeCorrect = qso.trueExchange};
+    qso.storing = _qsoStores.hold();
   }
   return qso;
 }
@@ -129,11 +135,12 @@ void ContestStateChangeHandler::handleToState(SingleCallRunStatePtr state, Singl
   // handling (or while the closing audio loads) does not lose it.
   auto finished = _finishedQso(*state);
   platform::mainLoop().post([this, life = _life, state = std::move(state), event = std::move(event),
-                             finished = std::move(finished), database = &_data.appDatabase]() mutable {
+                             finished = std::move(finished), database = &_data.appDatabase,
+                             score = std::weak_ptr(_scoreManager)]() mutable {
     if (!life->disposed) {
       _handleToState(std::move(state), std::move(event), std::move(finished)).detach();
     } else if (finished && finished->row) {
-      storeQso(*database, std::move(*finished->row), life, nullptr).detach();
+      storeQso(*database, std::move(*finished->row), std::move(finished->storing), score).detach();
     }
   });
 }
@@ -155,6 +162,7 @@ platform::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStat
                                                                std::optional<FinishedQso> finished) {
   const RunLifePtr life = _life;
   db::AppDatabase& database = _data.appDatabase;
+  const std::weak_ptr<ScoreManager> score = _scoreManager;
   if (life->disposed) co_return;
   _setupRetryTimer(*state);
   try {
@@ -169,7 +177,9 @@ platform::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStat
   }
   if (life->disposed) {
     // The run stopped while the closing audio loaded: the QSO is still the operator's.
-    if (finished && finished->row) co_await storeQso(database, std::move(*finished->row), life, nullptr);
+    if (finished && finished->row) {
+      co_await storeQso(database, std::move(*finished->row), std::move(finished->storing), score);
+    }
     co_return;
   }
   if (state->kind() == QsoStateKind::reportMyExchange) {
@@ -177,6 +187,7 @@ platform::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStat
   } else if (state->kind() == QsoStateKind::spQsoEnd) {
     // Search and pounce logs the fields as they stand once the closing audio is queued.
     FinishedQso asTyped = std::move(*_finishedQso(*state));
+    finished.reset();
     co_await _logQsoAndAdvance(std::move(asTyped));
   } else if (finished) {
     co_await _logQsoAndAdvance(std::move(*finished));
@@ -351,7 +362,7 @@ platform::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qs
     logging::log().warn("QSO skipped: his call or exchange is empty", kStateCategory,
                         {.fields = {{"call", qso.loggedCall}, {"exchange", qso.loggedExchange}}});
   } else {
-    co_await storeQso(_data.appDatabase, *qso.row, life, &_scoreManager);
+    co_await storeQso(_data.appDatabase, *qso.row, std::move(qso.storing), _scoreManager);
   }
   if (life->disposed) co_return;
   _data.inputHandler.clear();

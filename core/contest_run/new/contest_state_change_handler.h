@@ -13,6 +13,7 @@
 #include "contest_run/state_machine/single_call/single_call_state_machine.h"
 #include "contest_type/contest_type.h"
 #include "platform/event_loop.h"
+#include "platform/pending_count.h"
 #include "training/contest_answer.h"
 #include "training/training_difficulty.h"
 
@@ -29,8 +30,8 @@ class ContestStateChangeHandler {
 
   ContestStateChangeHandler(std::string runId, ContestTimer& timer,
                             std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
-                            SingleCallStateMachine& machine, ScoreManager& scoreManager,
-                            training::AnswerSource& answers, training::TrainingDifficulty difficulty,
+                            SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
+                            platform::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
                             ExhaustedCallback onExhausted);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
@@ -50,6 +51,8 @@ class ContestStateChangeHandler {
     std::string loggedExchange;
     // The row to store; absent when the logged call or exchange is empty.
     std::optional<db::QsoTableData> row;
+    // Held from the moment the row is fixed until it is stored, so that the run's review waits for it.
+    platform::PendingCount::Hold storing;
   };
 
   [[nodiscard]] std::optional<FinishedQso> _finishedQso(const SingleCallRunState& state);
@@ -72,7 +75,8 @@ class ContestStateChangeHandler {
   const std::shared_ptr<const contest_type::ContestType> _contestType;
   ContestDataManager& _data;
   SingleCallStateMachine& _machine;
-  ScoreManager& _scoreManager;
+  const std::shared_ptr<ScoreManager> _scoreManager;
+  platform::PendingCount _qsoStores;
   training::AnswerSource& _answers;
   const training::TrainingDifficulty _difficulty;
   ExhaustedCallback _onExhausted;

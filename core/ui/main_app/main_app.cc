@@ -137,10 +137,15 @@ void MainApp::_show(const StartupState& state) {
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
     _offerPreviousCrash();
+    // Once the home page has been drawn.
     if (state.warning) {
-      // Once the home page has been drawn.
       _loop.post([this, warning = *state.warning] {
         _notifications.showToast(ToastKind::warning, "History database", warning, 10s);
+      });
+    }
+    if (state.settingsNotice) {
+      _loop.post([this, notice = *state.settingsNotice] {
+        _notifications.showToast(ToastKind::warning, "Settings reset", notice, 10s);
       });
     }
   }

@@ -1,6 +1,7 @@
 #include "ui/operation/run_button.h"
 
 #include "contest_run/new/settings_check.h"
+#include "ui/test_faults.h"
 
 namespace voxtrel::ui {
 
@@ -39,7 +40,12 @@ void RunButton::_toggle() {
     _notifications.showToast(ToastKind::error, missing, std::nullopt, std::chrono::seconds(5));
     return;
   }
-  _manager.startContest().detach();
+  _start().detach();
+}
+
+platform::Task<void> RunButton::_start() {
+  raiseTestFaultIfAsked("run-start");
+  co_await _manager.startContest();
 }
 
 }  // namespace voxtrel::ui

@@ -20,6 +20,7 @@ class RunButton : public Gtk::Button {
  private:
   void _show(bool running);
   void _toggle();
+  [[nodiscard]] platform::Task<void> _start();
 
   contest_run::ContestManager& _manager;
   const settings::AppSettings& _settings;

@@ -164,13 +164,18 @@ TEST_F(AppDatabaseTest, EveryOlderVersionIsUpgradedKeepingQsosAndEvents) {
   }
 }
 
-TEST_F(AppDatabaseTest, NewerSchemaIsRefusedAndLeftAlone) {
+TEST_F(AppDatabaseTest, AFileThatCannotBeOpenedIsLeftAloneAndTheHistoryGoesOnInMemory) {
   {
     SQLite::Database database(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     database.exec("PRAGMA user_version = 9");
   }
   auto database = AppDatabase::atPath(path);
-  EXPECT_THROW(run(database->countQsosOfRun("r")), std::runtime_error);
+  EXPECT_EQ(run(database->countQsosOfRun("r")), 0);
+  ASSERT_TRUE(run(database->insertQso(qso("r", "K1ABC"))).has_value());
+  EXPECT_EQ(run(database->countQsosOfRun("r")), 1);
+  EXPECT_TRUE(logged.contains(R"(msg="database could not be opened, using an in-memory database")"));
+  ASSERT_TRUE(database->fallbackWarning().has_value());
+  EXPECT_NE(database->fallbackWarning()->find(path.string()), std::string::npos);
   SQLite::Database check(path.string());
   EXPECT_EQ(check.execAndGet("PRAGMA user_version").getInt(), 9);
 }

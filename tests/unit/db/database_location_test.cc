@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "db/app_database.h"
 
 #include "support/scoped_logger.h"
 #include "support/fake_directories.h"
@@ -91,9 +96,102 @@ TEST_F(DatabaseLocationTest, ForeignFileAtTheDatabasePathIsKeptAsideAndTheHistor
   EXPECT_FALSE(fs::exists(databasePath));
   EXPECT_EQ(bootstrap.databasePath, databasePath);
   EXPECT_EQ(bootstrap.fallbackIndex, 0);
-  EXPECT_EQ(bootstrap.warning, "The file " + databasePath.string() + " was not a Voxtrel database; it was kept as " +
+  EXPECT_EQ(bootstrap.warning, "The file " + databasePath.string() +
+                                   " was not a usable Voxtrel database (not an SQLite database); it was kept as " +
                                    kept.string() + ".");
-  EXPECT_NE(logOutput.find(R"(msg="database file is not an SQLite database, moved aside")"), std::string::npos);
+  EXPECT_NE(logOutput.find(R"(msg="database file unusable, moved aside")"), std::string::npos);
+}
+
+// A database of ours with enough rows to span many pages.
+void makeHistory(const fs::path& path, int userVersion = 5) {
+  SQLite::Database database(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  database.exec("CREATE TABLE qso_table (id INTEGER PRIMARY KEY, callsign TEXT)");
+  database.exec("CREATE TABLE prefix_table (id INTEGER PRIMARY KEY, call TEXT)");
+  database.exec("BEGIN");
+  for (int i = 0; i < 2000; ++i) database.exec("INSERT INTO qso_table (callsign) VALUES ('K1ABC-" + std::to_string(i) + "')");
+  database.exec("COMMIT");
+  database.exec("PRAGMA user_version = " + std::to_string(userVersion));
+}
+
+TEST_F(DatabaseLocationTest, AnUnusableDatabaseIsKeptAsideUnwrittenAndTheHistoryStartsAfresh) {
+  const fs::path databasePath = folder / "support" / "db" / "voxtrel_database.sqlite";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases{
+      {"truncated",
+       [&] {
+         makeHistory(databasePath);
+         fs::resize_file(databasePath, fs::file_size(databasePath) / 2);
+       },
+       "damaged: "},
+      {"random bytes after the header",
+       [&] {
+         makeHistory(databasePath);
+         std::string bytes = readFile(databasePath);
+         for (std::size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919U) % 251U);
+         writeFile(databasePath, bytes);
+       },
+       "damaged: "},
+      {"random bytes", [&] { writeFile(databasePath, std::string(4096, '\x5a')); }, "not an SQLite database"},
+      {"a folder", [&] { fs::create_directories(databasePath / "inside"); }, "not a file"},
+      {"another program's database",
+       [&] {
+         SQLite::Database other(databasePath.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+         other.exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, balance REAL)");
+       },
+       "another program's database"},
+      {"a newer schema", [&] { makeHistory(databasePath, 99); }, "written by a newer version of Voxtrel (schema version 99)"},
+  };
+  for (const auto& [name, make, reason] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(folder / "support");
+    fs::create_directories(databasePath.parent_path());
+    make();
+    const auto before = fs::is_regular_file(databasePath) ? readFile(databasePath) : std::string();
+    auto bootstrap = locate();
+    const fs::path kept = databasePath.string() + ".not-a-database";
+    ASSERT_TRUE(fs::exists(kept)) << logOutput;
+    if (fs::is_regular_file(kept)) {
+      EXPECT_EQ(readFile(kept), before);
+    }
+    EXPECT_FALSE(fs::exists(databasePath));
+    EXPECT_EQ(bootstrap.databasePath, databasePath);
+    ASSERT_TRUE(bootstrap.warning.has_value());
+    EXPECT_NE(bootstrap.warning->find(reason), std::string::npos) << *bootstrap.warning;
+    EXPECT_NE(bootstrap.warning->find("it was kept as " + kept.string()), std::string::npos) << *bootstrap.warning;
+
+    // The history starts afresh where it belongs.
+    auto database = AppDatabase::atPath(bootstrap.databasePath);
+    EXPECT_EQ(runTask(loop, database->schemaVersion()), 5);
+    EXPECT_FALSE(database->fallbackWarning().has_value());
+  }
+}
+
+TEST_F(DatabaseLocationTest, AHealthyHistoryOfAnEarlierVersionIsKeptInPlace) {
+  const fs::path databasePath = folder / "support" / "db" / "voxtrel_database.sqlite";
+  fs::create_directories(databasePath.parent_path());
+  makeHistory(databasePath, 2);
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.databasePath, databasePath);
+  EXPECT_FALSE(bootstrap.warning.has_value()) << *bootstrap.warning;
+  EXPECT_FALSE(fs::exists(databasePath.string() + ".not-a-database"));
+}
+
+TEST_F(DatabaseLocationTest, AnInaccessibleDatabaseIsLeftAloneAndTheHistoryMovesToTheNextFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not hold back root";
+  const fs::path databasePath = folder / "support" / "db" / "voxtrel_database.sqlite";
+  fs::create_directories(databasePath.parent_path());
+  makeHistory(databasePath);
+  fs::permissions(databasePath, fs::perms::owner_read);
+  auto bootstrap = locate();
+  EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
+  EXPECT_TRUE(fs::exists(databasePath));
+  ASSERT_TRUE(bootstrap.warning.has_value());
+  EXPECT_NE(bootstrap.warning->find(databasePath.string() + " read-only; it was left untouched."), std::string::npos)
+      << *bootstrap.warning;
 }
 
 class LegacyMigrationTest : public DatabaseLocationTest {
@@ -121,8 +219,8 @@ TEST_F(LegacyMigrationTest, CopiesTheDatabaseAndItsWalButNoMissingShm) {
 TEST_F(LegacyMigrationTest, ExistingDatabaseIsNeverOverwritten) {
   writeFile(legacyFolder() / "voxtrel_database.sqlite", "SQLite format 3\0legacy");
   fs::create_directories(newPath().parent_path());
-  const std::string current("SQLite format 3\0current", 23);
-  writeFile(newPath(), current);
+  makeHistory(newPath());
+  const std::string current = readFile(newPath());
   auto bootstrap = locate();
   EXPECT_FALSE(bootstrap.migratedFrom.has_value());
   EXPECT_EQ(readFile(newPath()), current);

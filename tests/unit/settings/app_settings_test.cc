@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "logging/log.h"
 #include "support/scoped_logger.h"
 #include "platform/json_file_preferences_store.h"
@@ -95,15 +98,70 @@ TEST_F(AppSettingsTest, OptionalSeedsAndTheSummary) {
   EXPECT_FALSE(settings.pendingReplayRunId().has_value());
 }
 
-TEST_F(AppSettingsTest, ValueOfTheWrongKindIsAClearError) {
-  store->set("setting_contest_duration", std::string("ten"));
-  try {
-    (void)settings.contestDuration();
-    FAIL() << "expected a type error";
-  } catch (const SettingTypeError& error) {
-    EXPECT_STREQ(error.what(), "Setting \"setting_contest_duration\" holds a text, not an integer");
+TEST_F(AppSettingsTest, ValuesOfTheWrongKindReadAsTheDefaultAndStayStored) {
+  struct Case {
+    const char* key;
+    platform::PreferenceValue stored;
+    std::function<bool()> readsDefault;
+    const char* kinds;
+  };
+  const std::vector<Case> cases{
+      {"setting_contest_duration", std::string("abc"), [&] { return settings.contestDuration() == 0; },
+       R"(stored="a text" expected="an integer")"},
+      {"setting_station_callsign", std::int64_t{12345}, [&] { return settings.stationCallsign().empty(); },
+       R"(stored="an integer" expected="a text")"},
+      {"setting_pending_question_seed", std::string("forty-two"), [&] { return !settings.pendingQuestionSeed(); },
+       R"(stored="a text")"},
+      {"setting_lock_question_seed", std::string("yes"), [&] { return !settings.lockQuestionSeed(); },
+       R"(expected="a boolean")"},
+      {"setting_audio_volume", true, [&] { return settings.audioVolume() == 1.0; }, R"(expected="a real number")"},
+      {"setting_phonic_type", 2.5, [&] { return settings.phonicType() == audio::PhonicType::standard; },
+       R"(stored="a real number")"},
+      {"setting_session_history", std::string("[]"), [&] { return settings.sessionHistory().empty(); },
+       R"(expected="a list of texts")"},
+      {"setting_key_binding_cq", std::int64_t{8}, [&] { return !settings.keyBinding("cq"); }, R"(expected="a text")"},
+      {"setting_contest_mode", std::vector<std::string>{"run"}, [&] { return settings.contestModeId() == "run"; },
+       R"(stored="a list of texts")"},
+  };
+  for (const auto& [key, stored, readsDefault, kinds] : cases) {
+    SCOPED_TRACE(key);
+    logged.clear();
+    store->set(key, stored);
+    EXPECT_EQ(settings.keysReadAsDefault(), std::vector<std::string>{key});
+    EXPECT_TRUE(readsDefault());
+    EXPECT_TRUE(readsDefault());
+    // Logged once, with the kinds and never the value.
+    EXPECT_EQ(logged.count(std::string(R"(msg="setting of the wrong kind read as its default" key=")") + key), 1U)
+        << logged.text();
+    EXPECT_TRUE(logged.contains(kinds)) << logged.text();
+    EXPECT_FALSE(logged.contains("abc") || logged.contains("12345") || logged.contains("forty")) << logged.text();
+    EXPECT_EQ(store->get(key), stored);
+    store->remove(key);
   }
-  EXPECT_EQ(store->get("setting_contest_duration"), platform::PreferenceValue(std::string("ten")));
+  // Writing the key replaces the stored value.
+  store->set("setting_contest_duration", std::string("abc"));
+  settings.setContestDuration(5);
+  EXPECT_EQ(settings.contestDuration(), 5);
+  EXPECT_TRUE(settings.keysReadAsDefault().empty());
+}
+
+TEST_F(AppSettingsTest, NumbersOfTheOtherNumericKindReadAsMeantWhenExact) {
+  store->set("setting_audio_volume", std::int64_t{1});
+  store->set("setting_contest_duration", 3.0);
+  store->set("setting_question_seed", -7.0);
+  store->set("setting_station_exchange_unknown-but-prefixed", std::string("{}"));
+  store->set("setting_of_a_later_version", 3.5);
+  EXPECT_EQ(settings.audioVolume(), 1.0);
+  EXPECT_EQ(settings.contestDuration(), 3);
+  EXPECT_EQ(settings.questionSeed(), -7);
+  EXPECT_TRUE(settings.keysReadAsDefault().empty());
+  for (const double inexact : {3.5, 1e300, std::nan("")}) {
+    store->set("setting_contest_duration", inexact);
+    EXPECT_EQ(settings.contestDuration(), 0) << inexact;
+  }
+  store->set("setting_audio_volume", std::int64_t{1} << 60);
+  EXPECT_EQ(settings.audioVolume(), 1.0);
+  EXPECT_EQ(settings.keysReadAsDefault(), (std::vector<std::string>{"setting_audio_volume", "setting_contest_duration"}));
 }
 
 TEST_F(AppSettingsTest, StationExchangeConfigurationPerContest) {

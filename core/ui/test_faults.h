@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+namespace voxtrel::ui {
+
+// An error raised on purpose, for the tests of crash capture in the real window.
+class TestFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raises `TestFault` where VOXTREL_TEST_FAULTS (places separated by commas) names `place`. A finished
+// program offers its user no error that nothing handles, yet the crash page has to be tried as a person
+// meets it; the places are "run-start" (inside the run's detached start) and "practice-seed-dialog"
+// (inside a button's signal handler).
+void raiseTestFaultIfAsked(std::string_view place);
+
+}  // namespace voxtrel::ui
