@@ -15,10 +15,13 @@ namespace {
 std::atomic<bool> armed{false};
 
 void endNow() {
-  // The default action of SIGTERM ends the process; a process that cannot signal itself still must not
-  // report a hung exit as a success.
-  if (::kill(::getpid(), SIGTERM) != 0) ::_exit(1);
-  ::pause();
+  // Whatever a handler on SIGTERM would do (the program's own one runs the very exit that hangs), the
+  // default action ends the process.
+  ::signal(SIGTERM, SIG_DFL);
+  ::kill(::getpid(), SIGTERM);
+  // A process that cannot signal itself still must not report a hung exit as a success.
+  ::sleep(1);
+  ::_exit(1);
 }
 
 gboolean fallbackOnLoop(gpointer) {

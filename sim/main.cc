@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   try {
     const platform::XdgDirectories directories;
     sim::Simulation simulation(options, directories.executableFolder() / "assets",
-                               ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr);
+                               ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr,
+                               [](const std::string& text) { std::cerr << "voxtrel-sim: warning: " << text << "\n"; });
     std::cout << simulation.run().encode() << std::endl;
     return 0;
   } catch (const sim::OptionError& error) {

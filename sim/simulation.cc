@@ -10,16 +10,19 @@
 #include "callsign/callsign_loader.h"
 #include "contest_run/new/contest_manager.h"
 #include "db/app_database.h"
+#include "db/database_location.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/app_logger.h"
 #include "logging/log.h"
+#include "logging/log_directory.h"
 #include "logging/session_header.h"
 #include "platform/file_asset_bundle.h"
-#include "platform/json_file_preferences_store.h"
 #include "platform/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "platform/virtual_event_loop.h"
 #include "settings/app_settings.h"
+#include "settings/replay_scheduling.h"
+#include "settings/settings_store.h"
 #include "simulated_operator.h"
 #include "wav_stream_writer.h"
 
@@ -45,16 +48,17 @@ void settle(platform::VirtualEventLoop& loop) {
   if (!loop.runUntilQuiet(60s)) throw std::runtime_error("background work never finished");
 }
 
-class TemporaryProfile {
+// A folder of this run's own, removed with everything in it afterwards.
+class TemporaryFolder {
  public:
-  TemporaryProfile() {
+  TemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-sim-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary profile");
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     _path = pattern;
   }
-  TemporaryProfile(const TemporaryProfile&) = delete;
-  TemporaryProfile& operator=(const TemporaryProfile&) = delete;
-  ~TemporaryProfile() {
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(_path, ignored);
   }
@@ -67,29 +71,31 @@ class TemporaryProfile {
 }  // namespace
 
 training::TrainingRunReview Simulation::run() {
+  const TemporaryFolder scratch;
   if (_options.profile) {
     std::filesystem::create_directories(*_options.profile);
-    return _runIn(*_options.profile);
+    return _runIn(ProfileDirectories(*_options.profile, scratch.path()));
   }
-  const TemporaryProfile profile;
-  return _runIn(profile.path());
+  const TemporaryFolder profile;
+  return _runIn(ProfileDirectories(profile.path(), scratch.path()));
 }
 
-training::TrainingRunReview Simulation::_runIn(const std::filesystem::path& profile) {
+training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directories) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
 
   // The run's log goes where the program's would, in the profile; standard output carries the review.
-  const logging::LogLocation logLocation{profile / "log", 0};
-  std::filesystem::create_directories(logLocation.directory);
+  const logging::LogLocation logLocation = logging::resolveLogDirectory(directories);
   auto logger = logging::AppLogger::fileBacked(
       logLocation.directory, logging::sessionHeaderText(logging::buildSessionHeader(logLocation)), loop);
   logging::ScopedLoggerOverride logging(*logger);
 
-  auto store = platform::JsonFilePreferencesStore::load(profile / "config").store;
+  auto store = settings::openSettingsStore(directories.applicationConfig());
   settings::AppSettings settings(*store);
-  auto database = db::AppDatabase::atPath(profile / "voxtrel_database.sqlite");
-  dxcc::DxccManager dxcc(*database);
+  for (const auto& key : settings.keysReadAsDefault()) _warn("setting " + key + " could not be read and uses its default");
+  db::DatabaseLocator databaseLocator(directories);
+  db::AppDatabase database([&databaseLocator] { return databaseLocator.ensureDatabaseReady(); });
+  dxcc::DxccManager dxcc(database);
   platform::FileAssetBundle assets(_assets);
   callsign::CallsignLoader callsigns(assets);
   audio::AudioLoader audioLoader(assets);
@@ -97,7 +103,7 @@ training::TrainingRunReview Simulation::_runIn(const std::filesystem::path& prof
   engine.initialize();
   audio::AudioPlayer player(engine);
   contest_run::ContestInputHandler input;
-  contest_run::ContestDataManager data{audioLoader, player, settings, *database, callsigns, dxcc, input};
+  contest_run::ContestDataManager data{audioLoader, player, settings, database, callsigns, dxcc, input};
   platform::ScriptedKeyboardHook keyboard;
   contest_run::ContestManager manager(data, keyboard);
 
@@ -119,23 +125,29 @@ training::TrainingRunReview Simulation::_runIn(const std::filesystem::path& prof
     }
     if (failure) std::rethrow_exception(failure);
   };
+  wait([&]() -> platform::Task<void> {
+    const db::DatabaseBootstrap located = co_await databaseLocator.ensureDatabaseReady();
+    if (located.warning) _warn(*located.warning);
+    (void)co_await database.schemaVersion();
+    if (const auto& fallback = database.fallbackWarning()) _warn(*fallback);
+  }());
   wait(dxcc.loadDxcc());
   wait(callsigns.loadCallsigns());
 
-  settings.setContestId(_options.contestId);
-  settings.setContestModeId(_options.modeId);
-  settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
   settings.setContestDuration(_options.minutes);
   settings.setStationCallsign(_options.station);
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
   if (_options.replayLast) {
-    // As the history dialog schedules a replay: the run's seeds and its recorded callers.
+    // As the history dialog schedules a replay: the run's seeds, its recorded callers, and its contest,
+    // mode and difficulty.
     const auto history = settings.sessionHistory();
     if (history.empty()) throw OptionError("--replay-last: this profile holds no run to replay");
-    settings.setPendingQuestionSeed(history.front().metadata.questionSeed);
-    settings.setPendingAudioSeed(history.front().metadata.audioSeed);
-    settings.setPendingReplayRunId(history.front().metadata.runId);
+    (void)settings::scheduleReplay(settings, history.front());
+  } else {
+    settings.setContestId(_options.contestId);
+    settings.setContestModeId(_options.modeId);
+    settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
   }
   if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
   if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);

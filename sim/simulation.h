@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
+#include "profile_directories.h"
 #include "sim_options.h"
 #include "training/training_run_review.h"
 
@@ -15,20 +17,29 @@ class Simulation {
  public:
   // Told the run's elapsed and total seconds and the callers served so far, about once a virtual second.
   using Progress = std::function<void(std::int64_t elapsed, std::int64_t total, std::size_t served)>;
+  // Told what the program would warn of at start-up (a history database kept aside, a setting reset).
+  using Warning = std::function<void(const std::string& text)>;
 
-  Simulation(SimOptions options, std::filesystem::path assetsFolder, Progress progress = {})
-      : _options(std::move(options)), _assets(std::move(assetsFolder)), _progress(std::move(progress)) {}
+  Simulation(SimOptions options, std::filesystem::path assetsFolder, Progress progress = {}, Warning warn = {})
+      : _options(std::move(options)),
+        _assets(std::move(assetsFolder)),
+        _progress(std::move(progress)),
+        _warning(std::move(warn)) {}
 
   // Runs to the end of the run and returns its review. Raises `OptionError` for a replay without a run to
   // replay, anything else for a failure.
   [[nodiscard]] training::TrainingRunReview run();
 
  private:
-  [[nodiscard]] training::TrainingRunReview _runIn(const std::filesystem::path& profile);
+  [[nodiscard]] training::TrainingRunReview _runIn(const ProfileDirectories& directories);
+  void _warn(const std::string& text) const {
+    if (_warning) _warning(text);
+  }
 
   SimOptions _options;
   std::filesystem::path _assets;
   Progress _progress;
+  Warning _warning;
 };
 
 }  // namespace voxtrel::sim

@@ -8,6 +8,9 @@ namespace voxtrel::audio {
 
 void SdlAudioDevice::open() {
   if (_device != 0) return;
+  // SDL would turn SIGINT and SIGTERM into quit events that nobody here reads, and the program would no
+  // longer end on Ctrl+C, a logout or kill; the program answers those signals itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw AudioDeviceError(std::string("SDL audio: ") + SDL_GetError());
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;

@@ -168,6 +168,21 @@ bool VirtualEventLoop::runUntil(const std::function<bool()>& done, std::chrono::
   }
 }
 
+bool VirtualEventLoop::runTurnsUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + realTimeLimit;
+  for (;;) {
+    if (done()) return true;
+    bool didWork = _runPosted();
+    didWork = _runSignalledWakeups() || didWork;
+    didWork = _fireNextDueBy(_now) || didWork;
+    if (didWork) continue;
+    std::unique_lock lock(_postMutex);
+    if (!_postArrived.wait_until(lock, deadline, [this] { return !_posted.empty() || _anyWakeupSignalled.load(); })) {
+      return done();
+    }
+  }
+}
+
 bool VirtualEventLoop::runUntilQuiet(std::chrono::milliseconds realTimeLimit) {
   const auto giveUp = std::chrono::steady_clock::now() + realTimeLimit;
   for (;;) {

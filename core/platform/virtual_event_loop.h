@@ -43,6 +43,12 @@ class VirtualEventLoop final : public EventLoop {
   bool runUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds realTimeLimit = std::chrono::seconds(10));
 
+  // As runUntil, but asks `done` after every turn of the loop (the callbacks posted before it, then the
+  // wakeups and a timer due now), so that a test can act in the very turn after something happened, before
+  // what that turn posted runs.
+  bool runTurnsUntil(const std::function<bool()>& done,
+                     std::chrono::milliseconds realTimeLimit = std::chrono::seconds(10));
+
   // Drains, waiting in real time for the worker pool's jobs, until nothing is in flight and nothing more
   // was posted: virtual time should only move on once nothing is still being made. False when work is
   // still going after `realTimeLimit`. Some jobs post nothing back (a settings write), so the pool is

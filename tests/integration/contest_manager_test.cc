@@ -267,6 +267,46 @@ TEST_F(ContestManagerTest, WhenSavedEndsOnceTheReviewAndEventLogAreWritten) {
   EXPECT_EQ(eventRows(run).size(), 2U);
 }
 
+// STOP in the same loop turn as the Enter that ends a QSO: the row is stored after the run stopped, and
+// the review, the history and the score still agree with the table.
+TEST_F(ContestManagerTest, AQsoEndedInTheTurnOfTheStopCountsInTheReviewTheHistoryAndTheScore) {
+  struct Case {
+    const char* mode;
+    QsoStateKind waitingForTheCall;
+    QsoStateKind waitingForTheExchange;
+  };
+  for (const auto& [mode, waitingForTheCall, waitingForTheExchange] :
+       {Case{"run", QsoStateKind::waitingSubmitCall, QsoStateKind::waitingSubmitMyExchange},
+        Case{"search-and-pounce", QsoStateKind::spListeningCq, QsoStateKind::spWaitingHisExchange}}) {
+    SCOPED_TRACE(mode);
+    settings.setContestModeId(mode);
+    robot.startContest();
+    const std::string run = manager.currentRunId();
+    const auto caller = robot.currentCaller();
+    ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(waitingForTheCall); }));
+    robot.input.hisCall = caller.call;
+    robot.keyboard.tap(platform::LogicalKey::enter);
+    ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(waitingForTheExchange); }));
+    robot.input.exchange = caller.exchange;
+    robot.keyboard.tap(platform::LogicalKey::enter);
+    const QsoStateKind end = std::string(mode) == "run" ? QsoStateKind::qsoEnd : QsoStateKind::spQsoEnd;
+    ASSERT_TRUE(loop.runTurnsUntil([&] { return robot.state() == end; }));
+    manager.stopContest();
+    robot.settle();
+    loop.runUntilIdle();
+
+    ASSERT_EQ(voxtrel::testing::runTask(loop, robot.database->qsosOfRun(run)).size(), 1U);
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.back().metadata.runId, run);
+    EXPECT_EQ(published.back().qsoCount, 1);
+    EXPECT_GT(published.back().score, 0);
+    EXPECT_EQ(settings.sessionHistory().front().qsoCount, 1);
+    ASSERT_NE(manager.runningManager(), nullptr);
+    EXPECT_EQ(manager.runningManager()->scoreManager().rawScore().qsos, 1);
+    EXPECT_EQ(manager.runningManager()->scoreManager().rawScore().score, published.back().score);
+  }
+}
+
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
   robot.store->set("setting_contest_duration", std::int64_t{200});
   robot.startContest();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "platform/package_info.h"
 #include "support/temp_dir.h"
 #include "training/training_run_review.h"
 
@@ -49,7 +50,7 @@ std::vector<std::string> servedAnswers(const std::filesystem::path& profile) {
 }
 
 std::vector<std::string> qsoRows(const std::filesystem::path& profile) {
-  SQLite::Database database((profile / "voxtrel_database.sqlite").string());
+  SQLite::Database database((profile / "db" / "voxtrel_database.sqlite").string());
   SQLite::Statement select(database,
                            "SELECT utc_in_seconds, callsign, callsign_correct, exchange, exchange_correct FROM qso_table "
                            "ORDER BY id");
@@ -125,17 +126,26 @@ TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
   EXPECT_EQ(qsoRows(first.path()), qsoRows(second.path()));
 }
 
-TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersAndEnds) {
+// The replay is scheduled as the history dialog schedules it: the run's own contest, mode and difficulty
+// come back with its callers, whatever the command line says about them.
+TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersInItsContestModeAndDifficultyAndEnds) {
   testing::TempDir profile;
   const training::TrainingRunReview original =
-      reviewOf(runSim("--profile " + profile.path().string() + " --minutes 2 --question-seed 8"));
+      reviewOf(runSim("--profile " + profile.path().string() +
+                      " --contest CQ-WW-SSB --mode search-and-pounce --difficulty beginner --minutes 2 --question-seed 8"));
   const auto served = servedAnswers(profile.path());
   ASSERT_GT(served.size(), 3U);
+  EXPECT_EQ(original.metadata.appVersion, platform::packageInfo().version);
+  EXPECT_FALSE(original.metadata.appVersion.empty());
 
   const training::TrainingRunReview replay =
       reviewOf(runSim("--profile " + profile.path().string() + " --replay-last --minutes 30"));
   EXPECT_EQ(replay.endReason, "replay_completed");
   EXPECT_EQ(replay.metadata.questionSeed, original.metadata.questionSeed);
+  EXPECT_EQ(replay.metadata.audioSeed, original.metadata.audioSeed);
+  EXPECT_EQ(replay.metadata.contestId, "CQ-WW-SSB");
+  EXPECT_EQ(replay.metadata.modeId, "search-and-pounce");
+  EXPECT_EQ(replay.metadata.difficultyId, "beginner");
   const auto all = servedAnswers(profile.path());
   ASSERT_EQ(all.size(), 2 * served.size());
   for (std::size_t i = 0; i < served.size(); ++i) {

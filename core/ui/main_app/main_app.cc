@@ -1,5 +1,8 @@
 #include "ui/main_app/main_app.h"
 
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -95,12 +98,32 @@ MainApp::MainApp(std::filesystem::path bundleFolder)
 }
 
 MainApp::~MainApp() {
+  for (const unsigned source : _exitSignalSources) g_source_remove(source);
   if (_crashes) _crashes->setPresenter(nullptr);
   _firstFrame.disconnect();
   _testClose.cancel();
 }
 
-void MainApp::start() { _run().detach(); }
+void MainApp::start() {
+  _answerExitSignals();
+  _run().detach();
+}
+
+void MainApp::_answerExitSignals() {
+  const std::array numbers{SIGTERM, SIGINT, SIGHUP};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    // GLib receives the signal itself and calls back on the loop, where the exit may run as it likes.
+    _exitSignalSources.push_back(g_unix_signal_add(
+        numbers[i],
+        [](gpointer data) -> gboolean {
+          const auto* signal = static_cast<const ExitSignal*>(data);
+          logging::log().info("exit signal received", "exit", {{"signal", signal->name}});
+          signal->app->requestExit();
+          return G_SOURCE_CONTINUE;
+        },
+        &_exitSignals[i]));
+  }
+}
 
 platform::Task<void> MainApp::_run() {
   co_await logging::bootstrapLogging(_services->directories(), _loop, _trace);

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ class MainApp {
   void _show(const StartupState& state);
   void _revealWindow();
   void _scheduleTestWindowClose();
+  // SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, a logout) end the program by the same exit as closing it.
+  void _answerExitSignals();
   // Crash capture from here on: unhandled errors, toolkit handlers, fatal signals and terminations.
   void _installCrashCapture();
   // What a crash report carries besides the error: version, session header, the log's tail.
@@ -85,6 +88,12 @@ class MainApp {
   std::unique_ptr<StartupFailureView> _failure;
   sigc::connection _firstFrame;
   platform::Timer _testClose;
+  struct ExitSignal {
+    MainApp* app;
+    const char* name;
+  };
+  std::array<ExitSignal, 3> _exitSignals{{{this, "SIGTERM"}, {this, "SIGINT"}, {this, "SIGHUP"}}};
+  std::vector<unsigned> _exitSignalSources;
   bool _exiting = false;
 };
 
