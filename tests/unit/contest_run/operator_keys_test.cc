@@ -138,11 +138,22 @@ TEST_F(OperatorKeysTest, InputHandlerCodesWaitForTheInputAreaInOrder) {
   EXPECT_EQ(codes, (std::vector<int>{10001, 10003, 10002}));
 }
 
-TEST(OperationEventTest, ActionsStandForTheFirstEightCommands) {
-  EXPECT_EQ(operationEvent(OperationAction::noCopy), OperationEvent::nil);
-  EXPECT_EQ(info(OperationAction::myCall).id, "my-call");
-  EXPECT_EQ(info(OperationAction::before).defaultKey, "F6");
-  EXPECT_EQ(label(OperationEvent::hisCall), "<his>");
+// F1 to F8 send the eight actions' commands in the order the function-key pad lists the actions, and each
+// action names its key as its default.
+TEST_F(OperatorKeysTest, TheDefaultKeysSendTheEightActionsInTheirOrder) {
+  start();
+  const std::array keys{LogicalKey::f1, LogicalKey::f2, LogicalKey::f3, LogicalKey::f4,
+                        LogicalKey::f5, LogicalKey::f6, LogicalKey::f7, LogicalKey::f8};
+  Events expected;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(kOperationActions[i].defaultKey, "F" + std::to_string(i + 1));
+    expected.push_back(operationEvent(kOperationActions[i].value));
+    hook.tap(keys[i]);
+  }
+  const Events sent = take();
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(sent, (Events{OperationEvent::cq, OperationEvent::exch, OperationEvent::tu, OperationEvent::myCall,
+                          OperationEvent::hisCall, OperationEvent::b4, OperationEvent::agn, OperationEvent::nil}));
 }
 
 }  // namespace

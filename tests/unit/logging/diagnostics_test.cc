@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "logging/log_archive.h"
 #include "logging/log_directory.h"
 #include "support/fake_directories.h"
+#include "support/scoped_env.h"
 #include "support/scoped_logger.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
@@ -139,8 +142,16 @@ TEST(LogArchiveTest, AFailedWriteLeavesTheOlderArchiveWhole) {
 }
 
 TEST(LogArchiveTest, ProposedNameCarriesTheLocalTime) {
-  const std::string name = diagnosticArchiveName(std::chrono::system_clock::now());
-  EXPECT_TRUE(std::regex_match(name, std::regex(R"(voxtrel-diagnostics-\d{8}-\d{6}\.zip)"))) << name;
+  // Five and a half hours east of UTC, so that a name in UTC (or in whole hours only) shows.
+  std::string name;
+  {
+    testing::ScopedEnv zone;
+    zone.set("TZ", "IST-5:30");
+    ::tzset();
+    name = diagnosticArchiveName(std::chrono::sys_days(std::chrono::March / 1 / 2026) + std::chrono::hours(21));
+  }
+  ::tzset();
+  EXPECT_EQ(name, "voxtrel-diagnostics-20260302-023000.zip");
 }
 
 struct FakeClipboard final : platform::Clipboard {
