@@ -2,6 +2,7 @@
 accessibility tree. Screenshots are kept in the artefacts folder."""
 import pathlib
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -45,6 +46,46 @@ class WindowTest(DesktopTest):
         self.assertNotEqual(status, 0)
         self.assertGreater(elapsed, 4)
         self.assertIn('msg="exit fallback fired"', voxtrel.log)
+
+    def test_exit_signals_with_sound_on_end_a_run_by_the_exit_flow(self):
+        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            with self.subTest(name):
+                voxtrel, sound = self.start_run_with_sound()
+                voxtrel.process.send_signal(getattr(signal, name))
+                self.assertEqual(voxtrel.process.wait(timeout=5), 0)
+                log = voxtrel.log
+                self.assertIn(f'msg="exit signal received" signal="{name}"', log)
+                self.assertLess(log.index('msg="exit signal received"'), log.index('msg="Training stopped"'))
+                self.assertIn('reason="stopped"', log)
+                self.assertNotIn("failed", log[log.index('msg="exit requested"'):])
+                self.assertNotIn("exit fallback fired", log)
+                settings = (voxtrel.home / "config" / "com.voxtrel.app" / "settings.json").read_text()
+                self.assertIn("setting_session_history", settings)
+                self.assertGreater(sound.stat().st_size, 0)
+
+    def test_a_hung_exit_with_sound_on_is_ended_by_the_fallback(self):
+        voxtrel, _ = self.start_run_with_sound(VOXTREL_TEST_EXIT_HANG="1")
+        requested = time.monotonic()
+        voxtrel.process.send_signal(signal.SIGTERM)
+        status = voxtrel.process.wait(timeout=10)
+        self.assertNotEqual(status, 0)
+        self.assertGreater(time.monotonic() - requested, 4)
+        self.assertIn('msg="exit fallback fired"', voxtrel.log)
+
+    def start_run_with_sound(self, **environment):
+        """The window with a run going and its sound playing into a file through SDL's disk driver."""
+        home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
+        sound = home / "sound.raw"
+        voxtrel = self.start(
+            prepare=with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}'),
+            home=home, VOXTREL_DISABLE_AUDIO="0", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(sound),
+            **environment)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        app = accessible_app(voxtrel.process.pid)
+        wait_for(lambda: find_accessible(app, named("RUN")), 10).queryAction().doAction(0)
+        self.assertTrue(voxtrel.wait_log('msg="Answer served"'), voxtrel.log[-3000:])
+        self.assertTrue(wait_for(lambda: sound.exists() and sound.stat().st_size > 0, 10))
+        return voxtrel, sound
 
     def test_two_starts_give_two_windows(self):
         first, second = self.start(), self.start()
