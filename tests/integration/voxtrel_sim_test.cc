@@ -155,6 +155,17 @@ TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersInItsContestModeAndDi
   }
 }
 
+// A file where the profile's log folder belongs: the log goes to the run's scratch folder, as the
+// program's goes to the temporary one, and the run completes.
+TEST(VoxtrelSimTest, AFileWhereTheLogFolderBelongsDoesNotStopTheRun) {
+  testing::TempDir profile;
+  testing::writeFile(profile / "log", "not a folder");
+  const training::TrainingRunReview review =
+      reviewOf(runSim("--profile " + profile.path().string() + " --minutes 1 --question-seed 5"));
+  EXPECT_GT(review.qsoCount, 0);
+  EXPECT_EQ(testing::readFile(profile / "log"), "not a folder");
+}
+
 TEST(VoxtrelSimTest, AudioOutHoldsTheWholeRunWithTheCallersWhereTheyWereServed) {
   testing::TempDir profile;
   const auto wav = profile / "run.wav";

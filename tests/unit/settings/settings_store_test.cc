@@ -71,15 +71,23 @@ TEST_F(SettingsStoreTest, ReadsComeFromMemoryBeforeTheWriteLands) {
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
-  for (const char* content : {"{ not json", "[1, 2]", "", "{\"bad\": \"\xFF\"}"}) {
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const std::vector<std::string> contents{
+      "{ not json", "[1, 2]", "", "{\"bad\": \"\xFF\"}",
+      // Nested far deeper than any store of ours: writing it back would overflow the stack.
+      R"({"setting_contest_id": "CQ-WPX", "later": )" + nested(100000) + "}",
+      // Far larger than any store of ours.
+      R"({"later": ")" + std::string(platform::JsonFilePreferencesStore::kMaxFileSize, 'x') + "\"}"};
+  for (const auto& content : contents) {
     writeFile(folder / "settings.json", content);
     fs::remove(folder / "settings.json.corrupt");
     logged.clear();
     auto store = open();
-    EXPECT_FALSE(store->get("anything").has_value()) << content;
-    EXPECT_EQ(readFile(folder / "settings.json.corrupt"), content) << content;
-    EXPECT_TRUE(logged.contains(R"(msg="settings file unreadable, starting with defaults")")) << content;
-    EXPECT_TRUE(logged.contains("settings.json.corrupt")) << content;
+    const std::string shown = content.substr(0, 40);
+    EXPECT_FALSE(store->get("setting_contest_id").has_value()) << shown;
+    EXPECT_TRUE(readFile(folder / "settings.json.corrupt") == content) << shown;
+    EXPECT_TRUE(logged.contains(R"(msg="settings file unreadable, starting with defaults")")) << shown;
+    EXPECT_TRUE(logged.contains("settings.json.corrupt")) << shown;
   }
 }
 
@@ -109,7 +117,7 @@ TEST_F(SettingsStoreTest, UnreadableFileThatCannotBeMovedAsideIsNeverOverwritten
 }
 
 TEST_F(SettingsStoreTest, ValuesOfUnknownKindsStayOnDiskUntouched) {
-  const json foreign = json::parse(R"({"nested": {"a": [1, null]}, "mixed": ["a", 2], "nothing": null,
+  const json foreign = json::parse(R"({"nested": {"a": [1, null, [[[[[]]]]]]}, "mixed": ["a", 2], "nothing": null,
                                         "huge": 9223372036854775808, "largest": 9223372036854775807})");
   json file = foreign;
   file["good"] = "x";
