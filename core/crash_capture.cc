@@ -59,7 +59,7 @@ CrashCapture::~CrashCapture() {
 
 void CrashCapture::installUncaughtHandler() {
   setUncaughtErrorHandler([this](std::exception_ptr error) {
-    logging::log().error("Uncaught asynchronous error", kCategory, {.error = error, .stackTrace = stackTraceOf(error)});
+    logging::logUncaughtError(error);
     report(error);
   });
 }

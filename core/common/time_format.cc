@@ -122,4 +122,12 @@ std::string formatUtcTimestamp(std::chrono::system_clock::time_point time) {
   return out;
 }
 
+std::string formatLocalTime(std::chrono::system_clock::time_point time, const char* pattern) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[64];
+  return std::strftime(text, sizeof text, pattern, &local) > 0 ? std::string(text) : std::string();
+}
+
 }  // namespace voxtrel

@@ -14,6 +14,10 @@ using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
 [[nodiscard]] std::string formatUtcTimestamp(std::chrono::system_clock::time_point time);
 void appendUtcTimestamp(std::string& out, std::chrono::system_clock::time_point time);
 
+// The time in the machine's local zone, in a strftime pattern ("%Y-%m-%d %H:%M"): what a person reads
+// as the time of something.
+[[nodiscard]] std::string formatLocalTime(std::chrono::system_clock::time_point time, const char* pattern);
+
 // Reads the form above and its common variants: a blank instead of T, seconds and fraction optional
 // (up to six fraction digits), Z or a ±HH:MM / ±HHMM offset, or no zone at all, which is taken as UTC.
 // Absent when the text is not such a date-time.

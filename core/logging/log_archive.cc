@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/read_file.h"
+#include "common/time_format.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -57,12 +58,7 @@ void syncPath(const std::filesystem::path& path, int flags) {
 }  // namespace
 
 std::string diagnosticArchiveName(std::chrono::system_clock::time_point now) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return std::string("voxtrel-diagnostics-") + stamp + ".zip";
+  return "voxtrel-diagnostics-" + formatLocalTime(now, "%Y%m%d-%H%M%S") + ".zip";
 }
 
 void writeLogArchive(const std::filesystem::path& target, const std::string& summary,

@@ -1,5 +1,7 @@
 #include "settings/practice_seed_form.h"
 
+#include <limits>
+
 #include "common/text_parsing.h"
 #include "common/trim.h"
 
@@ -11,6 +13,13 @@ std::string seedText(std::optional<std::int64_t> seed) { return seed ? std::to_s
 }  // namespace
 
 std::optional<std::int64_t> parseSeed(std::string_view text) { return parseInteger(trim(text)); }
+
+std::optional<std::string> seedError(std::string_view text) {
+  if (trim(text).empty()) return std::nullopt;
+  const auto seed = parseSeed(text);
+  if (seed && *seed >= 0) return std::nullopt;
+  return "Use a whole number from 0 to " + std::to_string(std::numeric_limits<std::int64_t>::max());
+}
 
 PracticeSeedForm PracticeSeedForm::load(const AppSettings& settings) {
   return {.questionText = seedText(settings.questionSeed()),

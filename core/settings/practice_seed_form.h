@@ -26,4 +26,8 @@ struct PracticeSeedForm {
 // The trimmed text as a whole number; absent for anything else.
 [[nodiscard]] std::optional<std::int64_t> parseSeed(std::string_view text);
 
+// Why a typed seed cannot be stored, shown under its field; absent when it can (a whole number in range,
+// or nothing at all, which stores no seed).
+[[nodiscard]] std::optional<std::string> seedError(std::string_view text);
+
 }  // namespace voxtrel::settings

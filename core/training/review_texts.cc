@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/time_format.h"
 #include "training/contest_answer.h"
 
 namespace voxtrel::training {
@@ -42,11 +43,14 @@ std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
 HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   const auto& run = review.metadata;
   const std::string accuracy = oneDecimal(accuracyPercent(review));
-  return {.title = run.contestName + " · " + run.modeId,
+  // Local time, to the minute: how a person finds yesterday's run.
+  const std::string when = formatLocalTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt),
+                                           "%Y-%m-%d %H:%M");
+  return {.title = when + " · " + run.contestName + " · " + run.modeId,
           .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " + oneDecimal(review.qsosPerHour()) +
                       "/h · seed " + std::to_string(run.questionSeed),
           .trailing = std::to_string(review.score) + " pts",
-          .spokenLabel = run.contestName + ", " + accuracy + " percent accuracy"};
+          .spokenLabel = when + ", " + run.contestName + ", " + accuracy + " percent accuracy"};
 }
 
 }  // namespace voxtrel::training

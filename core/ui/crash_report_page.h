@@ -7,17 +7,23 @@
 
 #include "logging/crash_report.h"
 #include "logging/diagnostics.h"
+#include "ui/modal_layer.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/screen_notices_adapter.h"
 
 namespace voxtrel::ui {
 
 // The page an unhandled error brings up, over the whole window: what happened, and the ways to hand it
-// over ("Send report" only when a tracker is configured). "Send report" and "Close" end the page.
+// over ("Send report" only when a tracker is configured). "Send report" and "Close" end the page. While it
+// is up it holds the keyboard: nothing beneath it (`covered`) can be typed into or reached with Tab.
 class CrashReportPage : public Gtk::EventBox {
  public:
   CrashReportPage(const logging::CrashReport& report, bool canSend, logging::Diagnostics& diagnostics,
-                  NotificationHost& notifications, std::function<void()> send, std::function<void()> close);
+                  NotificationHost& notifications, Gtk::Widget& covered, std::function<void()> focusHome,
+                  std::function<void()> send, std::function<void()> close);
+
+  // Once the page is in the window: it takes the keyboard.
+  void takeKeyboard() { _layer.open(); }
 
  private:
   logging::Diagnostics& _diagnostics;
@@ -30,8 +36,9 @@ class CrashReportPage : public Gtk::EventBox {
       "The current run may have been interrupted. Export the logs or copy the diagnostic summary so the problem "
       "can be investigated."};
   Gtk::Label _error;
-  Gtk::FlowBox _buttons;
+  Gtk::Box _buttons{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Button _send, _export, _copy, _close;
+  ModalLayer _layer;
 };
 
 }  // namespace voxtrel::ui

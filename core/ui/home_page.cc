@@ -17,12 +17,14 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
                    services.callsigns(),   services.dxcc(),      _inputHandler},
       _contestManager(_dataManager, keyboard),
       _qsoTable(services.database(), _contestManager),
-      _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager),
+      _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager,
+                      [this] { focusCall(); }),
       _operationArea(_inputHandler, _contestManager, services.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
       _scoreColumn(_contestManager),
-      _review(_contestManager, services.settings(), notifications) {
+      _review(_contestManager, services.settings(), notifications, keyboard, _page, [this] { focusCall(); }),
+      _settings(services.settings()) {
   _page.set_margin_start(16);
   _page.set_margin_top(16);
   _page.set_margin_end(16);
@@ -37,6 +39,10 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
   name(_operationArea, "operation-area");
   name(_rateColumn, "rate-column");
   _rateColumn.set_size_request(kRateColumnWidth, -1);
+  // Their own fixed widths: the fields take whatever the band has left, and the score column ends
+  // flush with the settings column above it.
+  _rateColumn.set_hexpand(false);
+  _scoreColumn.set_hexpand(false);
   _rateColumn.pack_start(_rateBox, Gtk::PACK_SHRINK);
   _rateColumn.pack_start(_runButton, Gtk::PACK_SHRINK);
   _scoreColumn.set_size_request(kSideColumnWidth, -1);
@@ -54,17 +60,35 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
 
   // Reading order: the fields, then RUN/STOP; the function-key pad never takes the focus.
   _lowerBand.set_focus_chain({&_operationArea, &_rateColumn});
-  // The log is read, not operated: the keyboard goes from the fields to RUN/STOP, then through the
-  // settings (which a run takes out of the keyboard's way) and around.
-  _page.set_focus_chain({&_lowerBand, &_upperBand});
   _upperBand.set_focus_chain({&_settingsColumn});
   _rateColumn.set_focus_chain({&_runButton});
+  // The log is read, not operated: the keyboard goes from the fields to RUN/STOP, then through the
+  // settings and around; during a run the settings are locked and the cycle is the fields and STOP.
+  _running = _contestManager.isContestRunningStream().listen([this](bool running) { _followRun(running); });
+  _followRun(_contestManager.isContestRunning());
+
+  // Escape closes the keyboard reference, unless a layer above it (the review, the crash page) has the
+  // keyboard: that layer answers Escape itself. Listening from the start puts this before the review's.
+  _escape = keyboard.listen([this](const platform::KeyEvent& key) {
+    if (key.key != platform::LogicalKey::escape || key.action != platform::KeyAction::down) return;
+    if (_keyTips && !_review.isShown() && is_sensitive()) hideKeyTips();
+  });
+}
+
+void HomePage::_followRun(bool running) {
+  if (running) {
+    _page.set_focus_chain({&_lowerBand});
+  } else {
+    _page.set_focus_chain({&_lowerBand, &_upperBand});
+  }
 }
 
 void HomePage::showKeyTips() {
   if (_keyTips) return;
-  _keyTips = std::make_unique<KeyTips>([this] { hideKeyTips(); });
+  _keyTips = std::make_unique<KeyTips>(_settings, [this] { hideKeyTips(); });
   add_overlay(*_keyTips);
+  // The review always lies above the reference, whichever came first.
+  reorder_overlay(*_keyTips, 0);
 }
 
 void HomePage::hideKeyTips() {

@@ -36,8 +36,12 @@ class HomePage : public Gtk::Overlay {
 
   void showKeyTips();
   void hideKeyTips();
+  // Puts the keyboard in the Call field, where a run is worked.
+  void focusCall() { _operationArea.focusCall(); }
 
  private:
+  void _followRun(bool running);
+
   contest_run::ContestInputHandler _inputHandler;
   contest_run::ContestDataManager _dataManager;
   contest_run::ContestManager _contestManager;
@@ -54,6 +58,8 @@ class HomePage : public Gtk::Overlay {
   TimeAndScoreArea _scoreColumn;
   TrainingReviewOverlay _review;
   std::unique_ptr<KeyTips> _keyTips;
+  const settings::AppSettings& _settings;
+  platform::Subscription _escape, _running;
 };
 
 }  // namespace voxtrel::ui

@@ -205,7 +205,7 @@ class SettingsTest(DesktopTest):
         for name, role in (("Name", pyatspi.ROLE_COMBO_BOX), ("Callsign", pyatspi.ROLE_TEXT),
                            ("ITU Zone", pyatspi.ROLE_TEXT), ("Training mode", pyatspi.ROLE_COMBO_BOX),
                            ("Practice duration in minutes", pyatspi.ROLE_TEXT), ("Difficulty", pyatspi.ROLE_COMBO_BOX),
-                           ("Phonic type", pyatspi.ROLE_COMBO_BOX), ("Incoming station audio volume", pyatspi.ROLE_SLIDER),
+                           ("Phonic type", pyatspi.ROLE_COMBO_BOX), ("Volume", pyatspi.ROLE_SLIDER),
                            ("Customize function keys", pyatspi.ROLE_PUSH_BUTTON),
                            ("Practice seed: q42 / a7", pyatspi.ROLE_PUSH_BUTTON)):
             self.assertFalse(ui.sensitive(ui.find(name, role)), f"{name} is locked during a run")
@@ -271,7 +271,7 @@ class SettingsTest(DesktopTest):
         ui = Window(self, voxtrel)
         run("xdotool", "windowfocus", "--sync", ui.window)
         # The slider moves in tenths from the keyboard and says its value in percent.
-        slider = ui.find("Incoming station audio volume", pyatspi.ROLE_SLIDER)
+        slider = ui.find("Volume", pyatspi.ROLE_SLIDER)
         self.assertEqual(slider.description, "100 percent")
         slider.queryComponent().grabFocus()
         run("xdotool", "key", "Right")

@@ -9,7 +9,7 @@
 namespace voxtrel::ui {
 namespace {
 
-Gtk::Box& seedField(const char* caption, const char* helper, Gtk::Entry& field) {
+Gtk::Box& seedField(const char* caption, const char* helper, Gtk::Entry& field, Gtk::Label& problem) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   auto* label = Gtk::manage(new Gtk::Label(caption));
   auto* help = Gtk::manage(new Gtk::Label(helper));
@@ -17,12 +17,16 @@ Gtk::Box& seedField(const char* caption, const char* helper, Gtk::Entry& field) 
   label->set_mnemonic_widget(field);
   help->set_xalign(0);
   help->get_style_context()->add_class("helper-text");
+  problem.set_xalign(0);
+  problem.set_line_wrap(true);
+  problem.get_style_context()->add_class("error-text");
+  problem.set_no_show_all(true);
   field.get_accessible()->set_name(caption);
   field.get_accessible()->set_description(helper);
   field.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
-  field.signal_changed().connect([&field] { applyFieldFilter(field, "[0-9]", std::nullopt); });
   column->pack_start(*label, Gtk::PACK_SHRINK);
   column->pack_start(field, Gtk::PACK_SHRINK);
+  column->pack_start(problem, Gtk::PACK_SHRINK);
   column->pack_start(*help, Gtk::PACK_SHRINK);
   return *column;
 }
@@ -46,10 +50,11 @@ PracticeSeedDialog::PracticeSeedDialog(Gtk::Window& parent, settings::AppSetting
   column->set_margin_end(16);
   column->set_margin_top(12);
   column->set_margin_bottom(12);
-  column->pack_start(seedField("Question seed", "Callsigns, exchanges, pile-up, phonic", _question), Gtk::PACK_SHRINK);
+  column->pack_start(seedField("Question seed", "Callsigns, exchanges, pile-up, phonic", _question, _questionProblem),
+                     Gtk::PACK_SHRINK);
   column->pack_start(switchRow("Lock question seed", "Reuse this seed for every session", _lockQuestion),
                      Gtk::PACK_SHRINK);
-  auto& audio = seedField("Audio seed", "Noise bed, in-signal noise, QSB phase", _audio);
+  auto& audio = seedField("Audio seed", "Noise bed, in-signal noise, QSB phase", _audio, _audioProblem);
   audio.set_margin_top(12);
   column->pack_start(audio, Gtk::PACK_SHRINK);
   column->pack_start(switchRow("Lock audio seed", "Reuse this audio environment every session", _lockAudio),
@@ -62,7 +67,27 @@ PracticeSeedDialog::PracticeSeedDialog(Gtk::Window& parent, settings::AppSetting
   add_button("Copy question seed", copyQuestionSeed);
   add_button("Cancel", Gtk::RESPONSE_CANCEL);
   add_button("Save", Gtk::RESPONSE_OK);
+  for (auto* field : {&_question, &_audio}) field->signal_changed().connect([this, field] { _check(*field); });
   show_all();
+}
+
+void PracticeSeedDialog::_check(Gtk::Entry& field) {
+  applyFieldFilter(field, "[0-9]", std::nullopt);
+  Gtk::Label& problem = &field == &_question ? _questionProblem : _audioProblem;
+  // Said where it was typed; nothing is stored while a seed cannot be.
+  const auto error = settings::seedError(field.get_text().raw());
+  problem.set_text(error.value_or(""));
+  problem.set_visible(error.has_value());
+  if (error) {
+    field.get_style_context()->add_class("error");
+  } else {
+    field.get_style_context()->remove_class("error");
+  }
+  set_response_sensitive(Gtk::RESPONSE_OK, !_hasProblem());
+}
+
+bool PracticeSeedDialog::_hasProblem() const {
+  return settings::seedError(_question.get_text().raw()) || settings::seedError(_audio.get_text().raw());
 }
 
 void PracticeSeedDialog::on_response(int response) {
@@ -71,6 +96,7 @@ void PracticeSeedDialog::on_response(int response) {
     if (!text.empty()) _clipboard.setText(text);
     return;
   }
+  if (response == Gtk::RESPONSE_OK && _hasProblem()) return;
   if (response == Gtk::RESPONSE_OK) {
     settings::PracticeSeedForm{.questionText = _question.get_text(),
                                .audioText = _audio.get_text(),

@@ -66,9 +66,14 @@ class MainApp::CrashPages final : public CrashPresenter {
     for (auto* other : Gtk::Window::list_toplevels()) {
       if (other != window && other->get_transient_for() == window && other->get_visible()) other->hide();
     }
-    _page = std::make_unique<CrashReportPage>(report, canSend, *_app._diagnostics, _app._notifications,
-                                              std::move(send), std::move(close));
+    _page = std::make_unique<CrashReportPage>(
+        report, canSend, *_app._diagnostics, _app._notifications, _app._pages,
+        [this] {
+          if (_app._home) _app._home->focusCall();
+        },
+        std::move(send), std::move(close));
     _app._notifications.addCoveringPage(*_page);
+    _page->takeKeyboard();
   }
 
   void showNotice(const CrashOutcomeNotice& notice) override {
@@ -159,6 +164,8 @@ void MainApp::_show(const StartupState& state) {
     _home = std::make_unique<HomePage>(*_services, _keyboard, _notifications, *_diagnostics, _clipboard);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
+    // The operator starts typing calls at once.
+    _home->focusCall();
     _offerPreviousCrash();
     // Once the home page has been drawn.
     if (state.warning) {
@@ -223,6 +230,7 @@ void MainApp::_revealWindow() {
     _window->setOpacity(1.0);
     _window->show();
     _window->focus();
+    if (_home) _home->focusCall();
   } catch (const std::exception& error) {
     logging::log().error("window show failed", "boot", {.error = error, .stackTrace = stackTraceOf(error)});
   }

@@ -2,18 +2,26 @@
 
 #include <initializer_list>
 
+#include "contest_run/new/key_bindings.h"
+
 namespace voxtrel::ui {
 namespace {
 
-Gtk::Label* keyCap(const char* name) {
+Gtk::Label* keyCap(const std::string& name) {
   auto* cap = Gtk::manage(new Gtk::Label(name));
   cap->get_style_context()->add_class("key-cap");
   return cap;
 }
 
+Gtk::Label* description(const std::string& text) {
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_xalign(0);
+  return label;
+}
+
 }  // namespace
 
-KeyTips::KeyTips(std::function<void()> onClose) {
+KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> onClose) {
   get_style_context()->add_class("scrim");
   // Clicks anywhere on the layer stop here; nothing beneath can be clicked.
   signal_button_press_event().connect([](GdkEventButton*) { return true; });
@@ -37,6 +45,7 @@ KeyTips::KeyTips(std::function<void()> onClose) {
       {{"Space"}, "toggle between CALL and Exchange"},
       {{";"}, "send his call and exchange (F2 + F5)"},
       {{"Enter"}, "submit your record"},
+      {{"Esc"}, "stop sending; close this reference"},
   };
   int line = 0;
   for (const auto& row : rows) {
@@ -44,16 +53,30 @@ KeyTips::KeyTips(std::function<void()> onClose) {
     for (const char* key : row.keys) {
       keys->pack_start(std::string(key) == "+" ? *Gtk::manage(new Gtk::Label("+")) : *keyCap(key), Gtk::PACK_SHRINK);
     }
-    auto* description = Gtk::manage(new Gtk::Label(row.description));
-    description->set_xalign(0);
     _rows.attach(*keys, 0, line);
-    _rows.attach(*description, 1, line);
+    _rows.attach(*description(row.description), 1, line);
     ++line;
   }
+
+  // The function keys as the pad shows them: the stored bindings, four to a row.
+  _functionKeys.set_row_spacing(8);
+  _functionKeys.set_column_spacing(12);
+  const contest_run::KeyBindings bindings = contest_run::loadKeyBindings(settings);
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    auto* entry = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+    entry->pack_start(*keyCap(bindings[i]), Gtk::PACK_SHRINK);
+    entry->pack_start(*description(std::string(contest_run::kOperationActions[i].label)), Gtk::PACK_SHRINK);
+    _functionKeys.attach(*entry, static_cast<int>(i % 4), static_cast<int>(i / 4));
+  }
+
+  // Closing never takes the keyboard away from the fields.
+  _close.set_focus_on_click(false);
+  _close.set_can_focus(false);
   _close.set_halign(Gtk::ALIGN_END);
   _close.set_relief(Gtk::RELIEF_NONE);
   _close.signal_clicked().connect(std::move(onClose));
   _card.pack_start(_rows, Gtk::PACK_EXPAND_WIDGET);
+  _card.pack_start(_functionKeys, Gtk::PACK_SHRINK);
   _card.pack_start(_close, Gtk::PACK_SHRINK);
   add(_card);
   show_all();

@@ -4,17 +4,21 @@
 
 #include <functional>
 
+#include "settings/app_settings.h"
+
 namespace voxtrel::ui {
 
 // The keyboard reference: a layer that dims the page and takes every click, with a card of the keys the
-// fields answer to and a "Close" button. The keyboard keeps working underneath.
+// fields answer to, the function keys as they are bound now, and a "Close" button. It leaves the keyboard
+// where it was, so the operator can read it and go on typing (the page closes it on Escape too).
 class KeyTips : public Gtk::EventBox {
  public:
-  explicit KeyTips(std::function<void()> onClose);
+  KeyTips(const settings::AppSettings& settings, std::function<void()> onClose);
 
  private:
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Grid _rows;
+  Gtk::Grid _functionKeys;
   Gtk::Button _close{"Close"};
 };
 

@@ -24,6 +24,7 @@ class QsoOperationArea : public Gtk::Box {
 
   // Shows the bindings as they are stored now; done again whenever a binding is saved.
   void rebuildFunctionKeys();
+  void focusCall() { _call.grab_focus(); }
 
  private:
   void _onControl(int code);

@@ -14,8 +14,12 @@ QsoRateBox::QsoRateBox(contest_run::ContestManager& manager)
   _caption.set_margin_top(6);
   _caption.get_style_context()->add_class("title-medium");
   _rate.get_style_context()->add_class("rate-text");
-  _rate.set_margin_start(40);
-  _rate.set_margin_end(40);
+  _rate.set_margin_start(16);
+  _rate.set_margin_end(16);
+  // As wide as a four-figure rate ("1234.5 QSOs/h") whatever it says now, so the band never shifts.
+  _rate.set_width_chars(13);
+  _rate.set_max_width_chars(13);
+  _rate.set_ellipsize(Pango::ELLIPSIZE_END);
   _rate.get_accessible()->set_description("QSO rate");
   pack_start(_caption, Gtk::PACK_SHRINK);
   pack_start(_rate, Gtk::PACK_EXPAND_WIDGET);

@@ -2,6 +2,7 @@
 
 #include "settings/replay_scheduling.h"
 #include "training/review_texts.h"
+#include "ui/gtk_keyboard_hook.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -25,8 +26,12 @@ Gtk::Widget& statItem(const training::ReviewStat& stat) {
 }  // namespace
 
 TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
-                                             NotificationHost& notifications)
-    : _settings(settings), _notifications(notifications) {
+                                             NotificationHost& notifications, platform::KeyboardHook& keyboard,
+                                             Gtk::Widget& covered, std::function<void()> focusHome)
+    : _settings(settings),
+      _notifications(notifications),
+      _keyboard(keyboard),
+      _layer(_card, covered, std::move(focusHome)) {
   get_style_context()->add_class("scrim");
   // Every click on the dimmed page ends here.
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::SCROLL_MASK);
@@ -49,6 +54,9 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _closeButton.get_style_context()->add_class("suggested-action");
   _replayButton.signal_clicked().connect([this] { _replay(); });
   _closeButton.signal_clicked().connect([this] { _close(); });
+  for (auto* button : {&_replayButton, &_closeButton}) {
+    button->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onButtonKey), false);
+  }
   add(_card);
   set_no_show_all(true);
   _reviews = manager.reviewStream().listen([this](const training::TrainingRunReview& review) { _show(review); });
@@ -89,12 +97,44 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
   _card.pack_start(*_body, Gtk::PACK_SHRINK);
   _card.show_all();
   show();
-  _closeButton.grab_focus();
+  _freshKeys.clear();
+  _keys = _keyboard.listen([this](const platform::KeyEvent& key) { _onKey(key); });
+  _layer.open();
 }
 
 void TrainingReviewOverlay::_close() {
   _review.reset();
+  _keys.cancel();
   hide();
+  _layer.close();
+}
+
+void TrainingReviewOverlay::_onKey(const platform::KeyEvent& key) {
+  using platform::KeyAction;
+  using platform::LogicalKey;
+  if (key.action == KeyAction::focusLost) {
+    _freshKeys.clear();
+    return;
+  }
+  if (key.key != LogicalKey::enter && key.key != LogicalKey::space && key.key != LogicalKey::escape) return;
+  // Keys typed on a layer above (the crash page) are not the review's.
+  const bool onCard = _card.has_focus();
+  const bool inside = onCard || _replayButton.has_focus() || _closeButton.has_focus();
+  if (key.action == KeyAction::down) {
+    if (!inside) return;
+    _freshKeys.insert(key.keycode);
+    if (key.key == LogicalKey::escape) _close();
+  } else if (key.action == KeyAction::up) {
+    // On a button, the button itself answers Enter and Space.
+    if (_freshKeys.erase(key.keycode) > 0 && onCard && key.key != LogicalKey::escape) _close();
+  }
+}
+
+bool TrainingReviewOverlay::_onButtonKey(GdkEventKey* event) {
+  char character = 0;
+  const auto key = GtkKeyboardHook::logicalKey(event->keyval, character);
+  if (key != platform::LogicalKey::enter && key != platform::LogicalKey::space) return false;
+  return !_freshKeys.contains(event->hardware_keycode);
 }
 
 void TrainingReviewOverlay::_replay() {

@@ -2,13 +2,17 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "contest_run/new/contest_manager.h"
+#include "platform/keyboard_hook.h"
 #include "platform/subscription.h"
 #include "settings/app_settings.h"
 #include "training/training_run_review.h"
+#include "ui/modal_layer.h"
 #include "ui/notifications/notification_host.h"
 
 namespace voxtrel::ui {
@@ -16,15 +20,26 @@ namespace voxtrel::ui {
 // The end-of-run review: a dimmed layer over the whole page that takes every click, with a card of the
 // run's figures, "Replay this session" and "Close". Hidden, it takes neither space nor input. A review
 // that arrives while one is shown replaces it.
+//
+// The run often ends while the operator is finishing a QSO, with Enter or Space on its way: the review
+// takes the keyboard on its card, not on a button, and only a key pressed after it appeared (Enter, Space
+// or Escape) closes it, so that he sees his result.
 class TrainingReviewOverlay : public Gtk::EventBox {
  public:
+  // `covered`: the page beneath; `focusHome` puts the keyboard back in the page when nothing else can.
   TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
-                        NotificationHost& notifications);
+                        NotificationHost& notifications, platform::KeyboardHook& keyboard, Gtk::Widget& covered,
+                        std::function<void()> focusHome);
+
+  [[nodiscard]] bool isShown() const { return _review.has_value(); }
 
  private:
   void _show(const training::TrainingRunReview& review);
   void _close();
   void _replay();
+  void _onKey(const platform::KeyEvent& key);
+  // Swallows Enter and Space on a button when their press began before the review appeared.
+  bool _onButtonKey(GdkEventKey* event);
 
   settings::AppSettings& _settings;
   NotificationHost& _notifications;
@@ -33,7 +48,11 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   // The card's changing part, made afresh for each review.
   std::unique_ptr<Gtk::Box> _body;
   Gtk::Button _replayButton, _closeButton;
-  platform::Subscription _reviews;
+  platform::KeyboardHook& _keyboard;
+  ModalLayer _layer;
+  // The keys pressed since the review appeared; only their release (or Escape's press) acts.
+  std::set<std::uint32_t> _freshKeys;
+  platform::Subscription _reviews, _keys;
 };
 
 }  // namespace voxtrel::ui

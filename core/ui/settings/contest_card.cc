@@ -2,6 +2,7 @@
 
 #include "contest_type/contest_definition.h"
 #include "settings/setting_keys.h"
+#include "ui/wheel_guard.h"
 
 namespace voxtrel::ui {
 
@@ -10,6 +11,7 @@ using contest_type::ContestRegistry;
 ContestCard::ContestCard(settings::AppSettings& settings) : SettingCard("Contest"), _settings(settings) {
   for (const auto* contest : ContestRegistry::all()) _name.append(std::string(contest->id()), std::string(contest->name()));
   _name.set_hexpand(true);
+  wheelChangesOnlyWhenFocused(_name);
   _exchange.set_editable(false);
   _exchange.set_can_focus(false);
   content().pack_start(captioned("Name", _name), Gtk::PACK_SHRINK);

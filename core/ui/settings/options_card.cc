@@ -9,6 +9,7 @@
 #include "training/training_mode.h"
 #include "ui/field_filter.h"
 #include "ui/icon_button.h"
+#include "ui/wheel_guard.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -57,7 +58,6 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _volume.set_digits(1);
   _volume.set_draw_value(false);
   _volume.set_value_pos(Gtk::POS_TOP);
-  _volume.get_accessible()->set_name("Incoming station audio volume");
   _volume.signal_format_value().connect(
       [](double value) { return Glib::ustring("Incoming audio " + std::to_string(percent(value)) + "%"); });
   // The value is shown only while the slider is dragged.
@@ -65,7 +65,10 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
                                               false);
   _volume.signal_button_release_event().connect(
       [this](GdkEventButton*) { _volume.set_draw_value(false); return false; }, false);
-  content().pack_start(_volume, Gtk::PACK_SHRINK);
+  content().pack_start(captioned("Volume", _volume), Gtk::PACK_SHRINK);
+  for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_difficulty, &_phonic, &_volume}) {
+    wheelChangesOnlyWhenFocused(*control);
+  }
 
   textButton(_keys, "input-keyboard-symbolic", "Customize function keys");
   textButton(_seed, "media-playlist-shuffle-symbolic", "Practice seed");

@@ -8,7 +8,8 @@ namespace voxtrel::ui {
 
 SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
                                logging::Diagnostics& diagnostics, platform::Clipboard& clipboard,
-                               NotificationHost& notifications, contest_run::ContestManager& manager)
+                               NotificationHost& notifications, contest_run::ContestManager& manager,
+                               std::function<void()> focusHome)
     : _settings(settings),
       _clipboard(clipboard),
       _notifications(notifications),
@@ -19,7 +20,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                 .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
                 .sessionHistory =
                     [this] { _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications)); }}),
-      _diagnostics(settings, diagnostics, notifications) {
+      _diagnostics(settings, diagnostics, notifications),
+      _dialogFocus(std::move(focusHome)) {
   get_style_context()->add_class("settings-column");
   set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _cards.pack_start(_contest, Gtk::PACK_SHRINK);
@@ -47,8 +49,10 @@ Gtk::Window& SettingsColumn::_window() { return *dynamic_cast<Gtk::Window*>(get_
 
 void SettingsColumn::_open(std::unique_ptr<Gtk::Dialog> dialog) {
   if (_dialog) return;
+  _dialogFocus.remember(*this);
   _dialog = std::move(dialog);
   _dialog->signal_hide().connect([this] {
+    _dialogFocus.restore();
     // Not inside the dialog's own handler: it goes on the next turn.
     Glib::signal_idle().connect_once([closed = std::shared_ptr<Gtk::Dialog>(std::move(_dialog))] {});
   });

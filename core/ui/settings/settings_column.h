@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 
 #include "contest_run/new/contest_manager.h"
@@ -10,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/subscription.h"
 #include "settings/app_settings.h"
+#include "ui/focus_memory.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/settings/contest_card.h"
 #include "ui/settings/diagnostics_card.h"
@@ -25,7 +27,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
  public:
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, logging::Diagnostics& diagnostics,
                  platform::Clipboard& clipboard, NotificationHost& notifications,
-                 contest_run::ContestManager& manager);
+                 contest_run::ContestManager& manager, std::function<void()> focusHome);
 
  private:
   void _lock(bool running);
@@ -42,6 +44,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   OptionsCard _options;
   DiagnosticsCard _diagnostics;
   std::unique_ptr<Gtk::Dialog> _dialog;
+  // Where the keyboard goes back to when the dialog closes.
+  FocusMemory _dialogFocus;
   platform::Subscription _running;
 };
 

@@ -121,7 +121,7 @@ TEST_F(CrashCaptureTest, ErrorsEscapingDetachedTasksReachThePage) {
   ASSERT_EQ(presenter.pages.size(), 1u);
   EXPECT_EQ(presenter.pages[0].report.errorType, "std::logic_error");
   EXPECT_TRUE(presenter.pages[0].report.stackTrace.has_value());
-  EXPECT_TRUE(logged.contains("Uncaught asynchronous error"));
+  EXPECT_TRUE(logged.contains(R"(FATAL crash     msg="Uncaught asynchronous error")")) << logged.text();
   EXPECT_TRUE(logged.contains("Unhandled error"));
 }
 

@@ -86,6 +86,15 @@ TEST_F(SettingsFormsTest, SeedsAreStoredWithTheirPendingTwinsAndRemovedWhenNotAN
   EXPECT_EQ(settings.practiceSeedSummary(), "");
 }
 
+TEST(SeedErrorTest, OnlyWholeNumbersInRangeOrNothingAreAccepted) {
+  for (const char* accepted : {"", "  ", "0", "42", " 7 ", "9223372036854775807"}) {
+    EXPECT_EQ(seedError(accepted), std::nullopt) << accepted;
+  }
+  for (const char* refused : {"9223372036854775808", "12345678901234567890123", "-1", "4x2"}) {
+    EXPECT_EQ(seedError(refused), "Use a whole number from 0 to 9223372036854775807") << refused;
+  }
+}
+
 TEST_F(SettingsFormsTest, AReplayIsScheduledWithTheRunsSeedsContestModeAndDifficulty) {
   training::TrainingRunReview review;
   review.metadata = {.runId = "run-9", .contestId = "IARU-HF", .contestName = "IARU HF", .modeId = "pileup",

@@ -1,6 +1,9 @@
 #include "training/review_texts.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include "support/scoped_env.h"
 
 namespace voxtrel::training {
 namespace {
@@ -20,11 +23,20 @@ TrainingRunReview review(std::int64_t qsos, std::int64_t correct, std::int64_t d
 }
 
 TEST(ReviewTextsTest, HistoryEntryOfAPastSession) {
-  EXPECT_EQ(historyEntryTexts(review(42, 36, 0, 30min)),
-            (HistoryEntryTexts{.title = "CQ WPX · run",
-                               .subtitle = "42 QSOs · 85.7% · 84.0/h · seed 1234",
-                               .trailing = "310 pts",
-                               .spokenLabel = "CQ WPX, 85.7 percent accuracy"}));
+  // Started 2026-03-01 23:40 UTC: already the next day where the entry is read, half an hour later.
+  testing::ScopedEnv zone;
+  zone.set("TZ", "XXX-0:30");
+  ::tzset();
+  auto started = review(42, 36, 0, 30min);
+  started.metadata.startedAt = std::chrono::sys_days(std::chrono::March / 1 / 2026) + 23h + 40min;
+  started.endedAt = started.metadata.startedAt + 30min;
+  const auto texts = historyEntryTexts(started);
+  zone.unset("TZ");
+  ::tzset();
+  EXPECT_EQ(texts, (HistoryEntryTexts{.title = "2026-03-02 00:10 · CQ WPX · run",
+                                      .subtitle = "42 QSOs · 85.7% · 84.0/h · seed 1234",
+                                      .trailing = "310 pts",
+                                      .spokenLabel = "2026-03-02 00:10, CQ WPX, 85.7 percent accuracy"}));
   EXPECT_EQ(historyEntryTexts(review(0, 0, 0, 0s)).subtitle, "0 QSOs · 0.0% · 0.0/h · seed 1234");
 }
 
