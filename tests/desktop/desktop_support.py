@@ -1,7 +1,9 @@
 """What the desktop tests share: starting the real voxtrel in a home of its own, reading its log, its
 windows and its accessibility tree, and keeping screenshots."""
+import json
 import os
 import pathlib
+import re
 import shutil
 import signal
 import subprocess
@@ -141,6 +143,103 @@ def named(name, role=None):
         except Exception:
             return False
     return matches
+
+
+def stored(voxtrel):
+    path = voxtrel.home / "config" / "com.voxtrel.app" / "settings.json"
+    try:
+        return json.loads(path.read_text())
+    except (OSError, ValueError):
+        return {}
+
+
+def served_calls(log, run_id):
+    return [re.search(r' call="([^"]*)"', line).group(1) for line in log.splitlines()
+            if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+
+
+def run_ids(log):
+    return re.findall(r'msg="Training started" runId="([^"]+)"', log)
+
+
+def current_state(log):
+    moves = re.findall(r"onTransition: from=\w+ to=(\w+)", log)
+    return moves[-1] if moves else None
+
+
+class Window:
+    """The program's accessibility tree, with the few gestures the tests make."""
+
+    def __init__(self, test, voxtrel):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.test = test
+        self.voxtrel = voxtrel
+        self.app = accessible_app(voxtrel.process.pid)
+        test.assertIsNotNone(self.app)
+        self.window = wait_for(voxtrel.window, 10)
+
+    def find(self, name, role=None, root=None, timeout=5):
+        found = wait_for(lambda: find_accessible(root or self.app, named(name, role)), timeout)
+        self.test.assertIsNotNone(found, f"{name} is shown")
+        return found
+
+    def gone(self, name, role=None):
+        """Nothing of that name on the screen: none in the tree, or one that is hidden."""
+        def hidden():
+            node = find_accessible(self.app, named(name, role))
+            return node is None or not node.getState().contains(self.pyatspi.STATE_SHOWING)
+        return wait_for(hidden, 5)
+
+    def press(self, name, root=None):
+        self.find(name, self.pyatspi.ROLE_PUSH_BUTTON, root).queryAction().doAction(0)
+
+    def choose(self, combo_name, item, root=None):
+        combo = self.find(combo_name, self.pyatspi.ROLE_COMBO_BOX, root)
+        self.find(item, self.pyatspi.ROLE_MENU_ITEM, combo).queryAction().doAction(0)
+
+    def field(self, name):
+        return self.find(name, self.pyatspi.ROLE_TEXT)
+
+    def type_into(self, name, text, root=None):
+        field = self.find(name, self.pyatspi.ROLE_TEXT, root)
+        field.queryComponent().grabFocus()
+        run("xdotool", "key", "ctrl+a", "BackSpace")
+        if text:
+            run("xdotool", "type", "--delay", "40", text)
+        return field
+
+    def text_of(self, node):
+        return node.queryText().getText(0, -1)
+
+    def sensitive(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SENSITIVE)
+
+    def logged(self, run_id):
+        return sum(1 for line in self.voxtrel.log.splitlines()
+                   if 'msg="QSO logged"' in line and f'runId="{run_id}"' in line)
+
+    def work_qsos(self, count):
+        """Works the next `count` QSOs of the run going on, typed as a person would."""
+        rst = self.pyatspi.findAllDescendants(self.app, named("RST", self.pyatspi.ROLE_TEXT))[0]
+        call_field = self.pyatspi.findAllDescendants(self.app, named("Call", self.pyatspi.ROLE_TEXT))[0]
+        run_id = run_ids(self.voxtrel.log)[-1]
+        for _ in range(count):
+            done = self.logged(run_id)
+            self.test.assertTrue(wait_for(lambda: len(served_calls(self.voxtrel.log, run_id)) > done, 20))
+            answers = [line for line in self.voxtrel.log.splitlines()
+                       if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+            call = re.search(r' call="([^"]*)"', answers[done]).group(1)
+            exchange = re.search(r' exchange="([^"]*)"', answers[done]).group(1)
+            self.test.assertTrue(wait_for(lambda: current_state(self.voxtrel.log) == "WaitingSubmitCall", 15))
+            call_field.queryComponent().grabFocus()
+            run("xdotool", "type", "--delay", "30", call.lower())
+            run("xdotool", "key", "Return")
+            self.test.assertTrue(wait_for(lambda: self.text_of(rst) == "59", 15), self.voxtrel.log[-2000:])
+            run("xdotool", "type", "--delay", "30", exchange)
+            run("xdotool", "key", "Return")
+            self.test.assertTrue(wait_for(lambda: self.logged(run_id) > done, 20))
+        return run_id
 
 
 class DesktopTest(unittest.TestCase):

@@ -1,0 +1,209 @@
+"""The window as a contester lives in it for an hour: where the keyboard is at start and after every layer
+and dialog, the review that a held Enter cannot dismiss, the order of the layers, the crash page holding
+the keyboard, the Tab cycle of a run, the mouse wheel over the settings, a seed refused where it was
+typed, dated past sessions, and the lower band filled at two window sizes."""
+import json
+import re
+import sys
+
+import desktop_support
+from desktop_support import DesktopTest, Window, find_accessible, named, run, screenshot, stored, wait_for, with_settings
+
+RUNNABLE = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}
+
+
+class KeyboardAndLayersTest(DesktopTest):
+    def open_window(self, settings=None, **environment):
+        voxtrel = self.start(prepare=with_settings(json.dumps(settings or RUNNABLE)), **environment)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        return voxtrel, ui
+
+    def focused(self, ui):
+        """(name, role name) of what has the keyboard focus."""
+        node = find_accessible(ui.app, lambda n: n.getState().contains(ui.pyatspi.STATE_FOCUSED))
+        return (node.name, node.getRoleName()) if node is not None else None
+
+    def assert_focus(self, ui, name, role):
+        self.assertTrue(wait_for(lambda: self.focused(ui) == (name, role), 5), self.focused(ui))
+
+    def activate(self, node):
+        """The keyboard brought to a button, then Enter: as a person opens a dialog from the settings."""
+        node.queryComponent().grabFocus()
+        run("xdotool", "key", "Return")
+
+    def start_run(self, ui):
+        ui.press("RUN")
+        self.assertTrue(ui.voxtrel.wait_log('msg="Answer served"'), ui.voxtrel.log[-3000:])
+
+    def test_the_keyboard_starts_in_call_and_a_run_tabs_through_four_stops(self):
+        voxtrel, ui = self.open_window()
+        self.assert_focus(ui, "Call", "text")
+        self.start_run(ui)
+        ui.field("Call").queryComponent().grabFocus()
+        stops = []
+        for _ in range(8):
+            run("xdotool", "key", "Tab")
+            self.assertTrue(wait_for(lambda: self.focused(ui) is not None, 2))
+            stops.append(self.focused(ui))
+        self.assertEqual(stops, [("RST", "text"), ("Exchange", "text"), ("STOP", "push button"), ("Call", "text")] * 2)
+
+    def test_an_enter_held_across_the_end_of_a_run_leaves_the_review_open(self):
+        import pyatspi
+        voxtrel, ui = self.open_window()
+        self.start_run(ui)
+        ui.field("Call").queryComponent().grabFocus()
+        run("xdotool", "keydown", "Return")
+        try:
+            ui.press("STOP")
+            review = ui.find("Training review", pyatspi.ROLE_ALERT)
+            # The review takes the keyboard on itself, not on a button that the held key would fire.
+            self.assert_focus(ui, "Training review", "alert")
+            run("sleep", "1")
+        finally:
+            run("xdotool", "keyup", "Return")
+        run("sleep", "0.5")
+        self.assertTrue(review.getState().contains(pyatspi.STATE_SHOWING), "the held Enter did not close it")
+        screenshot("review-after-a-held-enter")
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+        self.assert_focus(ui, "Call", "text")
+
+        # A fresh Enter closes the next review, and RUN cannot be reached beneath it meanwhile.
+        self.start_run(ui)
+        ui.press("STOP")
+        ui.find("Training review", pyatspi.ROLE_ALERT)
+        self.assertFalse(ui.sensitive(ui.find("RUN", pyatspi.ROLE_PUSH_BUTTON)))
+        run("xdotool", "key", "Return")
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+        self.assertTrue(ui.sensitive(ui.find("RUN", pyatspi.ROLE_PUSH_BUTTON)))
+
+    def test_the_review_lies_above_the_keyboard_reference_and_escape_closes_each(self):
+        import pyatspi
+        voxtrel, ui = self.open_window()
+        self.start_run(ui)
+        ui.press("Keyboard reference")
+        tips = ui.find("Keyboard reference dialog")
+        for text in ("Esc", "F1", "CQ", "F8", "NIL"):
+            self.assertIsNotNone(find_accessible(tips, named(text)), text)
+        ui.press("STOP")
+        review = ui.find("Training review", pyatspi.ROLE_ALERT)
+        self.assertTrue(tips.getState().contains(pyatspi.STATE_SHOWING))
+        # Drawn on top: the review's card is not dimmed by the reference's layer.
+        extents = review.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        shot = screenshot("review-above-keyboard-reference")
+        self.assertGreater(brightness(shot, extents.x + 12, extents.y + 12), 200)
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+        self.assertTrue(ui.find("Keyboard reference dialog").getState().contains(pyatspi.STATE_SHOWING))
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Keyboard reference dialog"))
+        self.assert_focus(ui, "Call", "text")
+
+    def test_the_crash_page_holds_the_keyboard(self):
+        import pyatspi
+        voxtrel, ui = self.open_window(VOXTREL_TEST_FAULTS="run-start")
+        ui.press("RUN")
+        page = ui.find("Voxtrel hit an unexpected error", timeout=10)
+        run("xdotool", "type", "--delay", "30", "dl1abc")
+        run("xdotool", "key", "Tab", "Tab", "Tab", "Tab", "Tab")
+        run("xdotool", "type", "--delay", "30", "k1abc")
+        self.assertEqual(ui.text_of(ui.field("Call")), "")
+        focused = find_accessible(ui.app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))
+        self.assertTrue(inside(focused, page), focused)
+        buttons = [find_accessible(page, named(name, pyatspi.ROLE_PUSH_BUTTON)) for name in
+                   ("Export logs", "Copy diagnostics", "Close")]
+        boxes = [button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for button in buttons]
+        self.assertEqual(len({box.y for box in boxes}), 1, "one row of buttons")
+        self.assertLessEqual(boxes[-1].x + boxes[-1].width - boxes[0].x, 640)
+        error = find_accessible(page, lambda n: n.name.startswith("voxtrel::ui::TestFault"))
+        self.assertLessEqual(error.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width, 640)
+        screenshot("crash-page-holding-the-keyboard")
+        ui.press("Close", page)
+        self.assertTrue(ui.gone("Voxtrel hit an unexpected error"))
+        self.assert_focus(ui, "Call", "text")
+
+    def test_the_wheel_over_the_settings_scrolls_and_changes_nothing(self):
+        voxtrel, ui = self.open_window({**RUNNABLE, "setting_difficulty": "standard", "setting_audio_volume": 1.0})
+        path = voxtrel.home / "config" / "com.voxtrel.app" / "settings.json"
+        before = path.read_bytes()
+        name = ui.find("Name", ui.pyatspi.ROLE_COMBO_BOX).queryComponent().getExtents(ui.pyatspi.DESKTOP_COORDS)
+        run("xdotool", "mousemove", "--sync", str(name.x + name.width // 2), str(name.y + name.height // 2))
+        run("xdotool", "click", "--repeat", "12", "--delay", "80", "5")
+        screenshot("settings-scrolled-by-the-wheel")
+        run("xdotool", "click", "--repeat", "12", "--delay", "80", "4")
+        run("sleep", "1")
+        self.assertEqual(path.read_bytes(), before)
+
+    def test_a_seed_that_cannot_be_stored_is_refused_where_it_was_typed(self):
+        import pyatspi
+        voxtrel, ui = self.open_window({**RUNNABLE, "setting_lock_question_seed": True, "setting_question_seed": 12})
+        self.activate(ui.find("Practice seed: 12", pyatspi.ROLE_PUSH_BUTTON))
+        dialog = ui.find("Practice seed", pyatspi.ROLE_DIALOG)
+        ui.type_into("Question seed", "12345678901234567890123", root=dialog)
+        ui.find("Use a whole number from 0 to 9223372036854775807", root=dialog)
+        self.assertFalse(ui.sensitive(ui.find("Save", pyatspi.ROLE_PUSH_BUTTON, dialog)))
+        run("xdotool", "key", "Return")
+        screenshot("practice-seed-refused")
+        self.assertTrue(dialog.getState().contains(pyatspi.STATE_SHOWING))
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Practice seed", pyatspi.ROLE_DIALOG))
+        self.assertEqual(stored(voxtrel).get("setting_question_seed"), 12)
+        self.assertTrue(stored(voxtrel).get("setting_lock_question_seed"))
+        self.assertIsNone(stored(voxtrel).get("setting_pending_question_seed"))
+        self.assert_focus(ui, "Practice seed: 12", "push button")
+
+    def test_past_sessions_carry_their_local_date_and_time(self):
+        import pyatspi
+        past = {"runId": "yesterday", "contestId": "CQ-WW-SSB", "contestName": "CQ WW", "modeId": "run",
+                "difficultyId": "standard", "questionSeed": 5, "audioSeed": 5, "appVersion": "0.1.0",
+                "startedAt": "2026-12-14T23:40:00.000Z", "endedAt": "2026-12-14T23:50:00.000Z", "qsoCount": 3,
+                "correctCount": 3, "callsignErrors": 0, "exchangeErrors": 0, "score": 9, "duplicateCount": 0,
+                "endReason": "stopped"}
+        voxtrel, ui = self.open_window({**RUNNABLE, "setting_session_history": [json.dumps(past)]}, TZ="CET-1")
+        self.activate(ui.find("Review past sessions", pyatspi.ROLE_PUSH_BUTTON))
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
+        ui.find("2026-12-15 00:40 · CQ WW · run", root=dialog)
+        ui.find("2026-12-15 00:40, CQ WW, 100.0 percent accuracy", root=dialog)
+        screenshot("past-sessions-dated")
+        run("xdotool", "key", "Escape")
+        self.assert_focus(ui, "Review past sessions", "push button")
+
+    def test_the_lower_band_fills_the_width_at_two_window_sizes(self):
+        import pyatspi
+        voxtrel, ui = self.open_window()
+        for width, height in ((1280, 720), (1920, 1080)):
+            run("xdotool", "windowsize", "--sync", ui.window, str(width), str(height))
+            run("xdotool", "windowmove", "--sync", ui.window, "0", "0")
+            frame = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_FRAME)
+
+            def right_edges():
+                right = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                clock = ui.find("00:00:00").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                call = ui.field("Call").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return right.x + right.width - 16, clock.x + clock.width, right.width, call.width
+            self.assertTrue(wait_for(lambda: right_edges()[2] == width, 5), right_edges())
+            page_right, clock_right, _, call_width = right_edges()
+            self.assertEqual(clock_right, page_right, f"the score column ends at the page's edge at {width} px")
+            screenshot(f"lower-band-{width}x{height}")
+            if width == 1920:
+                self.assertGreater(call_width, 200, "the fields take the width the band has left")
+
+
+def inside(node, ancestor):
+    while node is not None:
+        if node == ancestor:
+            return True
+        node = node.parent
+    return False
+
+
+def brightness(image, x, y):
+    text = run("convert", str(image), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+    red, green, blue = (int(value) for value in re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1]).groups())
+    return (red + green + blue) / 3
+
+
+if __name__ == "__main__":
+    desktop_support.main(sys.argv)
