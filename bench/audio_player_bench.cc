@@ -27,8 +27,8 @@ void BM_MixBedAndOneVoice(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
   }
   // Each call mixes 512 samples, 21.3 ms of audio.
-  state.counters["x_real_time"] = benchmark::Counter(512.0 / 24000.0 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(512.0 / 24000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixBedAndOneVoice);
 
@@ -37,10 +37,12 @@ void BM_QueueCallerClipOnIdlePlayer(benchmark::State& state) {
   platform::ScopedMainLoop installed(loop);
   audio::SdlAudioEngine engine(loop);
   audio::PcmBuffer clip(48000 * 2);
-  for (std::size_t i = 0; i < audio::sampleCount(clip); ++i) audio::setSample(clip, i, static_cast<std::int16_t>(i % 3000));
+  for (std::size_t i = 0; i < audio::sampleCount(clip); ++i)
+    audio::setSample(clip, i, static_cast<std::int16_t>(i % 3000));
   // A benchmark machine may have no sound card, so the player's steps for a caller clip are timed
   // directly: the difficulty effects, the stream segment, and the voice entering the mixer.
-  training::AudioTrainingEffects effects(training::AudioTrainingProfile::fromDifficulty(1, training::TrainingDifficulty::advanced, 1.0));
+  training::AudioTrainingEffects effects(
+      training::AudioTrainingProfile::fromDifficulty(1, training::TrainingDifficulty::advanced, 1.0));
   for (auto _ : state) {
     auto processed = effects.apply(clip);
     auto segment = engine.createSegment(processed);

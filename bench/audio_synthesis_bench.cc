@@ -16,8 +16,8 @@ using namespace voxtrel;
 void BM_NoiseBed8Seconds(benchmark::State& state) {
   std::int64_t seed = 0;
   for (auto _ : state) benchmark::DoNotOptimize(audio::generateNoiseBedPcm(++seed, 0.7));
-  state.counters["x_real_time"] = benchmark::Counter(8.0 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(8.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NoiseBed8Seconds)->Unit(benchmark::kMillisecond);
 
@@ -29,8 +29,8 @@ void BM_AdvancedEffectsOn2SecondClip(benchmark::State& state) {
   training::AudioTrainingEffects effects(
       training::AudioTrainingProfile::fromDifficulty(7, training::TrainingDifficulty::advanced, 1.0));
   for (auto _ : state) benchmark::DoNotOptimize(effects.apply(clip));
-  state.counters["x_real_time"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AdvancedEffectsOn2SecondClip)->Unit(benchmark::kMillisecond);
 

@@ -62,9 +62,14 @@ std::vector<db::QsoTableData> log500() {
   std::vector<db::QsoTableData> log;
   for (int i = 0; i < 500; ++i) {
     const std::string call = std::string(prefixes[i % 10]) + std::to_string(i % 10) + "A" +
-                             std::string(1, static_cast<char>('A' + i % 26)) + std::string(1, static_cast<char>('A' + i / 26 % 26));
-    log.push_back({.id = i + 1, .runId = "r", .callsign = call, .callsignCorrect = call,
-                   .exchange = std::to_string(i % 40), .exchangeCorrect = std::to_string(i % 40)});
+                             std::string(1, static_cast<char>('A' + i % 26)) +
+                             std::string(1, static_cast<char>('A' + i / 26 % 26));
+    log.push_back({.id = i + 1,
+                   .runId = "r",
+                   .callsign = call,
+                   .callsignCorrect = call,
+                   .exchange = std::to_string(i % 40),
+                   .exchangeCorrect = std::to_string(i % 40)});
   }
   return log;
 }

@@ -21,8 +21,13 @@ fs::path freshFolder(const char* name) {
 
 db::QsoTableData qso(const std::string& runId, int n) {
   const std::string call = "K" + std::to_string(n % 10) + "A" + std::string(1, static_cast<char>('A' + n % 26));
-  return db::QsoTableData{.utcInSeconds = n, .runId = runId, .stationCallsign = "DL0XX", .callsign = call,
-                          .callsignCorrect = call, .exchange = std::to_string(n), .exchangeCorrect = std::to_string(n)};
+  return db::QsoTableData{.utcInSeconds = n,
+                          .runId = runId,
+                          .stationCallsign = "DL0XX",
+                          .callsign = call,
+                          .callsignCorrect = call,
+                          .exchange = std::to_string(n),
+                          .exchangeCorrect = std::to_string(n)};
 }
 
 void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
@@ -31,7 +36,8 @@ void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
   const auto folder = freshFolder("voxtrel-database-bench");
   auto database = db::AppDatabase::atPath(folder / "voxtrel_database.sqlite");
   for (int run = 0; run <= 20; ++run) {
-    for (int n = 0; n < 500; ++n) voxtrel::testing::runTask(loop, database->insertQso(qso("run-" + std::to_string(run), n)));
+    for (int n = 0; n < 500; ++n)
+      voxtrel::testing::runTask(loop, database->insertQso(qso("run-" + std::to_string(run), n)));
   }
   int n = 500;
   for (auto _ : state) {
@@ -44,7 +50,6 @@ void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
 // Each iteration adds a row to the run; 50 iterations keep it near 500 rows (500 to 550).
 BENCHMARK(BM_InsertQsoAndReadItsRun)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-
 void BM_OpenAndReadPrefixCache(benchmark::State& state) {
   platform::VirtualEventLoop loop;
   platform::ScopedMainLoop installed(loop);
@@ -53,7 +58,8 @@ void BM_OpenAndReadPrefixCache(benchmark::State& state) {
   {
     std::vector<db::PrefixTableData> rows;
     for (int i = 0; i < 7700; ++i) {
-      rows.push_back({.call = "P" + std::to_string(i), .dxccId = i % 400, .continent = "EU", .cqz = i % 40, .ituz = i % 90});
+      rows.push_back(
+          {.call = "P" + std::to_string(i), .dxccId = i % 400, .continent = "EU", .cqz = i % 40, .ituz = i % 90});
     }
     auto database = db::AppDatabase::atPath(path);
     voxtrel::testing::runTask(loop, database->replacePrefixes(std::move(rows)));

@@ -19,7 +19,8 @@ void BM_ExportElevenFilesOf5MiB(benchmark::State& state) {
                std::to_string(line % 40) + "\"\n";
   }
   testing::writeFile(folder / "latest.log", content);
-  for (int i = 0; i < 10; ++i) testing::writeFile(folder / ("2026-12-0" + std::to_string(i) + "-00-00-00-000.log"), content);
+  for (int i = 0; i < 10; ++i)
+    testing::writeFile(folder / ("2026-12-0" + std::to_string(i) + "-00-00-00-000.log"), content);
   const std::string summary = logging::buildDiagnosticSummary(folder.path(), {}, {}, std::chrono::system_clock::now());
   testing::TempDir target;
   for (auto _ : state) {

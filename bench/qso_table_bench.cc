@@ -21,11 +21,11 @@ std::vector<QsoResult> rows(std::size_t count, int variant) {
   for (std::size_t i = 0; i < count; ++i) {
     const bool busted = (i + static_cast<std::size_t>(variant)) % 17 == 0;
     // Each variant is another run: its calls differ from the first row on.
-    results.push_back({.call = {.text = "K" + std::to_string(i + static_cast<std::size_t>(variant)) + "ABC",
-                                .correct = !busted},
-                       .exchange = {.text = std::to_string(1000 + i), .correct = true},
-                       .time = "00:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50),
-                       .corrections = busted ? "K" + std::to_string(i) + "ABD" : ""});
+    results.push_back(
+        {.call = {.text = "K" + std::to_string(i + static_cast<std::size_t>(variant)) + "ABC", .correct = !busted},
+         .exchange = {.text = std::to_string(1000 + i), .correct = true},
+         .time = "00:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50),
+         .corrections = busted ? "K" + std::to_string(i) + "ABD" : ""});
   }
   return results;
 }

@@ -15,8 +15,9 @@ std::string minutes() { return std::getenv("VOXTREL_BENCH_QUICK") != nullptr ? "
 
 void runSim(benchmark::State& state, const std::string& extra) {
   voxtrel::testing::TempDir scratch;
-  const std::string command = std::string(VOXTREL_SIM_PROGRAM) + " --difficulty advanced --question-seed 60 --minutes " +
-                              minutes() + extra + " --profile " + (scratch / "profile").string() + " >/dev/null";
+  const std::string command = std::string(VOXTREL_SIM_PROGRAM) +
+                              " --difficulty advanced --question-seed 60 --minutes " + minutes() + extra +
+                              " --profile " + (scratch / "profile").string() + " >/dev/null";
   for (auto _ : state) {
     const int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -8,7 +8,8 @@
 namespace {
 using namespace voxtrel::contest_run;
 using Builder = voxtrel::state_machine::StateMachineBuilder<SingleCallRunState, SingleCallRunEvent>;
-using Definition = voxtrel::state_machine::EventTransitionDefinition<SingleCallRunState, SingleCallRunEvent, HeAskForExchange>;
+using Definition =
+    voxtrel::state_machine::EventTransitionDefinition<SingleCallRunState, SingleCallRunEvent, HeAskForExchange>;
 
 void BM_ValidTransitionWithTwoListeners(benchmark::State& state) {
   int heard = 0;
@@ -16,7 +17,8 @@ void BM_ValidTransitionWithTwoListeners(benchmark::State& state) {
     b.initialState(std::make_shared<HeAskForExchange>("DL1ABC", "15", "DL1ABC", false));
     b.state<HeAskForExchange>([](Definition& on) {
       on.on<Retry>([](const auto& s, const auto&) {
-        return Definition::transitionTo(std::make_shared<HeAskForExchange>(s->call, s->exchange, s->submittedCall, true));
+        return Definition::transitionTo(
+            std::make_shared<HeAskForExchange>(s->call, s->exchange, s->submittedCall, true));
       });
     });
     b.onTransition([&](const SingleCallTransition&) { ++heard; });

@@ -28,8 +28,10 @@ std::optional<CrashOutcomeNotice> crashOutcomeNotice(logging::CrashReportOutcome
                                                      const std::optional<std::string>& issueUrl) {
   using logging::CrashReportOutcome;
   switch (outcome) {
-    case CrashReportOutcome::disabled: return std::nullopt;
-    case CrashReportOutcome::created: return CrashOutcomeNotice{"Crash report submitted", issueUrl, true, std::chrono::seconds(5)};
+    case CrashReportOutcome::disabled:
+      return std::nullopt;
+    case CrashReportOutcome::created:
+      return CrashOutcomeNotice{"Crash report submitted", issueUrl, true, std::chrono::seconds(5)};
     case CrashReportOutcome::duplicate:
       return CrashOutcomeNotice{"Crash report added to an existing issue", issueUrl, true, std::chrono::seconds(5)};
     case CrashReportOutcome::failed:
@@ -64,7 +66,8 @@ void CrashCapture::installUncaughtHandler() {
   });
 }
 
-logging::CrashReport CrashCapture::collect(std::exception_ptr error, std::optional<std::string> frameworkDetails) const {
+logging::CrashReport CrashCapture::collect(std::exception_ptr error,
+                                           std::optional<std::string> frameworkDetails) const {
   return {.error = error,
           .errorType = errorTypeName(error),
           .errorText = describeError(error),
@@ -144,7 +147,7 @@ void CrashCapture::_send(logging::CrashReport report) {
       logging::log().warn("crash report handler timed out", kCategory);
     }
   }(sending(_reporter, std::move(report)))
-      .detach();
+                                       .detach();
 }
 
 void CrashCapture::_showReportResult(logging::CrashReportOutcome outcome, const std::optional<std::string>& issueUrl) {

@@ -69,7 +69,8 @@ class CrashCapture {
   // The previous session's crash, when `marker` tells of one (see fatal_errors.h).
   void reportPreviousCrash(const std::filesystem::path& marker);
   // The report of `error` as crash capture collects it.
-  [[nodiscard]] logging::CrashReport collect(std::exception_ptr error, std::optional<std::string> frameworkDetails) const;
+  [[nodiscard]] logging::CrashReport collect(std::exception_ptr error,
+                                             std::optional<std::string> frameworkDetails) const;
 
   [[nodiscard]] bool isShowing() const { return _showing; }
   // Without a complete configuration "Send report" is not offered at all, rather than offered and failing.

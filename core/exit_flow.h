@@ -23,6 +23,7 @@ using ExitFailureReporter = std::function<void(const std::string& step, std::exc
 // Runs the steps strictly one after the other, each within its own limit. A step that fails or runs over
 // is reported and the rest go on; one that runs over is not cancelled, only no longer waited for. Never
 // fails.
-[[nodiscard]] platform::Task<void> runBoundedExitCleanup(std::vector<ExitCleanupStep> steps, ExitFailureReporter report);
+[[nodiscard]] platform::Task<void> runBoundedExitCleanup(std::vector<ExitCleanupStep> steps,
+                                                         ExitFailureReporter report);
 
 }  // namespace voxtrel

@@ -32,12 +32,18 @@ std::array<char, 64 * 1024> alternateStack;
 
 const char* signalName(int signal) {
   switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    default: return "SIGNAL";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    default:
+      return "SIGNAL";
   }
 }
 
@@ -133,8 +139,8 @@ void onTerminate() {
   terminating = true;
   const std::exception_ptr error = std::current_exception();
   const std::string trace = captureStackTrace();
-  logging::log().fatal("Unexpected termination", "crash", error ? std::optional<logging::LogError>(error) : std::nullopt,
-                       trace);
+  logging::log().fatal("Unexpected termination", "crash",
+                       error ? std::optional<logging::LogError>(error) : std::nullopt, trace);
   logging::log().flushNow();
   const std::string description = error ? describeError(error) : std::string("std::terminate without an exception");
   const int marker = ::open(markerPath, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0600);

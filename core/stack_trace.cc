@@ -23,7 +23,7 @@ backtrace_state* state() {
 std::string demangled(const char* name) {
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                        &std::free);
+                                                       &std::free);
   return status == 0 && readable ? std::string(readable.get()) : std::string(name);
 }
 

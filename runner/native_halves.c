@@ -7,7 +7,8 @@ static char* choose_save_file(void* data, const char* proposed_name) {
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_current_name(chooser, proposed_name);
   char* chosen = NULL;
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) chosen = gtk_file_chooser_get_filename(chooser);
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
+    chosen = gtk_file_chooser_get_filename(chooser);
   g_object_unref(dialog);
   return chosen;
 }
@@ -16,8 +17,8 @@ static gboolean work_area(void* data, GdkRectangle* area) {
   GtkWidget* window = GTK_WIDGET(data);
   GdkDisplay* display = gtk_widget_get_display(window);
   GdkWindow* surface = gtk_widget_get_window(window);
-  GdkMonitor* monitor = surface != NULL ? gdk_display_get_monitor_at_window(display, surface)
-                                        : gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor =
+      surface != NULL ? gdk_display_get_monitor_at_window(display, surface) : gdk_display_get_primary_monitor(display);
   if (monitor == NULL) monitor = gdk_display_get_monitor(display, 0);
   if (monitor == NULL) return FALSE;
   gdk_monitor_get_workarea(monitor, area);

@@ -13,9 +13,9 @@ namespace {
 void drawProgress(std::int64_t elapsed, std::int64_t total, std::size_t served) {
   constexpr int kWidth = 30;
   const int filled = total > 0 ? static_cast<int>(elapsed * kWidth / total) : kWidth;
-  std::fprintf(stderr, "\r[%-*s] %3lld:%02lld / %lld:00  callers %zu", kWidth, std::string(static_cast<std::size_t>(filled), '#').c_str(),
-               static_cast<long long>(elapsed / 60), static_cast<long long>(elapsed % 60),
-               static_cast<long long>(total / 60), served);
+  std::fprintf(stderr, "\r[%-*s] %3lld:%02lld / %lld:00  callers %zu", kWidth,
+               std::string(static_cast<std::size_t>(filled), '#').c_str(), static_cast<long long>(elapsed / 60),
+               static_cast<long long>(elapsed % 60), static_cast<long long>(total / 60), served);
   if (elapsed >= total) std::fputc('\n', stderr);
   std::fflush(stderr);
 }

@@ -53,7 +53,9 @@ std::string simUsage() {
          "run's review as one JSON line.\n"
          "\n"
          "The run:\n"
-         "  --contest ID            " + contests + " (default CQ-WPX)\n"
+         "  --contest ID            " +
+         contests +
+         " (default CQ-WPX)\n"
          "  --mode MODE             run, pileup or search-and-pounce (default run)\n"
          "  --difficulty LEVEL      beginner, standard or advanced (default standard)\n"
          "  --minutes N             length of the run, 1 to 120 (default 10)\n"
@@ -78,21 +80,28 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   using Setter = std::function<void(const std::string&)>;
   const std::map<std::string, Setter> withValue{
       {"--contest", [&](const std::string& v) { options.contestId = oneOf("--contest", v, contestIds()); }},
-      {"--mode", [&](const std::string& v) { options.modeId = oneOf("--mode", v, {"run", "pileup", "search-and-pounce"}); }},
+      {"--mode",
+       [&](const std::string& v) {
+         options.modeId = oneOf("--mode", v, {"run", "pileup", "search-and-pounce"});
+       }},
       {"--difficulty",
-       [&](const std::string& v) { options.difficultyId = oneOf("--difficulty", v, {"beginner", "standard", "advanced"}); }},
+       [&](const std::string& v) {
+         options.difficultyId = oneOf("--difficulty", v, {"beginner", "standard", "advanced"});
+       }},
       {"--minutes", [&](const std::string& v) { options.minutes = integerIn("--minutes", v, 1, 120); }},
       {"--station",
        [&](const std::string& v) {
-         if (v.empty() || v.size() > 12 ||
-             !std::all_of(v.begin(), v.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '/'; })) {
+         if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '/';
+             })) {
            throw OptionError("--station wants a callsign of letters, digits and '/', not \"" + v + "\"");
          }
          options.station = v;
          std::transform(options.station.begin(), options.station.end(), options.station.begin(),
                         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
        }},
-      {"--question-seed", [&](const std::string& v) { options.questionSeed = integerIn("--question-seed", v, 0, INT64_MAX); }},
+      {"--question-seed",
+       [&](const std::string& v) { options.questionSeed = integerIn("--question-seed", v, 0, INT64_MAX); }},
       {"--audio-seed", [&](const std::string& v) { options.audioSeed = integerIn("--audio-seed", v, 0, INT64_MAX); }},
       {"--copy-errors", [&](const std::string& v) { options.copyErrors = realIn("--copy-errors", v, 0.0, 1.0); }},
       {"--reaction-ms", [&](const std::string& v) { options.reactionMs = integerIn("--reaction-ms", v, 0, 10000); }},

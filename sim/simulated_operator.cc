@@ -28,12 +28,14 @@ std::string SimulatedOperator::_copy(const std::string& heard) {
   std::string copied = heard;
   for (char& c : copied) {
     if (_random.nextDouble() >= _habits.copyErrors) continue;
-    const std::string_view alphabet =
-        std::isdigit(static_cast<unsigned char>(c)) ? kDigits : (std::isalpha(static_cast<unsigned char>(c)) ? kLetters : "");
+    const std::string_view alphabet = std::isdigit(static_cast<unsigned char>(c))
+                                          ? kDigits
+                                          : (std::isalpha(static_cast<unsigned char>(c)) ? kLetters : "");
     if (alphabet.empty()) continue;
     // Any other character of the same kind.
     const auto offset = 1 + _random.nextBelow(static_cast<std::uint32_t>(alphabet.size() - 1));
-    const auto at = (alphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))) + offset) % alphabet.size();
+    const auto at =
+        (alphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))) + offset) % alphabet.size();
     c = alphabet[at];
   }
   return copied;
@@ -45,7 +47,8 @@ void SimulatedOperator::observe() {
   if (state == _handled || !_player.isIdle()) return;
   const QsoStateKind kind = state->kind();
   const bool callWanted = kind == QsoStateKind::waitingSubmitCall || kind == QsoStateKind::spListeningCq;
-  const bool exchangeWanted = kind == QsoStateKind::waitingSubmitMyExchange || kind == QsoStateKind::spWaitingHisExchange;
+  const bool exchangeWanted =
+      kind == QsoStateKind::waitingSubmitMyExchange || kind == QsoStateKind::spWaitingHisExchange;
   if (!callWanted && !exchangeWanted) return;
   _handled = state;
 

@@ -92,7 +92,8 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
 
   auto store = settings::openSettingsStore(directories.applicationConfig());
   settings::AppSettings settings(*store);
-  for (const auto& key : settings.keysReadAsDefault()) _warn("setting " + key + " could not be read and uses its default");
+  for (const auto& key : settings.keysReadAsDefault())
+    _warn("setting " + key + " could not be read and uses its default");
   db::DatabaseLocator databaseLocator(directories);
   db::AppDatabase database([&databaseLocator] { return databaseLocator.ensureDatabaseReady(); });
   dxcc::DxccManager dxcc(database);
@@ -117,7 +118,8 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
         error = std::current_exception();
       }
       finished = true;
-    }(std::move(task), done, failure).detach();
+    }(std::move(task), done, failure)
+                                                                                     .detach();
     settle(loop);
     while (!done) {
       if (!loop.advanceToNextTimer()) throw std::runtime_error("a start-up step never finished");

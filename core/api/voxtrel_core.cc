@@ -46,7 +46,8 @@ class NativeWindowControl final : public platform::WindowControl {
   void centre() override {
     GdkRectangle area{};
     if (!_screen || !_screen->work_area(_screen->data, &area)) throw std::runtime_error("the work area is unknown");
-    _half.move(_half.data, area.x + std::max(0, (area.width - _width) / 2), area.y + std::max(0, (area.height - _height) / 2));
+    _half.move(_half.data, area.x + std::max(0, (area.width - _width) / 2),
+               area.y + std::max(0, (area.height - _height) / 2));
   }
   void show() override { _half.show(_half.data); }
   void focus() override { _half.focus(_half.data); }

@@ -36,8 +36,9 @@ std::string obtainAccentByDxccId(std::int64_t dxccId) {
   if (contains({339, 177, 192}, dxccId)) return "JP";
   if (contains({54, 126, 15, 288, 27, 130, 292}, dxccId)) return "RU";
   if (contains({223, 279, 294, 265, 114, 122, 106, 150, 35, 38, 147, 189, 170, 34, 133, 1}, dxccId)) return "UK";
-  if (contains({324, 11, 142, 372, 305, 315, 159, 3, 369, 306, 387, 293, 299, 46, 381, 327, 375, 345, 511, 312, 143, 309},
-               dxccId)) {
+  if (contains(
+          {324, 11, 142, 372, 305, 315, 159, 3, 369, 306, 387, 293, 299, 46, 381, 327, 375, 345, 511, 312, 143, 309},
+          dxccId)) {
     return "IN";
   }
   return "US";
@@ -68,7 +69,8 @@ int AudioLoader::_obtainRandomPhonicType(std::string_view character) {
   return (_sessionRandom != nullptr ? *_sessionRandom : _unseeded).nextPhonicType(n);
 }
 
-std::string AudioLoader::_obtainPhonicDirByType(std::string_view voiceSet, std::string_view character, PhonicType type) {
+std::string AudioLoader::_obtainPhonicDirByType(std::string_view voiceSet, std::string_view character,
+                                                PhonicType type) {
   if (voiceSet == kGlobal || type == PhonicType::standard) return "ICAO";
   if (type == PhonicType::location) return "Location";
   static constexpr std::array<const char*, 3> kStyles{"ICAO", "Location", "Alphabet"};

@@ -79,7 +79,8 @@ class AudioPlayer {
   void _fadeBed(std::chrono::milliseconds duration, double volume) noexcept;
   static void _stopAndDispose(AudioSegment& segment, bool stop) noexcept;
   static platform::Task<void> _stopBed(AudioEngine& engine);
-  static platform::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm, double volume);
+  static platform::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm,
+                                        double volume);
 
   AudioEngine& _engine;
   std::deque<PendingSegment> _queue;

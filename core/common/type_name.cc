@@ -10,7 +10,7 @@ namespace voxtrel {
 std::string qualifiedTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                         &std::free);
+                                                       &std::free);
   return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
 }
 

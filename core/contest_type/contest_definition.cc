@@ -127,9 +127,8 @@ const ContestDefinition& jidxSsbDefinition() {
 }
 
 const std::vector<const ContestDefinition*>& ContestRegistry::all() {
-  static const std::vector<const ContestDefinition*> definitions{&cqWpxDefinition(), &cqWwSsbDefinition(),
-                                                                 &arrlDxDefinition(), &iaruHfDefinition(),
-                                                                 &jidxSsbDefinition()};
+  static const std::vector<const ContestDefinition*> definitions{
+      &cqWpxDefinition(), &cqWwSsbDefinition(), &arrlDxDefinition(), &iaruHfDefinition(), &jidxSsbDefinition()};
   return definitions;
 }
 

@@ -12,16 +12,14 @@ NumericContestType::NumericContestType(Parameters parameters, const dxcc::DxccMa
       _builder(std::move(parameters.plan), std::move(config), stationCallsign, dxccManager, parameters.audioPadWidth) {}
 
 std::unique_ptr<ContestType> buildContestType(const ContestDefinition& definition, const dxcc::DxccManager& dxccManager,
-                                              const std::string& stationCallsign,
-                                              const StationExchangeConfig& config) {
+                                              const std::string& stationCallsign, const StationExchangeConfig& config) {
   if (!definition.isNumeric()) return std::make_unique<CqWpxContestType>(dxccManager, stationCallsign, config);
   NumericContestType::Parameters parameters{
       .allowPattern = std::string(definition.exchangeInputPattern()),
       .audioPadWidth = definition.audioPadWidth(),
       .plan = definition.myExchangePlan(dxccManager, stationCallsign),
-      .points = [&definition](const db::QsoTableData& qso, const dxcc::DxccManager& dxcc, const std::string& station) {
-        return definition.pointsFor(qso, dxcc, station);
-      },
+      .points = [&definition](const db::QsoTableData& qso, const dxcc::DxccManager& dxcc,
+                              const std::string& station) { return definition.pointsFor(qso, dxcc, station); },
       .generator = definition.exchangeGenerator()};
   return std::make_unique<NumericContestType>(std::move(parameters), dxccManager, stationCallsign, config);
 }

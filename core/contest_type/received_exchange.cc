@@ -171,7 +171,8 @@ std::string receivedArrlDx(const ExchangeRequest& request) {
 std::string receivedJidx(const ExchangeRequest& request) {
   if (isJapanDxcc(request.dxccManager.findCallsignDxccId(request.callerCallsign))) {
     const auto prefectures = jidxPrefecturesFor(request.callerCallsign);
-    return std::to_string(prefectures[static_cast<std::size_t>(detail::_pick(request.random, static_cast<int>(prefectures.size())))]);
+    return std::to_string(
+        prefectures[static_cast<std::size_t>(detail::_pick(request.random, static_cast<int>(prefectures.size())))]);
   }
   return receivedCqZone(request);
 }

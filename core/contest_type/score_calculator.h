@@ -35,12 +35,13 @@ class ScoreCalculator {
  public:
   virtual ~ScoreCalculator() = default;
   [[nodiscard]] virtual ScoreData calculateScore(const std::vector<db::QsoTableData>& qsos) const = 0;
-  [[nodiscard]] virtual std::shared_ptr<const CorrectnessType> calculateCorrectness(const db::QsoTableData& qso) const = 0;
+  [[nodiscard]] virtual std::shared_ptr<const CorrectnessType> calculateCorrectness(
+      const db::QsoTableData& qso) const = 0;
 };
 
 // The points a QSO earns in a numeric contest (a definition's `pointsFor`).
-using PointsFunction =
-    std::function<int(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager, const std::string& stationCallsign)>;
+using PointsFunction = std::function<int(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager,
+                                         const std::string& stationCallsign)>;
 
 // The four numeric-exchange contests: entity and exchange multipliers, the contest's points.
 class NumericScoreCalculator final : public ScoreCalculator {

@@ -20,14 +20,24 @@ bool allDigits(std::string_view text) {
 }  // namespace
 
 StationExchangeField cqZoneField() {
-  return StationExchangeField{.key = "cqZone", .label = "CQ Zone", .numeric = true, .min = 1, .max = 40, .padWidth = 2,
+  return StationExchangeField{.key = "cqZone",
+                              .label = "CQ Zone",
+                              .numeric = true,
+                              .min = 1,
+                              .max = 40,
+                              .padWidth = 2,
                               .defaultValue = [](const std::string& callsign, const dxcc::DxccManager& dxcc) {
                                 return zoneText(dxcc.findCallsignCqZone(callsign));
                               }};
 }
 
 StationExchangeField ituZoneField() {
-  return StationExchangeField{.key = "ituZone", .label = "ITU Zone", .numeric = true, .min = 1, .max = 90, .padWidth = 2,
+  return StationExchangeField{.key = "ituZone",
+                              .label = "ITU Zone",
+                              .numeric = true,
+                              .min = 1,
+                              .max = 90,
+                              .padWidth = 2,
                               .defaultValue = [](const std::string& callsign, const dxcc::DxccManager& dxcc) {
                                 return zoneText(dxcc.findCallsignItuZone(callsign));
                               }};

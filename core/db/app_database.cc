@@ -76,8 +76,8 @@ std::vector<Row> readAll(SQLite::Statement& query, Reader read) {
 }
 
 std::vector<QsoTableData> selectQsos(SQLite::Database& database, const std::string& orderBy, const std::string& runId) {
-  SQLite::Statement query(database,
-                          std::string("SELECT ") + kQsoColumns + " FROM qso_table WHERE run_id = ? ORDER BY " + orderBy);
+  SQLite::Statement query(
+      database, std::string("SELECT ") + kQsoColumns + " FROM qso_table WHERE run_id = ? ORDER BY " + orderBy);
   query.bind(1, runId);
   return readAll<QsoTableData>(query, readQso);
 }
@@ -166,8 +166,8 @@ struct AppDatabase::Shared {
       // reading does not show). A run must never stop over its history: it goes on in memory.
       logging::log().error("database could not be opened, using an in-memory database", kCategory,
                            {.error = failure, .fields = {{"path", path->string()}}});
-      shared->fallbackWarning = "History is kept only until Voxtrel closes: the database " + path->string() +
-                                " could not be opened.";
+      shared->fallbackWarning =
+          "History is kept only until Voxtrel closes: the database " + path->string() + " could not be opened.";
       path.reset();
       auto inMemory = [] { return connect(std::nullopt); };
       connection = co_await platform::onWorker(shared->worker, std::move(inMemory));
@@ -208,7 +208,8 @@ struct AppDatabase::Shared {
         auto rows = co_await run(shared, std::move(select));
         if (entry->active) watcher.listener(rows);
       } catch (const std::exception& error) {
-        logging::log().error("watched QSO query failed", kCategory, {.error = error, .fields = {{"runId", watcher.runId}}});
+        logging::log().error("watched QSO query failed", kCategory,
+                             {.error = error, .fields = {{"runId", watcher.runId}}});
       }
     } while (watcher.changedMeanwhile && entry->active);
     watcher.refreshing = false;
@@ -218,8 +219,8 @@ struct AppDatabase::Shared {
 AppDatabase::AppDatabase(std::function<platform::Task<DatabaseBootstrap>()> locate)
     : _shared(std::make_shared<Shared>()) {
   _shared->locate = std::move(locate);
-  _shared->opened = std::make_unique<platform::SharedResult<void>>(
-      [weak = std::weak_ptr<Shared>(_shared)]() -> platform::Task<void> {
+  _shared->opened =
+      std::make_unique<platform::SharedResult<void>>([weak = std::weak_ptr<Shared>(_shared)]() -> platform::Task<void> {
         auto shared = weak.lock();
         if (!shared) throw std::runtime_error("The database was closed");
         co_await Shared::open(shared);
@@ -310,8 +311,8 @@ platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> ro
 
 platform::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
-    SQLite::Statement query(database, std::string("SELECT ") + kEventColumns +
-                                          " FROM event_log_table WHERE run_id = ? ORDER BY id ASC");
+    SQLite::Statement query(
+        database, std::string("SELECT ") + kEventColumns + " FROM event_log_table WHERE run_id = ? ORDER BY id ASC");
     query.bind(1, runId);
     return readAll<EventLogTableData>(query, readEvent);
   };

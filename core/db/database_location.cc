@@ -101,13 +101,15 @@ DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
   for (std::size_t i = 0; i < roots.size(); ++i) {
     const fs::path folder = roots[i] / "db";
     if (!prepareDirectory(folder)) {
-      findings.push_back({logging::LogLevel::warning, "database directory unavailable", logging::describeDirectory(folder)});
+      findings.push_back(
+          {logging::LogLevel::warning, "database directory unavailable", logging::describeDirectory(folder)});
       continue;
     }
     const fs::path databasePath = folder / kDatabaseFileName;
     if (const auto unusable = probeDatabaseFile(databasePath)) {
       if (unusable->kind == UnusableDatabase::Kind::inaccessible) {
-        findings.push_back({logging::LogLevel::warning, "database file inaccessible, trying the next folder",
+        findings.push_back({logging::LogLevel::warning,
+                            "database file inaccessible, trying the next folder",
                             {{"path", databasePath.string()}, {"reason", unusable->reason}}});
         warningLines.push_back("The history database " + databasePath.string() + " " + unusable->reason +
                                "; it was left untouched.");
@@ -115,8 +117,10 @@ DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
       }
       // Kept under a name that says what it is, so the history can live where it belongs.
       const auto aside = moveUnusableFileAside(databasePath);
-      findings.push_back({logging::LogLevel::warning, "database file unusable, moved aside",
-                          {{"path", databasePath.string()}, {"reason", unusable->reason}, {"moved_to", optionalPath(aside)}}});
+      findings.push_back(
+          {logging::LogLevel::warning,
+           "database file unusable, moved aside",
+           {{"path", databasePath.string()}, {"reason", unusable->reason}, {"moved_to", optionalPath(aside)}}});
       if (!aside) {
         warningLines.push_back("The file " + databasePath.string() + " is not a usable Voxtrel database (" +
                                unusable->reason + "); it was left untouched.");
@@ -127,19 +131,22 @@ DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
     }
     const Migration migration = _migrateLegacyDatabase(databasePath);
     if (migration.error) {
-      findings.push_back({logging::LogLevel::warning, "legacy database migration failed",
+      findings.push_back({logging::LogLevel::warning,
+                          "legacy database migration failed",
                           {{"from", migration.legacyPath ? migration.legacyPath->string() : std::string()},
                            {"to", databasePath.string()},
                            {"error", *migration.error}}});
     } else if (migration.legacyPath) {
-      findings.push_back({logging::LogLevel::info, "legacy database migrated",
+      findings.push_back({logging::LogLevel::info,
+                          "legacy database migrated",
                           {{"from", migration.legacyPath->string()}, {"to", databasePath.string()}}});
     }
     if (i > 0) warningLines.push_back("History is stored in a fallback folder: " + folder.string());
     if (migration.error) warningLines.push_back("Could not migrate the existing history: " + *migration.error);
     std::optional<std::string> warning;
     if (!warningLines.empty()) warning = joinLines(warningLines);
-    findings.push_back({logging::LogLevel::info, "database directory resolved",
+    findings.push_back({logging::LogLevel::info,
+                        "database directory resolved",
                         {{"db_dir", folder.string()},
                          {"fallback_index", static_cast<std::int64_t>(i)},
                          {"migrated_from", optionalPath(migration.legacyPath)},
@@ -153,7 +160,8 @@ DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
   }
   logging::LogValue::List rootList;
   for (const auto& root : roots) rootList.emplace_back(root.string());
-  findings.push_back({logging::LogLevel::error, "no writable database directory, using an in-memory database",
+  findings.push_back({logging::LogLevel::error,
+                      "no writable database directory, using an in-memory database",
                       {{"roots", std::move(rootList)}}});
   warningLines.push_back(kInMemoryWarning);
   prepared.bootstrap = DatabaseBootstrap{.fallbackIndex = -1, .warning = joinLines(warningLines)};

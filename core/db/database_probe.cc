@@ -45,8 +45,8 @@ std::optional<UnusableDatabase> probeSchema(const fs::path& path) {
   SQLite::Database database(immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
   const int version = database.execAndGet("PRAGMA user_version").getInt();
   if (version > kSchemaVersion) {
-    return UnusableDatabase{Kind::unusable, "written by a newer version of Voxtrel (schema version " +
-                                                std::to_string(version) + ")"};
+    return UnusableDatabase{Kind::unusable,
+                            "written by a newer version of Voxtrel (schema version " + std::to_string(version) + ")"};
   }
   std::set<std::string> tables;
   SQLite::Statement names(database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");

@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kCategory = "dxcc";
 
 db::PrefixTableData toTableRow(const PrefixRow& row) {
-  return db::PrefixTableData{.call = row.call, .dxccId = row.dxccId, .continent = row.continent, .cqz = row.cqz,
-                             .ituz = row.ituz};
+  return db::PrefixTableData{
+      .call = row.call, .dxccId = row.dxccId, .continent = row.continent, .cqz = row.cqz, .ituz = row.ituz};
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ std::vector<std::string> AppLogPrinter::log(const LogRecord& record) const {
     std::size_t start = 0;
     for (;;) {
       std::size_t end = trace.find('\n', start);
-      std::string_view piece = trace.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      std::string_view piece =
+          trace.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
       lines.push_back(std::string(kTraceIndent) + std::string(piece));
       if (end == std::string_view::npos) break;
       start = end + 1;

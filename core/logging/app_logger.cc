@@ -162,9 +162,7 @@ void installLogger(std::unique_ptr<AppLogger> logger) {
   global.owned.push_back(std::move(logger));
 }
 
-ScopedLoggerOverride::ScopedLoggerOverride(AppLogger& logger) : _previous(&log()) {
-  globalLogger().current = &logger;
-}
+ScopedLoggerOverride::ScopedLoggerOverride(AppLogger& logger) : _previous(&log()) { globalLogger().current = &logger; }
 
 ScopedLoggerOverride::~ScopedLoggerOverride() { globalLogger().current = _previous; }
 

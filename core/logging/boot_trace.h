@@ -23,7 +23,8 @@ class BootTrace {
     const auto started = platform::mainLoop().monotonicNow();
     log().info(prefix + " start", "boot");
     const auto elapsed = [started] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(platform::mainLoop().monotonicNow() - started).count();
+      return std::chrono::duration_cast<std::chrono::milliseconds>(platform::mainLoop().monotonicNow() - started)
+          .count();
     };
     std::exception_ptr failure;
     try {

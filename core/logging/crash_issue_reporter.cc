@@ -92,17 +92,17 @@ platform::Task<void> CrashIssueReporter::_appendComment(std::int64_t number, con
   co_await _request("POST", _issuesPath() + "/" + std::to_string(number) + "/comments", request.dump());
 }
 
-platform::Task<json> CrashIssueReporter::_request(std::string method, std::string path, std::optional<std::string> body) {
-  platform::HttpRequest request{
-      .method = std::move(method),
-      .url = _settings.apiHost + path,
-      .headers = {{"authorization", "Bearer " + _settings.token},
-                  {"user-agent", "voxtrel-crash-reporter"},
-                  {"accept", "application/vnd.github+json"},
-                  {"content-type", "application/json; charset=utf-8"},
-                  {"X-GitHub-Api-Version", "2022-11-28"}},
-      .body = std::move(body),
-      .caFile = _settings.caFile};
+platform::Task<json> CrashIssueReporter::_request(std::string method, std::string path,
+                                                  std::optional<std::string> body) {
+  platform::HttpRequest request{.method = std::move(method),
+                                .url = _settings.apiHost + path,
+                                .headers = {{"authorization", "Bearer " + _settings.token},
+                                            {"user-agent", "voxtrel-crash-reporter"},
+                                            {"accept", "application/vnd.github+json"},
+                                            {"content-type", "application/json; charset=utf-8"},
+                                            {"X-GitHub-Api-Version", "2022-11-28"}},
+                                .body = std::move(body),
+                                .caFile = _settings.caFile};
   const std::string url = request.url;
   const platform::HttpResponse response = co_await _http.send(std::move(request));
   if (response.status < 200 || response.status > 299) {

@@ -11,9 +11,8 @@
 
 namespace voxtrel::logging {
 std::vector<std::string> currentSessionLines(const std::vector<std::string>& lines) {
-  const auto header = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-    return line.starts_with("# app=");
-  });
+  const auto header =
+      std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return line.starts_with("# app="); });
   if (header == lines.rend()) return lines;
   auto first = header.base();  // the line after "# app="
   while (first != lines.end() && first->starts_with("# ")) ++first;

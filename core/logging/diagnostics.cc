@@ -51,7 +51,8 @@ platform::Task<void> Diagnostics::copyDiagnosticSummary(std::weak_ptr<platform::
   const DiagnosticSummaryOptions defaults;
   const std::string summary = co_await diagnosticSummary(defaults);
   _clipboard.setText(summary);
-  if (const auto shown = shownScreen(screen)) shown->showNotice("Diagnostics copied", platform::NoticeKind::success, 2s);
+  if (const auto shown = shownScreen(screen))
+    shown->showNotice("Diagnostics copied", platform::NoticeKind::success, 2s);
 }
 
 platform::Task<void> Diagnostics::exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen) {
@@ -64,7 +65,8 @@ platform::Task<void> Diagnostics::exportDiagnosticArchive(std::weak_ptr<platform
     }
   } catch (const std::exception& error) {
     log().error("log export failed", "crash", {.error = error, .stackTrace = stackTraceOf(error)});
-    if (const auto shown = shownScreen(screen)) shown->showNotice("Log export failed", platform::NoticeKind::warning, 4s);
+    if (const auto shown = shownScreen(screen))
+      shown->showNotice("Log export failed", platform::NoticeKind::warning, 4s);
   }
 }
 

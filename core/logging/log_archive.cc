@@ -28,7 +28,6 @@ using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
   throw LogArchiveError(what + ": " + zip_strerror(archive));
 }
 
-
 void addEntry(zip_t* archive, const std::string& name, const std::string& bytes, std::time_t now) {
   // The bytes stay alive in the caller until the archive is closed; libzip reads them then.
   zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);

@@ -13,8 +13,8 @@ namespace voxtrel::logging {
 // install the file-backed logger and the uncaught-error handler that logs, then trace the steps
 // "log_ready", "platform", "runtime_env_probe" and "storage_probe" on the program's one boot trace,
 // which the boot sequence then goes on numbering.
-[[nodiscard]] platform::Task<void> bootstrapLogging(const platform::Directories& directories,
-                                                    platform::EventLoop& loop, BootTrace& trace);
+[[nodiscard]] platform::Task<void> bootstrapLogging(const platform::Directories& directories, platform::EventLoop& loop,
+                                                    BootTrace& trace);
 
 // Logs the shared libraries that sit beside the executable.
 void probeRuntimeEnvironment(const platform::Directories& directories);

@@ -26,8 +26,8 @@ class LogValue {
   LogValue(std::nullptr_t) : _value(nullptr) {}
   LogValue(bool value) : _value(value) {}
   template <std::integral Integer>
-    requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>)
-  LogValue(Integer value) : _value(static_cast<std::int64_t>(value)) {}
+  requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>) LogValue(Integer value)
+      : _value(static_cast<std::int64_t>(value)) {}
   LogValue(double value) : _value(value) {}
   LogValue(float value) : _value(static_cast<double>(value)) {}
   LogValue(std::string value) : _value(std::move(value)) {}

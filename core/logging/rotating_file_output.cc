@@ -62,7 +62,8 @@ bool RotatingFileOutput::_open() {
     reportOutputFailure("cannot open the log file: ", "not a regular file");
     return false;
   }
-  const int file = ::open(currentFile().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const int file =
+      ::open(currentFile().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (file < 0) {
     reportOutputFailure("cannot open the log file: ", errnoText());
     return false;

@@ -41,7 +41,8 @@ std::vector<std::string> buildSessionHeader(const LogLocation& location) {
       "tz=" + system.timeZone,
       "exe=" + redactPath(executablePath()),
       "cwd=" + redactPath(workingDirectory.string()),
-      "log_dir=" + redactPath(location.directory.string()) + " fallback_index=" + std::to_string(location.fallbackIndex),
+      "log_dir=" + redactPath(location.directory.string()) +
+          " fallback_index=" + std::to_string(location.fallbackIndex),
   };
   session() = LogSession{lines, location};
   return lines;

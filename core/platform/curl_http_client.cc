@@ -43,7 +43,8 @@ HttpResponse perform(const HttpRequest& request) {
   struct curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
-  Transfer transfer{.headLimit = request.headLimit, .bodyLimit = request.bodyLimit, .connectLimit = request.connectLimit};
+  Transfer transfer{
+      .headLimit = request.headLimit, .bodyLimit = request.bodyLimit, .connectLimit = request.connectLimit};
   CURL* handle = curl.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");

@@ -147,7 +147,8 @@ JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& 
           }
         }
       } else {
-        unreadable(in.bad() ? "cannot be read" : "not a JSON object of at most " + std::to_string(kMaxJsonDepth) + " levels");
+        unreadable(in.bad() ? "cannot be read"
+                            : "not a JSON object of at most " + std::to_string(kMaxJsonDepth) + " levels");
       }
     }
   }

@@ -13,10 +13,29 @@ enum class KeyAction { down, up, repeat, focusLost };
 
 // The keys the program gives a meaning to, whatever the keyboard layout; everything else is `other`.
 enum class LogicalKey {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  enter, escape, space, semicolon, tab,
-  letter, digit,
-  shift, control, alt, super,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  enter,
+  escape,
+  space,
+  semicolon,
+  tab,
+  letter,
+  digit,
+  shift,
+  control,
+  alt,
+  super,
   other,
 };
 

@@ -15,12 +15,12 @@ struct PackageInfo {
 
 // What the session header says about the machine.
 struct SystemInfo {
-  std::string runtimeVersion;    // the C++ runtime: the compiler's version word
-  std::string osVersion;         // the distribution and kernel
-  std::string architecture;      // linux_x64, linux_arm64, …
+  std::string runtimeVersion;  // the C++ runtime: the compiler's version word
+  std::string osVersion;       // the distribution and kernel
+  std::string architecture;    // linux_x64, linux_arm64, …
   unsigned processors = 1;
   std::string locale;
-  std::string timeZone;          // the abbreviation in force now, such as CET
+  std::string timeZone;  // the abbreviation in force now, such as CET
 };
 
 [[nodiscard]] SystemInfo systemInfo();

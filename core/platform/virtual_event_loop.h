@@ -40,8 +40,7 @@ class VirtualEventLoop final : public EventLoop {
   bool advanceToNextTimer();
   // Drains, then blocks (on real time) for posts from other threads until `done` holds or the real-time
   // limit passes. Used to wait for worker threads, never for timers. Returns whether `done` held.
-  bool runUntil(const std::function<bool()>& done,
-                std::chrono::milliseconds realTimeLimit = std::chrono::seconds(10));
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit = std::chrono::seconds(10));
 
   // As runUntil, but asks `done` after every turn of the loop (the callbacks posted before it, then the
   // wakeups and a timer due now), so that a test can act in the very turn after something happened, before

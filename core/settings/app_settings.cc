@@ -105,8 +105,9 @@ void AppSettings::_reportWrongKind(std::string_view key, const platform::Prefere
                                    const char* expected) const {
   if (!_reportedWrongKinds.emplace(key).second) return;
   // The kinds, never the value: a hand-edited file may hold anything.
-  logging::log().warn("setting of the wrong kind read as its default", "settings",
-                      {.fields = {{"key", std::string(key)}, {"stored", storedKindName(stored)}, {"expected", expected}}});
+  logging::log().warn(
+      "setting of the wrong kind read as its default", "settings",
+      {.fields = {{"key", std::string(key)}, {"stored", storedKindName(stored)}, {"expected", expected}}});
 }
 
 std::vector<std::string> AppSettings::keysReadAsDefault() const {

@@ -156,7 +156,8 @@ class StateMachineBuilder {
 
   std::unique_ptr<Machine> _build() {
     if (!_initialState) throw std::logic_error("No initial state specified");
-    return std::unique_ptr<Machine>(new Machine(std::move(_initialState), std::move(_definitions), std::move(_listeners)));
+    return std::unique_ptr<Machine>(
+        new Machine(std::move(_initialState), std::move(_definitions), std::move(_listeners)));
   }
 
   typename Machine::StatePtr _initialState;

@@ -19,8 +19,10 @@ std::string oneDecimal(double value) {
 }
 
 std::optional<std::string> endReasonLine(std::string_view endReason) {
-  if (endReason == AnswerSourceExhausted::kReplayCompleted) return "Replay completed. All recorded answers have been replayed.";
-  if (endReason == AnswerSourceExhausted::kPoolExhausted) return "Training completed. All available stations have been used.";
+  if (endReason == AnswerSourceExhausted::kReplayCompleted)
+    return "Replay completed. All recorded answers have been replayed.";
+  if (endReason == AnswerSourceExhausted::kPoolExhausted)
+    return "Training completed. All available stations have been used.";
   return std::nullopt;
 }
 
@@ -44,11 +46,11 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   const auto& run = review.metadata;
   const std::string accuracy = oneDecimal(accuracyPercent(review));
   // Local time, to the minute: how a person finds yesterday's run.
-  const std::string when = formatLocalTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt),
-                                           "%Y-%m-%d %H:%M");
+  const std::string when = formatLocalTime(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt), "%Y-%m-%d %H:%M");
   return {.title = when + " · " + run.contestName + " · " + run.modeId,
-          .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " + oneDecimal(review.qsosPerHour()) +
-                      "/h · seed " + std::to_string(run.questionSeed),
+          .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " +
+                      oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed),
           .trailing = std::to_string(review.score) + " pts",
           .spokenLabel = when + ", " + run.contestName + ", " + accuracy + " percent accuracy"};
 }

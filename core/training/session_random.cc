@@ -50,9 +50,13 @@ SessionRandom::SessionRandom(std::int64_t seed)
       _phonic(static_cast<std::uint64_t>(_derive(seed, "phonic"))),
       _audio(static_cast<std::uint64_t>(_derive(seed, "audio"))) {}
 
-int SessionRandom::nextCallsignIndex(int n) { return static_cast<int>(_callsign.nextBelow(static_cast<std::uint32_t>(n))); }
+int SessionRandom::nextCallsignIndex(int n) {
+  return static_cast<int>(_callsign.nextBelow(static_cast<std::uint32_t>(n)));
+}
 
-int SessionRandom::nextExchange(int n) { return static_cast<int>(_exchange.nextBelow(static_cast<std::uint32_t>(n))) + 1; }
+int SessionRandom::nextExchange(int n) {
+  return static_cast<int>(_exchange.nextBelow(static_cast<std::uint32_t>(n))) + 1;
+}
 
 int SessionRandom::nextPhonicType(int n) { return static_cast<int>(_phonic.nextBelow(static_cast<std::uint32_t>(n))); }
 

@@ -11,7 +11,7 @@ enum class TrainingMode { run, searchAndPounce, pileup };
 
 struct TrainingModeInfo {
   TrainingMode value;
-  std::string_view id;  // stored
+  std::string_view id;     // stored
   std::string_view label;  // shown
 };
 

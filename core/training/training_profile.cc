@@ -44,7 +44,8 @@ audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
     audio::setSample(out, k, audio::clampToSample((audio::sampleAt(out, k) * g + h) * _profile.volume));
   }
   if (p.fadingRateHz > 0.0) {
-    _fadingPhase = std::fmod(_fadingPhase + static_cast<double>(count) / audio::kSampleRate * w, 2.0 * std::numbers::pi);
+    _fadingPhase =
+        std::fmod(_fadingPhase + static_cast<double>(count) / audio::kSampleRate * w, 2.0 * std::numbers::pi);
   }
   return out;
 }

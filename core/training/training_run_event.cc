@@ -41,7 +41,8 @@ TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
   if (const auto pileup = json.find("pileupCallsigns"); pileup != json.end()) {
     if (!pileup->is_array()) throw RecordFormatError("Event key \"pileupCallsigns\" has the wrong type");
     for (const auto& callsign : *pileup) {
-      if (!callsign.is_string()) throw RecordFormatError("Event key \"pileupCallsigns\" holds a value that is not text");
+      if (!callsign.is_string())
+        throw RecordFormatError("Event key \"pileupCallsigns\" holds a value that is not text");
       event.pileupCallsigns.push_back(callsign.get<std::string>());
     }
   }

@@ -14,9 +14,8 @@ constexpr int kTextWidthChars = 64;
 }  // namespace
 
 CrashReportPage::CrashReportPage(const logging::CrashReport& report, bool canSend, logging::Diagnostics& diagnostics,
-                                 NotificationHost& notifications, Gtk::Widget& covered,
-                                 std::function<void()> focusHome, std::function<void()> send,
-                                 std::function<void()> close)
+                                 NotificationHost& notifications, Gtk::Widget& covered, std::function<void()> focusHome,
+                                 std::function<void()> send, std::function<void()> close)
     : _diagnostics(diagnostics),
       _notices(std::make_shared<ScreenNoticesAdapter>(*this, notifications)),
       _layer(*this, covered, std::move(focusHome)) {

@@ -41,26 +41,36 @@ LogicalKey GtkKeyboardHook::logicalKey(guint keyval, char& character) {
   switch (keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return LogicalKey::enter;
-    case GDK_KEY_Escape: return LogicalKey::escape;
+    case GDK_KEY_ISO_Enter:
+      return LogicalKey::enter;
+    case GDK_KEY_Escape:
+      return LogicalKey::escape;
     case GDK_KEY_space:
-    case GDK_KEY_KP_Space: return LogicalKey::space;
-    case GDK_KEY_semicolon: return LogicalKey::semicolon;
+    case GDK_KEY_KP_Space:
+      return LogicalKey::space;
+    case GDK_KEY_semicolon:
+      return LogicalKey::semicolon;
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab:
-    case GDK_KEY_KP_Tab: return LogicalKey::tab;
+    case GDK_KEY_KP_Tab:
+      return LogicalKey::tab;
     case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return LogicalKey::shift;
+    case GDK_KEY_Shift_R:
+      return LogicalKey::shift;
     case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return LogicalKey::control;
+    case GDK_KEY_Control_R:
+      return LogicalKey::control;
     case GDK_KEY_Alt_L:
     case GDK_KEY_Alt_R:
     case GDK_KEY_Meta_L:
     case GDK_KEY_Meta_R:
-    case GDK_KEY_ISO_Level3_Shift: return LogicalKey::alt;
+    case GDK_KEY_ISO_Level3_Shift:
+      return LogicalKey::alt;
     case GDK_KEY_Super_L:
-    case GDK_KEY_Super_R: return LogicalKey::super;
-    default: break;
+    case GDK_KEY_Super_R:
+      return LogicalKey::super;
+    default:
+      break;
   }
   if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) {
     character = static_cast<char>('0' + (keyval - GDK_KEY_KP_0));
@@ -101,6 +111,5 @@ bool GtkKeyboardHook::_onFocusOut(GdkEventFocus*) {
   _listeners.notify(platform::KeyEvent{.action = KeyAction::focusLost});
   return false;
 }
-
 
 }  // namespace voxtrel::ui

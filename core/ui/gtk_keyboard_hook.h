@@ -19,7 +19,9 @@ class GtkKeyboardHook final : public platform::KeyboardHook {
   explicit GtkKeyboardHook(Gtk::Widget& view);
   ~GtkKeyboardHook() override;
 
-  [[nodiscard]] platform::Subscription listen(Listener listener) override { return _listeners.add(std::move(listener)); }
+  [[nodiscard]] platform::Subscription listen(Listener listener) override {
+    return _listeners.add(std::move(listener));
+  }
 
   // The meaning of a key, whatever the layout.
   [[nodiscard]] static platform::LogicalKey logicalKey(guint keyval, char& character);

@@ -13,8 +13,8 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 
 HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
                    logging::Diagnostics& diagnostics, platform::Clipboard& clipboard)
-    : _dataManager{services.audioLoader(), services.player(),    services.settings(), services.database(),
-                   services.callsigns(),   services.dxcc(),      _inputHandler},
+    : _dataManager{services.audioLoader(), services.player(), services.settings(), services.database(),
+                   services.callsigns(),   services.dxcc(),   _inputHandler},
       _contestManager(_dataManager, keyboard),
       _qsoTable(services.database(), _contestManager),
       _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager,

@@ -25,9 +25,8 @@ class ContestManagerTest : public voxtrel::testing::VirtualLoopTest {
   // Works callers until the run ends by itself.
   void workToTheEnd() {
     while (manager.isContestRunning()) {
-      if (!robot.waitUntil([&] {
-            return !manager.isContestRunning() || robot.ready(QsoStateKind::waitingSubmitCall);
-          })) {
+      if (!robot.waitUntil(
+              [&] { return !manager.isContestRunning() || robot.ready(QsoStateKind::waitingSubmitCall); })) {
         FAIL() << "the run neither ended nor waited for a call";
       }
       if (manager.isContestRunning()) robot.workCurrentCaller();
@@ -165,8 +164,9 @@ TEST_F(ContestManagerTest, SeedsComeFromPendingThenLockedThenTheClock) {
 }
 
 TEST_F(ContestManagerTest, APendingReplayIsConsumedEvenWhenItsLogCannotBeRead) {
-  voxtrel::testing::runTask(loop, robot.database->insertEvents({{.runId = "broken", .elapsedMs = 0,
-                                                                 .eventType = "answer", .payload = "not json"}}));
+  voxtrel::testing::runTask(loop,
+                            robot.database->insertEvents(
+                                {{.runId = "broken", .elapsedMs = 0, .eventType = "answer", .payload = "not json"}}));
   settings.setPendingReplayRunId("broken");
   robot.startContest();
   EXPECT_FALSE(settings.pendingReplayRunId());
@@ -190,7 +190,8 @@ TEST_F(ContestManagerTest, AnEmptyCallsignPoolRefusesTheStartButConsumesThePendi
   noCallers.add(callsign::CallsignLoader::kAssetPath, "  \n\n");
   callsign::CallsignLoader emptyPool(noCallers);
   voxtrel::testing::runTask(loop, emptyPool.loadCallsigns());
-  ContestDataManager data{robot.audioLoader, robot.player, settings, *robot.database, emptyPool, robot.dxcc, robot.input};
+  ContestDataManager data{robot.audioLoader, robot.player, settings,   *robot.database,
+                          emptyPool,         robot.dxcc,   robot.input};
   ContestManager refusing(data, robot.keyboard);
   platform::Subscription starts = refusing.isContestRunningStream().listen([&](bool) { ADD_FAILURE() << "published"; });
   settings.setPendingQuestionSeed(77);
@@ -260,7 +261,8 @@ TEST_F(ContestManagerTest, WhenSavedEndsOnceTheReviewAndEventLogAreWritten) {
   [](ContestManager& m, bool& done) -> platform::Task<void> {
     co_await m.whenSaved();
     done = true;
-  }(manager, saved).detach();
+  }(manager, saved)
+                                           .detach();
   EXPECT_FALSE(saved);
   ASSERT_TRUE(robot.waitUntil([&] { return saved; }, 5s));
   EXPECT_EQ(settings.sessionHistory().front().metadata.runId, run);
@@ -321,9 +323,9 @@ TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
 TEST_F(ContestManagerTest, RecentQsoTimesCountADuplicateOnceAtItsFirstTime) {
   robot.startContest();
   const std::string run = manager.currentRunId();
-  const std::vector<std::pair<std::int64_t, std::string>> qsos{
-      {10, "K1ABC"}, {20, "DL1XYZ"}, {30, "k1abc"}, {40, "JA1AA"}, {50, "VK2BB"},
-      {60, "G4CC"},  {70, "F5DD"},   {80, "K1ABC "}, {90, "OH1EE"}};
+  const std::vector<std::pair<std::int64_t, std::string>> qsos{{10, "K1ABC"}, {20, "DL1XYZ"}, {30, "k1abc"},
+                                                               {40, "JA1AA"}, {50, "VK2BB"},  {60, "G4CC"},
+                                                               {70, "F5DD"},  {80, "K1ABC "}, {90, "OH1EE"}};
   for (const auto& [time, call] : qsos) {
     voxtrel::testing::runTask(loop, robot.database->insertQso({.utcInSeconds = time, .runId = run, .callsign = call}));
   }

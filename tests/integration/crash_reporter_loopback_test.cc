@@ -37,15 +37,16 @@ class LoopbackTracker {
                                  " -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>/dev/null";
     if (std::system(makeCert.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
     const std::string portFile = (folder / "port").string();
-    std::vector<std::string> arguments{"/bin/sh", "-c",
-                                       "exec /usr/bin/python3 " VOXTREL_TESTS_DIR "/support/loopback_tracker.py " +
-                                           cert.string() + " " + key + " " + record.string() +
-                                           (pullRequestTitle ? " --pull-request-title '" + *pullRequestTitle + "'" : "") +
-                                           " > " + portFile};
+    std::vector<std::string> arguments{
+        "/bin/sh", "-c",
+        "exec /usr/bin/python3 " VOXTREL_TESTS_DIR "/support/loopback_tracker.py " + cert.string() + " " + key + " " +
+            record.string() + (pullRequestTitle ? " --pull-request-title '" + *pullRequestTitle + "'" : "") + " > " +
+            portFile};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) throw std::runtime_error("no tracker");
+    if (posix_spawn(&_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+      throw std::runtime_error("no tracker");
     for (int tries = 0; tries < 200 && port == 0; ++tries) {
       std::ifstream(portFile) >> port;
       if (port == 0) usleep(50'000);
@@ -76,8 +77,11 @@ class CrashReporterLoopbackTest : public voxtrel::testing::VirtualLoopTest {
 
   CrashIssueReporter reporter(const LoopbackTracker& tracker, std::string token = kToken) {
     return CrashIssueReporter(
-        CrashReporterSettings{.apiHost = "https://127.0.0.1:" + std::to_string(tracker.port), .owner = "voxtrel",
-                              .repository = "voxtrel", .token = std::move(token), .caFile = tracker.cert},
+        CrashReporterSettings{.apiHost = "https://127.0.0.1:" + std::to_string(tracker.port),
+                              .owner = "voxtrel",
+                              .repository = "voxtrel",
+                              .token = std::move(token),
+                              .caFile = tracker.cert},
         http, []() -> platform::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "0.1.0+1"}; },
         [this](CrashReportOutcome outcome, const std::optional<std::string>&) { outcomes.push_back(outcome); });
   }
@@ -137,8 +141,10 @@ TEST_F(CrashReporterLoopbackTest, ARefusedTokenFailsWithTheServicesAnswerAndAnUn
 
   // Without the test's certificate the server is a stranger, and nothing is sent to it.
   CrashIssueReporter untrusting(
-      CrashReporterSettings{.apiHost = "https://127.0.0.1:" + std::to_string(tracker.port), .owner = "o",
-                            .repository = "r", .token = kToken},
+      CrashReporterSettings{.apiHost = "https://127.0.0.1:" + std::to_string(tracker.port),
+                            .owner = "o",
+                            .repository = "r",
+                            .token = kToken},
       http, []() -> platform::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "x"}; },
       [this](CrashReportOutcome outcome, const std::optional<std::string>&) { outcomes.push_back(outcome); });
   EXPECT_FALSE(runTask(loop, untrusting.handle(crash())));

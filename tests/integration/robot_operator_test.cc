@@ -21,7 +21,8 @@ class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   void startRun(const contest_type::ContestDefinition& contest, TrainingMode mode, TrainingDifficulty difficulty,
                 std::int64_t seed, std::unique_ptr<training::ReplayAnswerSource> replay = nullptr) {
-    robot.startRun({.contest = contest, .mode = mode, .difficulty = difficulty, .seed = seed, .replay = std::move(replay)});
+    robot.startRun(
+        {.contest = contest, .mode = mode, .difficulty = difficulty, .seed = seed, .replay = std::move(replay)});
   }
 
   voxtrel::testing::ScopedLogger logged;
@@ -50,7 +51,8 @@ TEST_F(RobotOperatorTest, TwentyRunQsosInCqWpxAreLoggedScoredAndCheckedAgainstTh
       ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
       input.hisCall = "ZZ9ZZZ";
       keyboard.tap(LogicalKey::enter);
-      ASSERT_TRUE(robot.waitUntil([&] { return robot.state() == QsoStateKind::waitingSubmitCall && player.isIdle(); }, 30s));
+      ASSERT_TRUE(
+          robot.waitUntil([&] { return robot.state() == QsoStateKind::waitingSubmitCall && player.isIdle(); }, 30s));
       robot.workRunQso(caller.call, caller.exchange);
     } else if (qso == 5) {
       closeCall = qso;
@@ -134,7 +136,8 @@ TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsCallersAndAudio) {
   EXPECT_EQ(first.rows, second.rows);
   EXPECT_EQ(first.answers, second.answers);
   ASSERT_EQ(first.audio.size(), second.audio.size());
-  for (std::size_t i = 0; i < first.audio.size(); ++i) EXPECT_TRUE(first.audio[i] == second.audio[i]) << "segment " << i;
+  for (std::size_t i = 0; i < first.audio.size(); ++i)
+    EXPECT_TRUE(first.audio[i] == second.audio[i]) << "segment " << i;
   for (const auto& answer : first.answers) EXPECT_EQ(answer.pileupCallsigns.size(), 3U);
 }
 

@@ -51,9 +51,10 @@ std::vector<std::string> servedAnswers(const std::filesystem::path& profile) {
 
 std::vector<std::string> qsoRows(const std::filesystem::path& profile) {
   SQLite::Database database((profile / "db" / "voxtrel_database.sqlite").string());
-  SQLite::Statement select(database,
-                           "SELECT utc_in_seconds, callsign, callsign_correct, exchange, exchange_correct FROM qso_table "
-                           "ORDER BY id");
+  SQLite::Statement select(
+      database,
+      "SELECT utc_in_seconds, callsign, callsign_correct, exchange, exchange_correct FROM qso_table "
+      "ORDER BY id");
   std::vector<std::string> rows;
   while (select.executeStep()) {
     std::string row;
@@ -105,8 +106,9 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
 
 TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
   testing::TempDir first, second;
-  const std::string options = " --minutes 3 --mode pileup --difficulty advanced --question-seed 31 --audio-seed 4 "
-                              "--copy-errors 0.05 --reaction-ms 300 --typing-cps 6";
+  const std::string options =
+      " --minutes 3 --mode pileup --difficulty advanced --question-seed 31 --audio-seed 4 "
+      "--copy-errors 0.05 --reaction-ms 300 --typing-cps 6";
   training::TrainingRunReview a = reviewOf(runSim("--profile " + first.path().string() + options));
   training::TrainingRunReview b = reviewOf(runSim("--profile " + second.path().string() + options));
   EXPECT_NE(a.metadata.runId, b.metadata.runId);
@@ -130,9 +132,9 @@ TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
 // come back with its callers, whatever the command line says about them.
 TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersInItsContestModeAndDifficultyAndEnds) {
   testing::TempDir profile;
-  const training::TrainingRunReview original =
-      reviewOf(runSim("--profile " + profile.path().string() +
-                      " --contest CQ-WW-SSB --mode search-and-pounce --difficulty beginner --minutes 2 --question-seed 8"));
+  const training::TrainingRunReview original = reviewOf(
+      runSim("--profile " + profile.path().string() +
+             " --contest CQ-WW-SSB --mode search-and-pounce --difficulty beginner --minutes 2 --question-seed 8"));
   const auto served = servedAnswers(profile.path());
   ASSERT_GT(served.size(), 3U);
   EXPECT_EQ(original.metadata.appVersion, platform::packageInfo().version);
@@ -169,7 +171,8 @@ TEST(VoxtrelSimTest, AFileWhereTheLogFolderBelongsDoesNotStopTheRun) {
 TEST(VoxtrelSimTest, AudioOutHoldsTheWholeRunWithTheCallersWhereTheyWereServed) {
   testing::TempDir profile;
   const auto wav = profile / "run.wav";
-  reviewOf(runSim("--profile " + profile.path().string() + " --minutes 2 --question-seed 12 --audio-out " + wav.string()));
+  reviewOf(
+      runSim("--profile " + profile.path().string() + " --minutes 2 --question-seed 12 --audio-out " + wav.string()));
   const std::string bytes = testing::readFile(wav);
   ASSERT_GT(bytes.size(), 44U);
   ASSERT_EQ(bytes.substr(0, 4), "RIFF");
@@ -200,7 +203,7 @@ TEST(VoxtrelSimTest, AudioOutHoldsTheWholeRunWithTheCallersWhereTheyWereServed) 
     std::smatch match;
     ASSERT_TRUE(std::regex_search(answer, match, elapsed));
     const auto at = static_cast<std::size_t>(std::stoll(match[1].str()) / 50);
-    if (at >= loudness.size()) continue;  // served as the time ran out
+    if (at >= loudness.size()) continue;                     // served as the time ran out
     const auto until = std::min(loudness.size(), at + 120);  // within 6 s
     EXPECT_TRUE(std::any_of(loudness.begin() + static_cast<std::ptrdiff_t>(at),
                             loudness.begin() + static_cast<std::ptrdiff_t>(until),

@@ -9,13 +9,14 @@ namespace {
 
 class FakeSegment final : public audio::AudioSegment {
  public:
-  FakeSegment(std::shared_ptr<FakeAudioEngine::Segment> record, bool voiced, const bool& failing, bool playsInRealLength)
+  FakeSegment(std::shared_ptr<FakeAudioEngine::Segment> record, bool voiced, const bool& failing,
+              bool playsInRealLength)
       : _record(std::move(record)), _voiced(voiced), _failing(failing), _playsInRealLength(playsInRealLength) {}
   void start() override {
     _record->started = true;
     if (!_playsInRealLength || !_voiced) return;
-    const auto length = std::chrono::microseconds(
-        static_cast<std::int64_t>(audio::sampleCount(_record->pcm)) * 1'000'000 / audio::kSampleRate);
+    const auto length = std::chrono::microseconds(static_cast<std::int64_t>(audio::sampleCount(_record->pcm)) *
+                                                  1'000'000 / audio::kSampleRate);
     // Weak: the record owns the timer, and a strong capture would keep both alive for ever.
     _record->playing = platform::mainLoop().startTimer(length, [weak = std::weak_ptr(_record)] {
       const auto record = weak.lock();

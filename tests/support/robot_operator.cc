@@ -92,7 +92,9 @@ training::ContestAnswer RobotOperator::currentCaller() const {
   }
   require(!manager.events().empty(), "no caller served");
   const training::TrainingRunEvent& event = manager.events().back();
-  return {.call = event.callsign, .exchange = event.exchange, .pileupCallsigns = event.pileupCallsigns,
+  return {.call = event.callsign,
+          .exchange = event.exchange,
+          .pileupCallsigns = event.pileupCallsigns,
           .mode = training::trainingModeFromId(event.modeId)};
 }
 

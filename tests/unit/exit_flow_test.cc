@@ -52,11 +52,11 @@ TEST_F(ExitFlowTest, StepsRunInOrderEachWithinItsLimit) {
     order.push_back("log flush");
     co_await platform::sleep(100ms);
   };
-  std::vector<ExitCleanupStep> steps{{"audio deinit", hangs, 2s}, {"settings flush", fails, 500ms},
-                                     {"log flush", flushes, 1500ms}};
-  voxtrel::testing::runTask(loop, runBoundedExitCleanup(std::move(steps), [&](const std::string& step, std::exception_ptr) {
-                              failed.push_back(step);
-                            }));
+  std::vector<ExitCleanupStep> steps{
+      {"audio deinit", hangs, 2s}, {"settings flush", fails, 500ms}, {"log flush", flushes, 1500ms}};
+  voxtrel::testing::runTask(
+      loop, runBoundedExitCleanup(std::move(steps),
+                                  [&](const std::string& step, std::exception_ptr) { failed.push_back(step); }));
   EXPECT_EQ(order, (std::vector<std::string>{"audio deinit", "settings flush", "log flush"}));
   EXPECT_EQ(failed, (std::vector<std::string>{"audio deinit", "settings flush"}));
   EXPECT_EQ(loop.monotonicNow() - started, 2100ms);

@@ -38,7 +38,7 @@ TEST_F(MainAppModelTest, EveryStepIsTracedThenTheApplicationIsReady) {
   EXPECT_EQ(state.kind, StartupState::Kind::ready);
   EXPECT_FALSE(state.warning);
   const std::vector<std::string> steps{"01 soloud_init", "02 prefs_ready", "03 worker_manager_init",
-                                       "04 db_ready", "05 dxcc_loaded", "06 callsign_loaded"};
+                                       "04 db_ready",    "05 dxcc_loaded", "06 callsign_loaded"};
   for (const auto& step : steps) {
     EXPECT_TRUE(logged.contains("BOOT " + step + " start")) << step;
     EXPECT_TRUE(logged.contains("BOOT " + step + " ok")) << step;

@@ -26,9 +26,7 @@ Mixer::Voice* Mixer::_voice(VoiceHandle handle) {
   return voice.active && voice.generation == handle.generation ? &voice : nullptr;
 }
 
-const Mixer::Voice* Mixer::_voice(VoiceHandle handle) const {
-  return const_cast<Mixer*>(this)->_voice(handle);
-}
+const Mixer::Voice* Mixer::_voice(VoiceHandle handle) const { return const_cast<Mixer*>(this)->_voice(handle); }
 
 SourceId Mixer::createStreamSource() {
   auto source = std::make_unique<Source>();
@@ -225,7 +223,8 @@ void Mixer::_deliverEvents() {
     const bool anyFinished = std::exchange(_anyFinished, false);
     const bool anyFirstSample = std::exchange(_anyFirstSample, false);
     for (auto& [id, source] : _sources) {
-      if (anyFirstSample && std::exchange(source->firstSamplePending, false)) heard.emplace_back(id, source->firstSampleAt);
+      if (anyFirstSample && std::exchange(source->firstSamplePending, false))
+        heard.emplace_back(id, source->firstSampleAt);
       if (anyFinished && std::exchange(source->finishedPending, false)) finished.push_back(id);
     }
   }

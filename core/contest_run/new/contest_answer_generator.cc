@@ -26,7 +26,8 @@ int ContestAnswerGenerator::_pileupSize() const {
 
 training::ContestAnswer ContestAnswerGenerator::generateAnswer() {
   if (!_poolBuilt) _buildPool();
-  if (_remainingCallsigns.empty()) throw training::AnswerSourceExhausted(training::AnswerSourceExhausted::kPoolExhausted);
+  if (_remainingCallsigns.empty())
+    throw training::AnswerSourceExhausted(training::AnswerSourceExhausted::kPoolExhausted);
 
   const auto index = static_cast<std::size_t>(_random.nextCallsignIndex(static_cast<int>(_remainingCallsigns.size())));
   std::string caller = std::move(_remainingCallsigns[index]);

@@ -17,9 +17,9 @@ namespace voxtrel::contest_run {
 // one run, and the same question seed gives the same callers, exchanges and pile-ups.
 class ContestAnswerGenerator final : public training::AnswerSource {
  public:
-  ContestAnswerGenerator(const callsign::CallsignLoader& pool, std::shared_ptr<const contest_type::ContestType> contestType,
-                         training::TrainingMode mode, training::TrainingDifficulty difficulty,
-                         training::SessionRandom& random)
+  ContestAnswerGenerator(const callsign::CallsignLoader& pool,
+                         std::shared_ptr<const contest_type::ContestType> contestType, training::TrainingMode mode,
+                         training::TrainingDifficulty difficulty, training::SessionRandom& random)
       : _pool(pool), _contestType(std::move(contestType)), _mode(mode), _difficulty(difficulty), _random(random) {}
 
   [[nodiscard]] training::ContestAnswer generateAnswer() override;

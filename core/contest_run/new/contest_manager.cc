@@ -20,9 +20,7 @@ constexpr std::size_t kRecentQsoTimes = 6;
 
 UtcTime utcNow() { return std::chrono::time_point_cast<std::chrono::microseconds>(platform::mainLoop().wallNow()); }
 
-logging::LogValue::List textList(const std::vector<std::string>& texts) {
-  return {texts.begin(), texts.end()};
-}
+logging::LogValue::List textList(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
 }  // namespace
 
@@ -74,8 +72,9 @@ platform::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
       recorded = co_await _loadEvents(*replayRunId);
     } catch (const std::exception& error) {
       logging::log().warn("replay log unavailable, falling back to practice seeds", kCategory);
-      logging::log().error("failed to load replay log", kCategory,
-                           {.error = error, .fields = {{"replayRunId", *replayRunId}}, .stackTrace = stackTraceOf(error)});
+      logging::log().error(
+          "failed to load replay log", kCategory,
+          {.error = error, .fields = {{"replayRunId", *replayRunId}}, .stackTrace = stackTraceOf(error)});
     }
     if (life->disposed) co_return;
   }
@@ -170,9 +169,10 @@ platform::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
       .questionSeed = questionSeed,
       .replay = std::move(replay),
       .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
-      .onExhausted = [this, runId](const std::string& reason) {
-        if (runId == _currentRunId) stopContest(reason);
-      },
+      .onExhausted =
+          [this, runId](const std::string& reason) {
+            if (runId == _currentRunId) stopContest(reason);
+          },
       .qsoStores = _qsoStores};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
 
@@ -207,8 +207,9 @@ void ContestManager::_recordAnswer(const std::string& runId, const training::Con
 
 void ContestManager::stopContest(const std::string& reason) {
   if (_phase != Phase::running) return;
-  logging::log().info("Training stopped", kCategory,
-                      {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});
+  logging::log().info(
+      "Training stopped", kCategory,
+      {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});
   _contestTimer.stop();
   if (_runningManager) _runningManager->stop();
   _data.audioPlayer.setTrainingProfile(nullptr);
@@ -217,9 +218,7 @@ void ContestManager::stopContest(const std::string& reason) {
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
     _saveReview(_life, _saves.hold(), *_metadata, _contestType, reason).detach();
-    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId,
-                     std::move(_events))
-        .detach();
+    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(_events)).detach();
   }
   _events.clear();
 }
@@ -229,7 +228,8 @@ platform::Task<void> ContestManager::whenSaved() {
   co_await saves.idle();
 }
 
-platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, [[maybe_unused]] platform::PendingCount::Hold saving,
+platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life,
+                                                 [[maybe_unused]] platform::PendingCount::Hold saving,
                                                  training::TrainingRunMetadata metadata,
                                                  std::shared_ptr<const contest_type::ContestType> contestType,
                                                  std::string reason) {
@@ -256,7 +256,8 @@ platform::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life, [[m
   _reviewStream.add(std::move(review));
 }
 
-platform::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database, [[maybe_unused]] platform::PendingCount::Hold saving,
+platform::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database,
+                                                      [[maybe_unused]] platform::PendingCount::Hold saving,
                                                       std::string runId,
                                                       std::vector<training::TrainingRunEvent> events) {
   if (events.empty()) co_return;

@@ -26,10 +26,11 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   if (setup.replay && !setup.replay->empty()) {
     inner = std::move(setup.replay);
   } else {
-    inner = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
-                                                     _sessionRandom);
+    inner =
+        std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty, _sessionRandom);
   }
-  _answerGenerator = std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));
+  _answerGenerator =
+      std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));
   _data.audioLoader.setSessionRandom(&_sessionRandom);
   _setupStateMachine();
   _setupKeyboardListener(keyboard);
@@ -49,8 +50,7 @@ void ContestRunningManager::_setupStateMachine() {
     _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
   }
   _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
-      _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator,
-      _difficulty,
+      _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator, _difficulty,
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       });
@@ -65,8 +65,8 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);
   // The report sent with Enter carries "59": the RST field fills in once per QSO.
   const auto* waiting = kindAs<WaitingSubmitMyExchange>(*valid->toState);
-  const bool fills = (waiting != nullptr && waiting->isOperateInput) ||
-                     valid->toState->kind() == QsoStateKind::spWaitingHisExchange;
+  const bool fills =
+      (waiting != nullptr && waiting->isOperateInput) || valid->toState->kind() == QsoStateKind::spWaitingHisExchange;
   if (fills && !_inputHandler.isRstFilled) _inputHandler.onRstFilled();
 }
 
@@ -79,7 +79,8 @@ void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keybo
     _operationHandler->handleInputAreaEvent(event);
     _inputHandler.onSwitchCallsignAndExchange();
   });
-  _keyboardSubscriptions += keyboard.listen([this](const platform::KeyEvent& event) { _keyEventManager.onKeyEvent(event); });
+  _keyboardSubscriptions +=
+      keyboard.listen([this](const platform::KeyEvent& event) { _keyEventManager.onKeyEvent(event); });
 }
 
 void ContestRunningManager::stop() {

@@ -155,7 +155,8 @@ void ContestStateChangeHandler::_setupRetryTimer(const SingleCallRunState& state
     default:
       break;
   }
-  _retryTimer = platform::mainLoop().startTimer(kRetryDelay, [this] { _machine.transition(std::make_shared<Retry>()); });
+  _retryTimer =
+      platform::mainLoop().startTimer(kRetryDelay, [this] { _machine.transition(std::make_shared<Retry>()); });
 }
 
 platform::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
@@ -229,7 +230,8 @@ platform::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCa
     }
     case QsoStateKind::heAskForExchange: {
       std::vector<audio::PcmBuffer> parts;
-      if (kindAs<HeAskForExchange>(*state)->repeatMyCall) parts.push_back(co_await _spelled(accent, _stationCallsign()));
+      if (kindAs<HeAskForExchange>(*state)->repeatMyCall)
+        parts.push_back(co_await _spelled(accent, _stationCallsign()));
       if (life->disposed) co_return;
       parts.push_back(co_await _common(accent, "NR.wav"));
       if (!life->disposed) _add(concatUint8ListSync(parts), false, false);

@@ -31,8 +31,8 @@ class ContestStateChangeHandler {
   ContestStateChangeHandler(std::string runId, ContestTimer& timer,
                             std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
-                            platform::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
-                            ExhaustedCallback onExhausted);
+                            platform::PendingCount qsoStores, training::AnswerSource& answers,
+                            training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
   ~ContestStateChangeHandler() { dispose(); }

@@ -19,7 +19,8 @@ KeyBindings loadKeyBindings(const settings::AppSettings& settings) {
 
 bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings) {
   if (std::set<std::string>(bindings.begin(), bindings.end()).size() != bindings.size()) return false;
-  for (std::size_t i = 0; i < kOperationActions.size(); ++i) settings.setKeyBinding(kOperationActions[i].id, bindings[i]);
+  for (std::size_t i = 0; i < kOperationActions.size(); ++i)
+    settings.setKeyBinding(kOperationActions[i].id, bindings[i]);
   return true;
 }
 

@@ -87,8 +87,8 @@ class MainApp::CrashPages final : public CrashPresenter {
 };
 
 MainApp::MainApp(std::filesystem::path bundleFolder)
-    : _services(std::make_unique<AppServices>(std::make_unique<platform::XdgDirectories>(), bundleFolder / "assets",
-                                              _loop)),
+    : _services(
+          std::make_unique<AppServices>(std::make_unique<platform::XdgDirectories>(), bundleFolder / "assets", _loop)),
       _dialogPort(std::make_unique<DialogPort>(*this)),
       _diagnostics(std::make_unique<logging::Diagnostics>(_services->directories(), _clipboard, *_dialogPort)) {
   _loading.set_size_request(48, 48);

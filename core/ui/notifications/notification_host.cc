@@ -5,18 +5,24 @@ namespace {
 
 const char* iconOf(ToastKind kind) {
   switch (kind) {
-    case ToastKind::success: return "emblem-ok-symbolic";
-    case ToastKind::warning: return "dialog-warning-symbolic";
-    case ToastKind::error: return "dialog-error-symbolic";
+    case ToastKind::success:
+      return "emblem-ok-symbolic";
+    case ToastKind::warning:
+      return "dialog-warning-symbolic";
+    case ToastKind::error:
+      return "dialog-error-symbolic";
   }
   return "dialog-information-symbolic";
 }
 
 const char* styleOf(ToastKind kind) {
   switch (kind) {
-    case ToastKind::success: return "toast-success";
-    case ToastKind::warning: return "toast-warning";
-    case ToastKind::error: return "toast-error";
+    case ToastKind::success:
+      return "toast-success";
+    case ToastKind::warning:
+      return "toast-warning";
+    case ToastKind::error:
+      return "toast-error";
   }
   return "toast";
 }

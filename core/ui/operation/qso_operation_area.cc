@@ -52,8 +52,8 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     if (!_writing) _input.exchange = _exchange.get_text();
   });
   _control = _input.inputControlStream().listen([this](int code) { _onControl(code); });
-  _contestTypes = _manager.contestTypeStream().listen(
-      [this](const std::shared_ptr<const contest_type::ContestType>& type) {
+  _contestTypes =
+      _manager.contestTypeStream().listen([this](const std::shared_ptr<const contest_type::ContestType>& type) {
         _exchangePattern = std::string(type->allowExchangeRegex());
         applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
       });
@@ -124,10 +124,17 @@ void QsoOperationArea::_sendOperationEvent(contest_run::OperationEvent event) {
 
 void QsoOperationArea::_onControl(int code) {
   switch (code) {
-    case ContestInputHandler::kRstFilled: _fillRst(); break;
-    case ContestInputHandler::kClear: _clearInput(); break;
-    case ContestInputHandler::kSwitchCallsignAndExchange: _switchCallsignAndExchange(); break;
-    default: break;
+    case ContestInputHandler::kRstFilled:
+      _fillRst();
+      break;
+    case ContestInputHandler::kClear:
+      _clearInput();
+      break;
+    case ContestInputHandler::kSwitchCallsignAndExchange:
+      _switchCallsignAndExchange();
+      break;
+    default:
+      break;
   }
 }
 

@@ -14,8 +14,8 @@ namespace voxtrel::ui {
 // checks the settings and says what is missing; STOP always stops, whatever the settings say now.
 class RunButton : public Gtk::Button {
  public:
-  RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings,
-            const dxcc::DxccManager& dxcc, NotificationHost& notifications);
+  RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
+            NotificationHost& notifications);
 
  private:
   void _show(bool running);

@@ -5,8 +5,7 @@
 
 namespace voxtrel::ui {
 
-QsoRateBox::QsoRateBox(contest_run::ContestManager& manager)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _manager(manager) {
+QsoRateBox::QsoRateBox(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _manager(manager) {
   get_style_context()->add_class("rate-box");
   set_size_request(-1, 92);
   _caption.set_xalign(0);

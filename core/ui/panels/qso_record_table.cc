@@ -13,8 +13,9 @@ QsoRecordTable::QsoRecordTable(db::AppDatabase& database, contest_run::ContestMa
 void QsoRecordTable::_follow(const std::string& runId) {
   if (runId.empty()) return;
   _query.cancel();
-  _query = _database.watchQsosOfRun(
-      runId, [this](const std::vector<db::QsoTableData>& rows) { _log.show(contest_run::qsoResultsFromRecords(rows)); });
+  _query = _database.watchQsosOfRun(runId, [this](const std::vector<db::QsoTableData>& rows) {
+    _log.show(contest_run::qsoResultsFromRecords(rows));
+  });
 }
 
 }  // namespace voxtrel::ui

@@ -9,7 +9,8 @@ namespace voxtrel::ui {
 using contest_type::ContestRegistry;
 
 ContestCard::ContestCard(settings::AppSettings& settings) : SettingCard("Contest"), _settings(settings) {
-  for (const auto* contest : ContestRegistry::all()) _name.append(std::string(contest->id()), std::string(contest->name()));
+  for (const auto* contest : ContestRegistry::all())
+    _name.append(std::string(contest->id()), std::string(contest->name()));
   _name.set_hexpand(true);
   wheelChangesOnlyWhenFocused(_name);
   _exchange.set_editable(false);

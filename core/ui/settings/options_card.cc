@@ -61,10 +61,18 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _volume.signal_format_value().connect(
       [](double value) { return Glib::ustring("Incoming audio " + std::to_string(percent(value)) + "%"); });
   // The value is shown only while the slider is dragged.
-  _volume.signal_button_press_event().connect([this](GdkEventButton*) { _volume.set_draw_value(true); return false; },
-                                              false);
+  _volume.signal_button_press_event().connect(
+      [this](GdkEventButton*) {
+        _volume.set_draw_value(true);
+        return false;
+      },
+      false);
   _volume.signal_button_release_event().connect(
-      [this](GdkEventButton*) { _volume.set_draw_value(false); return false; }, false);
+      [this](GdkEventButton*) {
+        _volume.set_draw_value(false);
+        return false;
+      },
+      false);
   content().pack_start(captioned("Volume", _volume), Gtk::PACK_SHRINK);
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_difficulty, &_phonic, &_volume}) {
     wheelChangesOnlyWhenFocused(*control);
@@ -129,7 +137,8 @@ void OptionsCard::_showStored(std::string_view key) {
     _seed.get_accessible()->set_name(text);
   }
   _showing = false;
-  for (auto* combo : {&_mode, &_difficulty, &_phonic}) combo->get_accessible()->set_description(combo->get_active_text());
+  for (auto* combo : {&_mode, &_difficulty, &_phonic})
+    combo->get_accessible()->set_description(combo->get_active_text());
 }
 
 void OptionsCard::_onDurationChanged() {
@@ -150,8 +159,8 @@ void OptionsCard::_showVolume() {
 }
 
 void OptionsCard::setLocked(bool locked) {
-  for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic,
-                                                                  &_volume, &_keys, &_seed}) {
+  for (Gtk::Widget* control :
+       std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume, &_keys, &_seed}) {
     control->set_sensitive(!locked);
   }
 }

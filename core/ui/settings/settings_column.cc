@@ -15,11 +15,12 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
       _notifications(notifications),
       _contest(settings),
       _station(settings, dxcc),
-      _options(settings, notifications,
-               {.keyBindings = [this] { _open(std::make_unique<KeyBindingsDialog>(_window(), _settings, _notifications)); },
-                .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
-                .sessionHistory =
-                    [this] { _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications)); }}),
+      _options(
+          settings, notifications,
+          {.keyBindings = [this] { _open(std::make_unique<KeyBindingsDialog>(_window(), _settings, _notifications)); },
+           .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
+           .sessionHistory =
+               [this] { _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications)); }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {
   get_style_context()->add_class("settings-column");

@@ -26,8 +26,8 @@ namespace voxtrel::ui {
 class SettingsColumn : public Gtk::ScrolledWindow {
  public:
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, logging::Diagnostics& diagnostics,
-                 platform::Clipboard& clipboard, NotificationHost& notifications,
-                 contest_run::ContestManager& manager, std::function<void()> focusHome);
+                 platform::Clipboard& clipboard, NotificationHost& notifications, contest_run::ContestManager& manager,
+                 std::function<void()> focusHome);
 
  private:
   void _lock(bool running);

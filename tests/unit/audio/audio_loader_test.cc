@@ -67,8 +67,9 @@ TEST_F(AudioLoaderTest, SpellsInOrderAndFallsBackToTheGlobalSet) {
   ASSERT_EQ(pcm.size(), 10U);
   EXPECT_EQ(pcm[0], assets.idOf("voice/Global/ICAO/K.wav"));
   EXPECT_EQ(pcm[2], assets.idOf("voice/Global/Number/1.wav"));
-  EXPECT_NE(logOutput.find(R"(msg="audio asset missing, using fallback" path="US/ICAO/K.wav" fallback="Global/ICAO/K.wav")"),
-            std::string::npos);
+  EXPECT_NE(
+      logOutput.find(R"(msg="audio asset missing, using fallback" path="US/ICAO/K.wav" fallback="Global/ICAO/K.wav")"),
+      std::string::npos);
 }
 
 TEST_F(AudioLoaderTest, OwnVoiceAlwaysUsesIcaoLetters) {
@@ -80,7 +81,8 @@ TEST_F(AudioLoaderTest, OwnVoiceAlwaysUsesIcaoLetters) {
 TEST_F(AudioLoaderTest, StrokeIsSpokenAsPortable) {
   assets.add("voice/Global/Common/PORTABLE.wav");
   const auto pcm = load("JP", CallsignPayload{"/", PhonicType::standard});
-  EXPECT_EQ(assets.requested, (std::vector<std::string>{"voice/JP/Common/PORTABLE.wav", "voice/Global/Common/PORTABLE.wav"}));
+  EXPECT_EQ(assets.requested,
+            (std::vector<std::string>{"voice/JP/Common/PORTABLE.wav", "voice/Global/Common/PORTABLE.wav"}));
   EXPECT_EQ(pcm.size(), 2U);
 }
 
@@ -98,7 +100,10 @@ TEST_F(AudioLoaderTest, UnreadableClipIsSkippedWithAWarningAndTheRestIsSpoken) {
   assets.add("voice/Global/Number/1.wav");
   // What a NUL byte in a pool line does: the clip's path names a folder.
   assets.unreadable.insert(std::string("voice/US/ICAO/\0.wav", 19));
-  const auto pcm = load("US", CallsignPayload{std::string("K\0" "1", 3), PhonicType::standard});
+  const auto pcm = load("US", CallsignPayload{std::string("K\0"
+                                                          "1",
+                                                          3),
+                                              PhonicType::standard});
   ASSERT_EQ(pcm.size(), 4U);
   EXPECT_EQ(pcm[0], assets.idOf("voice/Global/ICAO/K.wav"));
   EXPECT_EQ(pcm[2], assets.idOf("voice/Global/Number/1.wav"));
@@ -150,7 +155,8 @@ TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
   // Letters outside D, E, G, H, K, O, P, S, T have no third style.
   training::SessionRandom third(5);
   loader.setSessionRandom(&third);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(loader._charToAudioPath("US", "A", PhonicType::mixed).find("Alphabet"), std::string::npos);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(loader._charToAudioPath("US", "A", PhonicType::mixed).find("Alphabet"), std::string::npos);
   loader.setSessionRandom(nullptr);
 }
 
@@ -159,9 +165,9 @@ TEST(VoiceSetTest, AccentsAndFallbacks) {
     std::int64_t entity;
     const char* set;
   };
-  for (const auto& [entity, set] : {Case{339, "JP"}, Case{192, "JP"}, Case{15, "RU"}, Case{54, "RU"}, Case{223, "UK"},
-                                     Case{1, "UK"}, Case{324, "IN"}, Case{309, "IN"}, Case{291, "US"}, Case{-1, "US"},
-                                     Case{230, "US"}}) {
+  for (const auto& [entity, set] :
+       {Case{339, "JP"}, Case{192, "JP"}, Case{15, "RU"}, Case{54, "RU"}, Case{223, "UK"}, Case{1, "UK"},
+        Case{324, "IN"}, Case{309, "IN"}, Case{291, "US"}, Case{-1, "US"}, Case{230, "US"}}) {
     EXPECT_EQ(obtainAccentByDxccId(entity), set) << entity;
   }
   EXPECT_EQ(obtainAssetDir(true, 339), "Global");

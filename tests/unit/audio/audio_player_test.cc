@@ -35,7 +35,8 @@ class AudioPlayerTest : public voxtrel::testing::VirtualLoopTest {
 
 TEST_F(AudioPlayerTest, SegmentsPlayOneAfterAnotherInOrder) {
   start();
-  for (std::int16_t id : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}}) player.addAudioData(tone(2400, id), {.isMyAudio = true});
+  for (std::int16_t id : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}})
+    player.addAudioData(tone(2400, id), {.isMyAudio = true});
   EXPECT_EQ(engine.startedOrder(), std::vector<int>{1});
   EXPECT_FALSE(player.isIdle());
   engine.finish(0);

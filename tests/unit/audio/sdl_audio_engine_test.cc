@@ -19,7 +19,9 @@ PcmBuffer sine(double hz, double seconds) {
   const auto samples = static_cast<std::size_t>(seconds * kSampleRate);
   PcmBuffer pcm(samples * 2);
   for (std::size_t i = 0; i < samples; ++i) {
-    setSample(pcm, i, static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / kSampleRate))));
+    setSample(pcm, i,
+              static_cast<std::int16_t>(
+                  std::lround(16000 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / kSampleRate))));
   }
   return pcm;
 }

@@ -39,8 +39,8 @@ TEST(WavToPcmTest, ReadsTheDataChunk) {
   auto empty = bytesOf({"RIFF", le32(36), "WAVE", kFmt, "data", le32(0)});
   ASSERT_EQ(empty.size(), 44U);
   EXPECT_TRUE(detail::_wavToPcm(empty).empty());
-  auto withList = bytesOf({"RIFF", le32(0), "WAVE", kFmt, "LIST", le32(4), "INFO", "data", le32(4), "\x01\x02\x03\x04",
-                           "trailing bytes"});
+  auto withList = bytesOf(
+      {"RIFF", le32(0), "WAVE", kFmt, "LIST", le32(4), "INFO", "data", le32(4), "\x01\x02\x03\x04", "trailing bytes"});
   EXPECT_EQ(detail::_wavToPcm(withList), (PcmBuffer{1, 2, 3, 4}));
 }
 
@@ -56,7 +56,8 @@ TEST(WavToPcmTest, FormatErrors) {
       {bytesOf({"RIFF", le32(0), "WAVE", kFmt, "data", le32(10), "\x01\x02"}), "Invalid WAV: Corrupted data chunk"},
       {bytesOf({"RIFF", le32(0), "WAVE", kFmt, "junk", le32(0), "xxx"}), "PCM data not found in WAV"},
       // A size that would wrap a 32-bit offset back into the file must not be followed.
-      {bytesOf({"RIFF", le32(0), "WAVE", kFmt, "junk", le32(0xFFFFFFF8U), "data", le32(0)}), "PCM data not found in WAV"},
+      {bytesOf({"RIFF", le32(0), "WAVE", kFmt, "junk", le32(0xFFFFFFF8U), "data", le32(0)}),
+       "PCM data not found in WAV"},
   };
   for (const auto& [wav, message] : cases) EXPECT_EQ(messageOf(wav), message);
 }
@@ -64,8 +65,11 @@ TEST(WavToPcmTest, FormatErrors) {
 // Any byte sequence either parses or fails with one of the known messages; nothing reads out of bounds
 // (the sanitizer build checks that too).
 TEST(WavToPcmTest, TruncatedAndMutatedImagesNeverCrash) {
-  const std::set<std::string> known{"", "Invalid WAV: File too small", "Invalid WAV: Missing RIFF header",
-                                    "Invalid WAV: Missing WAVE header", "Invalid WAV: Corrupted data chunk",
+  const std::set<std::string> known{"",
+                                    "Invalid WAV: File too small",
+                                    "Invalid WAV: Missing RIFF header",
+                                    "Invalid WAV: Missing WAVE header",
+                                    "Invalid WAV: Corrupted data chunk",
                                     "PCM data not found in WAV"};
   const auto valid = pcm16ToWav(PcmBuffer(200, 7));
   std::mt19937 random(1234);
@@ -73,7 +77,8 @@ TEST(WavToPcmTest, TruncatedAndMutatedImagesNeverCrash) {
     auto wav = valid;
     wav.resize(random() % (valid.size() + 1));
     const int mutations = static_cast<int>(random() % 6);
-    for (int m = 0; m < mutations && !wav.empty(); ++m) wav[random() % wav.size()] = static_cast<std::uint8_t>(random());
+    for (int m = 0; m < mutations && !wav.empty(); ++m)
+      wav[random() % wav.size()] = static_cast<std::uint8_t>(random());
     const auto message = messageOf(wav);
     EXPECT_TRUE(known.contains(message)) << message;
   }

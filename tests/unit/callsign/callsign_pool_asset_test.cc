@@ -53,8 +53,8 @@ TEST(CallsignPoolAssetTest, PoolReachesEveryExchangeBranch) {
     EXPECT_TRUE(has(inCallArea(291, digit))) << "US call area " << digit;
     EXPECT_TRUE(has(inCallArea(339, digit))) << "Japanese call area " << digit;
   }
-  for (const char* start : {"VE1", "VE2", "VE3", "VE4", "VE5", "VE6", "VE7", "VE8", "VE9", "VO1", "VO2", "VY0", "VY1",
-                            "VY2", "JD1"}) {
+  for (const char* start :
+       {"VE1", "VE2", "VE3", "VE4", "VE5", "VE6", "VE7", "VE8", "VE9", "VO1", "VO2", "VY0", "VY1", "VY2", "JD1"}) {
     EXPECT_TRUE(has([&](const std::string& c) { return c.starts_with(start); })) << start;
   }
 }

@@ -14,9 +14,9 @@ TEST(InputFilterTest, UpperCasesFiltersThenCuts) {
   };
   const Case cases[] = {
       {"k1abc/p", "[A-Za-z0-9/]", 15, "K1ABC/P"},
-      {"DL1ABCDEFGHIJKLM", "[A-Za-z0-9/]", 15, "DL1ABCDEFGHIJKL"},   // a sixteenth character is not taken
-      {"k1-abc ;x", "[A-Za-z0-9/]", 15, "K1ABCX"},                 // "-", space and ";" never appear
-      {"K1ABC-----------X", "[A-Za-z0-9/]", 15, "K1ABCX"},         // pasted junk does not push the X out
+      {"DL1ABCDEFGHIJKLM", "[A-Za-z0-9/]", 15, "DL1ABCDEFGHIJKL"},  // a sixteenth character is not taken
+      {"k1-abc ;x", "[A-Za-z0-9/]", 15, "K1ABCX"},                  // "-", space and ";" never appear
+      {"K1ABC-----------X", "[A-Za-z0-9/]", 15, "K1ABCX"},          // pasted junk does not push the X out
       {"14a5", "[0-9]", std::nullopt, "145"},                       // a numeric exchange
       {"mo5", "[0-9A-Za-z]", std::nullopt, "MO5"},                  // letters where the contest takes them
       {"", "[0-9]", std::nullopt, ""},

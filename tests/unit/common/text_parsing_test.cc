@@ -58,10 +58,13 @@ TEST(Utf8Test, ValidityAndCharacters) {
       {"JA1/P", true, {"J", "A", "1", "/", "P"}},
       {"Ä5\xE2\x82\xAC", true, {"Ä", "5", "\xE2\x82\xAC"}},
       {"\xF0\x9F\x93\xBB", true, {"\xF0\x9F\x93\xBB"}},
-      {"A\xFF" "B", false, {"A", "\xFF", "B"}},
-      {"\xC3", false, {"\xC3"}},                      // cut short
-      {"\xC0\xAF", false, {"\xC0", "\xAF"}},          // overlong
-      {"\xED\xA0\x80", false, {"\xED", "\xA0", "\x80"}},  // surrogate
+      {"A\xFF"
+       "B",
+       false,
+       {"A", "\xFF", "B"}},
+      {"\xC3", false, {"\xC3"}},                                      // cut short
+      {"\xC0\xAF", false, {"\xC0", "\xAF"}},                          // overlong
+      {"\xED\xA0\x80", false, {"\xED", "\xA0", "\x80"}},              // surrogate
       {"\xF4\x90\x80\x80", false, {"\xF4", "\x90", "\x80", "\x80"}},  // past U+10FFFF
       {"", true, {}},
   };

@@ -14,10 +14,10 @@ TEST(TimeFormatTest, TimestampShowsMicrosecondsOnlyWhenNotZero) {
     microseconds offset;
     const char* expected;
   };
-  for (const auto& [offset, expected] : {Case{microseconds{4000}, "2026-03-01T09:15:02.004Z"},
-                                         Case{microseconds{0}, "2026-03-01T09:15:02.000Z"},
-                                         Case{microseconds{1}, "2026-03-01T09:15:02.000001Z"},
-                                         Case{microseconds{999999}, "2026-03-01T09:15:02.999999Z"}}) {
+  for (const auto& [offset, expected] :
+       {Case{microseconds{4000}, "2026-03-01T09:15:02.004Z"}, Case{microseconds{0}, "2026-03-01T09:15:02.000Z"},
+        Case{microseconds{1}, "2026-03-01T09:15:02.000001Z"},
+        Case{microseconds{999999}, "2026-03-01T09:15:02.999999Z"}}) {
     EXPECT_EQ(formatUtcTimestamp(kMorning + offset), expected);
   }
 }
@@ -31,7 +31,8 @@ TEST(TimeFormatTest, ParsesWhatItWritesAndCommonVariants) {
        {Case{"2026-03-01T09:15:02.123456Z", microseconds{123456}}, Case{"2026-03-01T09:15:02.004Z", microseconds{4000}},
         Case{"2026-03-01T09:15:02Z", microseconds{0}}, Case{"2026-03-01 09:15:02", microseconds{0}},
         Case{"2026-03-01T10:15:02+01:00", microseconds{0}}, Case{"2026-03-01T08:15:02.5-0100", microseconds{500000}},
-        Case{"2026-03-01T09:15Z", microseconds{-2'000'000}}, Case{"2026-03-01T09:15:02.1234567Z", microseconds{123456}}}) {
+        Case{"2026-03-01T09:15Z", microseconds{-2'000'000}},
+        Case{"2026-03-01T09:15:02.1234567Z", microseconds{123456}}}) {
     auto parsed = parseIsoDateTime(text);
     ASSERT_TRUE(parsed.has_value()) << text;
     EXPECT_EQ(*parsed, UtcTime{kMorning} + afterMorning) << text;

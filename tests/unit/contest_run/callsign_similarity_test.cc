@@ -11,10 +11,9 @@ TEST(CallsignSimilarityTest, Mismatch) {
     const char* b;
     int expected;
   };
-  for (const auto& [a, b, expected] : {Case{"", "DL1ABC", 6}, Case{"DL1ABC", "", 6}, Case{"", "", 0},
-                                       Case{"DL1ABC", "DL1ABD", 1}, Case{"AB", "BA", 1}, Case{"K1ABC", "JA1XYZ", 5},
-                                       Case{"DL1ABC", "dl1abc", 5}, Case{"DL1ABC", "DL1AB", 1},
-                                       Case{"DL1ABC", "D", 5}}) {
+  for (const auto& [a, b, expected] :
+       {Case{"", "DL1ABC", 6}, Case{"DL1ABC", "", 6}, Case{"", "", 0}, Case{"DL1ABC", "DL1ABD", 1}, Case{"AB", "BA", 1},
+        Case{"K1ABC", "JA1XYZ", 5}, Case{"DL1ABC", "dl1abc", 5}, Case{"DL1ABC", "DL1AB", 1}, Case{"DL1ABC", "D", 5}}) {
     EXPECT_EQ(calculateMismatch(a, b), expected) << a << " / " << b;
   }
 }

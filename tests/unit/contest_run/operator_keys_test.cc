@@ -39,11 +39,13 @@ TEST_F(OperatorKeysTest, BindingsComeFromTheSettingsWithTheDefaultsAsFallback) {
   settings::AppSettings settings(*store);
   EXPECT_EQ(functionKeysFromSettings(settings), defaultFunctionKeysMap());
 
-  settings.setKeyBinding("cq", "F9");      // names no key: CQ has none
-  settings.setKeyBinding("tu", "F2");      // shares F2 with the exchange, and comes later
+  settings.setKeyBinding("cq", "F9");       // names no key: CQ has none
+  settings.setKeyBinding("tu", "F2");       // shares F2 with the exchange, and comes later
   settings.setKeyBinding("no-copy", "f8");  // names are case-sensitive
-  const FunctionKeyMap expected{{LogicalKey::f2, OperationEvent::tu},   {LogicalKey::f4, OperationEvent::myCall},
-                                {LogicalKey::f5, OperationEvent::hisCall}, {LogicalKey::f6, OperationEvent::b4},
+  const FunctionKeyMap expected{{LogicalKey::f2, OperationEvent::tu},
+                                {LogicalKey::f4, OperationEvent::myCall},
+                                {LogicalKey::f5, OperationEvent::hisCall},
+                                {LogicalKey::f6, OperationEvent::b4},
                                 {LogicalKey::f7, OperationEvent::agn}};
   EXPECT_EQ(functionKeysFromSettings(settings), expected);
 

@@ -5,10 +5,15 @@
 namespace voxtrel::contest_run {
 namespace {
 
-db::QsoTableData row(std::int64_t id, std::int64_t seconds, const char* call, const char* trueCall, const char* exchange,
-                     const char* trueExchange) {
-  return {.id = id, .utcInSeconds = seconds, .runId = "run", .callsign = call, .callsignCorrect = trueCall,
-          .exchange = exchange, .exchangeCorrect = trueExchange};
+db::QsoTableData row(std::int64_t id, std::int64_t seconds, const char* call, const char* trueCall,
+                     const char* exchange, const char* trueExchange) {
+  return {.id = id,
+          .utcInSeconds = seconds,
+          .runId = "run",
+          .callsign = call,
+          .callsignCorrect = trueCall,
+          .exchange = exchange,
+          .exchangeCorrect = trueExchange};
 }
 
 TEST(QsoResultsTest, MarksWhatWasCopiedWrongAndTheDuplicates) {

@@ -52,7 +52,8 @@ TEST_F(ScoreManagerTest, ABustedCallLowersTheVerifiedScoreByTwiceItsGain) {
 TEST_F(ScoreManagerTest, ADuplicateChangesNeitherScoreAndBothAreAlwaysPosted) {
   std::vector<contest_type::ScoreData> raw, verified;
   auto rawHeard = manager.rawScoreStream().listen([&](const contest_type::ScoreData& s) { raw.push_back(s); });
-  auto verifiedHeard = manager.verifiedScoreStream().listen([&](const contest_type::ScoreData& s) { verified.push_back(s); });
+  auto verifiedHeard =
+      manager.verifiedScoreStream().listen([&](const contest_type::ScoreData& s) { verified.push_back(s); });
   add(qso(1, "K1ABC", "K1ABC", "1", "1"));
   add(qso(2, "k1abc", "K1XYZ", "2", "2"));
   loop.runUntilIdle();

@@ -13,8 +13,9 @@ namespace {
 class SearchAndPounceMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine = initSearchAndPounceRunStateMachine(std::make_shared<SpListeningCq>("JA1ABC", "25"),
-                                                 [this](const SingleCallTransition& t) { heard.push_back(t.isValid()); });
+    machine =
+        initSearchAndPounceRunStateMachine(std::make_shared<SpListeningCq>("JA1ABC", "25"),
+                                           [this](const SingleCallTransition& t) { heard.push_back(t.isValid()); });
   }
   SingleCallRunStatePtr send(SingleCallRunEventPtr event) { return machine->transition(event); }
 
@@ -29,8 +30,8 @@ TEST_F(SearchAndPounceMachineTest, FullQsoAndTheNextStation) {
   auto end = kindAs<SpQsoEnd>(send(std::make_shared<SpSubmitHisExchange>("59 001")));
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(end->myExchange, "59 001");
-  auto next = kindAs<SpListeningCq>(
-      send(std::make_shared<NextCall>("K1ABC", "5", std::vector<std::string>{"K1ABC", "W2XX"})));
+  auto next =
+      kindAs<SpListeningCq>(send(std::make_shared<NextCall>("K1ABC", "5", std::vector<std::string>{"K1ABC", "W2XX"})));
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->call, "K1ABC");
   EXPECT_EQ(heard, std::vector<bool>(3, true));
@@ -45,8 +46,7 @@ TEST_F(SearchAndPounceMachineTest, RetryReentersTheVeryState) {
 }
 
 TEST_F(SearchAndPounceMachineTest, NextCallMovesOnFromEveryState) {
-  EXPECT_NE(kindAs<SpListeningCq>(send(std::make_shared<NextCall>("A1", "1", std::vector<std::string>{}))),
-            nullptr);
+  EXPECT_NE(kindAs<SpListeningCq>(send(std::make_shared<NextCall>("A1", "1", std::vector<std::string>{}))), nullptr);
   send(std::make_shared<SpPounce>());
   auto next = send(std::make_shared<NextCall>("B2", "2", std::vector<std::string>{}));
   EXPECT_EQ(kindAs<SpListeningCq>(next)->call, "B2");
@@ -54,9 +54,12 @@ TEST_F(SearchAndPounceMachineTest, NextCallMovesOnFromEveryState) {
 
 TEST_F(SearchAndPounceMachineTest, RunModeEventsAreRefusedEverywhere) {
   const std::vector<SingleCallRunEventPtr> runEvents = {
-      std::make_shared<SubmitCall>("JA1ABC"), std::make_shared<SubmitMyExchange>("25", "JA1ABC"),
-      std::make_shared<SubmitCallAndHisExchange>("JA1ABC", "59 001", true), std::make_shared<SubmitHisExchange>(),
-      std::make_shared<ReceiveExchange>(), std::make_shared<CallsignInvalid>()};
+      std::make_shared<SubmitCall>("JA1ABC"),
+      std::make_shared<SubmitMyExchange>("25", "JA1ABC"),
+      std::make_shared<SubmitCallAndHisExchange>("JA1ABC", "59 001", true),
+      std::make_shared<SubmitHisExchange>(),
+      std::make_shared<ReceiveExchange>(),
+      std::make_shared<CallsignInvalid>()};
   const std::vector<SingleCallRunEventPtr> path = {std::make_shared<SpPounce>(),
                                                    std::make_shared<SpSubmitHisExchange>("59 001")};
   for (std::size_t step = 0; step <= path.size(); ++step) {

@@ -18,7 +18,8 @@ class SettingsCheckTest : public voxtrel::testing::VirtualLoopTest {
 
   voxtrel::testing::ScopedLogger logged;
   voxtrel::testing::TempDir folder;
-  std::unique_ptr<platform::JsonFilePreferencesStore> store = platform::JsonFilePreferencesStore::load(folder.path()).store;
+  std::unique_ptr<platform::JsonFilePreferencesStore> store =
+      platform::JsonFilePreferencesStore::load(folder.path()).store;
   settings::AppSettings settings{*store};
   std::unique_ptr<db::AppDatabase> database = db::AppDatabase::atPath(std::nullopt);
   dxcc::DxccManager dxcc{*database};

@@ -167,11 +167,14 @@ TEST_F(RunModeMachineTest, EventsThatStatesRefuse) {
     SingleCallRunEventPtr refused;
   };
   const std::vector<Case> cases = {
-      {"operator keys while the report plays", {std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "1", true)},
+      {"operator keys while the report plays",
+       {std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "1", true)},
        std::make_shared<SubmitCall>("DL1ABC")},
-      {"retry while the report plays", {std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "1", true)},
+      {"retry while the report plays",
+       {std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "1", true)},
        std::make_shared<Retry>()},
-      {"new call once the call was right", {std::make_shared<SubmitCall>("DL1ABC")},
+      {"new call once the call was right",
+       {std::make_shared<SubmitCall>("DL1ABC")},
        std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "1", true)},
       {"callsign event while copying the exchange",
        {std::make_shared<SubmitCall>("DL1ABC"), std::make_shared<SubmitHisExchange>()},

@@ -29,9 +29,9 @@ TEST(StationExchangeTest, FormatExchangeNumber) {
     int width;
     const char* expected;
   };
-  for (const auto& [text, width, expected] : {Case{"", 3, ""}, Case{"0", 2, "00"}, Case{" 09 ", 0, "9"},
-                                              Case{"1234", 3, "1234"}, Case{"007", 0, "7"}, Case{"000", 0, "0"},
-                                              Case{"5", 2, "05"}}) {
+  for (const auto& [text, width, expected] :
+       {Case{"", 3, ""}, Case{"0", 2, "00"}, Case{" 09 ", 0, "9"}, Case{"1234", 3, "1234"}, Case{"007", 0, "7"},
+        Case{"000", 0, "0"}, Case{"5", 2, "05"}}) {
     EXPECT_EQ(formatExchangeNumber(text, width), expected) << "'" << text << "' " << width;
   }
 }
@@ -63,13 +63,10 @@ TEST(StationExchangeTest, ValidationMessages) {
       {arrlDxDefinition(), "DL1ABC", configWith("power", "2000"), "Power must be between 1 and 1500"},
       {arrlDxDefinition(), "DL1ABC", {}, "Please set Power"},
       {arrlDxDefinition(), "K1ABC", configWith("stateProvince", "ca"), std::nullopt},
-      {arrlDxDefinition(), "K1ABC", configWith("stateProvince", "AK"),
-       "Please enter a valid State/Province"},
-      {jidxSsbDefinition(), "JA1ABC", configWith("prefecture", "18"),
-       "Prefecture must be between 10 and 17"},
+      {arrlDxDefinition(), "K1ABC", configWith("stateProvince", "AK"), "Please enter a valid State/Province"},
+      {jidxSsbDefinition(), "JA1ABC", configWith("prefecture", "18"), "Prefecture must be between 10 and 17"},
       {jidxSsbDefinition(), "JA1ABC", configWith("prefecture", "13"), std::nullopt},
-      {jidxSsbDefinition(), "JD1ABC", configWith("prefecture", "47"),
-       "Prefecture must be between 48 and 50"},
+      {jidxSsbDefinition(), "JD1ABC", configWith("prefecture", "47"), "Prefecture must be between 48 and 50"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(validateStationExchange(c.config, dxcc, c.definition.myExchangePlan(dxcc, c.station), c.station),
@@ -112,7 +109,8 @@ TEST(ContestTypeTest, ExchangeManagers) {
   }
   auto iaru = buildContestType(iaruHfDefinition(), dxcc, "DL1ABC", {});
   EXPECT_EQ(iaru->exchangeManager().generateExchange(random, "W6ABC"), "6");
-  for (auto [raw, processed] : {std::pair{"007", "7"}, std::pair{"000", "0"}, std::pair{" 05", " 05"}, std::pair{"", ""}}) {
+  for (auto [raw, processed] :
+       {std::pair{"007", "7"}, std::pair{"000", "0"}, std::pair{" 05", " 05"}, std::pair{"", ""}}) {
     EXPECT_EQ(iaru->exchangeManager().processExchange(raw), processed) << raw;
   }
 }

@@ -18,10 +18,9 @@ db::QsoTableData qso(std::int64_t id, std::string callsign, std::string exchange
 }
 
 NumericScoreCalculator numeric(const ContestDefinition& definition, std::string station) {
-  return NumericScoreCalculator(std::move(station), loadedDxcc(),
-                                [&definition](const auto& q, const auto& dxcc, const auto& s) {
-                                  return definition.pointsFor(q, dxcc, s);
-                                });
+  return NumericScoreCalculator(
+      std::move(station), loadedDxcc(),
+      [&definition](const auto& q, const auto& dxcc, const auto& s) { return definition.pointsFor(q, dxcc, s); });
 }
 
 TEST(ScoreCalculatorTest, EmptyLogScoresNothing) {

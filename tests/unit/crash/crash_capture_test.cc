@@ -45,15 +45,17 @@ class CrashCaptureTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   CrashCapture make(logging::CrashReporterSettings settings) {
     return CrashCapture({{"id", "debian"}, {"machineId", "0123abcd"}}, {{"version", "0.1.0"}}, std::move(settings),
-                        tracker, []() -> platform::Task<logging::CrashIssueContext> { co_return logging::CrashIssueContext{.version = "0.1.0+1"}; });
+                        tracker, []() -> platform::Task<logging::CrashIssueContext> {
+                          co_return logging::CrashIssueContext{.version = "0.1.0+1"};
+                        });
   }
   static std::exception_ptr error(const char* what) { return std::make_exception_ptr(std::runtime_error(what)); }
 
   voxtrel::testing::ScopedLogger logged;
   AcceptingTracker tracker;
   FakePresenter presenter;
-  logging::CrashReporterSettings configured{.apiHost = "https://api.example.test", .owner = "o", .repository = "r",
-                                            .token = "secret-token"};
+  logging::CrashReporterSettings configured{
+      .apiHost = "https://api.example.test", .owner = "o", .repository = "r", .token = "secret-token"};
 };
 
 TEST_F(CrashCaptureTest, OnePageAtATimeAndEqualErrorsWithinThreeSecondsOnce) {
@@ -116,7 +118,8 @@ TEST_F(CrashCaptureTest, ErrorsEscapingDetachedTasksReachThePage) {
   []() -> platform::Task<void> {
     co_await platform::nextTurn();
     throw std::logic_error("escaped");
-  }().detach();
+  }()
+              .detach();
   loop.runUntilIdle();
   ASSERT_EQ(presenter.pages.size(), 1u);
   EXPECT_EQ(presenter.pages[0].report.errorType, "std::logic_error");

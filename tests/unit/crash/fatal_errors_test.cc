@@ -25,9 +25,9 @@ class FatalErrorsTest : public ::testing::Test {
 };
 
 TEST_F(FatalErrorsTest, EachFatalSignalIsRecordedAndEndsTheProcessWithItself) {
-  for (const auto& [signal, name] : {std::pair{SIGSEGV, "SIGSEGV"}, std::pair{SIGBUS, "SIGBUS"},
-                                     std::pair{SIGFPE, "SIGFPE"}, std::pair{SIGILL, "SIGILL"},
-                                     std::pair{SIGABRT, "SIGABRT"}}) {
+  for (const auto& [signal, name] :
+       {std::pair{SIGSEGV, "SIGSEGV"}, std::pair{SIGBUS, "SIGBUS"}, std::pair{SIGFPE, "SIGFPE"},
+        std::pair{SIGILL, "SIGILL"}, std::pair{SIGABRT, "SIGABRT"}}) {
     std::filesystem::remove(logFile);
     EXPECT_EXIT(
         {
@@ -45,7 +45,8 @@ TEST_F(FatalErrorsTest, EachFatalSignalIsRecordedAndEndsTheProcessWithItself) {
   const auto previous = takePreviousCrash(marker, {{"id", "debian"}}, {{"version", "0.1.0"}});
   ASSERT_TRUE(previous.has_value());
   EXPECT_EQ(previous->errorType, "voxtrel::PreviousSessionCrash");
-  EXPECT_TRUE(previous->errorText.starts_with("voxtrel::PreviousSessionCrash: Fatal signal SIGABRT at 20")) << previous->errorText;
+  EXPECT_TRUE(previous->errorText.starts_with("voxtrel::PreviousSessionCrash: Fatal signal SIGABRT at 20"))
+      << previous->errorText;
   EXPECT_TRUE(previous->errorText.ends_with("(previous session)"));
   EXPECT_TRUE(previous->stackTrace.has_value());
   EXPECT_FALSE(std::filesystem::exists(marker)) << "offered once";

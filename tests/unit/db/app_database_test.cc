@@ -102,9 +102,8 @@ TEST_F(AppDatabaseTest, RowsSurviveReopening) {
 TEST_F(AppDatabaseTest, WatchDeliversTheRunsRowsAfterEveryChange) {
   auto database = AppDatabase::atPath(path);
   std::vector<std::size_t> deliveries;
-  auto subscription = database->watchQsosOfRun("r", [&](const std::vector<QsoTableData>& rows) {
-    deliveries.push_back(rows.size());
-  });
+  auto subscription =
+      database->watchQsosOfRun("r", [&](const std::vector<QsoTableData>& rows) { deliveries.push_back(rows.size()); });
   run(database->insertQso(qso("r", "K1ABC")));
   loop.runUntil([&] { return !deliveries.empty() && deliveries.back() == 1; });
   run(database->insertQso(qso("other", "W1AW")));
@@ -129,23 +128,28 @@ void createAtVersion(const fs::path& path, int version) {
       "CREATE TABLE qso_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, utc_in_seconds INTEGER NOT NULL, "
       "run_id TEXT NOT NULL, station_callsign TEXT NOT NULL, callsign TEXT NOT NULL, callsign_correct TEXT NOT NULL, "
       "exchange TEXT NOT NULL, exchange_correct TEXT NOT NULL)");
-  database.exec("INSERT INTO qso_table (utc_in_seconds, run_id, station_callsign, callsign, callsign_correct, exchange, "
-                "exchange_correct) VALUES (12, 'old-run', 'DL0XX', 'K1ABC', 'K1ABC', '5', '5')");
+  database.exec(
+      "INSERT INTO qso_table (utc_in_seconds, run_id, station_callsign, callsign, callsign_correct, exchange, "
+      "exchange_correct) VALUES (12, 'old-run', 'DL0XX', 'K1ABC', 'K1ABC', '5', '5')");
   if (version < 3) {
-    database.exec("CREATE TABLE prefix_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, call TEXT NOT NULL, "
-                  "dxcc_id INTEGER NOT NULL, continent TEXT NOT NULL)");
+    database.exec(
+        "CREATE TABLE prefix_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, call TEXT NOT NULL, "
+        "dxcc_id INTEGER NOT NULL, continent TEXT NOT NULL)");
     database.exec("INSERT INTO prefix_table (call, dxcc_id, continent) VALUES ('K', 291, 'NA')");
   } else {
-    database.exec("CREATE TABLE prefix_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, call TEXT NOT NULL, "
-                  "dxcc_id INTEGER NOT NULL, continent TEXT NOT NULL, cqz INTEGER NULL, ituz INTEGER NULL)");
+    database.exec(
+        "CREATE TABLE prefix_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, call TEXT NOT NULL, "
+        "dxcc_id INTEGER NOT NULL, continent TEXT NOT NULL, cqz INTEGER NULL, ituz INTEGER NULL)");
     database.exec("INSERT INTO prefix_table (call, dxcc_id, continent, cqz, ituz) VALUES ('K', 291, 'NA', 5, 8)");
   }
   if (version >= 2) {
-    database.exec("CREATE TABLE event_log_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, run_id TEXT NOT NULL, "
-                  "elapsed_ms INTEGER NOT NULL, event_type TEXT NOT NULL, payload TEXT NOT NULL, "
-                  "created_at_utc INTEGER NOT NULL)");
-    database.exec("INSERT INTO event_log_table (run_id, elapsed_ms, event_type, payload, created_at_utc) "
-                  "VALUES ('old-run', 100, 'answer', '{}', 7)");
+    database.exec(
+        "CREATE TABLE event_log_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, run_id TEXT NOT NULL, "
+        "elapsed_ms INTEGER NOT NULL, event_type TEXT NOT NULL, payload TEXT NOT NULL, "
+        "created_at_utc INTEGER NOT NULL)");
+    database.exec(
+        "INSERT INTO event_log_table (run_id, elapsed_ms, event_type, payload, created_at_utc) "
+        "VALUES ('old-run', 100, 'answer', '{}', 7)");
   }
   database.exec("PRAGMA user_version = " + std::to_string(version));
 }

@@ -108,7 +108,8 @@ void makeHistory(const fs::path& path, int userVersion = 5) {
   database.exec("CREATE TABLE qso_table (id INTEGER PRIMARY KEY, callsign TEXT)");
   database.exec("CREATE TABLE prefix_table (id INTEGER PRIMARY KEY, call TEXT)");
   database.exec("BEGIN");
-  for (int i = 0; i < 2000; ++i) database.exec("INSERT INTO qso_table (callsign) VALUES ('K1ABC-" + std::to_string(i) + "')");
+  for (int i = 0; i < 2000; ++i)
+    database.exec("INSERT INTO qso_table (callsign) VALUES ('K1ABC-" + std::to_string(i) + "')");
   database.exec("COMMIT");
   database.exec("PRAGMA user_version = " + std::to_string(userVersion));
 }
@@ -143,7 +144,8 @@ TEST_F(DatabaseLocationTest, AnUnusableDatabaseIsKeptAsideUnwrittenAndTheHistory
          other.exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, balance REAL)");
        },
        "another program's database"},
-      {"a newer schema", [&] { makeHistory(databasePath, 99); }, "written by a newer version of Voxtrel (schema version 99)"},
+      {"a newer schema", [&] { makeHistory(databasePath, 99); },
+       "written by a newer version of Voxtrel (schema version 99)"},
   };
   for (const auto& [name, make, reason] : cases) {
     SCOPED_TRACE(name);
@@ -235,7 +237,8 @@ TEST_F(LegacyMigrationTest, CopyFailingHalfwayLeavesNoDatabaseWithoutItsLogAndIs
   ASSERT_TRUE(bootstrap.warning.has_value());
   EXPECT_TRUE(bootstrap.warning->starts_with("Could not migrate the existing history: ")) << *bootstrap.warning;
   EXPECT_NE(logOutput.find(R"(msg="legacy database migration failed")"), std::string::npos);
-  for (const auto& entry : fs::directory_iterator(newPath().parent_path())) ADD_FAILURE() << "left behind: " << entry.path();
+  for (const auto& entry : fs::directory_iterator(newPath().parent_path()))
+    ADD_FAILURE() << "left behind: " << entry.path();
 
   fs::remove(legacyFolder() / "voxtrel_database.sqlite-wal");
   writeFile(legacyFolder() / "voxtrel_database.sqlite-wal", "wal");
@@ -262,7 +265,8 @@ TEST_F(LegacyMigrationTest, StaleCompanionsAtTheNewPathNeitherBlockNorSpoilTheCo
 // database lying at the new path.
 TEST_F(LegacyMigrationTest, MigratedHistoryOpensWholeWithAStaleLogAtTheNewPath) {
   {
-    SQLite::Database legacy((legacyFolder() / "voxtrel_database.sqlite").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Database legacy((legacyFolder() / "voxtrel_database.sqlite").string(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     legacy.exec("CREATE TABLE qso(call TEXT); INSERT INTO qso VALUES ('K1ABC'), ('DL1XYZ'), ('JA1AAA');");
   }
   fs::create_directories(newPath().parent_path());
@@ -270,7 +274,8 @@ TEST_F(LegacyMigrationTest, MigratedHistoryOpensWholeWithAStaleLogAtTheNewPath) 
     // Another database's write-ahead log, captured while its writer was still open.
     const fs::path other = folder / "other.sqlite";
     SQLite::Database writer(other.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    writer.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE other(x); INSERT INTO other VALUES (1);");
+    writer.exec(
+        "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE other(x); INSERT INTO other VALUES (1);");
     fs::copy_file(other.string() + "-wal", newPath().string() + "-wal");
   }
   auto bootstrap = locate();

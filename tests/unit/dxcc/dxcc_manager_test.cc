@@ -32,11 +32,11 @@ TEST(ParsePrefixRowsTest, BuiltInTableHoldsTheTellingRows) {
   EXPECT_EQ(rows.back(), (PrefixRow{"ZU8", 201, "AF", 38, 57}));
   std::set<std::string> keys;
   for (const auto& row : rows) EXPECT_TRUE(keys.insert(row.call).second) << row.toString();
-  const std::vector<PrefixRow> telling{{"K", 291, "NA", 5, 8},   {"VY1", 1, "NA", 1, 2},    {"JD1", 192, "AS", 27, 45},
-                                       {"UA9", 15, "AS", 17, 30}, {"R", 54, "EU", 16, 29},   {"KH6", 110, "OC", 31, 61},
-                                       {"EA8", 29, "AF", 33, 36}, {"9A", 497, "EU", 15, 28}, {"DL", 230, "EU", 14, 28},
-                                       {"G", 223, "EU", 14, 27},  {"JA", 339, "AS", 25, 45}, {"VE", 1, "NA", 5, 9},
-                                       {"JD/m", 177, "OC", 27, 90}};
+  const std::vector<PrefixRow> telling{
+      {"K", 291, "NA", 5, 8},     {"VY1", 1, "NA", 1, 2},     {"JD1", 192, "AS", 27, 45}, {"UA9", 15, "AS", 17, 30},
+      {"R", 54, "EU", 16, 29},    {"KH6", 110, "OC", 31, 61}, {"EA8", 29, "AF", 33, 36},  {"9A", 497, "EU", 15, 28},
+      {"DL", 230, "EU", 14, 28},  {"G", 223, "EU", 14, 27},   {"JA", 339, "AS", 25, 45},  {"VE", 1, "NA", 5, 9},
+      {"JD/m", 177, "OC", 27, 90}};
   for (const auto& expected : telling) {
     auto found = std::find_if(rows.begin(), rows.end(), [&](const PrefixRow& r) { return r.call == expected.call; });
     ASSERT_NE(found, rows.end()) << expected.call;
@@ -101,8 +101,8 @@ TEST_F(DxccManagerTest, CallsignLookups) {
   };
   for (const auto& c : {Case{"JD1ABC", 192, "AS", 27}, Case{"JA1ABC", 339, "AS", 25}, Case{"UA9ABC", 15, "AS", 17},
                         Case{"UA3ABC", 54, "EU", 16}, Case{"VY1AA", 1, "NA", 1}, Case{"KL7AA", 6, "NA", 1},
-                        Case{"W1AW/4", 291, "NA", 5}, Case{"", -1, "", std::nullopt},
-                        Case{"   ", -1, "", std::nullopt}, Case{"k1abc", -1, "", std::nullopt}}) {
+                        Case{"W1AW/4", 291, "NA", 5}, Case{"", -1, "", std::nullopt}, Case{"   ", -1, "", std::nullopt},
+                        Case{"k1abc", -1, "", std::nullopt}}) {
     EXPECT_EQ(manager.findCallsignDxccId(c.callsign), c.entity) << c.callsign;
     EXPECT_EQ(manager.findCallSignContinent(c.callsign), c.continent) << c.callsign;
     EXPECT_EQ(manager.findCallsignCqZone(c.callsign), c.cq) << c.callsign;
@@ -125,8 +125,8 @@ TEST_F(DxccManagerTest, ANonEmptyCacheIsTheWholeTableAndReloadingReplacesTheMap)
 }
 
 TEST_F(DxccManagerTest, DuplicateKeysKeepTheFirstRowWithAWarning) {
-  runTask(loop, database->replacePrefixes({{.call = "K", .dxccId = 1, .continent = "NA"},
-                                           {.call = "K", .dxccId = 2, .continent = "EU"}}));
+  runTask(loop, database->replacePrefixes(
+                    {{.call = "K", .dxccId = 1, .continent = "NA"}, {.call = "K", .dxccId = 2, .continent = "EU"}}));
   const std::string out = load();
   EXPECT_EQ(manager.findCallsignDxccId("K1A"), 1);
   EXPECT_NE(out.find(R"(msg="duplicate dxcc prefix" call="K")"), std::string::npos);

@@ -13,15 +13,17 @@ constexpr sys_seconds kMorning{seconds{1772356502}};
 
 LogRecord recordWith(std::string category, std::string message, LogFields fields = {},
                      system_clock::time_point time = kMorning + microseconds{123456}) {
-  return LogRecord{.level = LogLevel::info,
-                   .time = time,
-                   .payload = {.category = std::move(category), .message = std::move(message), .fields = std::move(fields)}};
+  return LogRecord{
+      .level = LogLevel::info,
+      .time = time,
+      .payload = {.category = std::move(category), .message = std::move(message), .fields = std::move(fields)}};
 }
 
 TEST(AppLogPrinterTest, FirstLineMatchesTheFileFormat) {
   auto lines = AppLogPrinter().log(recordWith("boot", "log level updated", {{"verbose", true}, {"level", "trace"}}));
   ASSERT_EQ(lines.size(), 1U);
-  EXPECT_EQ(lines[0], R"(2026-03-01T09:15:02.123456Z INFO  boot      msg="log level updated" verbose=true level="trace")");
+  EXPECT_EQ(lines[0],
+            R"(2026-03-01T09:15:02.123456Z INFO  boot      msg="log level updated" verbose=true level="trace")");
 }
 
 TEST(AppLogPrinterTest, CategoryPadding) {
@@ -29,10 +31,9 @@ TEST(AppLogPrinterTest, CategoryPadding) {
     const char* category;
     const char* expectedTail;
   };
-  for (const auto& [category, expectedTail] : {Case{"boot", "INFO  boot      msg=\"m\""},
-                                               Case{"contest.qs", "INFO  contest.qsmsg=\"m\""},
-                                               Case{"contest.answer", "INFO  contest.answermsg=\"m\""},
-                                               Case{"", "INFO            msg=\"m\""}}) {
+  for (const auto& [category, expectedTail] :
+       {Case{"boot", "INFO  boot      msg=\"m\""}, Case{"contest.qs", "INFO  contest.qsmsg=\"m\""},
+        Case{"contest.answer", "INFO  contest.answermsg=\"m\""}, Case{"", "INFO            msg=\"m\""}}) {
     auto line = AppLogPrinter().log(recordWith(category, "m"))[0];
     EXPECT_TRUE(line.ends_with(expectedTail)) << line;
   }
@@ -50,7 +51,9 @@ TEST(AppLogPrinterTest, LevelNamesArePaddedToFive) {
 
 TEST(AppLogPrinterTest, MessageEscapingKeepsTheRecordOnOneLine) {
   auto line = AppLogPrinter().log(recordWith("db", "say \"hi\"\\ now\r\nnext\tline"))[0];
-  EXPECT_TRUE(line.ends_with(R"(msg="say \"hi\"\\ now\nnext)" "\tline\"")) << line;
+  EXPECT_TRUE(line.ends_with(R"(msg="say \"hi\"\\ now\nnext)"
+                             "\tline\""))
+      << line;
 }
 
 TEST(AppLogPrinterTest, FieldRendering) {

@@ -20,8 +20,9 @@ CrashReport report() {
   CrashReport r;
   r.errorType = "voxtrel::settings::SettingTypeError";
   r.errorText = "voxtrel::settings::SettingTypeError: Setting \"x\" holds a text, not an integer";
-  r.stackTrace = "#0 voxtrel::settings::AppSettings::contestDuration() const (/home/op1/src/app_settings.cc:72)\n"
-                 "#1 voxtrel::ui::RunButton::_toggle() (/home/op1/src/run_button.cc:37)";
+  r.stackTrace =
+      "#0 voxtrel::settings::AppSettings::contestDuration() const (/home/op1/src/app_settings.cc:72)\n"
+      "#1 voxtrel::ui::RunButton::_toggle() (/home/op1/src/run_button.cc:37)";
   r.caughtAt = std::chrono::sys_days{std::chrono::year{2026} / 12 / 15} + std::chrono::hours(10);
   r.deviceParameters = {{"name", "Debian GNU/Linux"}, {"machineId", "0123abcd"}, {"id", "debian"}};
   r.applicationParameters = {{"version", "0.1.0"}, {"appName", "Voxtrel"}};
@@ -75,7 +76,8 @@ TEST(CrashIssuePayloadTest, TitleBodyAndCommentWithEveryHomePathRedacted) {
   crash.errorText += " in /home/op1/.config/com.voxtrel.app/settings.json";
   crash.frameworkDetails = "signal handler of /home/op1/x";
   const auto payload = buildCrashIssuePayload(
-      crash, {.version = "0.1.0+1", .headerLines = {"app=voxtrel", "logDir=/home/op1/log"}, .logTail = "a\n/home/op1/b"});
+      crash,
+      {.version = "0.1.0+1", .headerLines = {"app=voxtrel", "logDir=/home/op1/log"}, .logTail = "a\n/home/op1/b"});
   EXPECT_EQ(payload.title,
             "[crash] voxtrel::settings::SettingTypeError · 0.1.0+1 · linux · "
             "voxtrel::settings::AppSettings::contestDuration() const");
@@ -121,8 +123,8 @@ TEST(DeviceParametersTest, ReadFromOsReleaseAndWithoutIdentifyingKeys) {
                                        {"versionId", "12"},
                                        {"prettyName", "Debian GNU/Linux 12 (bookworm)"},
                                        {"machineId", "0123456789abcdef"}}));
-  EXPECT_EQ(safeDeviceParameters(parameters).back(), (std::pair<std::string, std::string>{"prettyName",
-                                                                                           "Debian GNU/Linux 12 (bookworm)"}));
+  EXPECT_EQ(safeDeviceParameters(parameters).back(),
+            (std::pair<std::string, std::string>{"prettyName", "Debian GNU/Linux 12 (bookworm)"}));
   EXPECT_EQ(safeDeviceParameters({{"hostName", "h"}, {"a", "1"}, {"serialNumber", "s"}, {"b", "2"}}),
             (ParameterList{{"a", "1"}, {"b", "2"}}));
   EXPECT_TRUE(deviceParameters(folder.path() / "missing", folder.path() / "missing").empty());

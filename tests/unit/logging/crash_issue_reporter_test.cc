@@ -32,7 +32,9 @@ class ScriptedTracker final : public platform::HttpClient {
     if (request.url == issues) {
       const json body = json::parse(*request.body);
       const int number = static_cast<int>(open.size()) + 1;
-      open.push_back({{"number", number}, {"title", body["title"]}, {"html_url", "https://tracker.test/" + std::to_string(number)}});
+      open.push_back({{"number", number},
+                      {"title", body["title"]},
+                      {"html_url", "https://tracker.test/" + std::to_string(number)}});
       co_return platform::HttpResponse{201, open.back().dump()};
     }
     co_return platform::HttpResponse{201, "{}"};
@@ -59,13 +61,15 @@ class CrashIssueReporterTest : public voxtrel::testing::VirtualLoopTest {
   ScriptedTracker tracker;
   std::vector<std::pair<CrashReportOutcome, std::optional<std::string>>> outcomes;
   CrashIssueReporter reporter{
-      CrashReporterSettings{.apiHost = "https://api.example.test", .owner = "voxtrel team", .repository = "app",
-                            .token = kToken},
+      CrashReporterSettings{
+          .apiHost = "https://api.example.test", .owner = "voxtrel team", .repository = "app", .token = kToken},
       tracker,
       []() -> platform::Task<CrashIssueContext> {
         co_return CrashIssueContext{.version = "0.1.0+1", .headerLines = {"app=voxtrel"}, .logTail = "tail"};
       },
-      [this](CrashReportOutcome outcome, const std::optional<std::string>& url) { outcomes.emplace_back(outcome, url); }};
+      [this](CrashReportOutcome outcome, const std::optional<std::string>& url) {
+        outcomes.emplace_back(outcome, url);
+      }};
 };
 
 TEST_F(CrashIssueReporterTest, TheFirstCrashOpensAnIssueTheSecondComments) {
@@ -73,21 +77,22 @@ TEST_F(CrashIssueReporterTest, TheFirstCrashOpensAnIssueTheSecondComments) {
   ASSERT_TRUE(send(crash()));
   ASSERT_EQ(tracker.requests.size(), 4u);
   EXPECT_EQ(tracker.requests[0].method, "GET");
-  EXPECT_EQ(tracker.requests[0].url, "https://api.example.test/repos/voxtrel%20team/app/issues?state=open&per_page=100");
+  EXPECT_EQ(tracker.requests[0].url,
+            "https://api.example.test/repos/voxtrel%20team/app/issues?state=open&per_page=100");
   EXPECT_EQ(json::parse(*tracker.requests[1].body)["labels"], json::array({"crash"}));
   EXPECT_EQ(tracker.requests[3].url, "https://api.example.test/repos/voxtrel%20team/app/issues/1/comments");
-  EXPECT_TRUE(json::parse(*tracker.requests[3].body)["body"].get<std::string>().starts_with("Also happened on `linux`"));
+  EXPECT_TRUE(
+      json::parse(*tracker.requests[3].body)["body"].get<std::string>().starts_with("Also happened on `linux`"));
   EXPECT_EQ(outcomes, (decltype(outcomes){{CrashReportOutcome::created, "https://tracker.test/1"},
                                           {CrashReportOutcome::duplicate, "https://tracker.test/1"}}));
   EXPECT_TRUE(logged.contains("crash report appended to existing issue"));
   EXPECT_TRUE(logged.contains("issue=1"));
   for (const auto& request : tracker.requests) {
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"authorization", std::string("Bearer ") + kToken},
-        {"user-agent", "voxtrel-crash-reporter"},
-        {"accept", "application/vnd.github+json"},
-        {"content-type", "application/json; charset=utf-8"},
-        {"X-GitHub-Api-Version", "2022-11-28"}};
+    const std::vector<std::pair<std::string, std::string>> expected{{"authorization", std::string("Bearer ") + kToken},
+                                                                    {"user-agent", "voxtrel-crash-reporter"},
+                                                                    {"accept", "application/vnd.github+json"},
+                                                                    {"content-type", "application/json; charset=utf-8"},
+                                                                    {"X-GitHub-Api-Version", "2022-11-28"}};
     EXPECT_EQ(request.headers, expected);
     const std::string body = request.body.value_or("");
     EXPECT_EQ(body.find(kToken), std::string::npos);
@@ -120,13 +125,13 @@ TEST_F(CrashIssueReporterTest, ARefusalIsAFailureWithTheAnswerQuoted) {
 }
 
 TEST_F(CrashIssueReporterTest, WithoutACompleteHttpsConfigurationNothingIsSent) {
-  for (const auto& settings : {CrashReporterSettings{.apiHost = "http://api.example.test", .owner = "o",
-                                                     .repository = "r", .token = kToken},
-                               CrashReporterSettings{.apiHost = "https://api.example.test", .owner = "o",
-                                                     .repository = "r"}}) {
+  for (const auto& settings :
+       {CrashReporterSettings{.apiHost = "http://api.example.test", .owner = "o", .repository = "r", .token = kToken},
+        CrashReporterSettings{.apiHost = "https://api.example.test", .owner = "o", .repository = "r"}}) {
     EXPECT_FALSE(settings.canSend());
-    CrashIssueReporter unconfigured(settings, tracker, [] { return platform::Task<CrashIssueContext>{}; },
-                                    [this](CrashReportOutcome o, const auto& url) { outcomes.emplace_back(o, url); });
+    CrashIssueReporter unconfigured(
+        settings, tracker, [] { return platform::Task<CrashIssueContext>{}; },
+        [this](CrashReportOutcome o, const auto& url) { outcomes.emplace_back(o, url); });
     EXPECT_FALSE(runTask(loop, unconfigured.handle(crash())));
   }
   EXPECT_TRUE(tracker.requests.empty());

@@ -18,9 +18,9 @@ constexpr const char* kToken = "ghp_abcdefghijklmnopqrstuvwxyz0123456789";
 class CrashReporterSettingsTest : public ::testing::Test {
  protected:
   CrashReporterSettingsTest() {
-    for (const char* name : {"VOXTREL_CRASH_REPORTER_API_HOST", "VOXTREL_CRASH_REPORTER_OWNER",
-                             "VOXTREL_CRASH_REPORTER_REPOSITORY", "VOXTREL_CRASH_REPORTER_TOKEN",
-                             "VOXTREL_CRASH_REPORTER_CA_FILE"}) {
+    for (const char* name :
+         {"VOXTREL_CRASH_REPORTER_API_HOST", "VOXTREL_CRASH_REPORTER_OWNER", "VOXTREL_CRASH_REPORTER_REPOSITORY",
+          "VOXTREL_CRASH_REPORTER_TOKEN", "VOXTREL_CRASH_REPORTER_CA_FILE"}) {
       env.unset(name);
     }
     std::filesystem::create_directories(*directories.config);

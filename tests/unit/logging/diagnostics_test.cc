@@ -46,12 +46,24 @@ TEST(DiagnosticSummaryTest, ShowsTheTailOfTheLogAsTheOptionsAsk) {
   const std::vector<Case> cases{
       {"short file", numberedLines(1, 40), {}, "--- latest.log (last 40 of 40 lines) ---", "line 1", "line 40"},
       {"long file", numberedLines(1, 250), {}, "--- latest.log (last 100 of 250 lines) ---", "line 151", "line 250"},
-      {"two sessions", kHeader + numberedLines(1, 12) + kHeader + numberedLines(100, 30), {true, 150},
-       "--- latest.log (current session 30 of 30 lines) ---", "line 100", "line 129"},
-      {"no session header", numberedLines(1, 20), {true, 150}, "--- latest.log (current session 20 of 20 lines) ---",
-       "line 1", "line 20"},
-      {"a character cut at rotation", "line \xE2\x82\n" + numberedLines(2, 1), {},
-       "--- latest.log (last 2 of 2 lines) ---", "line \xEF\xBF\xBD\xEF\xBF\xBD", "line 2"},
+      {"two sessions",
+       kHeader + numberedLines(1, 12) + kHeader + numberedLines(100, 30),
+       {true, 150},
+       "--- latest.log (current session 30 of 30 lines) ---",
+       "line 100",
+       "line 129"},
+      {"no session header",
+       numberedLines(1, 20),
+       {true, 150},
+       "--- latest.log (current session 20 of 20 lines) ---",
+       "line 1",
+       "line 20"},
+      {"a character cut at rotation",
+       "line \xE2\x82\n" + numberedLines(2, 1),
+       {},
+       "--- latest.log (last 2 of 2 lines) ---",
+       "line \xEF\xBF\xBD\xEF\xBF\xBD",
+       "line 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,8 +96,8 @@ TEST(DiagnosticSummaryTest, WithoutHeaderOrLogFileItSaysSo) {
 
 TEST(DiagnosticSummaryTest, OnlyLogFilesAreListedInPathOrder) {
   voxtrel::testing::TempDir folder;
-  for (const char* name : {"latest.log", "notes.txt", "latest.log.bak", "2026-03-01-09-15-02-123.log",
-                           "2025-01-01-00-00-00-000.log"}) {
+  for (const char* name :
+       {"latest.log", "notes.txt", "latest.log.bak", "2026-03-01-09-15-02-123.log", "2025-01-01-00-00-00-000.log"}) {
     writeFile(folder / name, "x");
   }
   std::filesystem::create_directory(folder / "old.log");

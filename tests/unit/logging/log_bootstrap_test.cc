@@ -122,8 +122,8 @@ TEST_F(LogBootstrapTest, BootstrapInstallsTheFileLoggerAndTracesFourSteps) {
   const std::string text = readFile(folder / "support" / "log" / "latest.log");
   EXPECT_TRUE(text.starts_with("# app=voxtrel version=")) << text;
   std::size_t at = 0;
-  for (const char* step : {"BOOT 01 log_ready ok", "BOOT 02 platform ok", "BOOT 03 runtime_env_probe ok",
-                           "BOOT 04 storage_probe ok"}) {
+  for (const char* step :
+       {"BOOT 01 log_ready ok", "BOOT 02 platform ok", "BOOT 03 runtime_env_probe ok", "BOOT 04 storage_probe ok"}) {
     at = text.find(step, at);
     EXPECT_NE(at, std::string::npos) << step;
   }

@@ -81,7 +81,8 @@ TEST_F(RotatingFileOutputTest, PruningKeepsTheTenNewestRotatedFilesAndNothingEls
   EXPECT_EQ(names.size(), 10U);
   EXPECT_TRUE(fs::exists(folder / "notes.txt"));
   // The three oldest (00, 01, 02) went: 12 old + 1 new rotated file, 10 kept.
-  for (const char* gone : {"2025-01-01-00-00-00-000.log", "2025-01-01-00-00-01-000.log", "2025-01-01-00-00-02-000.log"}) {
+  for (const char* gone :
+       {"2025-01-01-00-00-00-000.log", "2025-01-01-00-00-01-000.log", "2025-01-01-00-00-02-000.log"}) {
     EXPECT_FALSE(fs::exists(folder / gone)) << gone;
   }
 }

@@ -29,7 +29,8 @@ class AppSettingsTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   voxtrel::testing::ScopedLogger logged;
   TempDir folder;
-  std::unique_ptr<platform::JsonFilePreferencesStore> store = platform::JsonFilePreferencesStore::load(folder.path()).store;
+  std::unique_ptr<platform::JsonFilePreferencesStore> store =
+      platform::JsonFilePreferencesStore::load(folder.path()).store;
   AppSettings settings{*store};
 };
 
@@ -83,8 +84,8 @@ TEST_F(AppSettingsTest, OptionalSeedsAndTheSummary) {
     std::optional<std::int64_t> audio;
     const char* summary;
   };
-  for (const auto& [question, audio, summary] : {Case{12, std::nullopt, "12"}, Case{12, 12, "12"},
-                                                 Case{12, 34, "q12 / a34"}, Case{std::nullopt, 34, ""}}) {
+  for (const auto& [question, audio, summary] :
+       {Case{12, std::nullopt, "12"}, Case{12, 12, "12"}, Case{12, 34, "q12 / a34"}, Case{std::nullopt, 34, ""}}) {
     settings.setQuestionSeed(question);
     settings.setAudioSeed(audio);
     EXPECT_EQ(settings.practiceSeedSummary(), summary);
@@ -161,7 +162,8 @@ TEST_F(AppSettingsTest, NumbersOfTheOtherNumericKindReadAsMeantWhenExact) {
   }
   store->set("setting_audio_volume", std::int64_t{1} << 60);
   EXPECT_EQ(settings.audioVolume(), 1.0);
-  EXPECT_EQ(settings.keysReadAsDefault(), (std::vector<std::string>{"setting_audio_volume", "setting_contest_duration"}));
+  EXPECT_EQ(settings.keysReadAsDefault(),
+            (std::vector<std::string>{"setting_audio_volume", "setting_contest_duration"}));
 }
 
 TEST_F(AppSettingsTest, StationExchangeConfigurationPerContest) {
@@ -222,7 +224,8 @@ TEST_F(AppSettingsTest, WatchersHearEveryWriteWithItsKeyUntilTheyLeave) {
                                              "setting_question_seed", "setting_pending_replay_run_id",
                                              "setting_session_history"}));
   // The store already holds the new value when the watcher hears of it.
-  auto reader = settings.watchChanges([&](std::string_view) { EXPECT_EQ(settings.difficulty(), training::TrainingDifficulty::advanced); });
+  auto reader = settings.watchChanges(
+      [&](std::string_view) { EXPECT_EQ(settings.difficulty(), training::TrainingDifficulty::advanced); });
   settings.setDifficulty(training::TrainingDifficulty::advanced);
   watch.cancel();
   settings.setContestDuration(5);

@@ -17,7 +17,8 @@ class SettingsFormsTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   voxtrel::testing::ScopedLogger logged;
   voxtrel::testing::TempDir folder;
-  std::unique_ptr<platform::JsonFilePreferencesStore> store = platform::JsonFilePreferencesStore::load(folder.path()).store;
+  std::unique_ptr<platform::JsonFilePreferencesStore> store =
+      platform::JsonFilePreferencesStore::load(folder.path()).store;
   AppSettings settings{*store};
 };
 
@@ -26,14 +27,8 @@ TEST(DurationInputTest, ClampsAndFlagsWhatIsAboveTheLimit) {
     const char* text;
     DurationInput expected;
   } cases[] = {
-      {"", {0, false}},
-      {"abc", {0, false}},
-      {"0", {0, false}},
-      {"45", {45, false}},
-      {"120", {120, false}},
-      {"121", {120, true}},
-      {"150", {120, true}},
-      {"99999999999999999999999", {120, true}},
+      {"", {0, false}},      {"abc", {0, false}},  {"0", {0, false}},    {"45", {45, false}},
+      {"120", {120, false}}, {"121", {120, true}}, {"150", {120, true}}, {"99999999999999999999999", {120, true}},
       {"-5", {0, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(parseDurationInput(c.text), c.expected) << c.text;
@@ -97,8 +92,13 @@ TEST(SeedErrorTest, OnlyWholeNumbersInRangeOrNothingAreAccepted) {
 
 TEST_F(SettingsFormsTest, AReplayIsScheduledWithTheRunsSeedsContestModeAndDifficulty) {
   training::TrainingRunReview review;
-  review.metadata = {.runId = "run-9", .contestId = "IARU-HF", .contestName = "IARU HF", .modeId = "pileup",
-                     .difficultyId = "expert", .questionSeed = 1234, .audioSeed = 99};
+  review.metadata = {.runId = "run-9",
+                     .contestId = "IARU-HF",
+                     .contestName = "IARU HF",
+                     .modeId = "pileup",
+                     .difficultyId = "expert",
+                     .questionSeed = 1234,
+                     .audioSeed = 99};
   EXPECT_EQ(scheduleReplay(settings, review), "Next session will replay practice seed 1234.");
   EXPECT_EQ(settings.pendingQuestionSeed(), 1234);
   EXPECT_EQ(settings.pendingAudioSeed(), 99);

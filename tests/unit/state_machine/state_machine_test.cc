@@ -44,7 +44,8 @@ class StateMachineTest : public ::testing::Test {
     return Machine::create([&](Builder& b) {
       b.initialState(std::move(initial));
       b.state<Idle>([](Definition<Idle>& on) {
-        on.on<Start>([](const auto&, const auto&) { return Definition<Idle>::transitionTo(std::make_shared<Counting>(0)); });
+        on.on<Start>(
+            [](const auto&, const auto&) { return Definition<Idle>::transitionTo(std::make_shared<Counting>(0)); });
       });
       b.state<Counting>([](Definition<Counting>& on) {
         on.on<Tick>([](const auto& state, const auto&) {
@@ -160,10 +161,12 @@ TEST_F(StateMachineTest, SecondDefinitionOfAStateKindReplacesTheFirst) {
   auto replaced = Machine::create([](Builder& b) {
     b.initialState(std::make_shared<Idle>());
     b.state<Idle>([](Definition<Idle>& on) {
-      on.on<Start>([](const auto&, const auto&) { return Definition<Idle>::transitionTo(std::make_shared<Counting>(0)); });
+      on.on<Start>(
+          [](const auto&, const auto&) { return Definition<Idle>::transitionTo(std::make_shared<Counting>(0)); });
     });
     b.state<Idle>([](Definition<Idle>& on) {
-      on.on<Tick>([](const auto&, const auto&) { return Definition<Idle>::transitionTo(std::make_shared<Counting>(9)); });
+      on.on<Tick>(
+          [](const auto&, const auto&) { return Definition<Idle>::transitionTo(std::make_shared<Counting>(9)); });
     });
   });
   EXPECT_EQ(replaced->transition(std::make_shared<Start>()), nullptr);

@@ -9,10 +9,16 @@ namespace voxtrel::training {
 namespace {
 using namespace std::chrono_literals;
 
-TrainingRunReview review(std::int64_t qsos, std::int64_t correct, std::int64_t duplicates, std::chrono::seconds length) {
+TrainingRunReview review(std::int64_t qsos, std::int64_t correct, std::int64_t duplicates,
+                         std::chrono::seconds length) {
   TrainingRunReview r;
-  r.metadata = {.runId = "r", .contestId = "CQ-WPX", .contestName = "CQ WPX", .modeId = "run",
-                .difficultyId = "standard", .questionSeed = 1234, .audioSeed = 1234};
+  r.metadata = {.runId = "r",
+                .contestId = "CQ-WPX",
+                .contestName = "CQ WPX",
+                .modeId = "run",
+                .difficultyId = "standard",
+                .questionSeed = 1234,
+                .audioSeed = 1234};
   r.endedAt = r.metadata.startedAt + length;
   r.qsoCount = qsos;
   r.correctCount = correct;
@@ -41,9 +47,12 @@ TEST(ReviewTextsTest, HistoryEntryOfAPastSession) {
 }
 
 TEST(ReviewTextsTest, StatsShowDuplicatesOnlyWhenThereAreAny) {
-  EXPECT_EQ(reviewStats(review(0, 0, 0, 10min)),
-            (std::vector<ReviewStat>{{"QSOs", "0"}, {"Accuracy", "0.0%"}, {"Rate", "0.0/h"}, {"Score", "310"},
-                                     {"Call errors", "0"}, {"Exchange errors", "0"}}));
+  EXPECT_EQ(reviewStats(review(0, 0, 0, 10min)), (std::vector<ReviewStat>{{"QSOs", "0"},
+                                                                          {"Accuracy", "0.0%"},
+                                                                          {"Rate", "0.0/h"},
+                                                                          {"Score", "310"},
+                                                                          {"Call errors", "0"},
+                                                                          {"Exchange errors", "0"}}));
   const auto stats = reviewStats(review(10, 9, 2, 1h));
   ASSERT_GE(stats.size(), 3u);
   EXPECT_EQ(stats[1], (ReviewStat{"Duplicates", "2"}));

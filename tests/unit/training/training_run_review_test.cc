@@ -70,11 +70,12 @@ TEST(TrainingRunReviewTest, EncodesCompactlyInKeyOrderAndDecodesBack) {
                            .endReason = "callsign_pool_exhausted"};
   review.endedAt = review.metadata.startedAt + microseconds{600'123'456};
   const std::string text = review.encode();
-  EXPECT_EQ(text,
-            R"({"runId":"3f2a","contestId":"CQ-WW-SSB","contestName":"CQ WW","modeId":"pileup","difficultyId":"advanced",)"
-            R"("questionSeed":12,"audioSeed":34,"appVersion":"","startedAt":"2026-03-01T09:00:00.000Z",)"
-            R"("endedAt":"2026-03-01T09:10:00.123456Z","qsoCount":3,"correctCount":2,"callsignErrors":1,)"
-            R"("exchangeErrors":0,"score":9,"duplicateCount":1,"endReason":"callsign_pool_exhausted"})");
+  EXPECT_EQ(
+      text,
+      R"({"runId":"3f2a","contestId":"CQ-WW-SSB","contestName":"CQ WW","modeId":"pileup","difficultyId":"advanced",)"
+      R"("questionSeed":12,"audioSeed":34,"appVersion":"","startedAt":"2026-03-01T09:00:00.000Z",)"
+      R"("endedAt":"2026-03-01T09:10:00.123456Z","qsoCount":3,"correctCount":2,"callsignErrors":1,)"
+      R"("exchangeErrors":0,"score":9,"duplicateCount":1,"endReason":"callsign_pool_exhausted"})");
   EXPECT_EQ(TrainingRunReview::decode(text), review);
 }
 
@@ -99,8 +100,8 @@ TEST(TrainingRunReviewTest, OlderFormsReadWithDefaults) {
 TEST(TrainingRunReviewTest, DecodeRefusesWhatIsNotAReview) {
   const std::string base(kOldForm);
   for (const std::string& text :
-       {std::string("not json"), std::string("[1]"), std::string(R"({"runId":"a"})"),
-        base + R"(,"score":"nine"})", base.substr(0, base.find(R"(,"score")")) + "}",
+       {std::string("not json"), std::string("[1]"), std::string(R"({"runId":"a"})"), base + R"(,"score":"nine"})",
+        base.substr(0, base.find(R"(,"score")")) + "}",
         std::string(kOldForm).replace(base.find("2026-03-01T09:30"), 16, "half past nine  ") + "}"}) {
     EXPECT_THROW(TrainingRunReview::decode(text), RecordFormatError) << text;
   }
@@ -112,14 +113,16 @@ TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
                          .exchange = "5",
                          .pileupCallsigns = {"K1ABC", "W2XX"},
                          .modeId = "pileup"};
-  EXPECT_EQ(event.encode(),
-            R"({"elapsedMs":1500,"type":"answer","callsign":"K1ABC","exchange":"5","pileupCallsigns":["K1ABC","W2XX"],"modeId":"pileup"})");
+  EXPECT_EQ(
+      event.encode(),
+      R"({"elapsedMs":1500,"type":"answer","callsign":"K1ABC","exchange":"5","pileupCallsigns":["K1ABC","W2XX"],"modeId":"pileup"})");
   EXPECT_EQ(TrainingRunEvent::decode(event.encode()), event);
   auto onlyCall = TrainingRunEvent::decode(R"({"callsign":"K1ABC"})");
   EXPECT_EQ(onlyCall.type, "answer");
   EXPECT_EQ(onlyCall.elapsedMs, 0);
   EXPECT_TRUE(onlyCall.pileupCallsigns.empty());
-  for (const char* bad : {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})", "7", "{ not json"}) {
+  for (const char* bad :
+       {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})", "7", "{ not json"}) {
     EXPECT_THROW(TrainingRunEvent::decode(bad), RecordFormatError) << bad;
   }
 }

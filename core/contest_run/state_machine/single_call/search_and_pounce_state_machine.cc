@@ -25,7 +25,8 @@ void defineRetryStays(Definition<Kind>& on) {
 void defineSearchAndPounce(Builder& machine) {
   machine.state<SpListeningCq>([](Definition<SpListeningCq>& on) {
     on.on<SpPounce>([](const auto& state, const auto&) {
-      return Definition<SpListeningCq>::transitionTo(std::make_shared<SpWaitingHisExchange>(state->call, state->exchange));
+      return Definition<SpListeningCq>::transitionTo(
+          std::make_shared<SpWaitingHisExchange>(state->call, state->exchange));
     });
     defineRetryStays(on);
     defineNextStation(on);

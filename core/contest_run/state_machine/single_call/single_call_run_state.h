@@ -104,8 +104,8 @@ struct ReportMyExchange final : SingleCallRunState {
 struct WaitingSubmitMyExchange final : SingleCallRunState {
   static constexpr QsoStateKind kKind = QsoStateKind::waitingSubmitMyExchange;
   [[nodiscard]] QsoStateKind kind() const override { return kKind; }
-  WaitingSubmitMyExchange(std::string callsign, std::string exchangeText, std::string submitted,
-                          AudioPlayTypePtr play, bool operateInput)
+  WaitingSubmitMyExchange(std::string callsign, std::string exchangeText, std::string submitted, AudioPlayTypePtr play,
+                          bool operateInput)
       : call(std::move(callsign)),
         exchange(std::move(exchangeText)),
         submittedCall(std::move(submitted)),

@@ -43,9 +43,8 @@ SingleCallRunStatePtr hisExchangeComing(const Kind& state) {
 // Both states in which a callsign may be submitted accept the same two callsign events.
 template <class Kind>
 void defineCallsignEvents(Definition<Kind>& on) {
-  on.template on<SubmitCall>([](const auto& state, const auto& event) {
-    return transitionTo(afterSubmittedCall(*state, event->call));
-  });
+  on.template on<SubmitCall>(
+      [](const auto& state, const auto& event) { return transitionTo(afterSubmittedCall(*state, event->call)); });
   on.template on<SubmitCallAndHisExchange>(
       [](const auto& state, const auto& event) { return transitionTo(reportOf(*state, *event)); });
 }
@@ -65,15 +64,15 @@ void defineRunMode(Builder& machine) {
   machine.state<HeAskForExchange>([](Definition<HeAskForExchange>& on) {
     on.on<SubmitHisExchange>([](const auto& state, const auto&) { return transitionTo(hisExchangeComing(*state)); });
     on.on<Retry>([](const auto& state, const auto&) {
-      return transitionTo(
-          std::make_shared<HeAskForExchange>(state->call, state->exchange, state->submittedCall, true));
+      return transitionTo(std::make_shared<HeAskForExchange>(state->call, state->exchange, state->submittedCall, true));
     });
   });
   machine.state<ReportMyExchange>([](Definition<ReportMyExchange>& on) {
     on.on<ReceiveExchange>([](const auto& state, const auto&) {
       return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
           state->call, state->exchange, state->submittedCall,
-          detail::_calcuateSingleCallAudioPlayType(state->submittedCall, state->call, state->exchange), state->isOperateInput));
+          detail::_calcuateSingleCallAudioPlayType(state->submittedCall, state->call, state->exchange),
+          state->isOperateInput));
     });
     // Only the true caller calls again, whatever the pile-up was.
     on.on<CallsignInvalid>([](const auto& state, const auto&) {
@@ -84,12 +83,12 @@ void defineRunMode(Builder& machine) {
     on.on<SubmitMyExchange>([](const auto& state, const auto& event) {
       std::optional<std::string> corrected;
       if (!event->call.empty() && event->call != state->submittedCall) corrected = event->call;
-      return transitionTo(std::make_shared<QsoEnd>(state->call, state->exchange, state->submittedCall,
-                                                      event->exchange, std::move(corrected)));
+      return transitionTo(std::make_shared<QsoEnd>(state->call, state->exchange, state->submittedCall, event->exchange,
+                                                   std::move(corrected)));
     });
     on.on<Retry>([](const auto& state, const auto&) {
-      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
-          state->call, state->exchange, state->submittedCall, state->playType, state->isOperateInput));
+      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(state->call, state->exchange, state->submittedCall,
+                                                                    state->playType, state->isOperateInput));
     });
   });
   machine.state<QsoEnd>([](Definition<QsoEnd>& on) {
@@ -111,7 +110,7 @@ std::unique_ptr<SingleCallStateMachine> initSingleCallRunStateMachine(std::share
 }
 
 AudioPlayTypePtr detail::_calcuateSingleCallAudioPlayType(std::string_view submittedCall, std::string_view call,
-                                                  std::string_view exchange) {
+                                                          std::string_view exchange) {
   if (call == submittedCall) return std::make_shared<PlayExchange>(std::string(exchange), false);
   if (shouldRepeatCallsign(call, submittedCall)) {
     return std::make_shared<PlayCallExchange>(std::string(call), std::string(exchange), false);

@@ -16,7 +16,7 @@ namespace detail {
 // How the caller answers the operator's report of `submittedCall`: his exchange when the call was right,
 // his corrected call and exchange when it was close, nothing when it was far off.
 [[nodiscard]] AudioPlayTypePtr _calcuateSingleCallAudioPlayType(std::string_view submittedCall, std::string_view call,
-                                                                 std::string_view exchange);
+                                                                std::string_view exchange);
 }  // namespace detail
 
 }  // namespace voxtrel::contest_run
