@@ -7,15 +7,15 @@
 #include "audio/mixer/mixer.h"
 #include "audio/noise_bed.h"
 #include "audio/sdl_audio_engine.h"
-#include "platform/main_loop.h"
-#include "platform/virtual_event_loop.h"
+#include "async/main_loop.h"
+#include "async/virtual_event_loop.h"
 #include "training/training_profile.h"
 
 namespace {
 using namespace voxtrel;
 
 void BM_MixBedAndOneVoice(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
+  async::VirtualEventLoop loop;
   audio::Mixer mixer(loop);
   const auto bed = mixer.createClipSource(audio::toSamples(audio::generateNoiseBedPcm(1, 0.3)));
   (void)mixer.play(bed, 0.22, true);
@@ -33,8 +33,8 @@ void BM_MixBedAndOneVoice(benchmark::State& state) {
 BENCHMARK(BM_MixBedAndOneVoice);
 
 void BM_QueueCallerClipOnIdlePlayer(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed(loop);
   audio::SdlAudioEngine engine(loop);
   audio::PcmBuffer clip(48000 * 2);
   for (std::size_t i = 0; i < audio::sampleCount(clip); ++i)

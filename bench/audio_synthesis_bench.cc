@@ -6,7 +6,7 @@
 #include "audio/audio_loader.h"
 #include "audio/noise_bed.h"
 #include "platform/file_asset_bundle.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 #include "support/run_task.h"
 #include "training/training_profile.h"
 
@@ -35,8 +35,8 @@ void BM_AdvancedEffectsOn2SecondClip(benchmark::State& state) {
 BENCHMARK(BM_AdvancedEffectsOn2SecondClip)->Unit(benchmark::kMillisecond);
 
 void BM_SpellCallsignInAnAccent(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed(loop);
   platform::FileAssetBundle assets(VOXTREL_ASSETS_DIR);
   audio::AudioLoader loader(assets);
   for (auto _ : state) {

@@ -6,7 +6,7 @@
 #include "contest_type/contest_type.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/log.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 #include "support/run_task.h"
 
 namespace {
@@ -16,8 +16,8 @@ struct LoadedTable {
   std::unique_ptr<db::AppDatabase> database = db::AppDatabase::atPath(std::nullopt);
   dxcc::DxccManager manager{*database};
   LoadedTable() {
-    platform::VirtualEventLoop loop;
-    platform::ScopedMainLoop installed(loop);
+    async::VirtualEventLoop loop;
+    async::ScopedMainLoop installed(loop);
     voxtrel::testing::runTask(loop, manager.loadDxcc());
   }
 };
@@ -36,8 +36,8 @@ void BM_FindCallsignDxccId(benchmark::State& state) {
 BENCHMARK(BM_FindCallsignDxccId);
 
 void BM_ParseBuiltInTableAndBuildMap(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed(loop);
   logging::log().setVerbose(false);
   for (auto _ : state) {
     // A fresh, empty cache each time: the first start of the program, which parses the built-in text,

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "db/app_database.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 #include "support/run_task.h"
 
 namespace {
@@ -31,8 +31,8 @@ db::QsoTableData qso(const std::string& runId, int n) {
 }
 
 void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed(loop);
   const auto folder = freshFolder("voxtrel-database-bench");
   auto database = db::AppDatabase::atPath(folder / "voxtrel_database.sqlite");
   for (int run = 0; run <= 20; ++run) {
@@ -51,8 +51,8 @@ void BM_InsertQsoAndReadItsRun(benchmark::State& state) {
 BENCHMARK(BM_InsertQsoAndReadItsRun)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_OpenAndReadPrefixCache(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed(loop);
   const auto folder = freshFolder("voxtrel-prefix-bench");
   const auto path = folder / "voxtrel_database.sqlite";
   {

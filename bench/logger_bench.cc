@@ -6,7 +6,7 @@
 
 #include "logging/app_logger.h"
 #include "logging/redaction.h"
-#include "platform/virtual_event_loop.h"
+#include "async/virtual_event_loop.h"
 
 namespace {
 using namespace voxtrel;
@@ -18,7 +18,7 @@ std::filesystem::path benchFolder() {
 }
 
 void BM_InfoRecordWithThreeFields(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
+  async::VirtualEventLoop loop;
   auto folder = benchFolder();
   auto logger = logging::AppLogger::fileBacked(folder, "# bench", loop);
   std::int64_t index = 0;
@@ -32,7 +32,7 @@ void BM_InfoRecordWithThreeFields(benchmark::State& state) {
 BENCHMARK(BM_InfoRecordWithThreeFields);
 
 void BM_RecordBelowThreshold(benchmark::State& state) {
-  platform::VirtualEventLoop loop;
+  async::VirtualEventLoop loop;
   auto folder = benchFolder();
   auto logger = logging::AppLogger::fileBacked(folder, "# bench", loop);
   for (auto _ : state) logger->debug("mixer block", "audio");

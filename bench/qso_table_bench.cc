@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "ui/panels/qso_log_view.h"
-#include "ui/theme.h"
+#include "ui/adapters/theme.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "logging/app_logger.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 #include "support/robot_operator.h"
 #include "support/temp_dir.h"
 
@@ -39,8 +39,8 @@ double seconds(Clock::duration duration) { return std::chrono::duration<double>(
 
 // A station with its log going to a real rotating file, as in the program.
 struct Station {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed{loop};
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed{loop};
   testing::TempDir logFolder;
   std::unique_ptr<logging::AppLogger> logger = logging::AppLogger::fileBacked(logFolder.path(), "benchmark\n", loop);
   logging::ScopedLoggerOverride logging{*logger};
@@ -59,7 +59,7 @@ struct Station {
   }
 
   // Works callers until `minutes` of virtual time have passed since the run started.
-  int workFor(std::chrono::minutes minutes, platform::MonotonicTime startedAt) {
+  int workFor(std::chrono::minutes minutes, async::MonotonicTime startedAt) {
     int qsos = 0;
     while (loop.monotonicNow() - startedAt < minutes) {
       robot.workCurrentCaller();

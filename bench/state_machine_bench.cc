@@ -1,9 +1,9 @@
 // Cost of one valid transition of the state machine framework with two listeners.
 #include <benchmark/benchmark.h>
 
-#include "contest_run/state_machine/single_call/single_call_run_event.h"
-#include "contest_run/state_machine/single_call/single_call_run_state.h"
-#include "contest_run/state_machine/single_call/single_call_state_machine.h"
+#include "contest_run/qso_machines/single_call_run_event.h"
+#include "contest_run/qso_machines/single_call_run_state.h"
+#include "contest_run/qso_machines/single_call_state_machine.h"
 
 namespace {
 using namespace voxtrel::contest_run;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 
 namespace voxtrel::sim {
 namespace {
@@ -56,7 +56,7 @@ void SimulatedOperator::observe() {
   std::string text = _copy(callWanted ? caller.callsign : caller.exchange);
   const auto typing = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::duration<double>(static_cast<double>(text.size()) / _habits.typingCps));
-  _typing = platform::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, text] {
+  _typing = async::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, text] {
     // The caller may have moved on (a retry) while the robot typed; he then starts over.
     if (!_manager.isContestRunning() || _manager.runningManager()->currentState() != state) return;
     (callWanted ? _input.hisCall : _input.exchange) = text;

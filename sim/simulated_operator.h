@@ -5,9 +5,9 @@
 #include <string>
 
 #include "audio/audio_player.h"
-#include "contest_run/new/contest_input_handler.h"
-#include "contest_run/new/contest_manager.h"
-#include "platform/event_loop.h"
+#include "contest_run/session/contest_input_handler.h"
+#include "contest_run/session/contest_manager.h"
+#include "async/event_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "training/session_random.h"
 
@@ -43,7 +43,7 @@ class SimulatedOperator {
   OperatorHabits _habits;
   training::Pcg32 _random;
   contest_run::SingleCallRunStatePtr _handled;
-  platform::Timer _typing;
+  async::Timer _typing;
 };
 
 }  // namespace voxtrel::sim

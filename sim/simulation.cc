@@ -8,7 +8,7 @@
 #include "audio/audio_player.h"
 #include "audio/mixer_audio_engine.h"
 #include "callsign/callsign_loader.h"
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "db/app_database.h"
 #include "db/database_location.h"
 #include "dxcc/dxcc_manager.h"
@@ -17,9 +17,9 @@
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
 #include "platform/file_asset_bundle.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
-#include "platform/virtual_event_loop.h"
+#include "async/virtual_event_loop.h"
 #include "settings/app_settings.h"
 #include "settings/replay_scheduling.h"
 #include "settings/settings_store.h"
@@ -44,7 +44,7 @@ class PulledOutput final : public audio::MixerOutput {
 };
 
 // Virtual time only moves on once nothing is still being made.
-void settle(platform::VirtualEventLoop& loop) {
+void settle(async::VirtualEventLoop& loop) {
   if (!loop.runUntilQuiet(60s)) throw std::runtime_error("background work never finished");
 }
 
@@ -81,8 +81,8 @@ training::TrainingRunReview Simulation::run() {
 }
 
 training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directories) {
-  platform::VirtualEventLoop loop;
-  platform::ScopedMainLoop installed(loop);
+  async::VirtualEventLoop loop;
+  async::ScopedMainLoop installed(loop);
 
   // The run's log goes where the program's would, in the profile; standard output carries the review.
   const logging::LogLocation logLocation = logging::resolveLogDirectory(directories);
@@ -108,10 +108,10 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
   platform::ScriptedKeyboardHook keyboard;
   contest_run::ContestManager manager(data, keyboard);
 
-  auto wait = [&](platform::Task<void> task) {
+  auto wait = [&](async::Task<void> task) {
     bool done = false;
     std::exception_ptr failure;
-    [](platform::Task<void> inner, bool& finished, std::exception_ptr& error) -> platform::Task<void> {
+    [](async::Task<void> inner, bool& finished, std::exception_ptr& error) -> async::Task<void> {
       try {
         co_await std::move(inner);
       } catch (...) {
@@ -119,7 +119,7 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
       }
       finished = true;
     }(std::move(task), done, failure)
-                                                                                     .detach();
+                                                                                  .detach();
     settle(loop);
     while (!done) {
       if (!loop.advanceToNextTimer()) throw std::runtime_error("a start-up step never finished");
@@ -127,7 +127,7 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
     }
     if (failure) std::rethrow_exception(failure);
   };
-  wait([&]() -> platform::Task<void> {
+  wait([&]() -> async::Task<void> {
     const db::DatabaseBootstrap located = co_await databaseLocator.ensureDatabaseReady();
     if (located.warning) _warn(*located.warning);
     (void)co_await database.schemaVersion();
@@ -155,7 +155,7 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
   if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);
 
   std::optional<training::TrainingRunReview> review;
-  const platform::Subscription reviews =
+  const async::Subscription reviews =
       manager.reviewStream().listen([&](const training::TrainingRunReview& saved) { review = saved; });
 
   wait(manager.startContest());

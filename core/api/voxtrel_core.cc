@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 #include "ui/main_app/main_app.h"
-#include "ui/theme.h"
+#include "ui/adapters/theme.h"
 
 namespace {
 using namespace voxtrel;
@@ -17,7 +17,7 @@ using namespace voxtrel;
 class NativeSaveFileDialog final : public platform::SaveFileDialog {
  public:
   explicit NativeSaveFileDialog(const VoxtrelFileSelection& half) : _half(half) {}
-  platform::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
+  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
     char* chosen = _half.choose_save_file(_half.data, proposedName.c_str());
     if (chosen == nullptr) co_return std::nullopt;
     std::filesystem::path path(chosen);
@@ -74,7 +74,7 @@ VoxtrelCore* voxtrel_core_new(const char* bundle_folder, const char* const* /*ar
   ui::applyTheme(bundle / "assets");
   auto* core = new VoxtrelCore{std::make_unique<ui::MainApp>(bundle), {}};
   // Once the runner has added the view and registered the native halves.
-  platform::mainLoop().post([core] { core->app->start(); });
+  async::mainLoop().post([core] { core->app->start(); });
   return core;
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "audio/pcm.h"
-#include "platform/subscription.h"
-#include "platform/task.h"
+#include "async/subscription.h"
+#include "async/task.h"
 
 namespace voxtrel::audio {
 
@@ -21,10 +21,10 @@ class AudioSegment {
   virtual void dispose() = 0;
   [[nodiscard]] virtual bool hasVoice() const = 0;
   // Called on the loop when the segment's playback has ended.
-  [[nodiscard]] virtual platform::Subscription onFinished(std::function<void()> listener) = 0;
+  [[nodiscard]] virtual async::Subscription onFinished(std::function<void()> listener) = 0;
   // Called on the loop once the output has taken the segment's first sample, with the time it did. An
   // engine that cannot tell never calls it.
-  [[nodiscard]] virtual platform::Subscription onFirstSample(
+  [[nodiscard]] virtual async::Subscription onFirstSample(
       std::function<void(std::chrono::steady_clock::time_point)> /*listener*/) {
     return {};
   }
@@ -38,8 +38,8 @@ class AudioEngine {
   // A segment holding the whole PCM buffer; may raise.
   [[nodiscard]] virtual std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm) = 0;
   // Replaces the looping noise bed; false when it could not be started or was overtaken by a stop.
-  [[nodiscard]] virtual platform::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) = 0;
-  [[nodiscard]] virtual platform::Task<void> stopNoiseBed() = 0;
+  [[nodiscard]] virtual async::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) = 0;
+  [[nodiscard]] virtual async::Task<void> stopNoiseBed() = 0;
   virtual void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) = 0;
 };
 

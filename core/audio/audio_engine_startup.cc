@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kCategory = "audio.soloud";
 }
 
-platform::Task<void> detail::_initAudio(SdlAudioEngine& engine) {
+async::Task<void> initAudio(SdlAudioEngine& engine) {
   const char* disabled = std::getenv("VOXTREL_DISABLE_AUDIO");
   if (disabled != nullptr && std::string_view(disabled) == "1") {
     logging::log().warn("SoLoud init skipped by environment", kCategory,
@@ -25,7 +25,7 @@ platform::Task<void> detail::_initAudio(SdlAudioEngine& engine) {
   }
 }
 
-platform::Task<void> detail::_deinitAudio(SdlAudioEngine& engine) {
+async::Task<void> deinitAudio(SdlAudioEngine& engine) {
   if (engine.isInitialized()) co_await engine.deinitialize();
 }
 

@@ -83,7 +83,7 @@ std::string AudioLoader::_charToAudioPath(std::string_view voiceSet, std::string
   return _obtainPhonicDirByType(voiceSet, character, type) + "/" + upper(character) + ".wav";
 }
 
-platform::Task<std::optional<std::vector<std::uint8_t>>> AudioLoader::_readClip(std::string path) {
+async::Task<std::optional<std::vector<std::uint8_t>>> AudioLoader::_readClip(std::string path) {
   try {
     co_return co_await _assets.load("voice/" + path);
   } catch (const platform::AssetNotFoundError&) {
@@ -95,7 +95,7 @@ platform::Task<std::optional<std::vector<std::uint8_t>>> AudioLoader::_readClip(
   }
 }
 
-platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string path) {
+async::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string path) {
   if (auto bytes = co_await _readClip(path)) co_return std::move(*bytes);
   const auto fallback = detail::_fallbackAssetPath(path);
   if (!fallback) {
@@ -110,7 +110,7 @@ platform::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::stri
   co_return std::vector<std::uint8_t>{};
 }
 
-platform::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
+async::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
   auto bytes = co_await _loadAssetBytes(std::move(path));
   if (bytes.empty()) co_return PcmBuffer{};
   PcmBuffer pcm = co_await wavToPcm(std::move(bytes));
@@ -119,7 +119,7 @@ platform::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
   co_return pcm;
 }
 
-platform::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {
+async::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {
   if (const auto* common = std::get_if<CommonPayload>(&payload)) {
     co_return co_await loadAssetsWavPcmData(voiceSet + "/Common/" + common->fileName);
   }

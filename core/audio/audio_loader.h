@@ -17,9 +17,9 @@ class AudioLoader {
  public:
   explicit AudioLoader(platform::AssetBundle& assets);
 
-  [[nodiscard]] platform::Task<PcmBuffer> loadAudio(std::string voiceSet, AudioPayload payload);
+  [[nodiscard]] async::Task<PcmBuffer> loadAudio(std::string voiceSet, AudioPayload payload);
   // One clip, by its path below "voice/"; empty when it and its fallback are both missing.
-  [[nodiscard]] platform::Task<PcmBuffer> loadAssetsWavPcmData(std::string path);
+  [[nodiscard]] async::Task<PcmBuffer> loadAssetsWavPcmData(std::string path);
 
   // The running session lends its random source for the mixed letter style; null when no run is active.
   void setSessionRandom(training::SessionRandom* random) { _sessionRandom = random; }
@@ -30,8 +30,8 @@ class AudioLoader {
 
  private:
   // The clip's bytes; absent when it is missing; empty, with a warning, when it cannot be read.
-  [[nodiscard]] platform::Task<std::optional<std::vector<std::uint8_t>>> _readClip(std::string path);
-  [[nodiscard]] platform::Task<std::vector<std::uint8_t>> _loadAssetBytes(std::string path);
+  [[nodiscard]] async::Task<std::optional<std::vector<std::uint8_t>>> _readClip(std::string path);
+  [[nodiscard]] async::Task<std::vector<std::uint8_t>> _loadAssetBytes(std::string path);
   [[nodiscard]] std::string _obtainPhonicDirByType(std::string_view voiceSet, std::string_view character,
                                                    PhonicType type);
   [[nodiscard]] int _obtainRandomPhonicType(std::string_view character);

@@ -1,7 +1,7 @@
 #include "audio/audio_player.h"
 
 #include "logging/log.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 
 namespace voxtrel::audio {
 namespace {
@@ -36,7 +36,7 @@ void AudioPlayer::_stopAndDispose(AudioSegment& segment, bool stop) noexcept {
   }
 }
 
-platform::Task<void> AudioPlayer::_stopBed(AudioEngine& engine) {
+async::Task<void> AudioPlayer::_stopBed(AudioEngine& engine) {
   try {
     co_await engine.stopNoiseBed();
   } catch (...) {
@@ -88,8 +88,8 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
   _active->segment = std::move(segment);
   if (_effects) _fadeBed(kDuckFade, _bedVolume() * (pending.isMyAudio ? 0.0 : kCallerDuck));
   _active->finished = _active->segment->onFinished([this, generation] { _segmentFinished(generation); });
-  _active->watchdog = platform::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
-                                                      [this, generation] { _segmentFinished(generation); });
+  _active->watchdog = async::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
+                                                   [this, generation] { _segmentFinished(generation); });
   // How long the sound took to leave the program, for the verbose log: where a user hears a lag, this
   // tells the program's share from the sound system's.
   _active->heard = _active->segment->onFirstSample(
@@ -152,8 +152,8 @@ void AudioPlayer::_ensureNoiseBed() {
   _startBed(_engine, _bed, *_bedPcm, _bedVolume()).detach();
 }
 
-platform::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm,
-                                            double volume) {
+async::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm,
+                                         double volume) {
   bed->starting = true;
   const bool started = co_await engine.startNoiseBed(std::move(pcm), volume);
   if (!bed->alive) co_return;
@@ -177,7 +177,7 @@ void AudioPlayer::setTrainingProfile(std::unique_ptr<PlaybackEffects> effects) {
   }
 }
 
-platform::Task<void> AudioPlayer::startPlay() {
+async::Task<void> AudioPlayer::startPlay() {
   _reset();
   _stopped = false;
   if (_effects) {

@@ -6,7 +6,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/pcm.h"
-#include "platform/event_loop.h"
+#include "async/event_loop.h"
 #include "audio/playback_effects.h"
 
 namespace voxtrel::audio {
@@ -34,7 +34,7 @@ class AudioPlayer {
   ~AudioPlayer();
 
   void addAudioData(PcmBuffer pcm, AddAudioOptions options = {});
-  [[nodiscard]] platform::Task<void> startPlay();
+  [[nodiscard]] async::Task<void> startPlay();
   void stopPlay();
   // Stops the segment playing and empties the queue; the bed goes back to its full level.
   void reset() { _reset(); }
@@ -57,8 +57,8 @@ class AudioPlayer {
   };
   struct ActiveSegment {
     std::unique_ptr<AudioSegment> segment;
-    platform::Timer watchdog;
-    platform::Subscription finished, heard;
+    async::Timer watchdog;
+    async::Subscription finished, heard;
   };
   // Everything a detached bed start may still touch when it resumes.
   struct BedState {
@@ -78,9 +78,8 @@ class AudioPlayer {
   // the operator can hear, and must neither lose the next segment nor reach crash capture.
   void _fadeBed(std::chrono::milliseconds duration, double volume) noexcept;
   static void _stopAndDispose(AudioSegment& segment, bool stop) noexcept;
-  static platform::Task<void> _stopBed(AudioEngine& engine);
-  static platform::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm,
-                                        double volume);
+  static async::Task<void> _stopBed(AudioEngine& engine);
+  static async::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm, double volume);
 
   AudioEngine& _engine;
   std::deque<PendingSegment> _queue;

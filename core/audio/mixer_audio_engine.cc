@@ -24,10 +24,10 @@ class MixerSegment final : public AudioSegment {
     _mixer.disposeSource(_source);
   }
   [[nodiscard]] bool hasVoice() const override { return !_disposed && _mixer.activeVoiceCount(_source) > 0; }
-  [[nodiscard]] platform::Subscription onFinished(std::function<void()> listener) override {
+  [[nodiscard]] async::Subscription onFinished(std::function<void()> listener) override {
     return _mixer.onAllInstancesFinished(_source, std::move(listener));
   }
-  [[nodiscard]] platform::Subscription onFirstSample(
+  [[nodiscard]] async::Subscription onFirstSample(
       std::function<void(std::chrono::steady_clock::time_point)> listener) override {
     return _mixer.onFirstSample(_source, std::move(listener));
   }
@@ -41,7 +41,7 @@ class MixerSegment final : public AudioSegment {
 
 }  // namespace
 
-MixerAudioEngine::MixerAudioEngine(platform::EventLoop& loop, const OutputFactory& makeOutput)
+MixerAudioEngine::MixerAudioEngine(async::EventLoop& loop, const OutputFactory& makeOutput)
     : _mixer(loop), _output(makeOutput(_mixer)) {}
 
 MixerAudioEngine::~MixerAudioEngine() { _output->close(); }
@@ -51,12 +51,12 @@ void MixerAudioEngine::initialize() {
   _initialized = true;
 }
 
-platform::Task<void> MixerAudioEngine::deinitialize() {
+async::Task<void> MixerAudioEngine::deinitialize() {
   _initialized = false;
   ++_bedGeneration;
   _bedVoice.reset();
   auto closing = [this] { _output->close(); };
-  co_await platform::onWorker(std::move(closing));
+  co_await async::onWorker(std::move(closing));
   if (_bedSource) _mixer.disposeSource(*std::exchange(_bedSource, std::nullopt));
 }
 
@@ -72,14 +72,14 @@ std::unique_ptr<AudioSegment> MixerAudioEngine::createSegment(const PcmBuffer& p
   return std::make_unique<MixerSegment>(_mixer, source);
 }
 
-platform::Task<bool> MixerAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) {
+async::Task<bool> MixerAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) {
   try {
     co_await stopNoiseBed();
     if (!_initialized || pcm.empty()) co_return false;
     const std::uint64_t generation = ++_bedGeneration;
     // The bed is handed over as a WAV image, as a file would be, and read back on a worker.
     auto load = [wav = pcm16ToWav(pcm)] { return toSamples(detail::_wavToPcm(wav)); };
-    const SourceId source = _mixer.createClipSource(co_await platform::onWorker(std::move(load)));
+    const SourceId source = _mixer.createClipSource(co_await async::onWorker(std::move(load)));
     if (generation != _bedGeneration || !_initialized) {
       _mixer.disposeSource(source);
       co_return false;
@@ -97,7 +97,7 @@ platform::Task<bool> MixerAudioEngine::startNoiseBed(PcmBuffer pcm, double volum
   }
 }
 
-platform::Task<void> MixerAudioEngine::stopNoiseBed() {
+async::Task<void> MixerAudioEngine::stopNoiseBed() {
   ++_bedGeneration;
   const auto voice = std::exchange(_bedVoice, std::nullopt);
   const auto source = std::exchange(_bedSource, std::nullopt);

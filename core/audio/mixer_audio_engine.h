@@ -7,7 +7,7 @@
 #include "audio/audio_engine.h"
 #include "audio/mixer/mixer.h"
 #include "audio/mixer_output.h"
-#include "platform/event_loop.h"
+#include "async/event_loop.h"
 
 namespace voxtrel::audio {
 
@@ -17,18 +17,18 @@ class MixerAudioEngine : public AudioEngine {
  public:
   using OutputFactory = std::function<std::unique_ptr<MixerOutput>(Mixer&)>;
 
-  MixerAudioEngine(platform::EventLoop& loop, const OutputFactory& makeOutput);
+  MixerAudioEngine(async::EventLoop& loop, const OutputFactory& makeOutput);
   ~MixerAudioEngine() override;
 
   // Opens the output; raises what the output raises when it cannot open.
   void initialize();
   // Closes the output on a worker, so a hanging driver cannot block the loop.
-  [[nodiscard]] platform::Task<void> deinitialize();
+  [[nodiscard]] async::Task<void> deinitialize();
 
   [[nodiscard]] bool isInitialized() const override { return _initialized; }
   [[nodiscard]] std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm) override;
-  [[nodiscard]] platform::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) override;
-  [[nodiscard]] platform::Task<void> stopNoiseBed() override;
+  [[nodiscard]] async::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) override;
+  [[nodiscard]] async::Task<void> stopNoiseBed() override;
   void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override;
 
   [[nodiscard]] Mixer& mixer() { return _mixer; }

@@ -10,7 +10,7 @@ namespace voxtrel::audio {
 // The engine the program plays through: our mixer heard through the SDL device.
 class SdlAudioEngine final : public MixerAudioEngine {
  public:
-  explicit SdlAudioEngine(platform::EventLoop& loop)
+  explicit SdlAudioEngine(async::EventLoop& loop)
       : MixerAudioEngine(loop, [](Mixer& mixer) { return std::make_unique<SdlAudioDevice>(mixer); }) {}
 };
 

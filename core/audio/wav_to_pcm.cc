@@ -35,9 +35,9 @@ PcmBuffer detail::_wavToPcm(std::span<const std::uint8_t> wav) {
   throw WavFormatError("PCM data not found in WAV");
 }
 
-platform::Task<PcmBuffer> wavToPcm(std::vector<std::uint8_t> wav) {
+async::Task<PcmBuffer> wavToPcm(std::vector<std::uint8_t> wav) {
   auto parse = [wav = std::move(wav)] { return detail::_wavToPcm(wav); };
-  co_return co_await platform::onWorker(std::move(parse));
+  co_return co_await async::onWorker(std::move(parse));
 }
 
 }  // namespace voxtrel::audio

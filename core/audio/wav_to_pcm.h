@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "audio/pcm.h"
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::audio {
 
@@ -20,6 +20,6 @@ namespace detail {
 [[nodiscard]] PcmBuffer _wavToPcm(std::span<const std::uint8_t> wav);
 }  // namespace detail
 // The same on the worker pool.
-[[nodiscard]] platform::Task<PcmBuffer> wavToPcm(std::vector<std::uint8_t> wav);
+[[nodiscard]] async::Task<PcmBuffer> wavToPcm(std::vector<std::uint8_t> wav);
 
 }  // namespace voxtrel::audio

@@ -4,7 +4,7 @@
 
 namespace voxtrel::callsign {
 
-platform::Task<void> CallsignLoader::loadCallsigns() {
+async::Task<void> CallsignLoader::loadCallsigns() {
   const auto bytes = co_await _assets.load(kAssetPath);
   for (auto& line : splitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     _callsigns.push_back(std::move(line));

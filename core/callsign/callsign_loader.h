@@ -17,7 +17,7 @@ class CallsignLoader {
   explicit CallsignLoader(platform::AssetBundle& assets) : _assets(assets) {}
 
   // Appends every line of the asset; a missing or unreadable asset raises the asset error.
-  [[nodiscard]] platform::Task<void> loadCallsigns();
+  [[nodiscard]] async::Task<void> loadCallsigns();
   [[nodiscard]] const std::vector<std::string>& callsigns() const { return _callsigns; }
 
  private:

@@ -11,9 +11,9 @@ ByteBuffer concatUint8ListSync(const std::vector<ByteBuffer>& buffers) {
   return joined;
 }
 
-platform::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers) {
+async::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers) {
   auto join = [buffers = std::move(buffers)] { return concatUint8ListSync(buffers); };
-  co_return co_await platform::onWorker(std::move(join));
+  co_return co_await async::onWorker(std::move(join));
 }
 
 }  // namespace voxtrel

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel {
 
@@ -12,6 +12,6 @@ using ByteBuffer = std::vector<std::uint8_t>;
 // The buffers' bytes in list order, in one new buffer.
 [[nodiscard]] ByteBuffer concatUint8ListSync(const std::vector<ByteBuffer>& buffers);
 // The same on the worker pool.
-[[nodiscard]] platform::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers);
+[[nodiscard]] async::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers);
 
 }  // namespace voxtrel

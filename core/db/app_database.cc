@@ -10,9 +10,9 @@
 
 #include "db/schema.h"
 #include "logging/log.h"
-#include "platform/listener_list.h"
-#include "platform/shared_result.h"
-#include "platform/worker_pool.h"
+#include "async/listener_list.h"
+#include "async/shared_result.h"
+#include "async/worker_pool.h"
 
 namespace voxtrel::db {
 namespace {
@@ -100,7 +100,7 @@ void setTemporaryDirectoryOnce() {
 struct AppDatabase::Shared {
   // Told by SQLite (on the worker thread) that a QSO row changed; one refresh is posted per burst.
   struct ChangeHook {
-    platform::EventLoop* loop = nullptr;
+    async::EventLoop* loop = nullptr;
     std::weak_ptr<Shared> shared;
     std::atomic<bool> refreshPosted{false};
   };
@@ -115,24 +115,24 @@ struct AppDatabase::Shared {
     bool refreshing = false;
     bool changedMeanwhile = false;
   };
-  using WatcherEntry = platform::ListenerList<Watcher>::EntryPtr;
+  using WatcherEntry = async::ListenerList<Watcher>::EntryPtr;
 
-  std::function<platform::Task<DatabaseBootstrap>()> locate;
+  std::function<async::Task<DatabaseBootstrap>()> locate;
   std::shared_ptr<Connection> connection;
-  std::unique_ptr<platform::SharedResult<void>> opened;
+  std::unique_ptr<async::SharedResult<void>> opened;
   std::optional<std::string> fallbackWarning;
-  platform::ListenerList<Watcher> watchers;
+  async::ListenerList<Watcher> watchers;
   // Declared last, destroyed first: no statement runs once the rest is gone.
-  platform::WorkerPool worker{1};
+  async::WorkerPool worker{1};
 
   template <class Work>
   static auto run(std::shared_ptr<Shared> shared, Work work)
-      -> platform::Task<std::invoke_result_t<Work&, SQLite::Database&>> {
+      -> async::Task<std::invoke_result_t<Work&, SQLite::Database&>> {
     co_await shared->opened->get();
     auto statement = [connection = shared->connection, work = std::move(work)]() mutable {
       return work(connection->database);
     };
-    co_return co_await platform::onWorker(shared->worker, std::move(statement));
+    co_return co_await async::onWorker(shared->worker, std::move(statement));
   }
 
   static std::shared_ptr<Connection> connect(const std::optional<std::filesystem::path>& path) {
@@ -148,15 +148,15 @@ struct AppDatabase::Shared {
     return connection;
   }
 
-  static platform::Task<void> open(std::shared_ptr<Shared> shared) {
-    platform::Task<DatabaseBootstrap> locating = shared->locate();
+  static async::Task<void> open(std::shared_ptr<Shared> shared) {
+    async::Task<DatabaseBootstrap> locating = shared->locate();
     DatabaseBootstrap bootstrap = co_await locating;
     std::optional<std::filesystem::path> path = bootstrap.databasePath;
     auto connecting = [path] { return connect(path); };
     std::shared_ptr<Connection> connection;
     std::exception_ptr failure;
     try {
-      connection = co_await platform::onWorker(shared->worker, std::move(connecting));
+      connection = co_await async::onWorker(shared->worker, std::move(connecting));
     } catch (const std::exception&) {
       if (!path) throw;
       failure = std::current_exception();
@@ -170,9 +170,9 @@ struct AppDatabase::Shared {
           "History is kept only until Voxtrel closes: the database " + path->string() + " could not be opened.";
       path.reset();
       auto inMemory = [] { return connect(std::nullopt); };
-      connection = co_await platform::onWorker(shared->worker, std::move(inMemory));
+      connection = co_await async::onWorker(shared->worker, std::move(inMemory));
     }
-    connection->hook.loop = &platform::mainLoop();
+    connection->hook.loop = &async::mainLoop();
     connection->hook.shared = shared;
     sqlite3_update_hook(connection->database.getHandle(), &Shared::onRowChanged, &connection->hook);
     shared->connection = std::move(connection);
@@ -192,7 +192,7 @@ struct AppDatabase::Shared {
     });
   }
 
-  static platform::Task<void> refresh(std::shared_ptr<Shared> shared, WatcherEntry entry) {
+  static async::Task<void> refresh(std::shared_ptr<Shared> shared, WatcherEntry entry) {
     Watcher& watcher = entry->listener;
     if (watcher.refreshing) {
       watcher.changedMeanwhile = true;
@@ -216,11 +216,10 @@ struct AppDatabase::Shared {
   }
 };
 
-AppDatabase::AppDatabase(std::function<platform::Task<DatabaseBootstrap>()> locate)
-    : _shared(std::make_shared<Shared>()) {
+AppDatabase::AppDatabase(std::function<async::Task<DatabaseBootstrap>()> locate) : _shared(std::make_shared<Shared>()) {
   _shared->locate = std::move(locate);
   _shared->opened =
-      std::make_unique<platform::SharedResult<void>>([weak = std::weak_ptr<Shared>(_shared)]() -> platform::Task<void> {
+      std::make_unique<async::SharedResult<void>>([weak = std::weak_ptr<Shared>(_shared)]() -> async::Task<void> {
         auto shared = weak.lock();
         if (!shared) throw std::runtime_error("The database was closed");
         co_await Shared::open(shared);
@@ -228,7 +227,7 @@ AppDatabase::AppDatabase(std::function<platform::Task<DatabaseBootstrap>()> loca
 }
 
 std::unique_ptr<AppDatabase> AppDatabase::atPath(std::optional<std::filesystem::path> path) {
-  return std::make_unique<AppDatabase>([path]() -> platform::Task<DatabaseBootstrap> {
+  return std::make_unique<AppDatabase>([path]() -> async::Task<DatabaseBootstrap> {
     DatabaseBootstrap bootstrap;
     if (path) {
       bootstrap.directory = path->parent_path();
@@ -244,7 +243,7 @@ AppDatabase::~AppDatabase() {
   if (_shared->connection) sqlite3_update_hook(_shared->connection->database.getHandle(), nullptr, nullptr);
 }
 
-platform::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData row) {
+async::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData row) {
   auto statement = [row = std::move(row)](SQLite::Database& database) -> std::optional<QsoTableData> {
     SQLite::Statement insert(database, std::string("INSERT INTO qso_table (utc_in_seconds, run_id, station_callsign, "
                                                    "callsign, callsign_correct, exchange, exchange_correct) "
@@ -262,21 +261,21 @@ platform::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData 
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRun(std::string runId) {
+async::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRun(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
     return selectQsos(database, "id ASC", runId);
   };
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRunByTime(std::string runId) {
+async::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRunByTime(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
     return selectQsos(database, "utc_in_seconds ASC, id ASC", runId);
   };
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Task<std::int64_t> AppDatabase::countQsosOfRun(std::string runId) {
+async::Task<std::int64_t> AppDatabase::countQsosOfRun(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
     SQLite::Statement count(database, "SELECT COUNT(*) FROM qso_table WHERE run_id = ?");
     count.bind(1, runId);
@@ -286,14 +285,14 @@ platform::Task<std::int64_t> AppDatabase::countQsosOfRun(std::string runId) {
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Subscription AppDatabase::watchQsosOfRun(std::string runId, QsoRowsListener listener) {
+async::Subscription AppDatabase::watchQsosOfRun(std::string runId, QsoRowsListener listener) {
   auto subscription = _shared->watchers.add(Shared::Watcher{std::move(runId), std::move(listener)});
   // The newest entry is the one just added; its first refresh brings the rows as they stand.
   Shared::refresh(_shared, _shared->watchers.snapshot().back()).detach();
   return subscription;
 }
 
-platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> rows) {
+async::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> rows) {
   auto statement = [rows = std::move(rows)](SQLite::Database& database) {
     SQLite::Transaction transaction(database);
     SQLite::Statement insert(database,
@@ -309,7 +308,7 @@ platform::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> ro
   co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::string runId) {
+async::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
     SQLite::Statement query(
         database, std::string("SELECT ") + kEventColumns + " FROM event_log_table WHERE run_id = ? ORDER BY id ASC");
@@ -319,7 +318,7 @@ platform::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::str
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Task<std::vector<PrefixTableData>> AppDatabase::allPrefixes() {
+async::Task<std::vector<PrefixTableData>> AppDatabase::allPrefixes() {
   auto statement = [](SQLite::Database& database) {
     SQLite::Statement query(database, std::string("SELECT ") + kPrefixColumns + " FROM prefix_table ORDER BY id ASC");
     return readAll<PrefixTableData>(query, readPrefix);
@@ -327,7 +326,7 @@ platform::Task<std::vector<PrefixTableData>> AppDatabase::allPrefixes() {
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-platform::Task<void> AppDatabase::replacePrefixes(std::vector<PrefixTableData> rows) {
+async::Task<void> AppDatabase::replacePrefixes(std::vector<PrefixTableData> rows) {
   auto statement = [rows = std::move(rows)](SQLite::Database& database) {
     SQLite::Transaction transaction(database);
     database.exec("DELETE FROM prefix_table");
@@ -347,7 +346,7 @@ platform::Task<void> AppDatabase::replacePrefixes(std::vector<PrefixTableData> r
 
 const std::optional<std::string>& AppDatabase::fallbackWarning() const { return _shared->fallbackWarning; }
 
-platform::Task<int> AppDatabase::schemaVersion() {
+async::Task<int> AppDatabase::schemaVersion() {
   co_return co_await Shared::run(
       _shared, [](SQLite::Database& database) { return database.execAndGet("PRAGMA user_version").getInt(); });
 }

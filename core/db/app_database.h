@@ -9,8 +9,8 @@
 
 #include "db/database_location.h"
 #include "db/table_rows.h"
-#include "platform/subscription.h"
-#include "platform/task.h"
+#include "async/subscription.h"
+#include "async/task.h"
 
 namespace voxtrel::db {
 
@@ -21,7 +21,7 @@ class AppDatabase {
  public:
   using QsoRowsListener = std::function<void(const std::vector<QsoTableData>&)>;
 
-  explicit AppDatabase(std::function<platform::Task<DatabaseBootstrap>()> locate);
+  explicit AppDatabase(std::function<async::Task<DatabaseBootstrap>()> locate);
   // A database at a known place (an empty path: in memory), for tools, tests and benchmarks.
   [[nodiscard]] static std::unique_ptr<AppDatabase> atPath(std::optional<std::filesystem::path> path);
   AppDatabase(const AppDatabase&) = delete;
@@ -29,22 +29,22 @@ class AppDatabase {
   ~AppDatabase();
 
   // Inserts one QSO (its id is ignored) and gives back the stored row.
-  [[nodiscard]] platform::Task<std::optional<QsoTableData>> insertQso(QsoTableData row);
-  [[nodiscard]] platform::Task<std::vector<QsoTableData>> qsosOfRun(std::string runId);
-  [[nodiscard]] platform::Task<std::vector<QsoTableData>> qsosOfRunByTime(std::string runId);
-  [[nodiscard]] platform::Task<std::int64_t> countQsosOfRun(std::string runId);
+  [[nodiscard]] async::Task<std::optional<QsoTableData>> insertQso(QsoTableData row);
+  [[nodiscard]] async::Task<std::vector<QsoTableData>> qsosOfRun(std::string runId);
+  [[nodiscard]] async::Task<std::vector<QsoTableData>> qsosOfRunByTime(std::string runId);
+  [[nodiscard]] async::Task<std::int64_t> countQsosOfRun(std::string runId);
   // Delivers the run's rows now and again after every change to the QSO table, until cancelled.
-  [[nodiscard]] platform::Subscription watchQsosOfRun(std::string runId, QsoRowsListener listener);
+  [[nodiscard]] async::Subscription watchQsosOfRun(std::string runId, QsoRowsListener listener);
 
   // All events of a run, in recorded order, in one transaction (ids are ignored).
-  [[nodiscard]] platform::Task<void> insertEvents(std::vector<EventLogTableData> rows);
-  [[nodiscard]] platform::Task<std::vector<EventLogTableData>> eventsOfRun(std::string runId);
+  [[nodiscard]] async::Task<void> insertEvents(std::vector<EventLogTableData> rows);
+  [[nodiscard]] async::Task<std::vector<EventLogTableData>> eventsOfRun(std::string runId);
 
-  [[nodiscard]] platform::Task<std::vector<PrefixTableData>> allPrefixes();
+  [[nodiscard]] async::Task<std::vector<PrefixTableData>> allPrefixes();
   // Deletes every cached prefix row and inserts the new rows, in one transaction (ids are ignored).
-  [[nodiscard]] platform::Task<void> replacePrefixes(std::vector<PrefixTableData> rows);
+  [[nodiscard]] async::Task<void> replacePrefixes(std::vector<PrefixTableData> rows);
 
-  [[nodiscard]] platform::Task<int> schemaVersion();
+  [[nodiscard]] async::Task<int> schemaVersion();
 
   // Set once the located file could not be opened and the history went to memory instead: what to tell
   // the user.

@@ -9,8 +9,8 @@
 #include "db/database_probe.h"
 #include "logging/describe_directory.h"
 #include "logging/log.h"
-#include "platform/task.h"
-#include "platform/worker_pool.h"
+#include "async/task.h"
+#include "async/worker_pool.h"
 
 namespace voxtrel::db {
 namespace fs = std::filesystem;
@@ -71,10 +71,10 @@ struct DatabaseLocator::Prepared {
 };
 
 DatabaseLocator::DatabaseLocator(const platform::Directories& directories)
-    : _directories(directories), _result([this]() -> platform::Task<DatabaseBootstrap> {
+    : _directories(directories), _result([this]() -> async::Task<DatabaseBootstrap> {
         // Probing folders and copying a legacy database may take a while: keep the loop free meanwhile.
         auto work = [this] { return _prepare(); };
-        Prepared prepared = co_await platform::onWorker(platform::workerPool(), std::move(work));
+        Prepared prepared = co_await async::onWorker(async::workerPool(), std::move(work));
         for (auto& finding : prepared.findings) {
           switch (finding.level) {
             case logging::LogLevel::info:
@@ -91,7 +91,7 @@ DatabaseLocator::DatabaseLocator(const platform::Directories& directories)
         co_return std::move(prepared.bootstrap);
       }) {}
 
-platform::Task<DatabaseBootstrap> DatabaseLocator::ensureDatabaseReady() { co_return co_await _result.get(); }
+async::Task<DatabaseBootstrap> DatabaseLocator::ensureDatabaseReady() { co_return co_await _result.get(); }
 
 DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
   Prepared prepared;

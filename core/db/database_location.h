@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/directories.h"
-#include "platform/shared_result.h"
+#include "async/shared_result.h"
 
 namespace voxtrel::db {
 
@@ -30,7 +30,7 @@ class DatabaseLocator {
   explicit DatabaseLocator(const platform::Directories& directories);
 
   // Every call shares the one pending or finished result.
-  [[nodiscard]] platform::Task<DatabaseBootstrap> ensureDatabaseReady();
+  [[nodiscard]] async::Task<DatabaseBootstrap> ensureDatabaseReady();
 
  private:
   struct Migration {
@@ -46,7 +46,7 @@ class DatabaseLocator {
   [[nodiscard]] Migration _migrateLegacyDatabase(const std::filesystem::path& databasePath) const;
 
   const platform::Directories& _directories;
-  platform::SharedResult<DatabaseBootstrap> _result;
+  async::SharedResult<DatabaseBootstrap> _result;
 };
 
 }  // namespace voxtrel::db

@@ -98,7 +98,7 @@ void DxccManager::_assign(std::vector<PrefixRow> rows) {
   _table = std::move(table);
 }
 
-platform::Task<std::vector<PrefixRow>> DxccManager::_loadSnapshot() {
+async::Task<std::vector<PrefixRow>> DxccManager::_loadSnapshot() {
   std::vector<PrefixRow> rows;
   try {
     for (auto& cached : co_await _database.allPrefixes()) {
@@ -115,7 +115,7 @@ platform::Task<std::vector<PrefixRow>> DxccManager::_loadSnapshot() {
   co_return rows;
 }
 
-platform::Task<void> DxccManager::loadDxcc() {
+async::Task<void> DxccManager::loadDxcc() {
   auto cached = co_await _loadSnapshot();
   if (!cached.empty()) {
     const auto count = static_cast<std::int64_t>(cached.size());
@@ -134,7 +134,7 @@ platform::Task<void> DxccManager::loadDxcc() {
   logging::log().info("dxcc loaded", kCategory, {{"source", "bundled"}, {"rows", count}, {"dataVersion", 1}});
 }
 
-platform::Task<void> DxccManager::replacePrefixes(std::vector<PrefixRow> rows) {
+async::Task<void> DxccManager::replacePrefixes(std::vector<PrefixRow> rows) {
   if (rows.empty()) co_return;
   std::vector<db::PrefixTableData> tableRows;
   tableRows.reserve(rows.size());

@@ -10,7 +10,7 @@
 
 #include "db/app_database.h"
 #include "dxcc/prefix_row.h"
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::dxcc {
 
@@ -32,8 +32,8 @@ class DxccManager {
  public:
   explicit DxccManager(db::AppDatabase& database) : _database(database) {}
 
-  [[nodiscard]] platform::Task<void> loadDxcc();
-  [[nodiscard]] platform::Task<void> replacePrefixes(std::vector<PrefixRow> rows);
+  [[nodiscard]] async::Task<void> loadDxcc();
+  [[nodiscard]] async::Task<void> replacePrefixes(std::vector<PrefixRow> rows);
 
   // -1 when no row matches.
   [[nodiscard]] std::int64_t findCallsignDxccId(std::string_view callsign) const;
@@ -55,7 +55,7 @@ class DxccManager {
 
   [[nodiscard]] const PrefixRow* _findCallsign(std::string_view callsign) const;
   void _assign(std::vector<PrefixRow> rows);
-  [[nodiscard]] platform::Task<std::vector<PrefixRow>> _loadSnapshot();
+  [[nodiscard]] async::Task<std::vector<PrefixRow>> _loadSnapshot();
 
   db::AppDatabase& _database;
   std::shared_ptr<const Table> _table;

@@ -45,7 +45,7 @@ std::unique_ptr<AppLogger> AppLogger::withSink(LogSink sink) {
 }
 
 std::unique_ptr<AppLogger> AppLogger::fileBacked(const std::filesystem::path& directory, std::string header,
-                                                 platform::EventLoop& loop) {
+                                                 async::EventLoop& loop) {
   std::unique_ptr<AppLogger> logger(new AppLogger());
   logger->_file = std::make_unique<RotatingFileOutput>(directory, std::move(header), loop);
   logger->_context = std::make_unique<LogContextBuffer>();

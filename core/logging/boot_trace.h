@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "logging/log.h"
-#include "platform/main_loop.h"
-#include "platform/task.h"
+#include "async/main_loop.h"
+#include "async/task.h"
 
 namespace voxtrel::logging {
 
@@ -20,11 +20,10 @@ class BootTrace {
   template <class Action>
   auto step(std::string name, Action action) -> std::invoke_result_t<Action&> {
     const std::string prefix = "BOOT " + _nextNumber() + " " + name;
-    const auto started = platform::mainLoop().monotonicNow();
+    const auto started = async::mainLoop().monotonicNow();
     log().info(prefix + " start", "boot");
     const auto elapsed = [started] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(platform::mainLoop().monotonicNow() - started)
-          .count();
+      return std::chrono::duration_cast<std::chrono::milliseconds>(async::mainLoop().monotonicNow() - started).count();
     };
     std::exception_ptr failure;
     try {

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "logging/log.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 
 namespace voxtrel::logging {
 namespace {
 // Set while a captured print is being logged; a print raised meanwhile must not recurse into the logger.
 bool capturingPrint = false;
 
-bool onLoopThread() { return platform::hasMainLoop() && platform::mainLoop().isLoopThread(); }
+bool onLoopThread() { return async::hasMainLoop() && async::mainLoop().isLoopThread(); }
 }  // namespace
 
 class ConsoleCapture::LineBuffer final : public std::streambuf {

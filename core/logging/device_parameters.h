@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "logging/crash_report.h"
+#include "crash/crash_report.h"
 
 namespace voxtrel::logging {
 

@@ -4,8 +4,8 @@
 #include "logging/log_archive.h"
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
-#include "platform/main_loop.h"
-#include "stack_trace.h"
+#include "async/main_loop.h"
+#include "crash/stack_trace.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -24,16 +24,17 @@ std::filesystem::path Diagnostics::_logFolder() const {
   return recorded ? recorded->directory : resolveLogDirectory(_directories).directory;
 }
 
-platform::Task<std::string> Diagnostics::diagnosticSummary(DiagnosticSummaryOptions options) {
+async::Task<std::string> Diagnostics::diagnosticSummary(DiagnosticSummaryOptions options) {
   // Records still held by the file output would otherwise be missing: those of the last moments.
   log().writeWaitingRecords();
-  auto build = [folder = _logFolder(), header = logSession().headerLines, options,
-                now = platform::mainLoop().wallNow()] { return buildDiagnosticSummary(folder, header, options, now); };
-  co_return co_await platform::onWorker(std::move(build));
+  auto build = [folder = _logFolder(), header = logSession().headerLines, options, now = async::mainLoop().wallNow()] {
+    return buildDiagnosticSummary(folder, header, options, now);
+  };
+  co_return co_await async::onWorker(std::move(build));
 }
 
-platform::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchive() {
-  const auto now = platform::mainLoop().wallNow();
+async::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchive() {
+  const auto now = async::mainLoop().wallNow();
   std::string proposedName = diagnosticArchiveName(now);
   const std::optional<std::filesystem::path> target = co_await _saveDialog.chooseSaveFile(std::move(proposedName));
   if (!target) co_return std::nullopt;
@@ -43,11 +44,11 @@ platform::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchi
     writeLogArchive(target, buildDiagnosticSummary(folder, header, {}, now), listLogFiles(folder), now);
     return true;
   };
-  co_await platform::onWorker(std::move(write));
+  co_await async::onWorker(std::move(write));
   co_return target;
 }
 
-platform::Task<void> Diagnostics::copyDiagnosticSummary(std::weak_ptr<platform::ScreenNotices> screen) {
+async::Task<void> Diagnostics::copyDiagnosticSummary(std::weak_ptr<platform::ScreenNotices> screen) {
   const DiagnosticSummaryOptions defaults;
   const std::string summary = co_await diagnosticSummary(defaults);
   _clipboard.setText(summary);
@@ -55,7 +56,7 @@ platform::Task<void> Diagnostics::copyDiagnosticSummary(std::weak_ptr<platform::
     shown->showNotice("Diagnostics copied", platform::NoticeKind::success, 2s);
 }
 
-platform::Task<void> Diagnostics::exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen) {
+async::Task<void> Diagnostics::exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen) {
   try {
     const std::optional<std::filesystem::path> written = co_await exportLogArchive();
     if (!written || !shownScreen(screen)) co_return;

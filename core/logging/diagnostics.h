@@ -10,7 +10,7 @@
 #include "platform/directories.h"
 #include "platform/save_file_dialog.h"
 #include "platform/screen_notices.h"
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::logging {
 
@@ -23,13 +23,13 @@ class Diagnostics {
       : _directories(directories), _clipboard(clipboard), _saveDialog(saveDialog) {}
 
   // The summary of the current log, including the records written just before the call.
-  [[nodiscard]] platform::Task<std::string> diagnosticSummary(DiagnosticSummaryOptions options = {});
+  [[nodiscard]] async::Task<std::string> diagnosticSummary(DiagnosticSummaryOptions options = {});
   // Asks where to save and writes the archive there; absent when the user cancels.
-  [[nodiscard]] platform::Task<std::optional<std::filesystem::path>> exportLogArchive();
+  [[nodiscard]] async::Task<std::optional<std::filesystem::path>> exportLogArchive();
 
   // The user's actions, from a screen that may close meanwhile.
-  [[nodiscard]] platform::Task<void> copyDiagnosticSummary(std::weak_ptr<platform::ScreenNotices> screen);
-  [[nodiscard]] platform::Task<void> exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen);
+  [[nodiscard]] async::Task<void> copyDiagnosticSummary(std::weak_ptr<platform::ScreenNotices> screen);
+  [[nodiscard]] async::Task<void> exportDiagnosticArchive(std::weak_ptr<platform::ScreenNotices> screen);
 
  private:
   [[nodiscard]] std::filesystem::path _logFolder() const;

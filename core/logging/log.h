@@ -12,7 +12,7 @@
 #include "logging/log_level.h"
 #include "logging/log_value.h"
 
-namespace voxtrel::platform {
+namespace voxtrel::async {
 class EventLoop;
 }
 
@@ -50,7 +50,7 @@ class AppLogger {
 
   [[nodiscard]] static std::unique_ptr<AppLogger> consoleOnly();
   [[nodiscard]] static std::unique_ptr<AppLogger> fileBacked(const std::filesystem::path& directory, std::string header,
-                                                             platform::EventLoop& loop);
+                                                             async::EventLoop& loop);
   [[nodiscard]] static std::unique_ptr<AppLogger> withSink(LogSink sink);
   AppLogger(const AppLogger&) = delete;
   AppLogger& operator=(const AppLogger&) = delete;

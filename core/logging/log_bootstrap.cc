@@ -5,7 +5,7 @@
 
 #include "common/directories.h"
 #include "error_handling.h"
-#include "stack_trace.h"
+#include "crash/stack_trace.h"
 #include "logging/describe_directory.h"
 #include "logging/redaction.h"
 #include "logging/session_header.h"
@@ -60,21 +60,20 @@ void logUncaughtError(std::exception_ptr error) noexcept {
   log().fatal("Uncaught asynchronous error", "crash", error, stackTraceOf(error));
 }
 
-platform::Task<void> bootstrapLogging(const platform::Directories& directories, platform::EventLoop& loop,
-                                      BootTrace& trace) {
+async::Task<void> bootstrapLogging(const platform::Directories& directories, async::EventLoop& loop, BootTrace& trace) {
   const LogLocation location = resolveLogDirectory(directories);
   const auto header = buildSessionHeader(location);
   installLogger(AppLogger::fileBacked(location.directory, sessionHeaderText(header), loop));
   setUncaughtErrorHandler(&logUncaughtError);
 
-  auto logReady = [&]() -> platform::Task<void> {
+  auto logReady = [&]() -> async::Task<void> {
     log().info("log directory resolved", "boot",
                {{"log_dir", redactPath(location.directory.string())},
                 {"fallback_index", location.fallbackIndex},
                 {"mode", "release"}});
     co_return;
   };
-  auto platformSnapshot = []() -> platform::Task<void> {
+  auto platformSnapshot = []() -> async::Task<void> {
     const auto system = platform::systemInfo();
     log().info("platform snapshot", "boot",
                {{"os", "linux"},
@@ -84,11 +83,11 @@ platform::Task<void> bootstrapLogging(const platform::Directories& directories, 
                 {"processors", static_cast<std::int64_t>(system.processors)}});
     co_return;
   };
-  auto runtimeProbe = [&]() -> platform::Task<void> {
+  auto runtimeProbe = [&]() -> async::Task<void> {
     probeRuntimeEnvironment(directories);
     co_return;
   };
-  auto storageProbe = [&]() -> platform::Task<void> {
+  auto storageProbe = [&]() -> async::Task<void> {
     probeStorageRoots(directories);
     co_return;
   };
@@ -98,7 +97,7 @@ platform::Task<void> bootstrapLogging(const platform::Directories& directories, 
   co_await trace.step("storage_probe", storageProbe);
 }
 
-platform::Task<void> flushLogs() {
+async::Task<void> flushLogs() {
   log().flushNow();
   co_return;
 }

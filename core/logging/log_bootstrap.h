@@ -4,8 +4,8 @@
 
 #include "logging/boot_trace.h"
 #include "platform/directories.h"
-#include "platform/event_loop.h"
-#include "platform/task.h"
+#include "async/event_loop.h"
+#include "async/task.h"
 
 namespace voxtrel::logging {
 
@@ -13,8 +13,8 @@ namespace voxtrel::logging {
 // install the file-backed logger and the uncaught-error handler that logs, then trace the steps
 // "log_ready", "platform", "runtime_env_probe" and "storage_probe" on the program's one boot trace,
 // which the boot sequence then goes on numbering.
-[[nodiscard]] platform::Task<void> bootstrapLogging(const platform::Directories& directories, platform::EventLoop& loop,
-                                                    BootTrace& trace);
+[[nodiscard]] async::Task<void> bootstrapLogging(const platform::Directories& directories, async::EventLoop& loop,
+                                                 BootTrace& trace);
 
 // Logs the shared libraries that sit beside the executable.
 void probeRuntimeEnvironment(const platform::Directories& directories);
@@ -22,7 +22,7 @@ void probeRuntimeEnvironment(const platform::Directories& directories);
 void probeStorageRoots(const platform::Directories& directories);
 
 // Writes what waits and closes the log file: the last logging of a run of the program.
-[[nodiscard]] platform::Task<void> flushLogs();
+[[nodiscard]] async::Task<void> flushLogs();
 
 // The uncaught-error handler from logging set-up until crash capture takes over (and after it has gone):
 // a fatal "Uncaught asynchronous error" record with the error's stack.

@@ -27,7 +27,7 @@ std::string errnoText() { return std::strerror(errno); }
 
 }  // namespace
 
-RotatingFileOutput::RotatingFileOutput(fs::path directory, std::string header, platform::EventLoop& loop)
+RotatingFileOutput::RotatingFileOutput(fs::path directory, std::string header, async::EventLoop& loop)
     : _directory(std::move(directory)), _header(std::move(header)), _loop(loop) {
   _writeTimer = _loop.startPeriodicTimer(kWriteInterval, [this] { _writeWaiting(); });
   _sizeCheckTimer = _loop.startPeriodicTimer(kSizeCheckInterval, [this] { _checkSize(); });

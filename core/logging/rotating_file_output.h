@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "logging/log_level.h"
-#include "platform/event_loop.h"
+#include "async/event_loop.h"
 
 namespace voxtrel::logging {
 
@@ -28,7 +28,7 @@ class RotatingFileOutput {
   static constexpr std::chrono::seconds kWriteInterval{2};
   static constexpr std::chrono::seconds kSizeCheckInterval{60};
 
-  RotatingFileOutput(std::filesystem::path directory, std::string header, platform::EventLoop& loop);
+  RotatingFileOutput(std::filesystem::path directory, std::string header, async::EventLoop& loop);
   RotatingFileOutput(const RotatingFileOutput&) = delete;
   RotatingFileOutput& operator=(const RotatingFileOutput&) = delete;
   ~RotatingFileOutput();
@@ -58,15 +58,15 @@ class RotatingFileOutput {
 
   std::filesystem::path _directory;
   std::string _header;
-  platform::EventLoop& _loop;
+  async::EventLoop& _loop;
   int _file = -1;
   bool _closed = false;
   // False after a write that stopped inside a line: the next record then starts on a fresh line.
   bool _atLineStart = true;
   bool _droppedWhileWaiting = false;
   std::deque<std::vector<std::string>> _waiting;
-  platform::Timer _writeTimer;
-  platform::Timer _sizeCheckTimer;
+  async::Timer _writeTimer;
+  async::Timer _sizeCheckTimer;
 };
 
 }  // namespace voxtrel::logging

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::platform {
 
@@ -25,7 +25,7 @@ class AssetNotFoundError : public AssetReadError {
 class AssetBundle {
  public:
   virtual ~AssetBundle() = default;
-  [[nodiscard]] virtual Task<std::vector<std::uint8_t>> load(std::string path) = 0;
+  [[nodiscard]] virtual async::Task<std::vector<std::uint8_t>> load(std::string path) = 0;
 };
 
 }  // namespace voxtrel::platform

@@ -86,10 +86,10 @@ CurlHttpClient::CurlHttpClient() {
   if (!initialised) throw HttpTransportError("The HTTP library could not be initialised");
 }
 
-Task<HttpResponse> CurlHttpClient::send(HttpRequest request) {
+async::Task<HttpResponse> CurlHttpClient::send(HttpRequest request) {
   // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
   auto transfer = [request = std::move(request)] { return perform(request); };
-  co_return co_await onWorker(std::move(transfer));
+  co_return co_await async::onWorker(std::move(transfer));
 }
 
 }  // namespace voxtrel::platform

@@ -9,7 +9,7 @@ namespace voxtrel::platform {
 class CurlHttpClient final : public HttpClient {
  public:
   CurlHttpClient();
-  [[nodiscard]] Task<HttpResponse> send(HttpRequest request) override;
+  [[nodiscard]] async::Task<HttpResponse> send(HttpRequest request) override;
 };
 
 }  // namespace voxtrel::platform

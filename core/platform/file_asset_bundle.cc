@@ -25,9 +25,9 @@ std::vector<std::uint8_t> FileAssetBundle::loadNow(const std::string& path) cons
   return bytes;
 }
 
-Task<std::vector<std::uint8_t>> FileAssetBundle::load(std::string path) {
+async::Task<std::vector<std::uint8_t>> FileAssetBundle::load(std::string path) {
   auto read = [this, path = std::move(path)] { return loadNow(path); };
-  co_return co_await onWorker(std::move(read));
+  co_return co_await async::onWorker(std::move(read));
 }
 
 }  // namespace voxtrel::platform

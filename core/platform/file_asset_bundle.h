@@ -12,7 +12,7 @@ class FileAssetBundle final : public AssetBundle {
   explicit FileAssetBundle(std::filesystem::path root) : _root(std::move(root)) {}
 
   // Reads on the worker pool. A path leaving the bundle ("../x", "/etc/x") is refused as not found.
-  [[nodiscard]] Task<std::vector<std::uint8_t>> load(std::string path) override;
+  [[nodiscard]] async::Task<std::vector<std::uint8_t>> load(std::string path) override;
   // The same read, on the calling thread.
   [[nodiscard]] std::vector<std::uint8_t> loadNow(const std::string& path) const;
 

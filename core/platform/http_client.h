@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::platform {
 
@@ -41,7 +41,7 @@ struct HttpResponse {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  [[nodiscard]] virtual Task<HttpResponse> send(HttpRequest request) = 0;
+  [[nodiscard]] virtual async::Task<HttpResponse> send(HttpRequest request) = 0;
 };
 
 }  // namespace voxtrel::platform

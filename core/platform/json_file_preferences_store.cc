@@ -13,7 +13,7 @@
 #include "common/bounded_json.h"
 #include "common/move_aside.h"
 #include "common/utf8.h"
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 
 namespace voxtrel::platform {
 namespace fs = std::filesystem;
@@ -187,7 +187,7 @@ void JsonFilePreferencesStore::_persist() {
   json document = json::object();
   for (const auto& [key, text] : _kept) document[key] = json::parse(text);
   for (const auto& [key, value] : _values) document[key] = toJson(value);
-  EventLoop* loop = hasMainLoop() ? &mainLoop() : nullptr;
+  async::EventLoop* loop = async::hasMainLoop() ? &async::mainLoop() : nullptr;
   // Only valid UTF-8 is ever stored, so the text can always be written.
   _writer.submit([file = _file, text = document.dump(2), loop, listener = _onWriteFailure] {
     try {
@@ -198,10 +198,10 @@ void JsonFilePreferencesStore::_persist() {
   });
 }
 
-Task<void> JsonFilePreferencesStore::whenPersisted() {
+async::Task<void> JsonFilePreferencesStore::whenPersisted() {
   // The writer runs its jobs in order, so an empty job finishes after every write queued before it.
   auto barrier = [] {};
-  co_await onWorker(_writer, std::move(barrier));
+  co_await async::onWorker(_writer, std::move(barrier));
 }
 
 }  // namespace voxtrel::platform

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/preferences_store.h"
-#include "platform/worker_pool.h"
+#include "async/worker_pool.h"
 
 namespace voxtrel::platform {
 
@@ -58,7 +58,7 @@ class JsonFilePreferencesStore final : public PreferencesStore {
   // Throws PreferenceValueError for text that is not UTF-8; the store is left as it was.
   void set(const std::string& key, PreferenceValue value) override;
   void remove(const std::string& key) override;
-  [[nodiscard]] Task<void> whenPersisted() override;
+  [[nodiscard]] async::Task<void> whenPersisted() override;
 
   [[nodiscard]] const std::filesystem::path& file() const { return _file; }
 
@@ -79,7 +79,7 @@ class JsonFilePreferencesStore final : public PreferencesStore {
   KeptTexts _kept;
   WriteFailureListener _onWriteFailure;
   // Declared last, destroyed first: writes already queued still reach the disk.
-  WorkerPool _writer{1};
+  async::WorkerPool _writer{1};
 };
 
 }  // namespace voxtrel::platform

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/subscription.h"
+#include "async/subscription.h"
 
 namespace voxtrel::platform {
 
@@ -66,7 +66,7 @@ class KeyboardHook {
   using Listener = std::function<void(const KeyEvent&)>;
 
   virtual ~KeyboardHook() = default;
-  [[nodiscard]] virtual Subscription listen(Listener listener) = 0;
+  [[nodiscard]] virtual async::Subscription listen(Listener listener) = 0;
 };
 
 }  // namespace voxtrel::platform

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::platform {
 
@@ -26,7 +26,7 @@ class PreferencesStore {
   virtual void set(const std::string& key, PreferenceValue value) = 0;
   virtual void remove(const std::string& key) = 0;
   // Completes once every change made so far has been persisted (or has failed to be).
-  [[nodiscard]] virtual Task<void> whenPersisted() = 0;
+  [[nodiscard]] virtual async::Task<void> whenPersisted() = 0;
 };
 
 }  // namespace voxtrel::platform

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/task.h"
+#include "async/task.h"
 
 namespace voxtrel::platform {
 
@@ -12,7 +12,7 @@ namespace voxtrel::platform {
 class SaveFileDialog {
  public:
   virtual ~SaveFileDialog() = default;
-  [[nodiscard]] virtual Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) = 0;
+  [[nodiscard]] virtual async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) = 0;
 };
 
 }  // namespace voxtrel::platform

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/keyboard_hook.h"
-#include "platform/listener_list.h"
+#include "async/listener_list.h"
 
 namespace voxtrel::platform {
 
@@ -9,7 +9,7 @@ namespace voxtrel::platform {
 // tests): each logical key is one physical key, and the modifier state follows the modifier keys held.
 class ScriptedKeyboardHook final : public KeyboardHook {
  public:
-  [[nodiscard]] Subscription listen(Listener listener) override { return _listeners.add(std::move(listener)); }
+  [[nodiscard]] async::Subscription listen(Listener listener) override { return _listeners.add(std::move(listener)); }
 
   void press(LogicalKey key, char character = 0) { send(KeyAction::down, key, character); }
   void release(LogicalKey key, char character = 0) { send(KeyAction::up, key, character); }
@@ -29,7 +29,7 @@ class ScriptedKeyboardHook final : public KeyboardHook {
   void send(KeyAction action, LogicalKey key, char character);
 
   KeyModifiers _modifiers;
-  ListenerList<Listener> _listeners;
+  async::ListenerList<Listener> _listeners;
 };
 
 }  // namespace voxtrel::platform

@@ -262,7 +262,7 @@ void AppSettings::_erase(std::string_view key) {
   _changes.notify(key);
 }
 
-platform::Subscription AppSettings::watchChanges(std::function<void(std::string_view key)> listener) const {
+async::Subscription AppSettings::watchChanges(std::function<void(std::string_view key)> listener) const {
   return _changes.add(std::move(listener));
 }
 

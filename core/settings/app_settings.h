@@ -11,7 +11,7 @@
 
 #include "audio/phonic_type.h"
 #include "contest_type/station_exchange_config.h"
-#include "platform/listener_list.h"
+#include "async/listener_list.h"
 #include "platform/preferences_store.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
@@ -86,9 +86,9 @@ class AppSettings {
 
   // Called after every write with the key written (see setting_keys.h; the per-contest and per-action
   // keys carry their prefix), so that what shows a setting follows the store whoever changed it.
-  [[nodiscard]] platform::Subscription watchChanges(std::function<void(std::string_view key)> listener) const;
+  [[nodiscard]] async::Subscription watchChanges(std::function<void(std::string_view key)> listener) const;
 
-  [[nodiscard]] platform::Task<void> whenPersisted() { return _store.whenPersisted(); }
+  [[nodiscard]] async::Task<void> whenPersisted() { return _store.whenPersisted(); }
 
  private:
   template <class T>
@@ -101,7 +101,7 @@ class AppSettings {
 
   platform::PreferencesStore& _store;
   // Watching changes nothing stored, so it is offered on a const view too.
-  mutable platform::ListenerList<std::function<void(std::string_view)>> _changes;
+  mutable async::ListenerList<std::function<void(std::string_view)>> _changes;
   // Keys already logged as holding the wrong kind: reading them again stays quiet.
   mutable std::set<std::string, std::less<>> _reportedWrongKinds;
 };

@@ -57,12 +57,12 @@ AudioTrainingEffects::AudioTrainingEffects(AudioTrainingProfile profile, audio::
   _noiseBed = std::move(noiseBed);
 }
 
-platform::Task<std::unique_ptr<AudioTrainingEffects>> AudioTrainingEffects::prepared(AudioTrainingProfile profile) {
+async::Task<std::unique_ptr<AudioTrainingEffects>> AudioTrainingEffects::prepared(AudioTrainingProfile profile) {
   auto make = [profile] {
     return std::make_unique<AudioTrainingEffects>(
         profile, audio::generateNoiseBedPcm(profile.audioSeed, parameters(profile.difficulty).noiseBedCrashRate));
   };
-  co_return co_await platform::onWorker(std::move(make));
+  co_return co_await async::onWorker(std::move(make));
 }
 
 audio::PcmBuffer AudioTrainingEffects::noiseBedPcm() const {

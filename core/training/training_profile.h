@@ -7,7 +7,7 @@
 #include "audio/pcm.h"
 #include "audio/playback_effects.h"
 #include "audio/ssb_passband.h"
-#include "platform/task.h"
+#include "async/task.h"
 #include "training/session_random.h"
 #include "training/training_difficulty.h"
 
@@ -34,7 +34,7 @@ class AudioTrainingEffects final : public audio::PlaybackEffects {
   AudioTrainingEffects(AudioTrainingProfile profile, audio::PcmBuffer noiseBed);
 
   // The effects of `profile` with their bed made on a worker.
-  [[nodiscard]] static platform::Task<std::unique_ptr<AudioTrainingEffects>> prepared(AudioTrainingProfile profile);
+  [[nodiscard]] static async::Task<std::unique_ptr<AudioTrainingEffects>> prepared(AudioTrainingProfile profile);
 
   [[nodiscard]] audio::PcmBuffer apply(const audio::PcmBuffer& pcm) override;
   [[nodiscard]] double noiseBedVolume() const override;

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "support/memory_assets.h"
 #include "support/robot_operator.h"
 #include "support/scoped_logger.h"
@@ -44,7 +44,7 @@ class ContestManagerTest : public voxtrel::testing::VirtualLoopTest {
   settings::AppSettings& settings = robot.settings;
   std::vector<bool> flags;
   std::vector<training::TrainingRunReview> published;
-  platform::Subscription ends, reviews;
+  async::Subscription ends, reviews;
 };
 
 TEST_F(ContestManagerTest, ThreeRunsEndByTimeByStopAndByTheEndOfTheirReplay) {
@@ -193,7 +193,7 @@ TEST_F(ContestManagerTest, AnEmptyCallsignPoolRefusesTheStartButConsumesThePendi
   ContestDataManager data{robot.audioLoader, robot.player, settings,   *robot.database,
                           emptyPool,         robot.dxcc,   robot.input};
   ContestManager refusing(data, robot.keyboard);
-  platform::Subscription starts = refusing.isContestRunningStream().listen([&](bool) { ADD_FAILURE() << "published"; });
+  async::Subscription starts = refusing.isContestRunningStream().listen([&](bool) { ADD_FAILURE() << "published"; });
   settings.setPendingQuestionSeed(77);
   settings.setLockQuestionSeed(true);
   settings.setQuestionSeed(5);
@@ -219,7 +219,7 @@ TEST_F(ContestManagerTest, ASecondStartWhileTheReplayLogLoadsIsRefused) {
 
   settings.setPendingReplayRunId(replayed);
   bool firstDone = false;
-  auto first = [&]() -> platform::Task<void> {
+  auto first = [&]() -> async::Task<void> {
     co_await manager.startContest();
     firstDone = true;
   };
@@ -258,7 +258,7 @@ TEST_F(ContestManagerTest, WhenSavedEndsOnceTheReviewAndEventLogAreWritten) {
   const std::string run = manager.currentRunId();
   manager.stopContest();
   bool saved = false;
-  [](ContestManager& m, bool& done) -> platform::Task<void> {
+  [](ContestManager& m, bool& done) -> async::Task<void> {
     co_await m.whenSaved();
     done = true;
   }(manager, saved)

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "logging/crash_issue_reporter.h"
+#include "crash/crash_issue_reporter.h"
 #include "platform/curl_http_client.h"
 #include "support/run_task.h"
 #include "support/scoped_env.h"
@@ -82,7 +82,7 @@ class CrashReporterLoopbackTest : public voxtrel::testing::VirtualLoopTest {
                               .repository = "voxtrel",
                               .token = std::move(token),
                               .caFile = tracker.cert},
-        http, []() -> platform::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "0.1.0+1"}; },
+        http, []() -> async::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "0.1.0+1"}; },
         [this](CrashReportOutcome outcome, const std::optional<std::string>&) { outcomes.push_back(outcome); });
   }
   static CrashReport crash() {
@@ -145,7 +145,7 @@ TEST_F(CrashReporterLoopbackTest, ARefusedTokenFailsWithTheServicesAnswerAndAnUn
                             .owner = "o",
                             .repository = "r",
                             .token = kToken},
-      http, []() -> platform::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "x"}; },
+      http, []() -> async::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "x"}; },
       [this](CrashReportOutcome outcome, const std::optional<std::string>&) { outcomes.push_back(outcome); });
   EXPECT_FALSE(runTask(loop, untrusting.handle(crash())));
   EXPECT_EQ(outcomes.back(), CrashReportOutcome::failed);

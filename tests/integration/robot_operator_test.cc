@@ -5,7 +5,7 @@
 #include <future>
 
 #include "contest_run/qso_duplicates.h"
-#include "platform/worker_pool.h"
+#include "async/worker_pool.h"
 #include "support/robot_operator.h"
 #include "support/scoped_logger.h"
 #include "support/virtual_loop_test.h"
@@ -212,8 +212,8 @@ TEST_F(RobotOperatorTest, AQsoFinishedJustBeforeTheStopIsStored) {
   // Every worker is kept busy, so the closing audio is still loading when the run stops.
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();
-  for (std::size_t i = 0; i < platform::workerPool().threadCount(); ++i) {
-    platform::workerPool().submit([released] { released.wait(); });
+  for (std::size_t i = 0; i < async::workerPool().threadCount(); ++i) {
+    async::workerPool().submit([released] { released.wait(); });
   }
   keyboard.tap(LogicalKey::enter);
   loop.runUntilIdle();

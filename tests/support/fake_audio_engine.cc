@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/main_loop.h"
+#include "async/main_loop.h"
 
 namespace voxtrel::testing {
 namespace {
@@ -18,7 +18,7 @@ class FakeSegment final : public audio::AudioSegment {
     const auto length = std::chrono::microseconds(static_cast<std::int64_t>(audio::sampleCount(_record->pcm)) *
                                                   1'000'000 / audio::kSampleRate);
     // Weak: the record owns the timer, and a strong capture would keep both alive for ever.
-    _record->playing = platform::mainLoop().startTimer(length, [weak = std::weak_ptr(_record)] {
+    _record->playing = async::mainLoop().startTimer(length, [weak = std::weak_ptr(_record)] {
       const auto record = weak.lock();
       if (record && record->finished && !record->stopped) record->finished();
     });
@@ -33,9 +33,9 @@ class FakeSegment final : public audio::AudioSegment {
     _record->disposed = true;
   }
   [[nodiscard]] bool hasVoice() const override { return _voiced && _record->started; }
-  [[nodiscard]] platform::Subscription onFinished(std::function<void()> listener) override {
+  [[nodiscard]] async::Subscription onFinished(std::function<void()> listener) override {
     _record->finished = std::move(listener);
-    return platform::Subscription([record = _record] { record->finished = nullptr; });
+    return async::Subscription([record = _record] { record->finished = nullptr; });
   }
 
  private:
@@ -60,7 +60,7 @@ void FakeAudioEngine::fadeNoiseBedVolume(std::chrono::microseconds duration, dou
   fades.push_back({duration, volume});
 }
 
-platform::Task<bool> FakeAudioEngine::startNoiseBed(audio::PcmBuffer pcm, double) {
+async::Task<bool> FakeAudioEngine::startNoiseBed(audio::PcmBuffer pcm, double) {
   _stopBed();
   if (!initialized || pcm.empty()) co_return false;
   const auto generation = ++bedGeneration;
@@ -71,7 +71,7 @@ platform::Task<bool> FakeAudioEngine::startNoiseBed(audio::PcmBuffer pcm, double
   co_return true;
 }
 
-platform::Task<void> FakeAudioEngine::stopNoiseBed() {
+async::Task<void> FakeAudioEngine::stopNoiseBed() {
   if (failStopsAndFades) throw std::runtime_error("bed stop failed");
   _stopBed();
   co_return;

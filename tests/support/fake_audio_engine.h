@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
-#include "platform/event_loop.h"
+#include "async/event_loop.h"
 
 namespace voxtrel::testing {
 
@@ -20,7 +20,7 @@ class FakeAudioEngine final : public audio::AudioEngine {
     bool stopped = false;
     bool disposed = false;
     std::function<void()> finished;
-    platform::Timer playing;
+    async::Timer playing;
   };
   struct Fade {
     std::chrono::microseconds duration;
@@ -39,12 +39,12 @@ class FakeAudioEngine final : public audio::AudioEngine {
   int bedStarts = 0;
   int bedStops = 0;
   // A bed start waits here until the test lets it finish; null: it finishes at once.
-  std::function<platform::Task<void>()> bedStartGate;
+  std::function<async::Task<void>()> bedStartGate;
 
   [[nodiscard]] bool isInitialized() const override { return initialized; }
   [[nodiscard]] std::unique_ptr<audio::AudioSegment> createSegment(const audio::PcmBuffer& pcm) override;
-  [[nodiscard]] platform::Task<bool> startNoiseBed(audio::PcmBuffer pcm, double volume) override;
-  [[nodiscard]] platform::Task<void> stopNoiseBed() override;
+  [[nodiscard]] async::Task<bool> startNoiseBed(audio::PcmBuffer pcm, double volume) override;
+  [[nodiscard]] async::Task<void> stopNoiseBed() override;
   void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override;
 
   // The first sample of each started segment, in start order.

@@ -1,7 +1,7 @@
 #include "loaded_dxcc.h"
 
 #include "logging/app_logger.h"
-#include "platform/virtual_event_loop.h"
+#include "async/virtual_event_loop.h"
 #include "virtual_loop_test.h"
 
 namespace voxtrel::testing {
@@ -9,8 +9,8 @@ namespace voxtrel::testing {
 const dxcc::DxccManager& loadedDxcc() {
   static std::unique_ptr<db::AppDatabase> database = db::AppDatabase::atPath(std::nullopt);
   static std::unique_ptr<dxcc::DxccManager> manager = [] {
-    platform::VirtualEventLoop loop;
-    platform::ScopedMainLoop installed(loop);
+    async::VirtualEventLoop loop;
+    async::ScopedMainLoop installed(loop);
     auto loaded = std::make_unique<dxcc::DxccManager>(*database);
     runTask(loop, loaded->loadDxcc());
     return loaded;

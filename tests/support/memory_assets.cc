@@ -2,7 +2,7 @@
 
 namespace voxtrel::testing {
 
-platform::Task<std::vector<std::uint8_t>> MemoryAssets::load(std::string path) {
+async::Task<std::vector<std::uint8_t>> MemoryAssets::load(std::string path) {
   const auto found = _files.find(path);
   if (found == _files.end()) throw platform::AssetNotFoundError("Asset not found: " + path);
   co_return std::vector<std::uint8_t>(found->second.begin(), found->second.end());

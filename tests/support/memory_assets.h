@@ -12,7 +12,7 @@ namespace voxtrel::testing {
 class MemoryAssets final : public platform::AssetBundle {
  public:
   void add(const std::string& path, const std::string& text) { _files[path] = text; }
-  [[nodiscard]] platform::Task<std::vector<std::uint8_t>> load(std::string path) override;
+  [[nodiscard]] async::Task<std::vector<std::uint8_t>> load(std::string path) override;
 
  private:
   std::map<std::string, std::string> _files;

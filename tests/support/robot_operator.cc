@@ -17,7 +17,7 @@ void require(bool holds, const std::string& what) {
 
 }  // namespace
 
-RobotOperator::RobotOperator(platform::VirtualEventLoop& virtualLoop)
+RobotOperator::RobotOperator(async::VirtualEventLoop& virtualLoop)
     : loop(virtualLoop),
       store(platform::JsonFilePreferencesStore::load(folder.path()).store),
       settings(*store),
@@ -109,7 +109,7 @@ void RobotOperator::stopRun() {
 
 void RobotOperator::settle() { require(loop.runUntilQuiet(), "worker jobs never finished"); }
 
-bool RobotOperator::waitUntil(const std::function<bool()>& done, platform::Duration limit) {
+bool RobotOperator::waitUntil(const std::function<bool()>& done, async::Duration limit) {
   const auto until = loop.monotonicNow() + limit;
   settle();
   while (!done()) {

@@ -10,14 +10,14 @@
 #include "audio/audio_loader.h"
 #include "audio/audio_player.h"
 #include "callsign/callsign_loader.h"
-#include "contest_run/new/contest_manager.h"
-#include "contest_run/new/contest_running_manager.h"
+#include "contest_run/session/contest_manager.h"
+#include "contest_run/session/contest_running_manager.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "platform/file_asset_bundle.h"
 #include "platform/json_file_preferences_store.h"
 #include "platform/scripted_keyboard_hook.h"
-#include "platform/virtual_event_loop.h"
+#include "async/virtual_event_loop.h"
 #include "settings/app_settings.h"
 #include "support/fake_audio_engine.h"
 #include "support/temp_dir.h"
@@ -42,7 +42,7 @@ class RobotOperator {
   };
 
   // `loop` must be the installed main loop for the robot's whole life.
-  explicit RobotOperator(platform::VirtualEventLoop& loop);
+  explicit RobotOperator(async::VirtualEventLoop& loop);
   RobotOperator(const RobotOperator&) = delete;
   RobotOperator& operator=(const RobotOperator&) = delete;
   ~RobotOperator();
@@ -62,7 +62,7 @@ class RobotOperator {
   // Everything due now, worker jobs included, so virtual time only moves on a quiet loop.
   void settle();
   // Moves virtual time from timer to timer until `done` holds; false after `limit` of virtual time.
-  bool waitUntil(const std::function<bool()>& done, platform::Duration limit = std::chrono::seconds(60));
+  bool waitUntil(const std::function<bool()>& done, async::Duration limit = std::chrono::seconds(60));
 
   // One run-mode QSO: the call as the robot copies it, then the exchange, then the next caller.
   void workRunQso(const std::string& call, const std::string& exchange, const std::string& correctedCall = "");
@@ -73,7 +73,7 @@ class RobotOperator {
   [[nodiscard]] bool ready(contest_run::QsoStateKind kind) const { return state() == kind && player.isIdle(); }
   [[nodiscard]] std::vector<db::QsoTableData> rows();
 
-  platform::VirtualEventLoop& loop;
+  async::VirtualEventLoop& loop;
   TempDir folder;
   std::unique_ptr<platform::JsonFilePreferencesStore> store;
   settings::AppSettings settings;
@@ -99,7 +99,7 @@ class RobotOperator {
 
  private:
   int _runCount = 0;
-  platform::Subscription _rstFills, _raw, _verified;
+  async::Subscription _rstFills, _raw, _verified;
 };
 
 }  // namespace voxtrel::testing

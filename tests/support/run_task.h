@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "platform/task.h"
-#include "platform/virtual_event_loop.h"
+#include "async/task.h"
+#include "async/virtual_event_loop.h"
 
 namespace voxtrel::testing {
 
@@ -18,7 +18,7 @@ struct TaskOutcome {
 };
 
 template <class T>
-platform::Task<void> driveTask(platform::Task<T> task, TaskOutcome<T>& outcome) {
+async::Task<void> driveTask(async::Task<T> task, TaskOutcome<T>& outcome) {
   try {
     if constexpr (std::is_void_v<T>) {
       co_await std::move(task);
@@ -35,7 +35,7 @@ platform::Task<void> driveTask(platform::Task<T> task, TaskOutcome<T>& outcome) 
 // Runs a task to its end on the virtual loop, moving virtual time on from timer to timer and waiting
 // (in real time, bounded) for worker threads. Rethrows the task's exception.
 template <class T>
-T runTask(platform::VirtualEventLoop& loop, platform::Task<T> task) {
+T runTask(async::VirtualEventLoop& loop, async::Task<T> task) {
   TaskOutcome<T> outcome;
   driveTask(std::move(task), outcome).detach();
   while (!outcome.done) {

@@ -7,7 +7,7 @@
 
 namespace voxtrel::audio {
 
-Mixer::Mixer(platform::EventLoop& loop) : _wakeup(loop.createWakeup([this] { _deliverEvents(); })) {}
+Mixer::Mixer(async::EventLoop& loop) : _wakeup(loop.createWakeup([this] { _deliverEvents(); })) {}
 
 Mixer::~Mixer() {
   // The device is closed before the mixer goes, so no callback can still be inside `mix`.
@@ -148,11 +148,11 @@ std::size_t Mixer::activeVoiceCount(SourceId id) const {
   return found == _sources.end() ? 0 : static_cast<std::size_t>(found->second->activeVoices);
 }
 
-platform::Subscription Mixer::onAllInstancesFinished(SourceId id, std::function<void()> listener) {
+async::Subscription Mixer::onAllInstancesFinished(SourceId id, std::function<void()> listener) {
   return _finishListeners.add(FinishListener{id, std::move(listener)});
 }
 
-platform::Subscription Mixer::onFirstSample(SourceId id, std::function<void(Clock::time_point)> listener) {
+async::Subscription Mixer::onFirstSample(SourceId id, std::function<void(Clock::time_point)> listener) {
   return _firstSampleListeners.add(FirstSampleListener{id, std::move(listener)});
 }
 

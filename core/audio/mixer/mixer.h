@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "audio/mixer/voice_handle.h"
-#include "platform/event_loop.h"
-#include "platform/listener_list.h"
-#include "platform/subscription.h"
+#include "async/event_loop.h"
+#include "async/listener_list.h"
+#include "async/subscription.h"
 
 namespace voxtrel::audio {
 
@@ -39,7 +39,7 @@ class Mixer {
   static constexpr std::size_t kVoiceSlots = 32;
   static constexpr std::size_t kStreamLimitBytes = 104'857'600;
 
-  explicit Mixer(platform::EventLoop& loop);
+  explicit Mixer(async::EventLoop& loop);
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
   ~Mixer();
@@ -60,11 +60,11 @@ class Mixer {
   [[nodiscard]] std::size_t activeVoiceCount(SourceId source) const;
 
   // Called on the loop each time the last voice of the source has ended (played out or stopped).
-  [[nodiscard]] platform::Subscription onAllInstancesFinished(SourceId source, std::function<void()> listener);
+  [[nodiscard]] async::Subscription onAllInstancesFinished(SourceId source, std::function<void()> listener);
   // Called on the loop once the device has taken the source's first sample, with the time the device's
   // callback that took it began: when the sound left the program.
   using Clock = std::chrono::steady_clock;
-  [[nodiscard]] platform::Subscription onFirstSample(SourceId source, std::function<void(Clock::time_point)> listener);
+  [[nodiscard]] async::Subscription onFirstSample(SourceId source, std::function<void(Clock::time_point)> listener);
 
   // Fills `out` with the sum of every active voice, limited to the 16-bit range.
   void mix(std::span<std::int16_t> out) noexcept;
@@ -122,9 +122,9 @@ class Mixer {
     std::function<void(Clock::time_point)> listener;
   };
   // Loop side only.
-  platform::ListenerList<FinishListener> _finishListeners;
-  platform::ListenerList<FirstSampleListener> _firstSampleListeners;
-  std::unique_ptr<platform::Wakeup> _wakeup;
+  async::ListenerList<FinishListener> _finishListeners;
+  async::ListenerList<FirstSampleListener> _firstSampleListeners;
+  std::unique_ptr<async::Wakeup> _wakeup;
 };
 
 }  // namespace voxtrel::audio

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "contest_run/new/key_bindings.h"
+#include "contest_run/session/key_bindings.h"
 #include "settings/app_settings.h"
 #include "ui/notifications/notification_host.h"
 

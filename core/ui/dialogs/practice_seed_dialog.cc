@@ -2,9 +2,9 @@
 
 #include "common/trim.h"
 #include "settings/practice_seed_form.h"
-#include "ui/field_filter.h"
-#include "ui/test_faults.h"
-#include "ui/switch_row.h"
+#include "ui/widgets/field_filter.h"
+#include "ui/widgets/test_faults.h"
+#include "ui/widgets/switch_row.h"
 
 namespace voxtrel::ui {
 namespace {

@@ -8,18 +8,18 @@
 
 #include "audio/audio_engine_startup.h"
 #include "common/text_parsing.h"
-#include "exit_flow.h"
-#include "fatal_errors.h"
-#include "logging/crash_reporter_settings.h"
+#include "app/exit_flow.h"
+#include "crash/fatal_errors.h"
+#include "crash/crash_reporter_settings.h"
 #include "logging/device_parameters.h"
 #include "logging/session_header.h"
-#include "ui/crash_report_page.h"
-#include "exit_watchdog.h"
+#include "ui/pages/crash_report_page.h"
+#include "app/exit_watchdog.h"
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
 #include "platform/package_info.h"
 #include "platform/xdg_directories.h"
-#include "stack_trace.h"
+#include "crash/stack_trace.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -45,7 +45,7 @@ bool environmentIs(const char* name, std::string_view value) {
 class MainApp::DialogPort final : public platform::SaveFileDialog {
  public:
   explicit DialogPort(MainApp& app) : _app(app) {}
-  platform::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
+  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
     if (!_app._saveDialog) throw std::runtime_error("no file selection is available");
     co_return co_await _app._saveDialog->chooseSaveFile(std::move(proposedName));
   }
@@ -130,7 +130,7 @@ void MainApp::_answerExitSignals() {
   }
 }
 
-platform::Task<void> MainApp::_run() {
+async::Task<void> MainApp::_run() {
   co_await logging::bootstrapLogging(_services->directories(), _loop, _trace);
   _console = std::make_unique<logging::ConsoleCapture>();
   _installCrashCapture();
@@ -204,7 +204,7 @@ void MainApp::_installCrashCapture() {
   }
 }
 
-platform::Task<logging::CrashIssueContext> MainApp::_crashContext() {
+async::Task<logging::CrashIssueContext> MainApp::_crashContext() {
   const auto package = platform::packageInfo();
   const std::string summary = co_await _diagnostics->diagnosticSummary({.currentSessionOnly = true, .tailLines = 150});
   co_return logging::CrashIssueContext{.version = package.version + "+" + package.buildNumber,
@@ -261,21 +261,21 @@ void MainApp::requestExit() {
   _exit().detach();
 }
 
-platform::Task<void> MainApp::_exit() {
+async::Task<void> MainApp::_exit() {
   auto& services = *_services;
   contest_run::ContestManager* contest = _home ? &_home->contestManager() : nullptr;
   std::vector<ExitCleanupStep> steps{
       // A run going on is stopped as STOP would, so its review and replay log are kept.
       {"training stop",
-       [contest]() -> platform::Task<void> {
+       [contest]() -> async::Task<void> {
          if (contest == nullptr) co_return;
          contest->stopContest();
          co_await contest->whenSaved();
        },
        750ms},
-      {"audio deinit", [&services] { return audio::detail::_deinitAudio(services.audioEngine()); }, 2s},
+      {"audio deinit", [&services] { return audio::deinitAudio(services.audioEngine()); }, 2s},
       {"settings flush",
-       [&services]() -> platform::Task<void> {
+       [&services]() -> async::Task<void> {
          // Preferences are only open once start-up got that far.
          if (services.hasPreferences()) co_await services.preferences().whenPersisted();
        },

@@ -7,21 +7,21 @@
 #include <memory>
 #include <optional>
 
-#include "app_services.h"
-#include "crash_capture.h"
+#include "app/app_services.h"
+#include "crash/crash_capture.h"
 #include "logging/boot_trace.h"
 #include "logging/console_capture.h"
 #include "logging/diagnostics.h"
-#include "main_app_model.h"
+#include "app/main_app_model.h"
 #include "platform/curl_http_client.h"
-#include "platform/glib_event_loop.h"
+#include "async/glib_event_loop.h"
 #include "platform/save_file_dialog.h"
 #include "platform/window_control.h"
-#include "ui/gtk_clipboard.h"
-#include "ui/gtk_keyboard_hook.h"
-#include "ui/home_page.h"
+#include "ui/adapters/gtk_clipboard.h"
+#include "ui/adapters/gtk_keyboard_hook.h"
+#include "ui/pages/home_page.h"
 #include "ui/notifications/notification_host.h"
-#include "ui/startup_failure_view.h"
+#include "ui/pages/startup_failure_view.h"
 
 namespace voxtrel::ui {
 
@@ -50,8 +50,8 @@ class MainApp {
   class DialogPort;
   class CrashPages;
 
-  [[nodiscard]] platform::Task<void> _run();
-  [[nodiscard]] platform::Task<void> _exit();
+  [[nodiscard]] async::Task<void> _run();
+  [[nodiscard]] async::Task<void> _exit();
   void _show(const StartupState& state);
   void _revealWindow();
   void _scheduleTestWindowClose();
@@ -60,12 +60,12 @@ class MainApp {
   // Crash capture from here on: unhandled errors, toolkit handlers, fatal signals and terminations.
   void _installCrashCapture();
   // What a crash report carries besides the error: version, session header, the log's tail.
-  [[nodiscard]] platform::Task<logging::CrashIssueContext> _crashContext();
+  [[nodiscard]] async::Task<logging::CrashIssueContext> _crashContext();
   // A crash of the previous session is offered once the home page is up.
   void _offerPreviousCrash();
 
-  platform::GlibEventLoop _loop;
-  platform::ScopedMainLoop _installedLoop{_loop};
+  async::GlibEventLoop _loop;
+  async::ScopedMainLoop _installedLoop{_loop};
   logging::BootTrace _trace;
   std::unique_ptr<AppServices> _services;
   std::unique_ptr<logging::ConsoleCapture> _console;
@@ -87,7 +87,7 @@ class MainApp {
   std::unique_ptr<HomePage> _home;
   std::unique_ptr<StartupFailureView> _failure;
   sigc::connection _firstFrame;
-  platform::Timer _testClose;
+  async::Timer _testClose;
   struct ExitSignal {
     MainApp* app;
     const char* name;

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "contest_run/new/key_bindings.h"
+#include "contest_run/session/key_bindings.h"
 
 namespace voxtrel::ui {
 namespace {

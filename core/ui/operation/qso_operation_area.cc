@@ -1,8 +1,8 @@
 #include "ui/operation/qso_operation_area.h"
 
-#include "contest_run/new/key_event_handler.h"
+#include "contest_run/session/key_event_handler.h"
 #include "settings/setting_keys.h"
-#include "ui/field_filter.h"
+#include "ui/widgets/field_filter.h"
 
 namespace voxtrel::ui {
 namespace {

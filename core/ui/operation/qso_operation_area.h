@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "contest_run/new/contest_input_handler.h"
-#include "contest_run/new/contest_manager.h"
-#include "platform/subscription.h"
+#include "contest_run/session/contest_input_handler.h"
+#include "contest_run/session/contest_manager.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
 
 namespace voxtrel::ui {
@@ -45,7 +45,7 @@ class QsoOperationArea : public Gtk::Box {
   Gtk::Grid _keys;
   Gtk::Button _keyTipsButton;
   std::vector<std::unique_ptr<Gtk::Button>> _keyButtons;
-  platform::Subscription _control, _contestTypes, _bindings;
+  async::Subscription _control, _contestTypes, _bindings;
 };
 
 }  // namespace voxtrel::ui

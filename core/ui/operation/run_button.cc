@@ -1,7 +1,7 @@
 #include "ui/operation/run_button.h"
 
-#include "contest_run/new/settings_check.h"
-#include "ui/test_faults.h"
+#include "contest_run/session/settings_check.h"
+#include "ui/widgets/test_faults.h"
 
 namespace voxtrel::ui {
 
@@ -43,7 +43,7 @@ void RunButton::_toggle() {
   _start().detach();
 }
 
-platform::Task<void> RunButton::_start() {
+async::Task<void> RunButton::_start() {
   raiseTestFaultIfAsked("run-start");
   co_await _manager.startContest();
 }

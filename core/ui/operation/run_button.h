@@ -2,9 +2,9 @@
 
 #include <gtkmm.h>
 
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "dxcc/dxcc_manager.h"
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "ui/notifications/notification_host.h"
 
@@ -20,13 +20,13 @@ class RunButton : public Gtk::Button {
  private:
   void _show(bool running);
   void _toggle();
-  [[nodiscard]] platform::Task<void> _start();
+  [[nodiscard]] async::Task<void> _start();
 
   contest_run::ContestManager& _manager;
   const settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
   NotificationHost& _notifications;
-  platform::Subscription _running;
+  async::Subscription _running;
 };
 
 }  // namespace voxtrel::ui

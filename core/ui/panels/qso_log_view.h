@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "contest_run/new/qso_results.h"
+#include "contest_run/session/qso_results.h"
 
 namespace voxtrel::ui {
 

@@ -1,6 +1,6 @@
 #include "ui/panels/qso_rate_box.h"
 
-#include "contest_run/new/qso_rate.h"
+#include "contest_run/session/qso_rate.h"
 #include "logging/log.h"
 
 namespace voxtrel::ui {
@@ -27,7 +27,7 @@ QsoRateBox::QsoRateBox(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORI
   show_all();
 }
 
-platform::Task<void> QsoRateBox::_update(std::int64_t elapsedSeconds) {
+async::Task<void> QsoRateBox::_update(std::int64_t elapsedSeconds) {
   const std::shared_ptr<bool> alive = _alive;
   std::vector<std::int64_t> times;
   if (elapsedSeconds > 0) {

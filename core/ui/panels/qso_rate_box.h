@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "contest_run/new/contest_manager.h"
-#include "platform/subscription.h"
+#include "contest_run/session/contest_manager.h"
+#include "async/subscription.h"
 
 namespace voxtrel::ui {
 
@@ -16,13 +16,13 @@ class QsoRateBox : public Gtk::Box {
   ~QsoRateBox() override { *_alive = false; }
 
  private:
-  [[nodiscard]] platform::Task<void> _update(std::int64_t elapsedSeconds);
+  [[nodiscard]] async::Task<void> _update(std::int64_t elapsedSeconds);
 
   contest_run::ContestManager& _manager;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   Gtk::Label _caption{"QSO Records"};
   Gtk::Label _rate{"--- QSOs/h"};
-  platform::Subscription _ticks;
+  async::Subscription _ticks;
 };
 
 }  // namespace voxtrel::ui

@@ -2,9 +2,9 @@
 
 #include <gtkmm.h>
 
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "db/app_database.h"
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "ui/panels/qso_log_view.h"
 
 namespace voxtrel::ui {
@@ -20,7 +20,7 @@ class QsoRecordTable : public Gtk::Box {
 
   db::AppDatabase& _database;
   QsoLogView _log;
-  platform::Subscription _runs, _query;
+  async::Subscription _runs, _query;
 };
 
 }  // namespace voxtrel::ui

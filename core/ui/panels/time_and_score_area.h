@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "contest_type/score_calculator.h"
-#include "platform/subscription.h"
+#include "async/subscription.h"
 
 namespace voxtrel::ui {
 
@@ -31,7 +31,7 @@ class TimeAndScoreArea : public Gtk::Box {
   Gtk::Grid _grid;
   // [column][row]: Raw and Verified; Point, Mult, Score.
   std::array<std::array<Gtk::Label, 3>, 2> _values;
-  platform::Subscription _ticks, _runs, _raw, _verified;
+  async::Subscription _ticks, _runs, _raw, _verified;
 };
 
 }  // namespace voxtrel::ui

@@ -2,7 +2,7 @@
 
 #include "settings/replay_scheduling.h"
 #include "training/review_texts.h"
-#include "ui/gtk_keyboard_hook.h"
+#include "ui/adapters/gtk_keyboard_hook.h"
 
 namespace voxtrel::ui {
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <set>
 
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "platform/keyboard_hook.h"
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "training/training_run_review.h"
-#include "ui/modal_layer.h"
+#include "ui/widgets/modal_layer.h"
 #include "ui/notifications/notification_host.h"
 
 namespace voxtrel::ui {
@@ -52,7 +52,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   ModalLayer _layer;
   // The keys pressed since the review appeared; only their release (or Escape's press) acts.
   std::set<std::uint32_t> _freshKeys;
-  platform::Subscription _reviews, _keys;
+  async::Subscription _reviews, _keys;
 };
 
 }  // namespace voxtrel::ui

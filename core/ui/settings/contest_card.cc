@@ -2,7 +2,7 @@
 
 #include "contest_type/contest_definition.h"
 #include "settings/setting_keys.h"
-#include "ui/wheel_guard.h"
+#include "ui/widgets/wheel_guard.h"
 
 namespace voxtrel::ui {
 

@@ -2,7 +2,7 @@
 
 #include <gtkmm.h>
 
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "ui/settings/setting_card.h"
 
@@ -23,7 +23,7 @@ class ContestCard : public SettingCard {
   Gtk::ComboBoxText _name;
   Gtk::Entry _exchange;
   bool _showing = false;
-  platform::Subscription _stored;
+  async::Subscription _stored;
 };
 
 }  // namespace voxtrel::ui

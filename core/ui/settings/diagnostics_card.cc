@@ -1,7 +1,7 @@
 #include "ui/settings/diagnostics_card.h"
 
-#include "ui/icon_button.h"
-#include "ui/switch_row.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/switch_row.h"
 
 namespace voxtrel::ui {
 

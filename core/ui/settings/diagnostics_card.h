@@ -7,7 +7,7 @@
 #include "logging/diagnostics.h"
 #include "settings/app_settings.h"
 #include "ui/notifications/notification_host.h"
-#include "ui/screen_notices_adapter.h"
+#include "ui/adapters/screen_notices_adapter.h"
 #include "ui/settings/setting_card.h"
 
 namespace voxtrel::ui {

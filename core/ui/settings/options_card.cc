@@ -7,9 +7,9 @@
 #include "settings/setting_keys.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
-#include "ui/field_filter.h"
-#include "ui/icon_button.h"
-#include "ui/wheel_guard.h"
+#include "ui/widgets/field_filter.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/wheel_guard.h"
 
 namespace voxtrel::ui {
 namespace {

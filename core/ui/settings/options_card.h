@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/settings/setting_card.h"
@@ -42,7 +42,7 @@ class OptionsCard : public SettingCard {
   Gtk::Scale _volume;
   Gtk::Button _keys, _seed, _history;
   bool _showing = false;
-  platform::Subscription _stored;
+  async::Subscription _stored;
 };
 
 }  // namespace voxtrel::ui

@@ -5,13 +5,13 @@
 #include <functional>
 #include <memory>
 
-#include "contest_run/new/contest_manager.h"
+#include "contest_run/session/contest_manager.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/diagnostics.h"
 #include "platform/clipboard.h"
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
-#include "ui/focus_memory.h"
+#include "ui/widgets/focus_memory.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/settings/contest_card.h"
 #include "ui/settings/diagnostics_card.h"
@@ -46,7 +46,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   std::unique_ptr<Gtk::Dialog> _dialog;
   // Where the keyboard goes back to when the dialog closes.
   FocusMemory _dialogFocus;
-  platform::Subscription _running;
+  async::Subscription _running;
 };
 
 }  // namespace voxtrel::ui

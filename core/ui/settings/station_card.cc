@@ -2,7 +2,7 @@
 
 #include "contest_type/contest_definition.h"
 #include "settings/setting_keys.h"
-#include "ui/field_filter.h"
+#include "ui/widgets/field_filter.h"
 
 namespace voxtrel::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dxcc/dxcc_manager.h"
-#include "platform/subscription.h"
+#include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "ui/settings/setting_card.h"
 #include "ui/settings/station_exchange_field.h"
@@ -35,7 +35,7 @@ class StationCard : public SettingCard {
   // "<contest id>-<field key>-<callsign>" of every field shown.
   std::vector<std::string> _identities;
   bool _locked = false;
-  platform::Subscription _stored;
+  async::Subscription _stored;
 };
 
 }  // namespace voxtrel::ui

@@ -1,7 +1,7 @@
 #include "ui/settings/station_exchange_field.h"
 
 #include "common/trim.h"
-#include "ui/field_filter.h"
+#include "ui/widgets/field_filter.h"
 
 namespace voxtrel::ui {
 namespace {

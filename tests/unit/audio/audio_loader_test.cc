@@ -23,7 +23,7 @@ class RecordingAssets final : public platform::AssetBundle {
   void add(const std::string& path, PcmBuffer pcm) { _files[path] = std::move(pcm); }
   std::uint8_t idOf(const std::string& path) const { return _files.at(path).at(0); }
 
-  platform::Task<std::vector<std::uint8_t>> load(std::string path) override {
+  async::Task<std::vector<std::uint8_t>> load(std::string path) override {
     requested.push_back(path);
     if (unreadable.contains(path)) throw platform::AssetReadError("Is a directory: " + path);
     const auto found = _files.find(path);
@@ -130,7 +130,7 @@ TEST_F(AudioLoaderTest, SpellsByCharacterNotByByte) {
 
 TEST_F(AudioLoaderTest, CorruptClipFailsTheRequest) {
   class BrokenAssets final : public platform::AssetBundle {
-    platform::Task<std::vector<std::uint8_t>> load(std::string) override { co_return std::vector<std::uint8_t>(50, 0); }
+    async::Task<std::vector<std::uint8_t>> load(std::string) override { co_return std::vector<std::uint8_t>(50, 0); }
   } broken;
   AudioLoader brokenLoader(broken);
   EXPECT_THROW(runTask(loop, brokenLoader.loadAudio("US", CommonPayload{"CQ.wav"})), WavFormatError);

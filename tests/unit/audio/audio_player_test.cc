@@ -144,8 +144,8 @@ TEST_F(AudioPlayerTest, EffectsApplyToCallersOnly) {
 
 TEST_F(AudioPlayerTest, StopDuringABedStartDiscardsThatStart) {
   bool released = false;
-  engine.bedStartGate = [&]() -> platform::Task<void> {
-    while (!released) co_await platform::sleep(10ms);
+  engine.bedStartGate = [&]() -> async::Task<void> {
+    while (!released) co_await async::sleep(10ms);
   };
   player.setTrainingProfile(standardEffects());
   runTask(loop, player.startPlay());

@@ -102,7 +102,7 @@ TEST_F(MixerTest, StoppingTheLastVoiceReportsTheEnd) {
 // oldest source first.
 TEST_F(MixerTest, EveryEndIsDeliveredHoweverManyPileUpBeforeTheLoopRuns) {
   std::vector<SourceId> told;
-  std::vector<platform::Subscription> subscriptions;
+  std::vector<async::Subscription> subscriptions;
   for (int round = 0; round < 20; ++round) {
     std::vector<SourceId> sources;
     for (std::size_t i = 0; i < Mixer::kVoiceSlots; ++i) {

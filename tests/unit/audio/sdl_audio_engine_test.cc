@@ -46,7 +46,7 @@ class SdlAudioEngineTest : public voxtrel::testing::VirtualLoopTest {
   // Runs the start-up step and gives back what it logged.
   std::string initialize() {
     logged.clear();
-    voxtrel::testing::runTask(loop, detail::_initAudio(engine));
+    voxtrel::testing::runTask(loop, initAudio(engine));
     return logged.text();
   }
 
@@ -74,7 +74,7 @@ TEST_F(SdlAudioEngineTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
     ASSERT_TRUE(loop.runUntil([&] { return player.isIdle(); }));
     player.stopPlay();
   }
-  voxtrel::testing::runTask(loop, detail::_deinitAudio(engine));
+  voxtrel::testing::runTask(loop, deinitAudio(engine));
 
   std::ifstream in(capture, std::ios::binary);
   std::vector<std::int16_t> samples;
@@ -105,7 +105,7 @@ TEST_F(SdlAudioEngineTest, WithoutAUsableDeviceTheEngineStaysOffAndSaysSo) {
   EXPECT_FALSE(engine.isInitialized());
   EXPECT_NE(log.find(R"(msg="SoLoud init failed, audio disabled")"), std::string::npos) << log;
   EXPECT_FALSE(voxtrel::testing::runTask(loop, engine.startNoiseBed(PcmBuffer(100, 1), 0.5)));
-  voxtrel::testing::runTask(loop, detail::_deinitAudio(engine));
+  voxtrel::testing::runTask(loop, deinitAudio(engine));
 }
 
 TEST_F(SdlAudioEngineTest, DisabledAudioSkipsTheEngine) {

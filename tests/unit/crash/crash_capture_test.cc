@@ -1,5 +1,5 @@
 // Errors that nothing else handles: logged once, shown on one crash page, sent only when asked.
-#include "crash_capture.h"
+#include "crash/crash_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ class FakePresenter final : public CrashPresenter {
 class AcceptingTracker final : public platform::HttpClient {
  public:
   int requests = 0;
-  platform::Task<platform::HttpResponse> send(platform::HttpRequest request) override {
+  async::Task<platform::HttpResponse> send(platform::HttpRequest request) override {
     ++requests;
     if (request.method == "GET") co_return platform::HttpResponse{200, "[]"};
     co_return platform::HttpResponse{201, R"({"html_url": "https://tracker.test/1"})"};
@@ -45,7 +45,7 @@ class CrashCaptureTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   CrashCapture make(logging::CrashReporterSettings settings) {
     return CrashCapture({{"id", "debian"}, {"machineId", "0123abcd"}}, {{"version", "0.1.0"}}, std::move(settings),
-                        tracker, []() -> platform::Task<logging::CrashIssueContext> {
+                        tracker, []() -> async::Task<logging::CrashIssueContext> {
                           co_return logging::CrashIssueContext{.version = "0.1.0+1"};
                         });
   }
@@ -115,8 +115,8 @@ TEST_F(CrashCaptureTest, ErrorsEscapingDetachedTasksReachThePage) {
   CrashCapture capture = make(configured);
   capture.setPresenter(&presenter);
   capture.installUncaughtHandler();
-  []() -> platform::Task<void> {
-    co_await platform::nextTurn();
+  []() -> async::Task<void> {
+    co_await async::nextTurn();
     throw std::logic_error("escaped");
   }()
               .detach();

@@ -1,6 +1,6 @@
 // The crashes nothing can catch, each in a child process: the record in the log, the marker, the end with
 // the same signal, and the crash page's report at the next start.
-#include "fatal_errors.h"
+#include "crash/fatal_errors.h"
 
 #include <gtest/gtest.h>
 

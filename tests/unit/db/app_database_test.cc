@@ -26,7 +26,7 @@ QsoTableData qso(std::string runId, std::string callsign, std::int64_t seconds =
 class AppDatabaseTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   template <class T>
-  T run(platform::Task<T> task) {
+  T run(async::Task<T> task) {
     return runTask(loop, std::move(task));
   }
 

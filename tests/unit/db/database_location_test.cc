@@ -286,7 +286,7 @@ TEST_F(LegacyMigrationTest, MigratedHistoryOpensWholeWithAStaleLogAtTheNewPath) 
 
 TEST_F(DatabaseLocationTest, EnsureDatabaseReadyRunsOnce) {
   DatabaseLocator locator(directories);
-  auto both = [&]() -> platform::Task<std::pair<DatabaseBootstrap, DatabaseBootstrap>> {
+  auto both = [&]() -> async::Task<std::pair<DatabaseBootstrap, DatabaseBootstrap>> {
     auto first = co_await locator.ensureDatabaseReady();
     auto second = co_await locator.ensureDatabaseReady();
     co_return std::make_pair(first, second);

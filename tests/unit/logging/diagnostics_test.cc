@@ -174,7 +174,7 @@ struct FakeClipboard final : platform::Clipboard {
 struct FakeSaveDialog final : platform::SaveFileDialog {
   std::optional<std::filesystem::path> answer;
   std::vector<std::string> proposed;
-  platform::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
+  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
     proposed.push_back(proposedName);
     co_return answer;
   }

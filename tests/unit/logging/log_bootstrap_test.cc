@@ -71,10 +71,10 @@ TEST_F(LogBootstrapTest, SessionHeaderHasTenLinesAndIsRecorded) {
 
 TEST_F(LogBootstrapTest, BootStepsAreNumberedTimedAndFailuresRaised) {
   BootTrace trace;
-  auto quick = []() -> platform::Task<int> { co_return 7; };
-  auto slow = []() -> platform::Task<void> { co_await platform::sleep(std::chrono::milliseconds(250)); };
-  auto failing = []() -> platform::Task<void> {
-    co_await platform::nextTurn();
+  auto quick = []() -> async::Task<int> { co_return 7; };
+  auto slow = []() -> async::Task<void> { co_await async::sleep(std::chrono::milliseconds(250)); };
+  auto failing = []() -> async::Task<void> {
+    co_await async::nextTurn();
     throw std::runtime_error("no sound card");
   };
   const std::string out = captured([&] {

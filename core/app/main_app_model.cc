@@ -1,0 +1,85 @@
+#include "app/main_app_model.h"
+
+#include "audio/audio_engine_startup.h"
+#include "logging/log.h"
+#include "async/shared_result.h"
+#include "async/worker_pool.h"
+#include "crash/stack_trace.h"
+
+namespace voxtrel {
+namespace {
+
+constexpr const char* kDxccWarning = "Callsign lookups are unavailable.";
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const auto& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+  return joined;
+}
+
+std::optional<std::string> settingsNotice(const std::vector<std::string>& keys) {
+  if (keys.empty()) return std::nullopt;
+  std::string names;
+  for (const auto& key : keys) names += (names.empty() ? "" : ", ") + key;
+  return (keys.size() == 1 ? "A stored setting could not be read and uses its default: "
+                           : "Some stored settings could not be read and use their defaults: ") +
+         names + ". The file keeps the stored value until the setting is changed.";
+}
+
+}  // namespace
+
+void MainAppModel::_publish(StartupState state) {
+  _state = std::move(state);
+  if (_onChange) _onChange(_state);
+}
+
+async::Task<void> MainAppModel::load() {
+  std::vector<std::string> warnings;
+  std::vector<std::string> resetSettings;
+  // The engine may take its time to open the device; everything else goes on meanwhile.
+  auto audioInit = [this] { return audio::initAudio(_services.audioEngine()); };
+  async::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
+  [](const async::SharedResult<void>& started) -> async::Task<void> { co_await started.get(); }(audio).detach();
+  try {
+    auto preferences = [this, &resetSettings]() -> async::Task<void> {
+      _services.openPreferences();
+      resetSettings = _services.settings().keysReadAsDefault();
+      co_return;
+    };
+    co_await _trace.step("prefs_ready", preferences);
+    auto workers = []() -> async::Task<void> {
+      (void)async::workerPool().threadCount();
+      co_return;
+    };
+    co_await _trace.step("worker_manager_init", workers);
+    auto database = [this]() -> async::Task<db::DatabaseBootstrap> {
+      db::DatabaseBootstrap located = co_await _services.databaseLocator().ensureDatabaseReady();
+      // Opened now, so that a file that cannot be opened is known before the window shows.
+      (void)co_await _services.database().schemaVersion();
+      co_return located;
+    };
+    const db::DatabaseBootstrap located = co_await _trace.step("db_ready", database);
+    if (located.warning) warnings.push_back(*located.warning);
+    if (const auto& fallback = _services.database().fallbackWarning()) warnings.push_back(*fallback);
+    try {
+      auto dxcc = [this] { return _services.dxcc().loadDxcc(); };
+      co_await _trace.step("dxcc_loaded", dxcc);
+    } catch (const std::exception&) {
+      // The trace logged the failure; lookups report "not found" from now on.
+      warnings.push_back(kDxccWarning);
+    }
+    auto callsigns = [this] { return _services.callsigns().loadCallsigns(); };
+    co_await _trace.step("callsign_loaded", callsigns);
+    co_await audio.get();
+  } catch (const std::exception& error) {
+    logging::log().fatal("startup failed", "boot", logging::LogError(error), stackTraceOf(error));
+    _publish({.kind = StartupState::Kind::failed, .error = error.what()});
+    co_return;
+  }
+  _publish({.kind = StartupState::Kind::ready,
+            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings)),
+            .settingsNotice = settingsNotice(resetSettings)});
+  logging::log().info("application ready", "boot");
+}
+
+}  // namespace voxtrel

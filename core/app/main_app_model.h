@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/app_services.h"
+#include "logging/boot_trace.h"
+#include "async/task.h"
+
+namespace voxtrel {
+
+// Where start-up stands: loading, then ready (with the warnings to show once) or failed (with the reason).
+struct StartupState {
+  enum class Kind { loading, ready, failed };
+  Kind kind = Kind::loading;
+  // Ready: the start-up warnings joined by line feeds, absent when there are none.
+  std::optional<std::string> warning;
+  // Ready: what says that stored settings were unreadable and read as their defaults, absent when none was.
+  std::optional<std::string> settingsNotice;
+  // Failed: the text of the error that stopped start-up.
+  std::string error;
+};
+
+// Runs the boot sequence over the application's services, one traced step each, and publishes where
+// start-up stands. The audio engine starts beside the other steps.
+class MainAppModel {
+ public:
+  using Listener = std::function<void(const StartupState&)>;
+
+  MainAppModel(AppServices& services, logging::BootTrace& trace, Listener onChange)
+      : _services(services), _trace(trace), _onChange(std::move(onChange)) {}
+
+  [[nodiscard]] async::Task<void> load();
+  [[nodiscard]] const StartupState& state() const { return _state; }
+
+ private:
+  void _publish(StartupState state);
+
+  AppServices& _services;
+  logging::BootTrace& _trace;
+  Listener _onChange;
+  StartupState _state;
+};
+
+}  // namespace voxtrel

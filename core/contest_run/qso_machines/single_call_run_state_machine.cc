@@ -1,0 +1,121 @@
+#include "contest_run/qso_machines/single_call_run_state_machine.h"
+
+#include <string>
+
+#include "contest_run/qso_machines/callsign_similarity.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+using Builder = state_machine::StateMachineBuilder<SingleCallRunState, SingleCallRunEvent>;
+template <class Kind>
+using Definition = state_machine::EventTransitionDefinition<SingleCallRunState, SingleCallRunEvent, Kind>;
+
+state_machine::TransitionDefinition<SingleCallRunState> transitionTo(SingleCallRunStatePtr state) {
+  return Definition<SingleCallRunState>::transitionTo(std::move(state));
+}
+
+// The caller's reaction to a submitted callsign, shared by the two states that accept one.
+template <class Kind>
+SingleCallRunStatePtr afterSubmittedCall(const Kind& state, const std::string& submitted) {
+  if (submitted == state.call) {
+    return std::make_shared<HeAskForExchange>(state.call, state.exchange, submitted, false);
+  }
+  if (shouldRepeatCallsign(state.call, submitted)) {
+    return std::make_shared<HeRepeatCorrectCallAnswer>(state.call, state.exchange, state.pileupCallsigns, submitted);
+  }
+  return std::make_shared<WaitingSubmitCall>(state.call, state.exchange, state.pileupCallsigns);
+}
+
+template <class Kind>
+SingleCallRunStatePtr reportOf(const Kind& state, const SubmitCallAndHisExchange& event) {
+  return std::make_shared<ReportMyExchange>(state.call, state.exchange, event.call,
+                                            std::make_shared<PlayCallExchange>(event.call, event.myExchange, true),
+                                            event.isOperateInput);
+}
+
+template <class Kind>
+SingleCallRunStatePtr hisExchangeComing(const Kind& state) {
+  return std::make_shared<WaitingSubmitMyExchange>(state.call, state.exchange, state.submittedCall,
+                                                   std::make_shared<PlayExchange>(state.exchange, false), false);
+}
+
+// Both states in which a callsign may be submitted accept the same two callsign events.
+template <class Kind>
+void defineCallsignEvents(Definition<Kind>& on) {
+  on.template on<SubmitCall>(
+      [](const auto& state, const auto& event) { return transitionTo(afterSubmittedCall(*state, event->call)); });
+  on.template on<SubmitCallAndHisExchange>(
+      [](const auto& state, const auto& event) { return transitionTo(reportOf(*state, *event)); });
+}
+
+void defineRunMode(Builder& machine) {
+  machine.state<WaitingSubmitCall>([](Definition<WaitingSubmitCall>& on) {
+    defineCallsignEvents(on);
+    on.on<Retry>([](const auto& state, const auto&) {
+      return transitionTo(std::make_shared<WaitingSubmitCall>(state->call, state->exchange, state->pileupCallsigns));
+    });
+  });
+  machine.state<HeRepeatCorrectCallAnswer>([](Definition<HeRepeatCorrectCallAnswer>& on) {
+    defineCallsignEvents(on);
+    on.on<SubmitHisExchange>([](const auto& state, const auto&) { return transitionTo(hisExchangeComing(*state)); });
+    on.on<Retry>([](const auto& state, const auto&) { return transitionTo(state); });
+  });
+  machine.state<HeAskForExchange>([](Definition<HeAskForExchange>& on) {
+    on.on<SubmitHisExchange>([](const auto& state, const auto&) { return transitionTo(hisExchangeComing(*state)); });
+    on.on<Retry>([](const auto& state, const auto&) {
+      return transitionTo(std::make_shared<HeAskForExchange>(state->call, state->exchange, state->submittedCall, true));
+    });
+  });
+  machine.state<ReportMyExchange>([](Definition<ReportMyExchange>& on) {
+    on.on<ReceiveExchange>([](const auto& state, const auto&) {
+      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
+          state->call, state->exchange, state->submittedCall,
+          detail::_calcuateSingleCallAudioPlayType(state->submittedCall, state->call, state->exchange),
+          state->isOperateInput));
+    });
+    // Only the true caller calls again, whatever the pile-up was.
+    on.on<CallsignInvalid>([](const auto& state, const auto&) {
+      return transitionTo(std::make_shared<WaitingSubmitCall>(state->call, state->exchange));
+    });
+  });
+  machine.state<WaitingSubmitMyExchange>([](Definition<WaitingSubmitMyExchange>& on) {
+    on.on<SubmitMyExchange>([](const auto& state, const auto& event) {
+      std::optional<std::string> corrected;
+      if (!event->call.empty() && event->call != state->submittedCall) corrected = event->call;
+      return transitionTo(std::make_shared<QsoEnd>(state->call, state->exchange, state->submittedCall, event->exchange,
+                                                   std::move(corrected)));
+    });
+    on.on<Retry>([](const auto& state, const auto&) {
+      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(state->call, state->exchange, state->submittedCall,
+                                                                    state->playType, state->isOperateInput));
+    });
+  });
+  machine.state<QsoEnd>([](Definition<QsoEnd>& on) {
+    on.on<NextCall>([](const auto&, const auto& event) {
+      return transitionTo(std::make_shared<WaitingSubmitCall>(event->call, event->exchange, event->pileupCallsigns));
+    });
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<SingleCallStateMachine> initSingleCallRunStateMachine(std::shared_ptr<const WaitingSubmitCall> initial,
+                                                                      SingleCallTransitionListener listener) {
+  return SingleCallStateMachine::create([&](Builder& machine) {
+    machine.initialState(std::move(initial));
+    defineRunMode(machine);
+    machine.onTransition(loggingTransitionListener(std::move(listener)));
+  });
+}
+
+AudioPlayTypePtr detail::_calcuateSingleCallAudioPlayType(std::string_view submittedCall, std::string_view call,
+                                                          std::string_view exchange) {
+  if (call == submittedCall) return std::make_shared<PlayExchange>(std::string(exchange), false);
+  if (shouldRepeatCallsign(call, submittedCall)) {
+    return std::make_shared<PlayCallExchange>(std::string(call), std::string(exchange), false);
+  }
+  return std::make_shared<NoPlay>();
+}
+
+}  // namespace voxtrel::contest_run

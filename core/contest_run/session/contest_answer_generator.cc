@@ -1,0 +1,58 @@
+#include "contest_run/session/contest_answer_generator.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/normalize_callsign.h"
+
+namespace voxtrel::contest_run {
+
+void ContestAnswerGenerator::_buildPool() {
+  // Normalised, blanks dropped, repeats dropped keeping the first: the pool order decides the draws.
+  std::unordered_set<std::string> seen;
+  for (const auto& line : _pool.callsigns()) {
+    std::string callsign = normalizeCallsign(line);
+    if (callsign.empty() || !seen.insert(callsign).second) continue;
+    _remainingCallsigns.push_back(std::move(callsign));
+  }
+  _poolBuilt = true;
+}
+
+int ContestAnswerGenerator::_pileupSize() const {
+  if (_mode != training::TrainingMode::pileup) return 1;
+  return std::max(training::parameters(_difficulty).extraPileupCallers + 1, 2);
+}
+
+training::ContestAnswer ContestAnswerGenerator::generateAnswer() {
+  if (!_poolBuilt) _buildPool();
+  if (_remainingCallsigns.empty())
+    throw training::AnswerSourceExhausted(training::AnswerSourceExhausted::kPoolExhausted);
+
+  const auto index = static_cast<std::size_t>(_random.nextCallsignIndex(static_cast<int>(_remainingCallsigns.size())));
+  std::string caller = std::move(_remainingCallsigns[index]);
+  _remainingCallsigns[index] = std::move(_remainingCallsigns.back());
+  _remainingCallsigns.pop_back();
+
+  std::string exchange = _contestType->exchangeManager().generateExchange(_random, caller);
+
+  std::vector<std::string> pileup{caller};
+  const std::size_t wanted = std::min(static_cast<std::size_t>(_pileupSize()), _remainingCallsigns.size() + 1);
+  // Companions are drawn without replacement and without leaving the pool (they may call later): a sparse
+  // Fisher-Yates over the remaining list's indices.
+  std::unordered_map<int, int> moved;
+  int left = static_cast<int>(_remainingCallsigns.size());
+  while (pileup.size() < wanted) {
+    const int drawn = _random.nextCallsignIndex(left);
+    const auto found = moved.find(drawn);
+    const int chosen = found != moved.end() ? found->second : drawn;
+    --left;
+    const auto last = moved.find(left);
+    moved[drawn] = last != moved.end() ? last->second : left;
+    pileup.push_back(_remainingCallsigns[static_cast<std::size_t>(chosen)]);
+  }
+  return training::ContestAnswer{
+      .call = std::move(caller), .exchange = std::move(exchange), .pileupCallsigns = std::move(pileup), .mode = _mode};
+}
+
+}  // namespace voxtrel::contest_run

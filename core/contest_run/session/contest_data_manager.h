@@ -1,0 +1,24 @@
+#pragma once
+
+#include "audio/audio_loader.h"
+#include "audio/audio_player.h"
+#include "callsign/callsign_loader.h"
+#include "contest_run/session/contest_input_handler.h"
+#include "db/app_database.h"
+#include "dxcc/dxcc_manager.h"
+#include "settings/app_settings.h"
+
+namespace voxtrel::contest_run {
+
+// The application-wide services every run shares; it owns none of them.
+struct ContestDataManager {
+  audio::AudioLoader& audioLoader;
+  audio::AudioPlayer& audioPlayer;
+  settings::AppSettings& appSettings;
+  db::AppDatabase& appDatabase;
+  const callsign::CallsignLoader& callsignLoader;
+  const dxcc::DxccManager& dxccManager;
+  ContestInputHandler& inputHandler;
+};
+
+}  // namespace voxtrel::contest_run

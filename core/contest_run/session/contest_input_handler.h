@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "async/broadcast.h"
+
+namespace voxtrel::contest_run {
+
+// What the operator has typed, shared by every run, and the channel that tells the input area what to do.
+class ContestInputHandler {
+ public:
+  static constexpr int kRstFilled = 10001;
+  static constexpr int kClear = 10002;
+  static constexpr int kSwitchCallsignAndExchange = 10003;
+
+  // Written by the input area on every edit.
+  std::string hisCall;
+  std::string exchange;
+  // Whether the RST of the current QSO has been filled in.
+  bool isRstFilled = false;
+
+  void onRstFilled();
+  void onSwitchCallsignAndExchange();
+  // Empties the fields: at the start of every run and after every finished QSO.
+  void clear();
+
+  // One listener (the input area); codes posted before it attaches wait for it, in order.
+  [[nodiscard]] async::SingleListenerBroadcast<int>& inputControlStream() { return _inputControl; }
+
+ private:
+  async::SingleListenerBroadcast<int> _inputControl;
+};
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,299 @@
+#include "contest_run/session/contest_manager.h"
+
+#include <algorithm>
+
+#include "common/normalize_callsign.h"
+#include "common/random_uuid.h"
+#include "contest_run/qso_duplicates.h"
+#include "contest_type/contest_definition.h"
+#include "logging/log.h"
+#include "async/main_loop.h"
+#include "platform/package_info.h"
+#include "crash/stack_trace.h"
+#include "training/training_profile.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+constexpr const char* kCategory = "contest";
+constexpr std::size_t kRecentQsoTimes = 6;
+
+UtcTime utcNow() { return std::chrono::time_point_cast<std::chrono::microseconds>(async::mainLoop().wallNow()); }
+
+logging::LogValue::List textList(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
+
+}  // namespace
+
+ContestManager::ContestManager(ContestDataManager& data, platform::KeyboardHook& keyboard)
+    : _data(data), _keyboard(keyboard), _contestTimer([this] { stopContest(kDurationElapsed); }) {}
+
+ContestManager::~ContestManager() {
+  _life->disposed = true;
+  _contestTimer.stop();
+  if (_runningManager) _runningManager->stop();
+}
+
+std::int64_t ContestManager::clockSeed(std::chrono::system_clock::time_point now) {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  return micros & 0x7fffffff;
+}
+
+async::Task<void> ContestManager::startContest() {
+  // Loading a replay log suspends the start; a second press meanwhile must not start a second session.
+  if (_phase != Phase::idle) {
+    logging::log().debug("start ignored: a run is already starting or running", kCategory);
+    co_return;
+  }
+  _phase = Phase::starting;
+  const std::shared_ptr<Life> life = _life;
+  std::exception_ptr failure;
+  try {
+    co_await _start(life);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // A start refused (or failed) leaves the manager idle.
+  if (!life->disposed && _phase == Phase::starting) _phase = Phase::idle;
+  if (failure) std::rethrow_exception(failure);
+}
+
+async::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
+  auto& settings = _data.appSettings;
+  const std::string runId = randomUuid();
+  _currentRunId = runId;
+  _data.inputHandler.clear();
+  _events.clear();
+
+  const std::optional<std::string> replayRunId = settings.pendingReplayRunId();
+  settings.setPendingReplayRunId(std::nullopt);
+  std::vector<training::TrainingRunEvent> recorded;
+  if (replayRunId) {
+    try {
+      recorded = co_await _loadEvents(*replayRunId);
+    } catch (const std::exception& error) {
+      logging::log().warn("replay log unavailable, falling back to practice seeds", kCategory);
+      logging::log().error(
+          "failed to load replay log", kCategory,
+          {.error = error, .fields = {{"replayRunId", *replayRunId}}, .stackTrace = stackTraceOf(error)});
+    }
+    if (life->disposed) co_return;
+  }
+
+  const contest_type::ContestDefinition& definition = contest_type::ContestRegistry::byId(settings.contestId());
+  const training::TrainingMode mode = settings.contestMode();
+  const training::TrainingDifficulty difficulty = settings.difficulty();
+
+  const std::optional<std::int64_t> pendingQuestion = settings.pendingQuestionSeed();
+  const std::optional<std::int64_t> pendingAudio = settings.pendingAudioSeed();
+  std::int64_t questionSeed = 0;
+  if (pendingQuestion) {
+    questionSeed = *pendingQuestion;
+  } else if (const auto stored = settings.questionSeed(); settings.lockQuestionSeed() && stored) {
+    questionSeed = *stored;
+  } else {
+    questionSeed = clockSeed(async::mainLoop().wallNow());
+  }
+  std::int64_t audioSeed = questionSeed;
+  if (pendingAudio) {
+    audioSeed = *pendingAudio;
+  } else if (const auto stored = settings.audioSeed(); settings.lockAudioSeed() && stored) {
+    audioSeed = *stored;
+  }
+  settings.setPendingQuestionSeed(std::nullopt);
+  settings.setPendingAudioSeed(std::nullopt);
+  settings.setQuestionSeed(questionSeed);
+  settings.setAudioSeed(audioSeed);
+
+  const std::string station = settings.stationCallsign();
+  std::shared_ptr<const contest_type::ContestType> contestType = contest_type::buildContestType(
+      definition, _data.dxccManager, station, settings.stationExchangeConfig(std::string(definition.id())));
+  training::TrainingRunMetadata metadata{.runId = runId,
+                                         .contestId = std::string(definition.id()),
+                                         .contestName = std::string(definition.name()),
+                                         .modeId = std::string(training::id(mode)),
+                                         .difficultyId = std::string(training::id(difficulty)),
+                                         .questionSeed = questionSeed,
+                                         .audioSeed = audioSeed,
+                                         .appVersion = platform::packageInfo().version,
+                                         .startedAt = utcNow()};
+  _metadata = metadata;
+  _contestType = contestType;
+
+  auto replay = std::make_unique<training::ReplayAnswerSource>(training::ReplayAnswerSource::fromEvents(recorded));
+  const std::size_t recordedAnswerCount = replay->size();
+  if (replay->empty()) replay.reset();
+  _answerSource = replay ? "recorded-replay" : (replayRunId ? "seed-replay" : "live");
+  if (replayRunId && !replay) {
+    logging::log().warn("No recorded answers available; starting practice from seed", kCategory,
+                        {.fields = {{"runId", runId}, {"replayRunId", *replayRunId}}});
+  }
+
+  if (!replay) {
+    const auto& pool = _data.callsignLoader.callsigns();
+    const bool anyCallsign =
+        std::any_of(pool.begin(), pool.end(), [](const std::string& call) { return !normalizeCallsign(call).empty(); });
+    if (!anyCallsign) {
+      logging::log().warn("Cannot start training with an empty callsign pool", kCategory);
+      co_return;
+    }
+  }
+
+  logging::log().info("Training started", kCategory,
+                      {{"runId", runId},
+                       {"contestId", metadata.contestId},
+                       {"mode", metadata.modeId},
+                       {"difficulty", metadata.difficultyId},
+                       {"questionSeed", questionSeed},
+                       {"audioSeed", audioSeed},
+                       {"replayRunId", replayRunId},
+                       {"answerSource", _answerSource},
+                       {"recordedAnswerCount", recordedAnswerCount}});
+
+  const training::AudioTrainingProfile profile =
+      training::AudioTrainingProfile::fromDifficulty(audioSeed, difficulty, settings.audioVolume());
+  std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
+  if (life->disposed) co_return;
+  _data.audioPlayer.setTrainingProfile(std::move(effects));
+  co_await _data.audioPlayer.startPlay();
+  if (life->disposed) co_return;
+  _contestTimer.start(settings.contestDuration());
+  _contestTypeStream.add(contestType);
+
+  // The last run's session is stopped already; it goes before the new one binds the shared services.
+  _runningManager.reset();
+  ContestRunningManager::Setup setup{
+      .runId = runId,
+      .contestType = contestType,
+      .mode = mode,
+      .difficulty = difficulty,
+      .questionSeed = questionSeed,
+      .replay = std::move(replay),
+      .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
+      .onExhausted =
+          [this, runId](const std::string& reason) {
+            if (runId == _currentRunId) stopContest(reason);
+          },
+      .qsoStores = _qsoStores};
+  _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
+
+  _contestRunIdStream.add(runId);
+  _phase = Phase::running;
+  _isContestRunningStream.add(true);
+}
+
+std::int64_t ContestManager::_elapsedMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(_contestTimer.elapsed()).count();
+}
+
+void ContestManager::_recordAnswer(const std::string& runId, const training::ContestAnswer& answer) {
+  // A session that outlived its run has nothing to add to the next run's record.
+  if (runId != _currentRunId) return;
+  const std::int64_t elapsedMs = _elapsedMs();
+  logging::log().info("Answer served", "contest.answer",
+                      {{"runId", _metadata ? logging::LogValue(_metadata->runId) : logging::LogValue(nullptr)},
+                       {"questionIndex", _events.size() + 1},
+                       {"answerSource", _answerSource},
+                       {"elapsedMs", elapsedMs},
+                       {"call", answer.call},
+                       {"exchange", answer.exchange},
+                       {"pileupCallsigns", textList(answer.pileupCallsigns)}});
+  _events.push_back({.elapsedMs = elapsedMs,
+                     .type = "answer",
+                     .callsign = answer.call,
+                     .exchange = answer.exchange,
+                     .pileupCallsigns = answer.pileupCallsigns,
+                     .modeId = std::string(training::id(answer.mode))});
+}
+
+void ContestManager::stopContest(const std::string& reason) {
+  if (_phase != Phase::running) return;
+  logging::log().info(
+      "Training stopped", kCategory,
+      {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});
+  _contestTimer.stop();
+  if (_runningManager) _runningManager->stop();
+  _data.audioPlayer.setTrainingProfile(nullptr);
+  _data.audioPlayer.stopPlay();
+  _phase = Phase::idle;
+  _isContestRunningStream.add(false);
+  if (_metadata && _contestType) {
+    _saveReview(_life, _saves.hold(), *_metadata, _contestType, reason).detach();
+    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(_events)).detach();
+  }
+  _events.clear();
+}
+
+async::Task<void> ContestManager::whenSaved() {
+  const async::PendingCount saves = _saves;
+  co_await saves.idle();
+}
+
+async::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life,
+                                              [[maybe_unused]] async::PendingCount::Hold saving,
+                                              training::TrainingRunMetadata metadata,
+                                              std::shared_ptr<const contest_type::ContestType> contestType,
+                                              std::string reason) {
+  // Outlives the manager only as far as the database; the settings and the channel belong to the manager's
+  // owner and may be gone.
+  db::AppDatabase& database = _data.appDatabase;
+  // A QSO entered just before the stop may still be on its way to the table.
+  const async::PendingCount qsoStores = _qsoStores;
+  co_await qsoStores.idle();
+  if (life->disposed) co_return;
+  std::vector<db::QsoTableData> rows;
+  try {
+    rows = co_await database.qsosOfRun(metadata.runId);
+  } catch (const std::exception& error) {
+    // The review still says how the run ended; the history keeps it without the QSOs it could not read.
+    logging::log().error("failed to read the run's QSOs for its review", kCategory,
+                         {.error = error, .fields = {{"runId", metadata.runId}}, .stackTrace = stackTraceOf(error)});
+  }
+  if (life->disposed) co_return;
+  const std::int64_t score = contestType->scoreCalculator().calculateScore(rows).score;
+  training::TrainingRunReview review =
+      training::TrainingRunReview::fromQsos(std::move(reason), std::move(metadata), rows, score, utcNow());
+  _data.appSettings.saveSessionReview(review);
+  _reviewStream.add(std::move(review));
+}
+
+async::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database,
+                                                   [[maybe_unused]] async::PendingCount::Hold saving, std::string runId,
+                                                   std::vector<training::TrainingRunEvent> events) {
+  if (events.empty()) co_return;
+  const std::int64_t createdAtUtc =
+      std::chrono::duration_cast<std::chrono::milliseconds>(async::mainLoop().wallNow().time_since_epoch()).count();
+  std::vector<db::EventLogTableData> rows;
+  rows.reserve(events.size());
+  for (const auto& event : events) {
+    rows.push_back({.runId = runId,
+                    .elapsedMs = event.elapsedMs,
+                    .eventType = event.type,
+                    .payload = event.encode(),
+                    .createdAtUtc = createdAtUtc});
+  }
+  try {
+    co_await database.insertEvents(std::move(rows));
+  } catch (const std::exception& error) {
+    logging::log().error("failed to persist training event log", kCategory,
+                         {.error = error, .fields = {{"runId", runId}}, .stackTrace = stackTraceOf(error)});
+  }
+}
+
+async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents(std::string runId) {
+  const std::vector<db::EventLogTableData> rows = co_await _data.appDatabase.eventsOfRun(std::move(runId));
+  std::vector<training::TrainingRunEvent> events;
+  events.reserve(rows.size());
+  for (const auto& row : rows) events.push_back(training::TrainingRunEvent::decode(row.payload));
+  co_return events;
+}
+
+async::Task<std::vector<std::int64_t>> ContestManager::recentCurrentRunQsoTimes() {
+  const std::vector<db::QsoTableData> rows = co_await _data.appDatabase.qsosOfRunByTime(_currentRunId);
+  const std::vector<db::QsoTableData> unique = uniqueQsos(rows);
+  std::vector<std::int64_t> times;
+  const std::size_t first = unique.size() > kRecentQsoTimes ? unique.size() - kRecentQsoTimes : 0;
+  for (std::size_t i = first; i < unique.size(); ++i) times.push_back(unique[i].utcInSeconds);
+  co_return times;
+}
+
+}  // namespace voxtrel::contest_run

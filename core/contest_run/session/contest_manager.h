@@ -1,0 +1,113 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contest_run/session/contest_data_manager.h"
+#include "contest_run/session/contest_running_manager.h"
+#include "contest_run/session/contest_timer.h"
+#include "contest_type/contest_type.h"
+#include "async/broadcast.h"
+#include "platform/keyboard_hook.h"
+#include "async/pending_count.h"
+#include "async/task.h"
+#include "training/training_run_event.h"
+#include "training/training_run_metadata.h"
+#include "training/training_run_review.h"
+
+namespace voxtrel::contest_run {
+
+// The practice run as a whole, for the application's lifetime: starts a run (its identity and seeds, where
+// its callers come from, the contest type, the player and the timer, the running session), records every
+// caller served, stops the run for any of its reasons, and afterwards writes the run's event log and its
+// review. The screens follow it through four channels.
+class ContestManager {
+ public:
+  static constexpr const char* kStopped = "stopped";
+  static constexpr const char* kDurationElapsed = "duration_elapsed";
+
+  ContestManager(ContestDataManager& data, platform::KeyboardHook& keyboard);
+  ContestManager(const ContestManager&) = delete;
+  ContestManager& operator=(const ContestManager&) = delete;
+  ~ContestManager();
+
+  // Starts a run from the settings. Does nothing while a run is starting or running.
+  [[nodiscard]] async::Task<void> startContest();
+  // Stops the running run; nothing when none runs.
+  void stopContest(const std::string& reason = kStopped);
+
+  // What the run button asks: true from the end of a start to its stop.
+  [[nodiscard]] bool isContestRunning() const { return _phase == Phase::running; }
+  [[nodiscard]] bool isContestStarting() const { return _phase == Phase::starting; }
+
+  [[nodiscard]] const std::string& currentRunId() const { return _currentRunId; }
+  // The session of the current or last run; replaced when the next run starts.
+  [[nodiscard]] ContestRunningManager* runningManager() const { return _runningManager.get(); }
+  [[nodiscard]] const std::optional<training::TrainingRunMetadata>& metadata() const { return _metadata; }
+  [[nodiscard]] const std::shared_ptr<const contest_type::ContestType>& contestType() const { return _contestType; }
+  [[nodiscard]] const std::vector<training::TrainingRunEvent>& events() const { return _events; }
+  // "live", "seed-replay" or "recorded-replay".
+  [[nodiscard]] const std::string& answerSource() const { return _answerSource; }
+  [[nodiscard]] ContestTimer& contestTimer() { return _contestTimer; }
+
+  [[nodiscard]] async::Broadcast<std::string>& contestRunIdStream() { return _contestRunIdStream; }
+  [[nodiscard]] async::Broadcast<bool>& isContestRunningStream() { return _isContestRunningStream; }
+  [[nodiscard]] async::Broadcast<std::shared_ptr<const contest_type::ContestType>>& contestTypeStream() {
+    return _contestTypeStream;
+  }
+  [[nodiscard]] async::Broadcast<training::TrainingRunReview>& reviewStream() { return _reviewStream; }
+
+  // Ends once the review and the event log of every stopped run are written (or have failed).
+  [[nodiscard]] async::Task<void> whenSaved();
+
+  // The elapsed run seconds of the last six distinct QSOs of the current run, oldest first.
+  [[nodiscard]] async::Task<std::vector<std::int64_t>> recentCurrentRunQsoTimes();
+
+  // A seed from the clock: the wall time in microseconds since the epoch, low 31 bits.
+  [[nodiscard]] static std::int64_t clockSeed(std::chrono::system_clock::time_point now);
+
+ private:
+  enum class Phase { idle, starting, running };
+  struct Life {
+    bool disposed = false;
+  };
+
+  [[nodiscard]] async::Task<void> _start(std::shared_ptr<Life> life);
+  void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
+  [[nodiscard]] std::int64_t _elapsedMs() const;
+  [[nodiscard]] async::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId);
+  [[nodiscard]] async::Task<void> _saveReview(std::shared_ptr<Life> life, async::PendingCount::Hold saving,
+                                              training::TrainingRunMetadata metadata,
+                                              std::shared_ptr<const contest_type::ContestType> contestType,
+                                              std::string reason);
+  [[nodiscard]] static async::Task<void> _persistEventLog(db::AppDatabase& database, async::PendingCount::Hold saving,
+                                                          std::string runId,
+                                                          std::vector<training::TrainingRunEvent> events);
+
+  ContestDataManager& _data;
+  platform::KeyboardHook& _keyboard;
+  ContestTimer _contestTimer;
+  std::shared_ptr<Life> _life = std::make_shared<Life>();
+  Phase _phase = Phase::idle;
+  std::string _currentRunId;
+  std::unique_ptr<ContestRunningManager> _runningManager;
+  std::optional<training::TrainingRunMetadata> _metadata;
+  std::shared_ptr<const contest_type::ContestType> _contestType;
+  std::vector<training::TrainingRunEvent> _events;
+  std::string _answerSource = "live";
+  // The reviews and event logs of stopped runs still being written.
+  async::PendingCount _saves;
+  // The QSO rows still on their way to the database; a review reads the rows only once they are in.
+  async::PendingCount _qsoStores;
+
+  async::Broadcast<std::string> _contestRunIdStream;
+  async::Broadcast<bool> _isContestRunningStream;
+  async::Broadcast<std::shared_ptr<const contest_type::ContestType>> _contestTypeStream;
+  async::Broadcast<training::TrainingRunReview> _reviewStream;
+};
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,221 @@
+#include "contest_run/session/contest_operation_event_handler.h"
+
+#include "common/concat_bytes.h"
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_event.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "logging/log.h"
+#include "crash/stack_trace.h"
+
+namespace voxtrel::contest_run {
+namespace {
+constexpr const char* kOperatorVoice = "Global";
+}
+
+ContestOperationEventHandler::ContestOperationEventHandler(ContestDataManager& data, std::string runId,
+                                                           std::shared_ptr<const contest_type::ContestType> contestType,
+                                                           ContestInputHandler& input, SingleCallStateMachine& machine)
+    : _data(data), _runId(std::move(runId)), _contestType(std::move(contestType)), _input(input), _machine(machine) {}
+
+async::Task<void> ContestOperationEventHandler::handleOperationEvent(OperationEvent event) {
+  const RunLifePtr life = _life;
+  if (life->disposed) co_return;
+  co_await _playAudioByOperationEvent(event);
+  if (life->disposed) co_return;
+  co_await _handleOperationEventBusiness(event);
+}
+
+void ContestOperationEventHandler::handleInputAreaEvent(InputAreaEvent) {
+  if (!_life->disposed) _input.isRstFilled = true;
+}
+
+void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
+  if (!_life->disposed) _machine.transition(event);
+}
+
+async::Task<audio::PcmBuffer> ContestOperationEventHandler::_spelled(std::string text) {
+  // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
+  audio::AudioPayload payload = audio::CallsignPayload{std::move(text), _data.appSettings.phonicType()};
+  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, std::move(payload));
+}
+
+async::Task<audio::PcmBuffer> ContestOperationEventHandler::_common(std::string clip) {
+  audio::AudioPayload payload = audio::CommonPayload{std::move(clip)};
+  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, std::move(payload));
+}
+
+async::Task<std::string> ContestOperationEventHandler::_myExchange() {
+  const RunLifePtr life = _life;
+  std::int64_t logged = 0;
+  try {
+    logged = co_await _data.appDatabase.countQsosOfRun(_runId);
+  } catch (const std::exception& error) {
+    // The exchange is still sent, with the serial counted from the start; the run goes on.
+    logging::log().error("failed to count the run's QSOs for the serial number", "contest",
+                         {.error = error, .fields = {{"runId", _runId}}, .stackTrace = stackTraceOf(error)});
+  }
+  if (life->disposed) co_return std::string();
+  co_return _contestType->buildMyExchange(static_cast<int>(logged + 1));
+}
+
+async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMyCqAudioData() {
+  const RunLifePtr life = _life;
+  const std::string station = _data.appSettings.stationCallsign();
+  auto cq = co_await _common("CQ.wav");
+  if (life->disposed) co_return audio::PcmBuffer{};
+  auto call = co_await _spelled(station);
+  co_return concatUint8ListSync({cq, call});
+}
+
+async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMySentExchangeAudioData() {
+  const RunLifePtr life = _life;
+  const std::string exchange = co_await _myExchange();
+  if (life->disposed) co_return audio::PcmBuffer{};
+  co_return co_await _spelled(exchange);
+}
+
+async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainHisCallAndMyExchange(std::string callsign) {
+  const RunLifePtr life = _life;
+  auto call = co_await _spelled(std::move(callsign));
+  if (life->disposed) co_return audio::PcmBuffer{};
+  auto exchange = co_await obtainMySentExchangeAudioData();
+  co_return concatUint8ListSync({call, exchange});
+}
+
+async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(OperationEvent event) {
+  const RunLifePtr life = _life;
+  audio::PcmBuffer pcm;
+  switch (event) {
+    case OperationEvent::cq:
+      pcm = co_await obtainMyCqAudioData();
+      break;
+    case OperationEvent::exch:
+      pcm = co_await obtainMySentExchangeAudioData();
+      break;
+    case OperationEvent::tu:
+      pcm = co_await _common("TU_QRZ.wav");
+      break;
+    case OperationEvent::myCall:
+      pcm = co_await _spelled(_data.appSettings.stationCallsign());
+      break;
+    case OperationEvent::hisCall:
+      if (!_hisCall().empty()) pcm = co_await _spelled(_hisCall());
+      break;
+    case OperationEvent::b4:
+      pcm = co_await _common("BEFORE.wav");
+      break;
+    case OperationEvent::agn:
+      pcm = co_await _common("AGN.wav");
+      break;
+    case OperationEvent::nil:
+      pcm = co_await _common("NO_COPY.wav");
+      break;
+    case OperationEvent::hisCallAndMyExchange:
+      if (!_hisCall().empty()) pcm = co_await obtainHisCallAndMyExchange(_hisCall());
+      break;
+    case OperationEvent::submit:
+    case OperationEvent::cancel:
+      break;
+  }
+  if (life->disposed || pcm.empty()) co_return;
+  _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
+}
+
+async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(OperationEvent event) {
+  switch (event) {
+    case OperationEvent::cq:
+    case OperationEvent::agn:
+      transition(std::make_shared<Retry>());
+      break;
+    case OperationEvent::exch:
+      logging::log().debug("exch event", "contest");
+      transition(std::make_shared<SubmitHisExchange>());
+      break;
+    case OperationEvent::hisCall:
+      co_await _handleHisCall();
+      break;
+    case OperationEvent::submit:
+      co_await _handleSubmit(true);
+      break;
+    case OperationEvent::cancel:
+      _data.audioPlayer.reset();
+      break;
+    case OperationEvent::hisCallAndMyExchange:
+      co_await _handleHisCallAndMyExchange();
+      break;
+    case OperationEvent::tu:
+    case OperationEvent::myCall:
+    case OperationEvent::b4:
+    case OperationEvent::nil:
+      break;
+  }
+}
+
+async::Task<void> ContestOperationEventHandler::_handleHisCall() {
+  const RunLifePtr life = _life;
+  // The operator's own transmission of the call ends before the caller reacts.
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  const std::string call = _hisCall();
+  if (call.empty()) co_return;
+  switch (_machine.currentState()->kind()) {
+    case QsoStateKind::waitingSubmitCall:
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      transition(std::make_shared<SubmitCall>(call));
+      break;
+    case QsoStateKind::heAskForExchange:
+      transition(std::make_shared<Retry>());
+      break;
+    default:
+      break;
+  }
+}
+
+async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInput) {
+  const RunLifePtr life = _life;
+  const bool hasCall = !_hisCall().empty();
+  const bool hasExchange = !_exchange().empty();
+  switch (_machine.currentState()->kind()) {
+    case QsoStateKind::spListeningCq:
+      transition(hasCall ? SingleCallRunEventPtr(std::make_shared<SpPounce>()) : std::make_shared<Retry>());
+      co_return;
+    case QsoStateKind::spWaitingHisExchange: {
+      if (!hasCall || !hasExchange) {
+        transition(std::make_shared<Retry>());
+        co_return;
+      }
+      std::string myExchange = co_await _myExchange();
+      if (life->disposed) co_return;
+      transition(std::make_shared<SpSubmitHisExchange>(std::move(myExchange)));
+      co_return;
+    }
+    default:
+      break;
+  }
+  if (!hasCall && !hasExchange) {
+    transition(std::make_shared<Retry>());
+  } else if (hasCall && hasExchange) {
+    transition(std::make_shared<SubmitMyExchange>(_exchange(), _hisCall()));
+  } else if (hasCall) {
+    const std::string call = _hisCall();
+    std::string myExchange = co_await _myExchange();
+    if (life->disposed) co_return;
+    transition(std::make_shared<SubmitCallAndHisExchange>(call, std::move(myExchange), isOperateInput));
+  }
+}
+
+async::Task<void> ContestOperationEventHandler::_handleHisCallAndMyExchange() {
+  switch (_machine.currentState()->kind()) {
+    // After the caller repeated his call the machine takes the report as it does in the first state.
+    case QsoStateKind::waitingSubmitCall:
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      co_await _handleSubmit(false);
+      break;
+    case QsoStateKind::waitingSubmitMyExchange:
+      transition(std::make_shared<Retry>());
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "audio/pcm.h"
+#include "contest_run/session/contest_data_manager.h"
+#include "contest_run/session/operation_event.h"
+#include "contest_run/session/run_life.h"
+#include "contest_run/qso_machines/single_call_state_machine.h"
+#include "contest_type/contest_type.h"
+#include "async/task.h"
+
+namespace voxtrel::contest_run {
+
+// Carries out the operator's commands during one run: first the operator's own transmission goes to the
+// player, then the command's effect goes to the QSO machine. Commands run concurrently; every decision
+// reads the machine's state and the input fields when it is made. After `dispose` nothing of a command
+// still under way touches the run.
+class ContestOperationEventHandler {
+ public:
+  ContestOperationEventHandler(ContestDataManager& data, std::string runId,
+                               std::shared_ptr<const contest_type::ContestType> contestType, ContestInputHandler& input,
+                               SingleCallStateMachine& machine);
+  ContestOperationEventHandler(const ContestOperationEventHandler&) = delete;
+  ContestOperationEventHandler& operator=(const ContestOperationEventHandler&) = delete;
+  ~ContestOperationEventHandler() { dispose(); }
+
+  [[nodiscard]] async::Task<void> handleOperationEvent(OperationEvent event);
+  // The space key: the operator has dealt with the RST of this QSO.
+  void handleInputAreaEvent(InputAreaEvent event);
+  void transition(SingleCallRunEventPtr event);
+  void dispose() { _life->disposed = true; }
+
+  [[nodiscard]] async::Task<audio::PcmBuffer> obtainMyCqAudioData();
+  [[nodiscard]] async::Task<audio::PcmBuffer> obtainMySentExchangeAudioData();
+  [[nodiscard]] async::Task<audio::PcmBuffer> obtainHisCallAndMyExchange(std::string callsign);
+
+ private:
+  [[nodiscard]] async::Task<void> _playAudioByOperationEvent(OperationEvent event);
+  [[nodiscard]] async::Task<void> _handleOperationEventBusiness(OperationEvent event);
+  [[nodiscard]] async::Task<void> _handleHisCall();
+  [[nodiscard]] async::Task<void> _handleSubmit(bool isOperateInput);
+  [[nodiscard]] async::Task<void> _handleHisCallAndMyExchange();
+  // The exchange the operator sends in the next QSO of this run.
+  [[nodiscard]] async::Task<std::string> _myExchange();
+  [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string text);
+  [[nodiscard]] async::Task<audio::PcmBuffer> _common(std::string clip);
+  [[nodiscard]] const std::string& _hisCall() const { return _input.hisCall; }
+  [[nodiscard]] const std::string& _exchange() const { return _input.exchange; }
+
+  ContestDataManager& _data;
+  const std::string _runId;
+  const std::shared_ptr<const contest_type::ContestType> _contestType;
+  ContestInputHandler& _input;
+  SingleCallStateMachine& _machine;
+  RunLifePtr _life = std::make_shared<RunLife>();
+};
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,97 @@
+#include "contest_run/session/contest_running_manager.h"
+
+#include "contest_run/session/contest_answer_generator.h"
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "contest_run/qso_machines/search_and_pounce_state_machine.h"
+#include "contest_run/qso_machines/single_call_run_state_machine.h"
+
+namespace voxtrel::contest_run {
+
+ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer,
+                                             platform::KeyboardHook& keyboard)
+    : _runId(std::move(setup.runId)),
+      _contestType(std::move(setup.contestType)),
+      _data(data),
+      _timer(timer),
+      _mode(setup.mode),
+      _difficulty(setup.difficulty),
+      _onExhausted(std::move(setup.onExhausted)),
+      _sessionRandom(setup.questionSeed),
+      _inputHandler(data.inputHandler),
+      _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
+      _qsoStores(std::move(setup.qsoStores)),
+      _keyEventManager(functionKeysFromSettings(data.appSettings)) {
+  std::unique_ptr<training::AnswerSource> inner;
+  if (setup.replay && !setup.replay->empty()) {
+    inner = std::move(setup.replay);
+  } else {
+    inner =
+        std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty, _sessionRandom);
+  }
+  _answerGenerator =
+      std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));
+  _data.audioLoader.setSessionRandom(&_sessionRandom);
+  _setupStateMachine();
+  _setupKeyboardListener(keyboard);
+}
+
+void ContestRunningManager::_setupStateMachine() {
+  const training::ContestAnswer first = _answerGenerator->generateAnswer();
+  auto listener = [this](const SingleCallTransition& transition) { _onTransition(transition); };
+  SingleCallRunStatePtr initial;
+  if (first.mode == training::TrainingMode::searchAndPounce) {
+    auto listening = std::make_shared<SpListeningCq>(first.call, first.exchange);
+    initial = listening;
+    _stateMachine = initSearchAndPounceRunStateMachine(std::move(listening), listener);
+  } else {
+    auto waiting = std::make_shared<WaitingSubmitCall>(first.call, first.exchange, first.pileupCallsigns);
+    initial = waiting;
+    _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
+  }
+  _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
+      _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator, _difficulty,
+      [this](const std::string& reason) {
+        if (_onExhausted) _onExhausted(reason);
+      });
+  _operationHandler =
+      std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
+  _contestStateChangeHandler->handleToState(std::move(initial));
+}
+
+void ContestRunningManager::_onTransition(const SingleCallTransition& transition) {
+  const auto* valid = dynamic_cast<const SingleCallTransitionValid*>(&transition);
+  if (valid == nullptr || _stopped) return;
+  _contestStateChangeHandler->handleToState(valid->toState, valid->event);
+  // The report sent with Enter carries "59": the RST field fills in once per QSO.
+  const auto* waiting = kindAs<WaitingSubmitMyExchange>(*valid->toState);
+  const bool fills =
+      (waiting != nullptr && waiting->isOperateInput) || valid->toState->kind() == QsoStateKind::spWaitingHisExchange;
+  if (fills && !_inputHandler.isRstFilled) _inputHandler.onRstFilled();
+}
+
+void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {
+  _keyboardSubscriptions += _keyEventManager.operationEventStream().listen([this](OperationEvent event) {
+    if (!_stopped) _operationHandler->handleOperationEvent(event).detach();
+  });
+  _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {
+    if (_stopped) return;
+    _operationHandler->handleInputAreaEvent(event);
+    _inputHandler.onSwitchCallsignAndExchange();
+  });
+  _keyboardSubscriptions +=
+      keyboard.listen([this](const platform::KeyEvent& event) { _keyEventManager.onKeyEvent(event); });
+}
+
+void ContestRunningManager::stop() {
+  if (_stopped) return;
+  _stopped = true;
+  if (_contestStateChangeHandler) _contestStateChangeHandler->dispose();
+  // A command still waiting for silence must not wake into a run that is over.
+  if (_operationHandler) _operationHandler->dispose();
+  _data.audioLoader.setSessionRandom(nullptr);
+  if (_stateMachine) _stateMachine->dispose();
+  _keyboardSubscriptions.cancelAll();
+}
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "contest_run/session/contest_data_manager.h"
+#include "contest_run/session/contest_operation_event_handler.h"
+#include "contest_run/session/contest_state_change_handler.h"
+#include "contest_run/session/contest_timer.h"
+#include "contest_run/session/key_event_handler.h"
+#include "contest_run/session/score_manager.h"
+#include "contest_type/contest_type.h"
+#include "platform/keyboard_hook.h"
+#include "async/pending_count.h"
+#include "async/subscription_set.h"
+#include "training/replay_answer_source.h"
+#include "training/session_random.h"
+#include "training/training_difficulty.h"
+#include "training/training_mode.h"
+
+namespace voxtrel::contest_run {
+
+// One practice run: it owns the run's random source, answer source, QSO machine, score, state-change
+// handler, operator-action handler and key handler, and connects them. Creating it queues the first
+// caller; `stop` ends every activity of the run, and nothing of the run is reached after it is destroyed.
+class ContestRunningManager {
+ public:
+  struct Setup {
+    std::string runId;
+    std::shared_ptr<const contest_type::ContestType> contestType;
+    training::TrainingMode mode = training::TrainingMode::run;
+    training::TrainingDifficulty difficulty = training::TrainingDifficulty::standard;
+    std::int64_t questionSeed = 0;
+    // The answers of the run to replay; none (or an empty one) invents callers from the pool.
+    std::unique_ptr<training::ReplayAnswerSource> replay;
+    training::RecordingAnswerSource::Recorder onAnswerServed;
+    ContestStateChangeHandler::ExhaustedCallback onExhausted;
+    // Counts the run's QSO rows still on their way to the database.
+    async::PendingCount qsoStores;
+  };
+
+  ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
+  ContestRunningManager(const ContestRunningManager&) = delete;
+  ContestRunningManager& operator=(const ContestRunningManager&) = delete;
+  ~ContestRunningManager() { stop(); }
+
+  void stop();
+
+  [[nodiscard]] ScoreManager& scoreManager() { return *_scoreManager; }
+  [[nodiscard]] ContestOperationEventHandler& contestOperationEventHandler() { return *_operationHandler; }
+  [[nodiscard]] const std::string& runId() const { return _runId; }
+  [[nodiscard]] bool isStopped() const { return _stopped; }
+  // Where the QSO stands, for the screens and for tests.
+  [[nodiscard]] const SingleCallRunStatePtr& currentState() const { return _stateMachine->currentState(); }
+
+ private:
+  void _setupStateMachine();
+  void _setupKeyboardListener(platform::KeyboardHook& keyboard);
+  void _onTransition(const SingleCallTransition& transition);
+
+  const std::string _runId;
+  const std::shared_ptr<const contest_type::ContestType> _contestType;
+  ContestDataManager& _data;
+  ContestTimer& _timer;
+  const training::TrainingMode _mode;
+  const training::TrainingDifficulty _difficulty;
+  ContestStateChangeHandler::ExhaustedCallback _onExhausted;
+  training::SessionRandom _sessionRandom;
+  ContestInputHandler& _inputHandler;
+  std::unique_ptr<training::RecordingAnswerSource> _answerGenerator;
+  // Shared with the QSO stores in flight: a row stored after the run stopped still counts in its score.
+  std::shared_ptr<ScoreManager> _scoreManager;
+  async::PendingCount _qsoStores;
+  std::unique_ptr<SingleCallStateMachine> _stateMachine;
+  std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
+  std::unique_ptr<ContestOperationEventHandler> _operationHandler;
+  KeyEventHandler _keyEventManager;
+  async::SubscriptionSet _keyboardSubscriptions;
+  bool _stopped = false;
+};
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,385 @@
+#include "contest_run/session/contest_state_change_handler.h"
+
+#include "audio/mix_pileup.h"
+#include "common/concat_bytes.h"
+#include "common/type_name.h"
+#include "contest_run/qso_duplicates.h"
+#include "contest_run/qso_machines/callsign_similarity.h"
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "logging/log.h"
+#include "async/main_loop.h"
+#include "crash/stack_trace.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+constexpr const char* kOperatorVoice = "Global";
+constexpr const char* kStateCategory = "contest.state";
+
+std::string describe(const SingleCallRunState* state) { return state ? shortTypeName(typeid(*state)) : "null"; }
+std::string describe(const SingleCallRunEvent* event) { return event ? shortTypeName(typeid(*event)) : "null"; }
+
+// The caller's callsign of any QSO state.
+const std::string& callOf(const SingleCallRunState& state) {
+  switch (state.kind()) {
+    case QsoStateKind::waitingSubmitCall:
+      return kindAs<WaitingSubmitCall>(state)->call;
+    case QsoStateKind::heAskForExchange:
+      return kindAs<HeAskForExchange>(state)->call;
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      return kindAs<HeRepeatCorrectCallAnswer>(state)->call;
+    case QsoStateKind::reportMyExchange:
+      return kindAs<ReportMyExchange>(state)->call;
+    case QsoStateKind::waitingSubmitMyExchange:
+      return kindAs<WaitingSubmitMyExchange>(state)->call;
+    case QsoStateKind::qsoEnd:
+      return kindAs<QsoEnd>(state)->call;
+    case QsoStateKind::spListeningCq:
+      return kindAs<SpListeningCq>(state)->call;
+    case QsoStateKind::spWaitingHisExchange:
+      return kindAs<SpWaitingHisExchange>(state)->call;
+    case QsoStateKind::spQsoEnd:
+      return kindAs<SpQsoEnd>(state)->call;
+  }
+  static const std::string none;
+  return none;
+}
+
+// Inserts a finished QSO, reports it, and scores it. Holds nothing of the run but its score, which it
+// reaches only while the run's session still exists, so it completes even when the run stops meanwhile:
+// a QSO entered just before the end is in the table, the score and the review alike.
+async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
+                           [[maybe_unused]] async::PendingCount::Hold storing, std::weak_ptr<ScoreManager> score) {
+  try {
+    const auto stored = co_await database.insertQso(row);
+    if (!stored) {
+      logging::log().warn("QSO was not inserted", kStateCategory);
+      co_return;
+    }
+    const auto rows = co_await database.qsosOfRun(stored->runId);
+    const bool duplicate = isDuplicateQso(rows, *stored);
+    logging::log().info("QSO logged", "contest.qso",
+                        {{"runId", stored->runId},
+                         {"qsoId", stored->id},
+                         {"elapsedSeconds", stored->utcInSeconds},
+                         {"call", stored->callsign},
+                         {"exchange", stored->exchange},
+                         {"correctCall", stored->callsignCorrect},
+                         {"correctExchange", stored->exchangeCorrect},
+                         {"duplicate", duplicate}});
+    if (const auto scoring = score.lock()) scoring->addQso(rows, *stored);
+  } catch (const std::exception& error) {
+    logging::log().error("failed to log the QSO, advancing anyway", kStateCategory,
+                         {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = stackTraceOf(error)});
+  }
+}
+
+}  // namespace
+
+ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestTimer& timer,
+                                                     std::shared_ptr<const contest_type::ContestType> contestType,
+                                                     ContestDataManager& data, SingleCallStateMachine& machine,
+                                                     std::shared_ptr<ScoreManager> scoreManager,
+                                                     async::PendingCount qsoStores, training::AnswerSource& answers,
+                                                     training::TrainingDifficulty difficulty,
+                                                     ExhaustedCallback onExhausted)
+    : _runId(std::move(runId)),
+      _timer(timer),
+      _contestType(std::move(contestType)),
+      _data(data),
+      _machine(machine),
+      _scoreManager(std::move(scoreManager)),
+      _qsoStores(std::move(qsoStores)),
+      _answers(answers),
+      _difficulty(difficulty),
+      _onExhausted(std::move(onExhausted)) {}
+
+void ContestStateChangeHandler::dispose() {
+  _life->disposed = true;
+  _retryTimer.cancel();
+}
+
+const std::string& ContestStateChangeHandler::_stationCallsign() {
+  if (!_stationCall) _stationCall = _data.appSettings.stationCallsign();
+  return *_stationCall;
+}
+
+std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler::_finishedQso(
+    const SingleCallRunState& state) {
+  FinishedQso qso;
+  if (const auto* end = kindAs<QsoEnd>(state)) {
+    qso = {end->call, end->exchange, end->correctedCall.value_or(end->submittedCall), end->receivedExchange};
+  } else if (const auto* spEnd = kindAs<SpQsoEnd>(state)) {
+    qso = {spEnd->call, spEnd->exchange, _data.inputHandler.hisCall, _data.inputHandler.exchange};
+  } else {
+    return std::nullopt;
+  }
+  if (!qso.loggedCall.empty() && !qso.loggedExchange.empty()) {
+    qso.row = db::QsoTableData{.utcInSeconds = _timer.elapsed().count(),
+                               .runId = _runId,
+                               .stationCallsign = _stationCallsign(),
+                               .callsign = qso.loggedCall,
+                               .callsignCorrect = qso.trueCall,
+                               .exchange = _contestType->exchangeManager().processExchange(qso.loggedExchange),
+                               .exchangeCorrect = qso.trueExchange};
+    qso.storing = _qsoStores.hold();
+  }
+  return qso;
+}
+
+void ContestStateChangeHandler::handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event) {
+  if (_life->disposed) return;
+  // A finished QSO is fixed the moment the machine enters its end, so that a stop which comes before its
+  // handling (or while the closing audio loads) does not lose it.
+  auto finished = _finishedQso(*state);
+  async::mainLoop().post([this, life = _life, state = std::move(state), event = std::move(event),
+                          finished = std::move(finished), database = &_data.appDatabase,
+                          score = std::weak_ptr(_scoreManager)]() mutable {
+    if (!life->disposed) {
+      _handleToState(std::move(state), std::move(event), std::move(finished)).detach();
+    } else if (finished && finished->row) {
+      storeQso(*database, std::move(*finished->row), std::move(finished->storing), score).detach();
+    }
+  });
+}
+
+void ContestStateChangeHandler::_setupRetryTimer(const SingleCallRunState& state) {
+  _retryTimer.cancel();
+  switch (state.kind()) {
+    case QsoStateKind::reportMyExchange:
+    case QsoStateKind::qsoEnd:
+    case QsoStateKind::spQsoEnd:
+      return;
+    default:
+      break;
+  }
+  _retryTimer = async::mainLoop().startTimer(kRetryDelay, [this] { _machine.transition(std::make_shared<Retry>()); });
+}
+
+async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
+                                                            std::optional<FinishedQso> finished) {
+  const RunLifePtr life = _life;
+  db::AppDatabase& database = _data.appDatabase;
+  const std::weak_ptr<ScoreManager> score = _scoreManager;
+  if (life->disposed) co_return;
+  _setupRetryTimer(*state);
+  try {
+    co_await _playAudioByStateChange(state, event);
+  } catch (const std::exception& error) {
+    if (!life->disposed) {
+      logging::log().error("Failed to play audio for state change", kStateCategory,
+                           {.error = error,
+                            .fields = {{"to", describe(state.get())}, {"event", describe(event.get())}},
+                            .stackTrace = stackTraceOf(error)});
+    }
+  }
+  if (life->disposed) {
+    // The run stopped while the closing audio loaded: the QSO is still the operator's.
+    if (finished && finished->row) {
+      co_await storeQso(database, std::move(*finished->row), std::move(finished->storing), score);
+    }
+    co_return;
+  }
+  if (state->kind() == QsoStateKind::reportMyExchange) {
+    co_await _handleReportMyExchange(state);
+  } else if (state->kind() == QsoStateKind::spQsoEnd) {
+    // Search and pounce logs the fields as they stand once the closing audio is queued.
+    FinishedQso asTyped = std::move(*_finishedQso(*state));
+    finished.reset();
+    co_await _logQsoAndAdvance(std::move(asTyped));
+  } else if (finished) {
+    co_await _logQsoAndAdvance(std::move(*finished));
+  }
+}
+
+async::Task<audio::PcmBuffer> ContestStateChangeHandler::_spelled(std::string voiceSet, std::string text) {
+  // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
+  audio::AudioPayload payload = audio::CallsignPayload{std::move(text), _data.appSettings.phonicType()};
+  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), std::move(payload));
+}
+
+async::Task<audio::PcmBuffer> ContestStateChangeHandler::_common(std::string voiceSet, std::string clip) {
+  audio::AudioPayload payload = audio::CommonPayload{std::move(clip)};
+  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), std::move(payload));
+}
+
+std::string ContestStateChangeHandler::_accentOf(const std::string& callsign) const {
+  return audio::obtainAccentByDxccId(_data.dxccManager.findCallsignDxccId(callsign));
+}
+
+void ContestStateChangeHandler::_add(audio::PcmBuffer pcm, bool isMyAudio, bool reset) {
+  if (_life->disposed) return;
+  _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = isMyAudio, .isResetCurrentStream = reset});
+}
+
+async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
+                                                                     SingleCallRunEventPtr event) {
+  const RunLifePtr life = _life;
+  const std::string accent = _accentOf(callOf(*state));
+  switch (state->kind()) {
+    case QsoStateKind::waitingSubmitCall:
+      co_await _playAudioByPlayType(kindAs<WaitingSubmitCall>(*state)->playType, accent, false);
+      break;
+    case QsoStateKind::heRepeatCorrectCallAnswer: {
+      auto pcm = co_await _spelled(accent, kindAs<HeRepeatCorrectCallAnswer>(*state)->call);
+      if (!life->disposed) _add(std::move(pcm), false, false);
+      break;
+    }
+    case QsoStateKind::heAskForExchange: {
+      std::vector<audio::PcmBuffer> parts;
+      if (kindAs<HeAskForExchange>(*state)->repeatMyCall)
+        parts.push_back(co_await _spelled(accent, _stationCallsign()));
+      if (life->disposed) co_return;
+      parts.push_back(co_await _common(accent, "NR.wav"));
+      if (!life->disposed) _add(concatUint8ListSync(parts), false, false);
+      break;
+    }
+    case QsoStateKind::reportMyExchange:
+      co_await _playAudioByPlayType(kindAs<ReportMyExchange>(*state)->playType, accent, true);
+      break;
+    case QsoStateKind::waitingSubmitMyExchange:
+      co_await _playAudioByPlayType(kindAs<WaitingSubmitMyExchange>(*state)->playType, accent, false);
+      break;
+    case QsoStateKind::qsoEnd: {
+      const auto& corrected = kindAs<QsoEnd>(*state)->correctedCall;
+      std::vector<audio::PcmBuffer> parts;
+      if (corrected) parts.push_back(co_await _spelled(kOperatorVoice, *corrected));
+      if (life->disposed) co_return;
+      parts.push_back(co_await _common(kOperatorVoice, "TU_QRZ.wav"));
+      if (!life->disposed) _add(concatUint8ListSync(parts), true, true);
+      break;
+    }
+    case QsoStateKind::spListeningCq: {
+      const bool isRetry = event && event->kind() == QsoEventKind::retry;
+      AudioPlayTypePtr cq = std::make_shared<PlaySearchAndPounce>(callOf(*state));
+      co_await _playAudioByPlayType(std::move(cq), accent, !isRetry);
+      break;
+    }
+    case QsoStateKind::spWaitingHisExchange: {
+      const auto* waiting = kindAs<SpWaitingHisExchange>(*state);
+      if (event && event->kind() == QsoEventKind::spPounce) {
+        auto myCall = co_await _spelled(kOperatorVoice, _stationCallsign());
+        if (life->disposed) co_return;
+        _add(std::move(myCall), true, true);
+      }
+      AudioPlayTypePtr answer = std::make_shared<PlayCallExchange>(_stationCallsign(), waiting->exchange, false);
+      co_await _playAudioByPlayType(std::move(answer), accent, false);
+      break;
+    }
+    case QsoStateKind::spQsoEnd: {
+      const auto* end = kindAs<SpQsoEnd>(*state);
+      AudioPlayTypePtr report = std::make_shared<PlayExchange>(end->myExchange, true);
+      co_await _playAudioByPlayType(std::move(report), accent, true);
+      if (life->disposed) co_return;
+      auto thanks = co_await _common(kOperatorVoice, "TU_QRZ.wav");
+      if (!life->disposed) _add(std::move(thanks), false, false);
+      break;
+    }
+  }
+}
+
+async::Task<void> ContestStateChangeHandler::_playAudioByPlayType(AudioPlayTypePtr playType, std::string voiceSet,
+                                                                  bool isResetAudioStream) {
+  const RunLifePtr life = _life;
+  switch (playType->kind()) {
+    case AudioPlayKind::noPlay:
+      co_return;
+    case AudioPlayKind::playCall: {
+      auto pcm = co_await _spelled(voiceSet, kindAs<PlayCall>(*playType)->call);
+      if (!life->disposed) _add(std::move(pcm), false, isResetAudioStream);
+      co_return;
+    }
+    case AudioPlayKind::playPileup: {
+      // One after another, so that the letter styles drawn from the run's random source come in the same
+      // order at every replay of the seed.
+      std::vector<audio::PcmBuffer> voices;
+      for (const auto& callsign : kindAs<PlayPileup>(*playType)->pileupCallsigns) {
+        voices.push_back(co_await _spelled(voiceSet, callsign));
+        if (life->disposed) co_return;
+      }
+      if (voices.empty()) co_return;
+      audio::PcmBuffer mixed = std::move(voices.front());
+      if (voices.size() >= 2) {
+        const std::vector<audio::PcmBuffer> others(std::make_move_iterator(voices.begin() + 1),
+                                                   std::make_move_iterator(voices.end()));
+        const auto stagger = static_cast<std::size_t>(training::parameters(_difficulty).pileupStaggerSamples);
+        mixed = audio::mixPileup(mixed, others, stagger);
+      }
+      _add(std::move(mixed), false, isResetAudioStream);
+      co_return;
+    }
+    case AudioPlayKind::playExchange: {
+      const auto* play = kindAs<PlayExchange>(*playType);
+      const std::string set = play->isMyAudio ? std::string(kOperatorVoice) : voiceSet;
+      auto lead = co_await _common(set, play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav");
+      if (life->disposed) co_return;
+      auto exchange = co_await _spelled(set, _contestType->formatExchangeForAudio(play->exchange));
+      if (!life->disposed) _add(concatUint8ListSync({lead, exchange}), play->isMyAudio, isResetAudioStream);
+      co_return;
+    }
+    case AudioPlayKind::playCallExchange: {
+      const auto* play = kindAs<PlayCallExchange>(*playType);
+      const std::string set = play->isMyAudio ? std::string(kOperatorVoice) : voiceSet;
+      auto call = co_await _spelled(set, play->call);
+      if (life->disposed) co_return;
+      auto middle = co_await _common(set, play->isMyAudio ? "EXCH.wav" : "5_9.wav");
+      if (life->disposed) co_return;
+      auto exchange = co_await _spelled(set, _contestType->formatExchangeForAudio(play->exchange));
+      if (!life->disposed) _add(concatUint8ListSync({call, middle, exchange}), play->isMyAudio, isResetAudioStream);
+      co_return;
+    }
+    case AudioPlayKind::playSearchAndPounce: {
+      auto cq = co_await _common(kOperatorVoice, "CQ.wav");
+      if (life->disposed) co_return;
+      auto call = co_await _spelled(voiceSet, kindAs<PlaySearchAndPounce>(*playType)->call);
+      if (!life->disposed) _add(concatUint8ListSync({cq, call}), false, isResetAudioStream);
+      co_return;
+    }
+  }
+}
+
+async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallRunStatePtr report) {
+  const RunLifePtr life = _life;
+  logging::log().debug("_handleReportMyExchange!", "contest");
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  logging::log().debug("currentState: " + describe(_machine.currentState().get()), "contest");
+  // Only this very report may be answered: a later transition makes this task stale.
+  if (_machine.currentState() != report) co_return;
+  co_await async::sleep(kReportDecisionDelay);
+  if (life->disposed || _machine.currentState() != report) co_return;
+  const auto* r = kindAs<ReportMyExchange>(*report);
+  if (r->submittedCall == r->call || shouldRepeatCallsign(r->call, r->submittedCall)) {
+    _machine.transition(std::make_shared<ReceiveExchange>());
+  } else {
+    _machine.transition(std::make_shared<CallsignInvalid>());
+  }
+}
+
+async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) {
+  const RunLifePtr life = _life;
+  if (!qso.row) {
+    logging::log().warn("QSO skipped: his call or exchange is empty", kStateCategory,
+                        {.fields = {{"call", qso.loggedCall}, {"exchange", qso.loggedExchange}}});
+  } else {
+    co_await storeQso(_data.appDatabase, *qso.row, std::move(qso.storing), _scoreManager);
+  }
+  if (life->disposed) co_return;
+  _data.inputHandler.clear();
+  std::optional<training::ContestAnswer> next;
+  std::string exhaustedReason;
+  try {
+    next = _answers.generateAnswer();
+  } catch (const training::AnswerSourceExhausted& exhausted) {
+    exhaustedReason = exhausted.reason();
+  }
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (!next) {
+    logging::log().info("Answer sequence completed", "contest", {{"runId", _runId}, {"reason", exhaustedReason}});
+    _onExhausted(exhaustedReason);
+    co_return;
+  }
+  _machine.transition(std::make_shared<NextCall>(next->call, next->exchange, next->pileupCallsigns));
+}
+
+}  // namespace voxtrel::contest_run

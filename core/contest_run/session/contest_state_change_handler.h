@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "audio/pcm.h"
+#include "contest_run/session/contest_data_manager.h"
+#include "contest_run/session/contest_timer.h"
+#include "contest_run/session/run_life.h"
+#include "contest_run/session/score_manager.h"
+#include "contest_run/qso_machines/single_call_state_machine.h"
+#include "contest_type/contest_type.h"
+#include "async/event_loop.h"
+#include "async/pending_count.h"
+#include "training/contest_answer.h"
+#include "training/training_difficulty.h"
+
+namespace voxtrel::contest_run {
+
+// The simulated world's side of a run. For every state the QSO machine enters it arms the retry timer,
+// plays what the station says, decides on the operator's report, logs a finished QSO, keeps the score and
+// brings on the next caller, or ends the run when no caller is left.
+class ContestStateChangeHandler {
+ public:
+  using ExhaustedCallback = std::function<void(const std::string& reason)>;
+  static constexpr std::chrono::seconds kRetryDelay{10};
+  static constexpr std::chrono::milliseconds kReportDecisionDelay{500};
+
+  ContestStateChangeHandler(std::string runId, ContestTimer& timer,
+                            std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
+                            SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
+                            async::PendingCount qsoStores, training::AnswerSource& answers,
+                            training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted);
+  ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
+  ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
+  ~ContestStateChangeHandler() { dispose(); }
+
+  // Starts on the next loop turn: a listener of the machine never sends the machine an event from inside
+  // its own notification.
+  void handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event = nullptr);
+  void dispose();
+
+ private:
+  // What a finished QSO logs, fixed when the machine enters its end.
+  struct FinishedQso {
+    std::string trueCall;
+    std::string trueExchange;
+    std::string loggedCall;
+    std::string loggedExchange;
+    // The row to store; absent when the logged call or exchange is empty.
+    std::optional<db::QsoTableData> row;
+    // Held from the moment the row is fixed until it is stored, so that the run's review waits for it.
+    async::PendingCount::Hold storing;
+  };
+
+  [[nodiscard]] std::optional<FinishedQso> _finishedQso(const SingleCallRunState& state);
+  [[nodiscard]] async::Task<void> _handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
+                                                 std::optional<FinishedQso> finished);
+  void _setupRetryTimer(const SingleCallRunState& state);
+  [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
+  [[nodiscard]] async::Task<void> _playAudioByPlayType(AudioPlayTypePtr playType, std::string voiceSet,
+                                                       bool isResetAudioStream);
+  [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
+  [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
+  [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string voiceSet, std::string text);
+  [[nodiscard]] async::Task<audio::PcmBuffer> _common(std::string voiceSet, std::string clip);
+  [[nodiscard]] std::string _accentOf(const std::string& callsign) const;
+  void _add(audio::PcmBuffer pcm, bool isMyAudio, bool reset);
+  [[nodiscard]] const std::string& _stationCallsign();
+
+  const std::string _runId;
+  ContestTimer& _timer;
+  const std::shared_ptr<const contest_type::ContestType> _contestType;
+  ContestDataManager& _data;
+  SingleCallStateMachine& _machine;
+  const std::shared_ptr<ScoreManager> _scoreManager;
+  async::PendingCount _qsoStores;
+  training::AnswerSource& _answers;
+  const training::TrainingDifficulty _difficulty;
+  ExhaustedCallback _onExhausted;
+  std::optional<std::string> _stationCall;
+  async::Timer _retryTimer;
+  RunLifePtr _life = std::make_shared<RunLife>();
+};
+
+}  // namespace voxtrel::contest_run

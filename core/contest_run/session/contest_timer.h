@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "async/broadcast.h"
+#include "async/event_loop.h"
+
+namespace voxtrel::contest_run {
+
+// The run's clock: ticks every second from the start, posts the elapsed time, and calls back at every
+// tick once the run's duration is reached (the contest manager stops it at the first).
+class ContestTimer {
+ public:
+  explicit ContestTimer(std::function<void()> onElapsed) : _onElapsed(std::move(onElapsed)) {}
+
+  void start(std::int64_t minutes);
+  void stop() { _timer.cancel(); }
+
+  [[nodiscard]] std::chrono::seconds elapsed() const { return _elapsed; }
+  [[nodiscard]] async::Broadcast<std::chrono::seconds>& elapseTimeStream() { return _elapseTimeStream; }
+
+ private:
+  std::function<void()> _onElapsed;
+  std::chrono::seconds _elapsed{0};
+  async::Timer _timer;
+  async::Broadcast<std::chrono::seconds> _elapseTimeStream;
+};
+
+}  // namespace voxtrel::contest_run

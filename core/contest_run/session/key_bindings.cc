@@ -1,0 +1,27 @@
+#include "contest_run/session/key_bindings.h"
+
+#include <set>
+
+#include "contest_run/session/key_event_handler.h"
+
+namespace voxtrel::contest_run {
+
+KeyBindings loadKeyBindings(const settings::AppSettings& settings) {
+  KeyBindings bindings;
+  for (std::size_t i = 0; i < kOperationActions.size(); ++i) {
+    const auto& action = kOperationActions[i];
+    const auto stored = settings.keyBinding(action.id);
+    const bool usable = stored && detail::_logicalFunctionKey(*stored).has_value();
+    bindings[i] = usable ? *stored : std::string(action.defaultKey);
+  }
+  return bindings;
+}
+
+bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings) {
+  if (std::set<std::string>(bindings.begin(), bindings.end()).size() != bindings.size()) return false;
+  for (std::size_t i = 0; i < kOperationActions.size(); ++i)
+    settings.setKeyBinding(kOperationActions[i].id, bindings[i]);
+  return true;
+}
+
+}  // namespace voxtrel::contest_run

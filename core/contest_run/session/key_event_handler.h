@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "contest_run/session/operation_event.h"
+#include "async/broadcast.h"
+#include "platform/keyboard_hook.h"
+#include "settings/app_settings.h"
+
+namespace voxtrel::contest_run {
+
+// Function keys and the commands they send, in key order.
+using FunctionKeyMap = std::map<platform::LogicalKey, OperationEvent>;
+
+// F1 CQ, F2 EXCH, F3 TU, F4 <my>, F5 <his>, F6 B4, F7 AGN, F8 NIL.
+[[nodiscard]] const FunctionKeyMap& defaultFunctionKeysMap();
+// The bindings stored in the settings; the default map when none of them names a key.
+[[nodiscard]] FunctionKeyMap functionKeysFromSettings(const settings::AppSettings& settings);
+
+namespace detail {
+// F1 to F8 for "F1" to "F8" exactly; nothing for any other name.
+[[nodiscard]] std::optional<platform::LogicalKey> _logicalFunctionKey(std::string_view name);
+}  // namespace detail
+
+// Turns one run's key events into operator commands. A bound function key sends its command once per
+// press, and not while another bound function key is held; Enter, Escape, ";" and Space send theirs only
+// when pressed alone. Listeners hear the events one loop turn later.
+class KeyEventHandler {
+ public:
+  explicit KeyEventHandler(FunctionKeyMap functionKeys) : _functionKeys(std::move(functionKeys)) {}
+
+  void onKeyEvent(const platform::KeyEvent& event);
+
+  [[nodiscard]] async::Broadcast<OperationEvent>& operationEventStream() { return _operationEvents; }
+  [[nodiscard]] async::Broadcast<InputAreaEvent>& inputAreaEventStream() { return _inputAreaEvents; }
+
+ private:
+  void _keyPressed(const platform::KeyEvent& event);
+  // Whether `event`'s key is the only key down, modifiers counted; Shift may be held for ";".
+  [[nodiscard]] bool _pressedAlone(const platform::KeyEvent& event) const;
+
+  const FunctionKeyMap _functionKeys;
+  bool _functionKeyHeld = false;
+  // The keys down now, by physical key, with their meaning.
+  std::map<std::uint32_t, platform::LogicalKey> _pressedKeys;
+  async::Broadcast<OperationEvent> _operationEvents;
+  async::Broadcast<InputAreaEvent> _inputAreaEvents;
+};
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,30 @@
+#include "contest_run/session/qso_results.h"
+
+#include <chrono>
+#include <set>
+
+#include "common/format_duration.h"
+#include "contest_run/qso_duplicates.h"
+
+namespace voxtrel::contest_run {
+
+std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>& rows) {
+  std::set<std::int64_t> unique;
+  for (const auto& row : uniqueQsos(rows)) unique.insert(row.id);
+  std::vector<QsoResult> results;
+  results.reserve(rows.size());
+  for (const auto& row : rows) {
+    QsoResult result{.call = {row.callsign, row.callsign == row.callsignCorrect},
+                     .exchange = {row.exchange, row.exchange == row.exchangeCorrect},
+                     .time = formatDuration(std::chrono::seconds(row.utcInSeconds))};
+    std::vector<std::string> corrections;
+    if (!unique.contains(row.id)) corrections.emplace_back("DUPE");
+    if (!result.call.correct) corrections.push_back(row.callsignCorrect);
+    if (!result.exchange.correct) corrections.push_back(row.exchangeCorrect);
+    for (const auto& item : corrections) result.corrections += (result.corrections.empty() ? "" : " ") + item;
+    results.push_back(std::move(result));
+  }
+  return results;
+}
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,101 @@
+#include "ui/pages/home_page.h"
+
+namespace voxtrel::ui {
+namespace {
+
+constexpr int kSideColumnWidth = 370;
+constexpr int kRateColumnWidth = 240;
+constexpr int kLowerBandHeight = 200;
+
+void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context()->add_class(styleClass); }
+
+}  // namespace
+
+HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
+                   logging::Diagnostics& diagnostics, platform::Clipboard& clipboard)
+    : _dataManager{services.audioLoader(), services.player(), services.settings(), services.database(),
+                   services.callsigns(),   services.dxcc(),   _inputHandler},
+      _contestManager(_dataManager, keyboard),
+      _qsoTable(services.database(), _contestManager),
+      _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager,
+                      [this] { focusCall(); }),
+      _operationArea(_inputHandler, _contestManager, services.settings(), [this] { showKeyTips(); }),
+      _rateBox(_contestManager),
+      _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
+      _scoreColumn(_contestManager),
+      _review(_contestManager, services.settings(), notifications, keyboard, _page, [this] { focusCall(); }),
+      _settings(services.settings()) {
+  _page.set_margin_start(16);
+  _page.set_margin_top(16);
+  _page.set_margin_end(16);
+  _page.set_margin_bottom(12);
+
+  _settingsColumn.set_size_request(kSideColumnWidth, -1);
+  // Its wide controls must not make the column take the log's room.
+  _settingsColumn.set_hexpand(false);
+  _upperBand.pack_start(_qsoTable, Gtk::PACK_EXPAND_WIDGET);
+  _upperBand.pack_start(_settingsColumn, Gtk::PACK_SHRINK);
+
+  name(_operationArea, "operation-area");
+  name(_rateColumn, "rate-column");
+  _rateColumn.set_size_request(kRateColumnWidth, -1);
+  // Their own fixed widths: the fields take whatever the band has left, and the score column ends
+  // flush with the settings column above it.
+  _rateColumn.set_hexpand(false);
+  _scoreColumn.set_hexpand(false);
+  _rateColumn.pack_start(_rateBox, Gtk::PACK_SHRINK);
+  _rateColumn.pack_start(_runButton, Gtk::PACK_SHRINK);
+  _scoreColumn.set_size_request(kSideColumnWidth, -1);
+  _lowerBand.set_size_request(-1, kLowerBandHeight);
+  _lowerBand.pack_start(_operationArea, Gtk::PACK_EXPAND_WIDGET);
+  _lowerBand.pack_start(_rateColumn, Gtk::PACK_SHRINK);
+  _lowerBand.pack_start(_scoreColumn, Gtk::PACK_SHRINK);
+
+  _page.pack_start(_upperBand, Gtk::PACK_EXPAND_WIDGET);
+  _page.pack_start(_lowerBand, Gtk::PACK_SHRINK);
+  add(_page);
+  show_all();
+  _review.get_style_context()->add_class("review-scrim");
+  add_overlay(_review);
+
+  // Reading order: the fields, then RUN/STOP; the function-key pad never takes the focus.
+  _lowerBand.set_focus_chain({&_operationArea, &_rateColumn});
+  _upperBand.set_focus_chain({&_settingsColumn});
+  _rateColumn.set_focus_chain({&_runButton});
+  // The log is read, not operated: the keyboard goes from the fields to RUN/STOP, then through the
+  // settings and around; during a run the settings are locked and the cycle is the fields and STOP.
+  _running = _contestManager.isContestRunningStream().listen([this](bool running) { _followRun(running); });
+  _followRun(_contestManager.isContestRunning());
+
+  // Escape closes the keyboard reference, unless a layer above it (the review, the crash page) has the
+  // keyboard: that layer answers Escape itself. Listening from the start puts this before the review's.
+  _escape = keyboard.listen([this](const platform::KeyEvent& key) {
+    if (key.key != platform::LogicalKey::escape || key.action != platform::KeyAction::down) return;
+    if (_keyTips && !_review.isShown() && is_sensitive()) hideKeyTips();
+  });
+}
+
+void HomePage::_followRun(bool running) {
+  if (running) {
+    _page.set_focus_chain({&_lowerBand});
+  } else {
+    _page.set_focus_chain({&_lowerBand, &_upperBand});
+  }
+}
+
+void HomePage::showKeyTips() {
+  if (_keyTips) return;
+  _keyTips = std::make_unique<KeyTips>(_settings, [this] { hideKeyTips(); });
+  add_overlay(*_keyTips);
+  // The review always lies above the reference, whichever came first.
+  reorder_overlay(*_keyTips, 0);
+}
+
+void HomePage::hideKeyTips() {
+  if (!_keyTips) return;
+  Gtk::Container::remove(*_keyTips);
+  // Not inside the Close button's own click: the layer goes on the next turn.
+  Glib::signal_idle().connect_once([tips = std::shared_ptr<KeyTips>(std::move(_keyTips))] {});
+}
+
+}  // namespace voxtrel::ui

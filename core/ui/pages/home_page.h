@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "app/app_services.h"
+#include "contest_run/session/contest_data_manager.h"
+#include "contest_run/session/contest_input_handler.h"
+#include "contest_run/session/contest_manager.h"
+#include "logging/diagnostics.h"
+#include "platform/clipboard.h"
+#include "platform/keyboard_hook.h"
+#include "ui/notifications/notification_host.h"
+#include "ui/operation/key_tips.h"
+#include "ui/operation/qso_operation_area.h"
+#include "ui/operation/run_button.h"
+#include "ui/panels/qso_rate_box.h"
+#include "ui/panels/qso_record_table.h"
+#include "ui/panels/time_and_score_area.h"
+#include "ui/review/training_review_overlay.h"
+#include "ui/settings/settings_column.h"
+
+namespace voxtrel::ui {
+
+// The training console: the log of the run and the settings column in the upper band; the operation
+// area, the rate box above RUN/STOP, and the time strip with the score in the lower band; the review of
+// a finished run above them all. It creates the
+// services every panel inside it shares, once.
+class HomePage : public Gtk::Overlay {
+ public:
+  HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
+           logging::Diagnostics& diagnostics, platform::Clipboard& clipboard);
+
+  [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
+  [[nodiscard]] contest_run::ContestDataManager& dataManager() { return _dataManager; }
+  [[nodiscard]] contest_run::ContestManager& contestManager() { return _contestManager; }
+
+  void showKeyTips();
+  void hideKeyTips();
+  // Puts the keyboard in the Call field, where a run is worked.
+  void focusCall() { _operationArea.focusCall(); }
+
+ private:
+  void _followRun(bool running);
+
+  contest_run::ContestInputHandler _inputHandler;
+  contest_run::ContestDataManager _dataManager;
+  contest_run::ContestManager _contestManager;
+
+  Gtk::Box _page{Gtk::ORIENTATION_VERTICAL, 12};
+  Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};
+  QsoRecordTable _qsoTable;
+  SettingsColumn _settingsColumn;
+  Gtk::Box _lowerBand{Gtk::ORIENTATION_HORIZONTAL, 18};
+  QsoOperationArea _operationArea;
+  Gtk::Box _rateColumn{Gtk::ORIENTATION_VERTICAL, 24};
+  QsoRateBox _rateBox;
+  RunButton _runButton;
+  TimeAndScoreArea _scoreColumn;
+  TrainingReviewOverlay _review;
+  std::unique_ptr<KeyTips> _keyTips;
+  const settings::AppSettings& _settings;
+  async::Subscription _escape, _running;
+};
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,67 @@
+// The bounded clean-up at exit, on virtual time: steps in order, each within its limit, failures and
+// overruns reported, nothing cancelled.
+#include "app/exit_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "async/with_timeout.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel {
+namespace {
+using namespace std::chrono_literals;
+
+class ExitFlowTest : public voxtrel::testing::VirtualLoopTest {};
+
+TEST_F(ExitFlowTest, WithTimeoutTellsInTimeFromLateAndPassesErrorsOn) {
+  bool lateFinished = false;
+  auto late = [&]() -> async::Task<void> {
+    co_await async::sleep(3s);
+    lateFinished = true;
+  };
+  EXPECT_FALSE(voxtrel::testing::runTask(loop, async::withTimeout(late(), 2s)));
+  EXPECT_FALSE(lateFinished);
+  loop.advance(2s);
+  EXPECT_TRUE(lateFinished) << "an overrun task runs on";
+
+  auto quick = []() -> async::Task<void> { co_await async::sleep(1s); };
+  EXPECT_TRUE(voxtrel::testing::runTask(loop, async::withTimeout(quick(), 2s)));
+  auto failing = []() -> async::Task<void> {
+    co_await async::sleep(1s);
+    throw std::runtime_error("device gone");
+  };
+  EXPECT_THROW(voxtrel::testing::runTask(loop, async::withTimeout(failing(), 2s)), std::runtime_error);
+  auto atOnce = []() -> async::Task<void> { co_return; };
+  EXPECT_TRUE(voxtrel::testing::runTask(loop, async::withTimeout(atOnce(), 2s)));
+}
+
+TEST_F(ExitFlowTest, StepsRunInOrderEachWithinItsLimit) {
+  std::vector<std::string> order;
+  std::vector<std::string> failed;
+  const auto started = loop.monotonicNow();
+  auto hangs = [&]() -> async::Task<void> {
+    order.push_back("audio deinit");
+    co_await async::sleep(10s);
+  };
+  auto fails = [&]() -> async::Task<void> {
+    order.push_back("settings flush");
+    throw std::runtime_error("disk full");
+    co_return;
+  };
+  auto flushes = [&]() -> async::Task<void> {
+    order.push_back("log flush");
+    co_await async::sleep(100ms);
+  };
+  std::vector<ExitCleanupStep> steps{
+      {"audio deinit", hangs, 2s}, {"settings flush", fails, 500ms}, {"log flush", flushes, 1500ms}};
+  voxtrel::testing::runTask(
+      loop, runBoundedExitCleanup(std::move(steps),
+                                  [&](const std::string& step, std::exception_ptr) { failed.push_back(step); }));
+  EXPECT_EQ(order, (std::vector<std::string>{"audio deinit", "settings flush", "log flush"}));
+  EXPECT_EQ(failed, (std::vector<std::string>{"audio deinit", "settings flush"}));
+  EXPECT_EQ(loop.monotonicNow() - started, 2100ms);
+  loop.advance(10s);  // the step that ran over ends in its own time
+}
+
+}  // namespace
+}  // namespace voxtrel

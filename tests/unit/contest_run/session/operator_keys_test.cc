@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "contest_run/session/contest_input_handler.h"
+#include "contest_run/session/key_event_handler.h"
+#include "platform/json_file_preferences_store.h"
+#include "platform/scripted_keyboard_hook.h"
+#include "support/temp_dir.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::contest_run {
+namespace {
+using platform::LogicalKey;
+using Events = std::vector<OperationEvent>;
+
+class OperatorKeysTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  void start(FunctionKeyMap keys = defaultFunctionKeysMap()) {
+    handler = std::make_unique<KeyEventHandler>(std::move(keys));
+    hooked = hook.listen([this](const platform::KeyEvent& event) { handler->onKeyEvent(event); });
+    heard = handler->operationEventStream().listen([this](OperationEvent event) { events.push_back(event); });
+    switched = handler->inputAreaEventStream().listen([this](InputAreaEvent) { ++switches; });
+  }
+  // What the listeners heard by the next loop turn, then forgotten.
+  Events take() {
+    loop.runUntilIdle();
+    return std::exchange(events, {});
+  }
+
+  platform::ScriptedKeyboardHook hook;
+  std::unique_ptr<KeyEventHandler> handler;
+  async::Subscription hooked, heard, switched;
+  Events events;
+  int switches = 0;
+};
+
+TEST_F(OperatorKeysTest, BindingsComeFromTheSettingsWithTheDefaultsAsFallback) {
+  voxtrel::testing::TempDir folder;
+  auto store = platform::JsonFilePreferencesStore::load(folder.path()).store;
+  settings::AppSettings settings(*store);
+  EXPECT_EQ(functionKeysFromSettings(settings), defaultFunctionKeysMap());
+
+  settings.setKeyBinding("cq", "F9");       // names no key: CQ has none
+  settings.setKeyBinding("tu", "F2");       // shares F2 with the exchange, and comes later
+  settings.setKeyBinding("no-copy", "f8");  // names are case-sensitive
+  const FunctionKeyMap expected{{LogicalKey::f2, OperationEvent::tu},
+                                {LogicalKey::f4, OperationEvent::myCall},
+                                {LogicalKey::f5, OperationEvent::hisCall},
+                                {LogicalKey::f6, OperationEvent::b4},
+                                {LogicalKey::f7, OperationEvent::agn}};
+  EXPECT_EQ(functionKeysFromSettings(settings), expected);
+
+  for (const auto& action : kOperationActions) settings.setKeyBinding(action.id, "Tab");
+  EXPECT_EQ(functionKeysFromSettings(settings), defaultFunctionKeysMap());
+}
+
+TEST_F(OperatorKeysTest, AFunctionKeySendsOncePerPressAndNotWhileAnotherIsHeld) {
+  start();
+  hook.press(LogicalKey::f1);
+  hook.repeat(LogicalKey::f1);
+  hook.press(LogicalKey::f2);
+  EXPECT_EQ(take(), Events{OperationEvent::cq});
+  hook.release(LogicalKey::f2);
+  hook.release(LogicalKey::f1);
+  hook.tap(LogicalKey::f2);
+  hook.tap(LogicalKey::f9);
+  EXPECT_EQ(take(), Events{OperationEvent::exch});
+  // Shift does not stop a function key.
+  hook.press(LogicalKey::shift);
+  hook.tap(LogicalKey::f8);
+  hook.release(LogicalKey::shift);
+  EXPECT_EQ(take(), Events{OperationEvent::nil});
+}
+
+TEST_F(OperatorKeysTest, EnterEscapeSemicolonAndSpaceWorkOnlyAlone) {
+  start();
+  hook.tap(LogicalKey::enter);
+  hook.tap(LogicalKey::escape);
+  hook.tap(LogicalKey::semicolon);
+  hook.tap(LogicalKey::space);
+  EXPECT_EQ(take(), (Events{OperationEvent::submit, OperationEvent::cancel, OperationEvent::hisCallAndMyExchange}));
+  EXPECT_EQ(switches, 1);
+
+  struct Case {
+    LogicalKey modifier;
+    LogicalKey key;
+  };
+  for (const auto& c : {Case{LogicalKey::shift, LogicalKey::enter}, Case{LogicalKey::control, LogicalKey::space},
+                        Case{LogicalKey::alt, LogicalKey::semicolon}, Case{LogicalKey::super, LogicalKey::escape},
+                        Case{LogicalKey::control, LogicalKey::semicolon}}) {
+    hook.press(c.modifier);
+    hook.tap(c.key);
+    hook.release(c.modifier);
+  }
+  // Another key held down spoils them too.
+  hook.press(LogicalKey::letter, 'K');
+  hook.tap(LogicalKey::enter);
+  hook.release(LogicalKey::letter, 'K');
+  EXPECT_EQ(take(), Events{});
+  EXPECT_EQ(switches, 1);
+
+  // Where ";" is a shifted key, Shift alone does not spoil it.
+  hook.press(LogicalKey::shift);
+  hook.tap(LogicalKey::semicolon);
+  hook.release(LogicalKey::shift);
+  EXPECT_EQ(take(), Events{OperationEvent::hisCallAndMyExchange});
+}
+
+TEST_F(OperatorKeysTest, KeysHeldWhenTheWindowLosesTheKeyboardAreForgotten) {
+  start();
+  hook.press(LogicalKey::f1);
+  hook.press(LogicalKey::letter, 'A');
+  hook.loseFocus();  // both are released in another window, unseen here
+  hook.tap(LogicalKey::enter);
+  hook.tap(LogicalKey::f3);
+  EXPECT_EQ(take(), (Events{OperationEvent::cq, OperationEvent::submit, OperationEvent::tu}));
+}
+
+TEST_F(OperatorKeysTest, ListenersHearCommandsOneTurnLater) {
+  start();
+  hook.tap(LogicalKey::f1);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(take(), Events{OperationEvent::cq});
+}
+
+TEST_F(OperatorKeysTest, InputHandlerCodesWaitForTheInputAreaInOrder) {
+  ContestInputHandler input;
+  input.hisCall = "DL1ABC";
+  input.exchange = "14";
+  input.onRstFilled();
+  EXPECT_TRUE(input.isRstFilled);
+  input.onSwitchCallsignAndExchange();
+  input.clear();
+  EXPECT_EQ(input.hisCall, "");
+  EXPECT_EQ(input.exchange, "");
+  EXPECT_FALSE(input.isRstFilled);
+  loop.runUntilIdle();
+  std::vector<int> codes;
+  auto area = input.inputControlStream().listen([&](int code) { codes.push_back(code); });
+  loop.runUntilIdle();
+  EXPECT_EQ(codes, (std::vector<int>{10001, 10003, 10002}));
+}
+
+// F1 to F8 send the eight actions' commands in the order the function-key pad lists the actions, and each
+// action names its key as its default.
+TEST_F(OperatorKeysTest, TheDefaultKeysSendTheEightActionsInTheirOrder) {
+  start();
+  const std::array keys{LogicalKey::f1, LogicalKey::f2, LogicalKey::f3, LogicalKey::f4,
+                        LogicalKey::f5, LogicalKey::f6, LogicalKey::f7, LogicalKey::f8};
+  Events expected;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(kOperationActions[i].defaultKey, "F" + std::to_string(i + 1));
+    expected.push_back(operationEvent(kOperationActions[i].value));
+    hook.tap(keys[i]);
+  }
+  const Events sent = take();
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(sent, (Events{OperationEvent::cq, OperationEvent::exch, OperationEvent::tu, OperationEvent::myCall,
+                          OperationEvent::hisCall, OperationEvent::b4, OperationEvent::agn, OperationEvent::nil}));
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,40 @@
+#include "contest_run/session/qso_results.h"
+
+#include <gtest/gtest.h>
+
+namespace voxtrel::contest_run {
+namespace {
+
+db::QsoTableData row(std::int64_t id, std::int64_t seconds, const char* call, const char* trueCall,
+                     const char* exchange, const char* trueExchange) {
+  return {.id = id,
+          .utcInSeconds = seconds,
+          .runId = "run",
+          .callsign = call,
+          .callsignCorrect = trueCall,
+          .exchange = exchange,
+          .exchangeCorrect = trueExchange};
+}
+
+TEST(QsoResultsTest, MarksWhatWasCopiedWrongAndTheDuplicates) {
+  const std::vector<db::QsoTableData> rows{
+      row(1, 65, "K1ABC", "K1ABC", "001", "001"),   // right
+      row(2, 80, "DL1XY", "DL1XYZ", "002", "002"),  // busted call
+      row(3, 95, "JA1AA", "JA1AA", "004", "003"),   // wrong exchange
+      row(4, 99, "k1abc", "K1ABC", "005", "005"),   // the same call again, and not upper-case as it was true
+      row(5, 120, "G4AB", "G4CD", "9", "7"),        // both wrong
+  };
+  const auto results = qsoResultsFromRecords(rows);
+  ASSERT_EQ(results.size(), rows.size());
+  EXPECT_EQ(results[0], (QsoResult{.call = {"K1ABC", true}, .exchange = {"001", true}, .time = "00:01:05"}));
+  EXPECT_EQ(results[1].call, (QsoResultField{"DL1XY", false}));
+  EXPECT_EQ(results[1].corrections, "DL1XYZ");
+  EXPECT_EQ(results[2].exchange, (QsoResultField{"004", false}));
+  EXPECT_EQ(results[2].corrections, "003");
+  EXPECT_EQ(results[3].corrections, "DUPE K1ABC");
+  EXPECT_EQ(results[4].corrections, "G4CD 7");
+  for (const auto& result : results) EXPECT_EQ(result.rst, "59");
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,56 @@
+#include "crash/stack_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "async/task.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel {
+namespace {
+
+[[gnu::noinline]] void failDeepInside() { throw std::runtime_error("deep failure"); }
+
+class StackTraceTest : public voxtrel::testing::VirtualLoopTest {};
+
+TEST_F(StackTraceTest, TheStackOfAThrowIsKeptWithItsError) {
+  try {
+    failDeepInside();
+    FAIL() << "nothing thrown";
+  } catch (const std::exception& error) {
+    const auto trace = stackTraceOf(error);
+    ASSERT_TRUE(trace.has_value());
+    // The innermost frame is where the throw happened, with its file and line.
+    EXPECT_TRUE(trace->starts_with("#0 failDeepInside at ")) << *trace;
+    EXPECT_NE(trace->substr(0, trace->find('\n')).find("stack_trace_test.cc:13"), std::string::npos) << *trace;
+    EXPECT_NE(trace->find("\n#1 "), std::string::npos) << *trace;
+  }
+}
+
+// The trace of the throw, not of the catch, even after the error crossed a co_await.
+TEST_F(StackTraceTest, TheTraceTravelsThroughCoAwait) {
+  auto failing = []() -> async::Task<void> {
+    co_await async::nextTurn();
+    failDeepInside();
+  };
+  std::exception_ptr caught;
+  try {
+    voxtrel::testing::runTask(loop, failing());
+  } catch (...) {
+    caught = std::current_exception();
+  }
+  const auto trace = stackTraceOf(caught);
+  ASSERT_TRUE(trace.has_value());
+  EXPECT_NE(trace->find("failDeepInside"), std::string::npos) << *trace;
+  EXPECT_FALSE(stackTraceOf(std::exception_ptr()).has_value());
+}
+
+TEST(CaptureStackTraceTest, NamesTheCallerFirst) {
+  const std::string trace = captureStackTrace();
+  EXPECT_TRUE(trace.starts_with("#0 ")) << trace;
+  EXPECT_NE(trace.substr(0, trace.find('\n')).find("stack_trace_test.cc:"), std::string::npos) << trace;
+}
+
+}  // namespace
+}  // namespace voxtrel
