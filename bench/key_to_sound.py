@@ -87,7 +87,8 @@ def main():
                                           "--name", "Voxtrel").split(), 10)[-1]
             run("xdotool", "windowfocus", "--sync", window)
             keys = XTest()
-            for key in ("Tab", "Tab", "Tab", "Tab", "Return"):
+            # The keyboard starts in Call: RST, Exchange, then RUN.
+            for key in ("Tab", "Tab", "Tab", "Return"):
                 keys.press(key)
                 time.sleep(0.1)
             if not wait_for(lambda: 'msg="Training started"' in log(), 10):

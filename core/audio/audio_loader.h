@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,24 @@ class AudioLoader {
   // One clip, by its path below "voice/"; empty when it and its fallback are both missing.
   [[nodiscard]] async::Task<PcmBuffer> loadAssetsWavPcmData(std::string path);
 
-  // The running session lends its random source for the mixed letter style; null when no run is active.
-  void setSessionRandom(training::SessionRandom* random) { _sessionRandom = random; }
+  // While a run lives, the mixed letter style draws from the run's random source: the run holds the
+  // binding, and the loader forgets the source when the binding ends.
+  class SessionRandomBinding {
+   public:
+    SessionRandomBinding(const SessionRandomBinding&) = delete;
+    SessionRandomBinding& operator=(const SessionRandomBinding&) = delete;
+    ~SessionRandomBinding() { _loader._sessionRandom = nullptr; }
+
+   private:
+    friend class AudioLoader;
+    SessionRandomBinding(AudioLoader& loader, training::SessionRandom& random) : _loader(loader) {
+      _loader._sessionRandom = &random;
+    }
+    AudioLoader& _loader;
+  };
+  [[nodiscard]] std::unique_ptr<SessionRandomBinding> bindSessionRandom(training::SessionRandom& random) {
+    return std::unique_ptr<SessionRandomBinding>(new SessionRandomBinding(*this, random));
+  }
 
   // The clip of one character (its UTF-8 bytes): "Common/PORTABLE.wav" for "/", "Number/7.wav", or a
   // letter directory.

@@ -11,7 +11,7 @@ constexpr const char* kCategory = "audio.player";
 AudioPlayer::AudioPlayer(AudioEngine& engine) : _engine(engine) {}
 
 AudioPlayer::~AudioPlayer() {
-  _bed->alive = false;
+  _life.end();
   if (_active) _stopAndDispose(*_active->segment, false);
 }
 
@@ -149,14 +149,14 @@ void AudioPlayer::_ensureNoiseBed() {
     _bed->pending = false;
     return;
   }
-  _startBed(_engine, _bed, *_bedPcm, _bedVolume()).detach();
+  _startBed(_engine, _bed, _life.watch(), *_bedPcm, _bedVolume()).detach();
 }
 
-async::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm,
-                                         double volume) {
+async::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr<BedState> bed,
+                                         async::LifeToken::Watch player, PcmBuffer pcm, double volume) {
   bed->starting = true;
   const bool started = co_await engine.startNoiseBed(std::move(pcm), volume);
-  if (!bed->alive) co_return;
+  if (player.ended()) co_return;
   bed->starting = false;
   // A failed start stays pending, so the next pump tries again.
   if (bed->pending) bed->pending = !started;

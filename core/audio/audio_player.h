@@ -7,6 +7,7 @@
 #include "audio/audio_engine.h"
 #include "audio/pcm.h"
 #include "async/event_loop.h"
+#include "async/life_token.h"
 #include "audio/playback_effects.h"
 
 namespace voxtrel::audio {
@@ -64,7 +65,6 @@ class AudioPlayer {
   struct BedState {
     bool pending = false;
     bool starting = false;
-    bool alive = true;
   };
 
   void _pump();
@@ -79,7 +79,8 @@ class AudioPlayer {
   void _fadeBed(std::chrono::milliseconds duration, double volume) noexcept;
   static void _stopAndDispose(AudioSegment& segment, bool stop) noexcept;
   static async::Task<void> _stopBed(AudioEngine& engine);
-  static async::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, PcmBuffer pcm, double volume);
+  static async::Task<void> _startBed(AudioEngine& engine, std::shared_ptr<BedState> bed, async::LifeToken::Watch player,
+                                     PcmBuffer pcm, double volume);
 
   AudioEngine& _engine;
   std::deque<PendingSegment> _queue;
@@ -89,6 +90,7 @@ class AudioPlayer {
   std::unique_ptr<PlaybackEffects> _effects;
   std::optional<PcmBuffer> _bedPcm;
   std::shared_ptr<BedState> _bed = std::make_shared<BedState>();
+  async::LifeToken _life;
 };
 
 }  // namespace voxtrel::audio

@@ -54,7 +54,7 @@ CrashCapture::CrashCapture(logging::ParameterList deviceParameters, logging::Par
 }
 
 CrashCapture::~CrashCapture() {
-  *_alive = false;
+  _life.end();
   // Back to logging the error, which needs nothing of this object.
   setUncaughtErrorHandler(&logging::logUncaughtError);
 }
@@ -120,9 +120,9 @@ void CrashCapture::_present(logging::CrashReport report) {
   if (_presenter == nullptr || _showing) return;
   _showing = true;
   // After the error's own handling has finished.
-  async::mainLoop().post([this, alive = std::weak_ptr<bool>(_alive), report = std::move(report)]() mutable {
-    if (alive.expired() || _presenter == nullptr) {
-      if (!alive.expired()) _showing = false;
+  async::mainLoop().post([this, life = _life.watch(), report = std::move(report)]() mutable {
+    if (life.ended() || _presenter == nullptr) {
+      if (!life.ended()) _showing = false;
       return;
     }
     const auto sent = std::make_shared<logging::CrashReport>(report);

@@ -12,6 +12,7 @@
 #include "crash/crash_issue_reporter.h"
 #include "crash/crash_report.h"
 #include "async/event_loop.h"
+#include "async/life_token.h"
 
 namespace voxtrel {
 
@@ -95,7 +96,7 @@ class CrashCapture {
   CrashPresenter* _presenter = nullptr;
   bool _showing = false;
   std::deque<Recent> _recent;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  async::LifeToken _life;
 };
 
 }  // namespace voxtrel

@@ -65,7 +65,8 @@ class ContestTest(DesktopTest):
         fields = {name: find_accessible(app, named(name, pyatspi.ROLE_TEXT)) for name in ("Call", "RST", "Exchange")}
 
         run("xdotool", "windowfocus", "--sync", window)
-        run("xdotool", "key", "--delay", "100", "Tab", "Tab", "Tab", "Tab", "Return")
+        # The keyboard starts in Call: RST, Exchange, then RUN.
+        run("xdotool", "key", "--delay", "100", "Tab", "Tab", "Tab", "Return")
         self.assertTrue(voxtrel.wait_log('msg="Training started"'), voxtrel.log)
         stop = wait_for(lambda: find_accessible(app, named("STOP", pyatspi.ROLE_PUSH_BUTTON)), 5)
         self.assertIsNotNone(stop)

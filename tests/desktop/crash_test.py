@@ -49,10 +49,10 @@ class CrashTest(DesktopTest):
         import pyatspi
         tracker = Tracker()
         self.addCleanup(tracker.stop)
-        # RUN raises inside the run's detached start, the Practice seed button inside its signal handler.
+        # RUN raises inside the run's detached start, a key press inside the window's key handler.
         profile = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}
         voxtrel = self.start(prepare=with_settings(json.dumps(profile)),
-                             VOXTREL_TEST_FAULTS="run-start,practice-seed-dialog", **tracker.environment())
+                             VOXTREL_TEST_FAULTS="run-start,key-press", **tracker.environment())
         self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
         self.assertIn('msg="error handling ready" canSend=true', voxtrel.log)
         app = accessible_app(voxtrel.process.pid)
@@ -67,8 +67,8 @@ class CrashTest(DesktopTest):
         screenshot("crash-page")
 
         # A second error, from a toolkit handler this time: logged, but no second page.
-        find_accessible(app, named("Practice seed", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
-        self.assertTrue(voxtrel.wait_log("Test fault raised in practice-seed-dialog", 10), voxtrel.log[-3000:])
+        run("xdotool", "key", "x")
+        self.assertTrue(voxtrel.wait_log("Test fault raised in key-press", 10), voxtrel.log[-3000:])
         pages = pyatspi.findAllDescendants(app, named("Voxtrel hit an unexpected error", pyatspi.ROLE_PANEL))
         self.assertEqual(len(pages), 1)
 

@@ -5,8 +5,8 @@ import json
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, find_accessible, named, run, run_ids, screenshot, stored, wait_for,
-                             with_settings)
+from desktop_support import (DesktopTest, Window, find_accessible, named, run, run_ids, screenshot, served_calls,
+                             stored, wait_for, with_settings)
 
 
 class SettingsTest(DesktopTest):

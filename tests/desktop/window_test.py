@@ -164,8 +164,8 @@ class WindowTest(DesktopTest):
         run_button = wait_for(lambda: find_accessible(app, named("RUN")), 10)
         self.assertIsNotNone(run_button)
         run("xdotool", "windowfocus", "--sync", window)
-        # Call, RST, Exchange, then RUN/STOP: the function-key pad never takes the focus.
-        run("xdotool", "key", "--delay", "100", "Tab", "Tab", "Tab", "Tab", "Return")
+        # The keyboard starts in Call; then RST, Exchange, RUN/STOP: the function-key pad never takes the focus.
+        run("xdotool", "key", "--delay", "100", "Tab", "Tab", "Tab", "Return")
         self.assertTrue(voxtrel.wait_log('msg="Training started"'), voxtrel.log)
         self.assertTrue(wait_for(lambda: find_accessible(app, named("STOP")), 5))
         caller = wait_for(lambda: [line for line in voxtrel.log.splitlines() if "Answer served" in line], 10)

@@ -28,7 +28,7 @@ ContestManager::ContestManager(ContestDataManager& data, platform::KeyboardHook&
     : _data(data), _keyboard(keyboard), _contestTimer([this] { stopContest(kDurationElapsed); }) {}
 
 ContestManager::~ContestManager() {
-  _life->disposed = true;
+  _life.end();
   _contestTimer.stop();
   if (_runningManager) _runningManager->stop();
 }
@@ -45,7 +45,7 @@ async::Task<void> ContestManager::startContest() {
     co_return;
   }
   _phase = Phase::starting;
-  const std::shared_ptr<Life> life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   std::exception_ptr failure;
   try {
     co_await _start(life);
@@ -53,11 +53,11 @@ async::Task<void> ContestManager::startContest() {
     failure = std::current_exception();
   }
   // A start refused (or failed) leaves the manager idle.
-  if (!life->disposed && _phase == Phase::starting) _phase = Phase::idle;
+  if (!life.ended() && _phase == Phase::starting) _phase = Phase::idle;
   if (failure) std::rethrow_exception(failure);
 }
 
-async::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
+async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   auto& settings = _data.appSettings;
   const std::string runId = randomUuid();
   _currentRunId = runId;
@@ -76,7 +76,7 @@ async::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
           "failed to load replay log", kCategory,
           {.error = error, .fields = {{"replayRunId", *replayRunId}}, .stackTrace = stackTraceOf(error)});
     }
-    if (life->disposed) co_return;
+    if (life.ended()) co_return;
   }
 
   const contest_type::ContestDefinition& definition = contest_type::ContestRegistry::byId(settings.contestId());
@@ -152,10 +152,10 @@ async::Task<void> ContestManager::_start(std::shared_ptr<Life> life) {
   const training::AudioTrainingProfile profile =
       training::AudioTrainingProfile::fromDifficulty(audioSeed, difficulty, settings.audioVolume());
   std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   _data.audioPlayer.setTrainingProfile(std::move(effects));
   co_await _data.audioPlayer.startPlay();
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   _contestTimer.start(settings.contestDuration());
   _contestTypeStream.add(contestType);
 
@@ -217,7 +217,7 @@ void ContestManager::stopContest(const std::string& reason) {
   _phase = Phase::idle;
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
-    _saveReview(_life, _saves.hold(), *_metadata, _contestType, reason).detach();
+    _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason).detach();
     _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(_events)).detach();
   }
   _events.clear();
@@ -228,7 +228,7 @@ async::Task<void> ContestManager::whenSaved() {
   co_await saves.idle();
 }
 
-async::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life,
+async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
                                               [[maybe_unused]] async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
@@ -239,7 +239,7 @@ async::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life,
   // A QSO entered just before the stop may still be on its way to the table.
   const async::PendingCount qsoStores = _qsoStores;
   co_await qsoStores.idle();
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   std::vector<db::QsoTableData> rows;
   try {
     rows = co_await database.qsosOfRun(metadata.runId);
@@ -248,7 +248,7 @@ async::Task<void> ContestManager::_saveReview(std::shared_ptr<Life> life,
     logging::log().error("failed to read the run's QSOs for its review", kCategory,
                          {.error = error, .fields = {{"runId", metadata.runId}}, .stackTrace = stackTraceOf(error)});
   }
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   const std::int64_t score = contestType->scoreCalculator().calculateScore(rows).score;
   training::TrainingRunReview review =
       training::TrainingRunReview::fromQsos(std::move(reason), std::move(metadata), rows, score, utcNow());

@@ -72,15 +72,12 @@ class ContestManager {
 
  private:
   enum class Phase { idle, starting, running };
-  struct Life {
-    bool disposed = false;
-  };
 
-  [[nodiscard]] async::Task<void> _start(std::shared_ptr<Life> life);
+  [[nodiscard]] async::Task<void> _start(async::LifeToken::Watch life);
   void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
   [[nodiscard]] std::int64_t _elapsedMs() const;
   [[nodiscard]] async::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId);
-  [[nodiscard]] async::Task<void> _saveReview(std::shared_ptr<Life> life, async::PendingCount::Hold saving,
+  [[nodiscard]] async::Task<void> _saveReview(async::LifeToken::Watch life, async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
                                               std::string reason);
@@ -91,7 +88,7 @@ class ContestManager {
   ContestDataManager& _data;
   platform::KeyboardHook& _keyboard;
   ContestTimer _contestTimer;
-  std::shared_ptr<Life> _life = std::make_shared<Life>();
+  async::LifeToken _life;
   Phase _phase = Phase::idle;
   std::string _currentRunId;
   std::unique_ptr<ContestRunningManager> _runningManager;

@@ -18,19 +18,19 @@ ContestOperationEventHandler::ContestOperationEventHandler(ContestDataManager& d
     : _data(data), _runId(std::move(runId)), _contestType(std::move(contestType)), _input(input), _machine(machine) {}
 
 async::Task<void> ContestOperationEventHandler::handleOperationEvent(OperationEvent event) {
-  const RunLifePtr life = _life;
-  if (life->disposed) co_return;
+  const async::LifeToken::Watch life = _life.watch();
+  if (life.ended()) co_return;
   co_await _playAudioByOperationEvent(event);
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   co_await _handleOperationEventBusiness(event);
 }
 
 void ContestOperationEventHandler::handleInputAreaEvent(InputAreaEvent) {
-  if (!_life->disposed) _input.isRstFilled = true;
+  if (!_life.ended()) _input.isRstFilled = true;
 }
 
 void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
-  if (!_life->disposed) _machine.transition(event);
+  if (!_life.ended()) _machine.transition(event);
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::_spelled(std::string text) {
@@ -45,7 +45,7 @@ async::Task<audio::PcmBuffer> ContestOperationEventHandler::_common(std::string 
 }
 
 async::Task<std::string> ContestOperationEventHandler::_myExchange() {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   std::int64_t logged = 0;
   try {
     logged = co_await _data.appDatabase.countQsosOfRun(_runId);
@@ -54,36 +54,36 @@ async::Task<std::string> ContestOperationEventHandler::_myExchange() {
     logging::log().error("failed to count the run's QSOs for the serial number", "contest",
                          {.error = error, .fields = {{"runId", _runId}}, .stackTrace = stackTraceOf(error)});
   }
-  if (life->disposed) co_return std::string();
+  if (life.ended()) co_return std::string();
   co_return _contestType->buildMyExchange(static_cast<int>(logged + 1));
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMyCqAudioData() {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   const std::string station = _data.appSettings.stationCallsign();
   auto cq = co_await _common("CQ.wav");
-  if (life->disposed) co_return audio::PcmBuffer{};
+  if (life.ended()) co_return audio::PcmBuffer{};
   auto call = co_await _spelled(station);
   co_return concatUint8ListSync({cq, call});
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMySentExchangeAudioData() {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   const std::string exchange = co_await _myExchange();
-  if (life->disposed) co_return audio::PcmBuffer{};
+  if (life.ended()) co_return audio::PcmBuffer{};
   co_return co_await _spelled(exchange);
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainHisCallAndMyExchange(std::string callsign) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   auto call = co_await _spelled(std::move(callsign));
-  if (life->disposed) co_return audio::PcmBuffer{};
+  if (life.ended()) co_return audio::PcmBuffer{};
   auto exchange = co_await obtainMySentExchangeAudioData();
   co_return concatUint8ListSync({call, exchange});
 }
 
 async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(OperationEvent event) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   audio::PcmBuffer pcm;
   switch (event) {
     case OperationEvent::cq:
@@ -117,7 +117,7 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
     case OperationEvent::cancel:
       break;
   }
-  if (life->disposed || pcm.empty()) co_return;
+  if (life.ended() || pcm.empty()) co_return;
   _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
 }
 
@@ -152,7 +152,7 @@ async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(Op
 }
 
 async::Task<void> ContestOperationEventHandler::_handleHisCall() {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   // The operator's own transmission of the call ends before the caller reacts.
   if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
   const std::string call = _hisCall();
@@ -171,7 +171,7 @@ async::Task<void> ContestOperationEventHandler::_handleHisCall() {
 }
 
 async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInput) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   const bool hasCall = !_hisCall().empty();
   const bool hasExchange = !_exchange().empty();
   switch (_machine.currentState()->kind()) {
@@ -184,7 +184,7 @@ async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInpu
         co_return;
       }
       std::string myExchange = co_await _myExchange();
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       transition(std::make_shared<SpSubmitHisExchange>(std::move(myExchange)));
       co_return;
     }
@@ -198,7 +198,7 @@ async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInpu
   } else if (hasCall) {
     const std::string call = _hisCall();
     std::string myExchange = co_await _myExchange();
-    if (life->disposed) co_return;
+    if (life.ended()) co_return;
     transition(std::make_shared<SubmitCallAndHisExchange>(call, std::move(myExchange), isOperateInput));
   }
 }

@@ -6,7 +6,7 @@
 #include "audio/pcm.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/operation_event.h"
-#include "contest_run/session/run_life.h"
+#include "contest_run/session/wait_audio_not_playing.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
 #include "contest_type/contest_type.h"
 #include "async/task.h"
@@ -30,7 +30,7 @@ class ContestOperationEventHandler {
   // The space key: the operator has dealt with the RST of this QSO.
   void handleInputAreaEvent(InputAreaEvent event);
   void transition(SingleCallRunEventPtr event);
-  void dispose() { _life->disposed = true; }
+  void dispose() { _life.end(); }
 
   [[nodiscard]] async::Task<audio::PcmBuffer> obtainMyCqAudioData();
   [[nodiscard]] async::Task<audio::PcmBuffer> obtainMySentExchangeAudioData();
@@ -54,7 +54,7 @@ class ContestOperationEventHandler {
   const std::shared_ptr<const contest_type::ContestType> _contestType;
   ContestInputHandler& _input;
   SingleCallStateMachine& _machine;
-  RunLifePtr _life = std::make_shared<RunLife>();
+  async::LifeToken _life;
 };
 
 }  // namespace voxtrel::contest_run

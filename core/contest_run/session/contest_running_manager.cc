@@ -31,7 +31,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   }
   _answerGenerator =
       std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));
-  _data.audioLoader.setSessionRandom(&_sessionRandom);
+  _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
   _setupStateMachine();
   _setupKeyboardListener(keyboard);
 }
@@ -89,7 +89,7 @@ void ContestRunningManager::stop() {
   if (_contestStateChangeHandler) _contestStateChangeHandler->dispose();
   // A command still waiting for silence must not wake into a run that is over.
   if (_operationHandler) _operationHandler->dispose();
-  _data.audioLoader.setSessionRandom(nullptr);
+  _randomBinding.reset();
   if (_stateMachine) _stateMachine->dispose();
   _keyboardSubscriptions.cancelAll();
 }

@@ -68,6 +68,8 @@ class ContestRunningManager {
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;
   training::SessionRandom _sessionRandom;
+  // The loader draws the mixed letter style from the run's random source until the run stops.
+  std::unique_ptr<audio::AudioLoader::SessionRandomBinding> _randomBinding;
   ContestInputHandler& _inputHandler;
   std::unique_ptr<training::RecordingAnswerSource> _answerGenerator;
   // Shared with the QSO stores in flight: a row stored after the run stopped still counts in its score.

@@ -96,7 +96,7 @@ ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestT
       _onExhausted(std::move(onExhausted)) {}
 
 void ContestStateChangeHandler::dispose() {
-  _life->disposed = true;
+  _life.end();
   _retryTimer.cancel();
 }
 
@@ -129,14 +129,14 @@ std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler:
 }
 
 void ContestStateChangeHandler::handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event) {
-  if (_life->disposed) return;
+  if (_life.ended()) return;
   // A finished QSO is fixed the moment the machine enters its end, so that a stop which comes before its
   // handling (or while the closing audio loads) does not lose it.
   auto finished = _finishedQso(*state);
-  async::mainLoop().post([this, life = _life, state = std::move(state), event = std::move(event),
+  async::mainLoop().post([this, life = _life.watch(), state = std::move(state), event = std::move(event),
                           finished = std::move(finished), database = &_data.appDatabase,
                           score = std::weak_ptr(_scoreManager)]() mutable {
-    if (!life->disposed) {
+    if (!life.ended()) {
       _handleToState(std::move(state), std::move(event), std::move(finished)).detach();
     } else if (finished && finished->row) {
       storeQso(*database, std::move(*finished->row), std::move(finished->storing), score).detach();
@@ -159,22 +159,22 @@ void ContestStateChangeHandler::_setupRetryTimer(const SingleCallRunState& state
 
 async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
                                                             std::optional<FinishedQso> finished) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   db::AppDatabase& database = _data.appDatabase;
   const std::weak_ptr<ScoreManager> score = _scoreManager;
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   _setupRetryTimer(*state);
   try {
     co_await _playAudioByStateChange(state, event);
   } catch (const std::exception& error) {
-    if (!life->disposed) {
+    if (!life.ended()) {
       logging::log().error("Failed to play audio for state change", kStateCategory,
                            {.error = error,
                             .fields = {{"to", describe(state.get())}, {"event", describe(event.get())}},
                             .stackTrace = stackTraceOf(error)});
     }
   }
-  if (life->disposed) {
+  if (life.ended()) {
     // The run stopped while the closing audio loaded: the QSO is still the operator's.
     if (finished && finished->row) {
       co_await storeQso(database, std::move(*finished->row), std::move(finished->storing), score);
@@ -209,13 +209,13 @@ std::string ContestStateChangeHandler::_accentOf(const std::string& callsign) co
 }
 
 void ContestStateChangeHandler::_add(audio::PcmBuffer pcm, bool isMyAudio, bool reset) {
-  if (_life->disposed) return;
+  if (_life.ended()) return;
   _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = isMyAudio, .isResetCurrentStream = reset});
 }
 
 async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
                                                                      SingleCallRunEventPtr event) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   const std::string accent = _accentOf(callOf(*state));
   switch (state->kind()) {
     case QsoStateKind::waitingSubmitCall:
@@ -223,16 +223,16 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
       break;
     case QsoStateKind::heRepeatCorrectCallAnswer: {
       auto pcm = co_await _spelled(accent, kindAs<HeRepeatCorrectCallAnswer>(*state)->call);
-      if (!life->disposed) _add(std::move(pcm), false, false);
+      if (!life.ended()) _add(std::move(pcm), false, false);
       break;
     }
     case QsoStateKind::heAskForExchange: {
       std::vector<audio::PcmBuffer> parts;
       if (kindAs<HeAskForExchange>(*state)->repeatMyCall)
         parts.push_back(co_await _spelled(accent, _stationCallsign()));
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       parts.push_back(co_await _common(accent, "NR.wav"));
-      if (!life->disposed) _add(concatUint8ListSync(parts), false, false);
+      if (!life.ended()) _add(concatUint8ListSync(parts), false, false);
       break;
     }
     case QsoStateKind::reportMyExchange:
@@ -245,9 +245,9 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
       const auto& corrected = kindAs<QsoEnd>(*state)->correctedCall;
       std::vector<audio::PcmBuffer> parts;
       if (corrected) parts.push_back(co_await _spelled(kOperatorVoice, *corrected));
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       parts.push_back(co_await _common(kOperatorVoice, "TU_QRZ.wav"));
-      if (!life->disposed) _add(concatUint8ListSync(parts), true, true);
+      if (!life.ended()) _add(concatUint8ListSync(parts), true, true);
       break;
     }
     case QsoStateKind::spListeningCq: {
@@ -260,7 +260,7 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
       const auto* waiting = kindAs<SpWaitingHisExchange>(*state);
       if (event && event->kind() == QsoEventKind::spPounce) {
         auto myCall = co_await _spelled(kOperatorVoice, _stationCallsign());
-        if (life->disposed) co_return;
+        if (life.ended()) co_return;
         _add(std::move(myCall), true, true);
       }
       AudioPlayTypePtr answer = std::make_shared<PlayCallExchange>(_stationCallsign(), waiting->exchange, false);
@@ -271,9 +271,9 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
       const auto* end = kindAs<SpQsoEnd>(*state);
       AudioPlayTypePtr report = std::make_shared<PlayExchange>(end->myExchange, true);
       co_await _playAudioByPlayType(std::move(report), accent, true);
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       auto thanks = co_await _common(kOperatorVoice, "TU_QRZ.wav");
-      if (!life->disposed) _add(std::move(thanks), false, false);
+      if (!life.ended()) _add(std::move(thanks), false, false);
       break;
     }
   }
@@ -281,13 +281,13 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
 
 async::Task<void> ContestStateChangeHandler::_playAudioByPlayType(AudioPlayTypePtr playType, std::string voiceSet,
                                                                   bool isResetAudioStream) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   switch (playType->kind()) {
     case AudioPlayKind::noPlay:
       co_return;
     case AudioPlayKind::playCall: {
       auto pcm = co_await _spelled(voiceSet, kindAs<PlayCall>(*playType)->call);
-      if (!life->disposed) _add(std::move(pcm), false, isResetAudioStream);
+      if (!life.ended()) _add(std::move(pcm), false, isResetAudioStream);
       co_return;
     }
     case AudioPlayKind::playPileup: {
@@ -296,7 +296,7 @@ async::Task<void> ContestStateChangeHandler::_playAudioByPlayType(AudioPlayTypeP
       std::vector<audio::PcmBuffer> voices;
       for (const auto& callsign : kindAs<PlayPileup>(*playType)->pileupCallsigns) {
         voices.push_back(co_await _spelled(voiceSet, callsign));
-        if (life->disposed) co_return;
+        if (life.ended()) co_return;
       }
       if (voices.empty()) co_return;
       audio::PcmBuffer mixed = std::move(voices.front());
@@ -313,41 +313,41 @@ async::Task<void> ContestStateChangeHandler::_playAudioByPlayType(AudioPlayTypeP
       const auto* play = kindAs<PlayExchange>(*playType);
       const std::string set = play->isMyAudio ? std::string(kOperatorVoice) : voiceSet;
       auto lead = co_await _common(set, play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav");
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       auto exchange = co_await _spelled(set, _contestType->formatExchangeForAudio(play->exchange));
-      if (!life->disposed) _add(concatUint8ListSync({lead, exchange}), play->isMyAudio, isResetAudioStream);
+      if (!life.ended()) _add(concatUint8ListSync({lead, exchange}), play->isMyAudio, isResetAudioStream);
       co_return;
     }
     case AudioPlayKind::playCallExchange: {
       const auto* play = kindAs<PlayCallExchange>(*playType);
       const std::string set = play->isMyAudio ? std::string(kOperatorVoice) : voiceSet;
       auto call = co_await _spelled(set, play->call);
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       auto middle = co_await _common(set, play->isMyAudio ? "EXCH.wav" : "5_9.wav");
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       auto exchange = co_await _spelled(set, _contestType->formatExchangeForAudio(play->exchange));
-      if (!life->disposed) _add(concatUint8ListSync({call, middle, exchange}), play->isMyAudio, isResetAudioStream);
+      if (!life.ended()) _add(concatUint8ListSync({call, middle, exchange}), play->isMyAudio, isResetAudioStream);
       co_return;
     }
     case AudioPlayKind::playSearchAndPounce: {
       auto cq = co_await _common(kOperatorVoice, "CQ.wav");
-      if (life->disposed) co_return;
+      if (life.ended()) co_return;
       auto call = co_await _spelled(voiceSet, kindAs<PlaySearchAndPounce>(*playType)->call);
-      if (!life->disposed) _add(concatUint8ListSync({cq, call}), false, isResetAudioStream);
+      if (!life.ended()) _add(concatUint8ListSync({cq, call}), false, isResetAudioStream);
       co_return;
     }
   }
 }
 
 async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallRunStatePtr report) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   logging::log().debug("_handleReportMyExchange!", "contest");
   if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
   logging::log().debug("currentState: " + describe(_machine.currentState().get()), "contest");
   // Only this very report may be answered: a later transition makes this task stale.
   if (_machine.currentState() != report) co_return;
   co_await async::sleep(kReportDecisionDelay);
-  if (life->disposed || _machine.currentState() != report) co_return;
+  if (life.ended() || _machine.currentState() != report) co_return;
   const auto* r = kindAs<ReportMyExchange>(*report);
   if (r->submittedCall == r->call || shouldRepeatCallsign(r->call, r->submittedCall)) {
     _machine.transition(std::make_shared<ReceiveExchange>());
@@ -357,14 +357,14 @@ async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallR
 }
 
 async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) {
-  const RunLifePtr life = _life;
+  const async::LifeToken::Watch life = _life.watch();
   if (!qso.row) {
     logging::log().warn("QSO skipped: his call or exchange is empty", kStateCategory,
                         {.fields = {{"call", qso.loggedCall}, {"exchange", qso.loggedExchange}}});
   } else {
     co_await storeQso(_data.appDatabase, *qso.row, std::move(qso.storing), _scoreManager);
   }
-  if (life->disposed) co_return;
+  if (life.ended()) co_return;
   _data.inputHandler.clear();
   std::optional<training::ContestAnswer> next;
   std::string exhaustedReason;

@@ -8,7 +8,7 @@
 #include "audio/pcm.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_timer.h"
-#include "contest_run/session/run_life.h"
+#include "contest_run/session/wait_audio_not_playing.h"
 #include "contest_run/session/score_manager.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
 #include "contest_type/contest_type.h"
@@ -82,7 +82,7 @@ class ContestStateChangeHandler {
   ExhaustedCallback _onExhausted;
   std::optional<std::string> _stationCall;
   async::Timer _retryTimer;
-  RunLifePtr _life = std::make_shared<RunLife>();
+  async::LifeToken _life;
 };
 
 }  // namespace voxtrel::contest_run

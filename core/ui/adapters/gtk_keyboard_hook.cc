@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "ui/widgets/test_faults.h"
+
 namespace voxtrel::ui {
 
 using platform::KeyAction;
@@ -89,6 +91,7 @@ LogicalKey GtkKeyboardHook::logicalKey(guint keyval, char& character) {
 }
 
 bool GtkKeyboardHook::_onKey(GdkEventKey* event) {
+  if (event->type == GDK_KEY_PRESS) raiseTestFaultIfAsked("key-press");
   platform::KeyEvent key;
   key.key = logicalKey(event->keyval, key.character);
   key.keycode = event->hardware_keycode;

@@ -3,7 +3,6 @@
 #include "common/trim.h"
 #include "settings/practice_seed_form.h"
 #include "ui/widgets/field_filter.h"
-#include "ui/widgets/test_faults.h"
 #include "ui/widgets/switch_row.h"
 
 namespace voxtrel::ui {
@@ -36,7 +35,6 @@ Gtk::Box& seedField(const char* caption, const char* helper, Gtk::Entry& field, 
 PracticeSeedDialog::PracticeSeedDialog(Gtk::Window& parent, settings::AppSettings& settings,
                                        platform::Clipboard& clipboard)
     : Gtk::Dialog("Practice seed", parent, true), _settings(settings), _clipboard(clipboard) {
-  raiseTestFaultIfAsked("practice-seed-dialog");
   get_accessible()->set_name("Practice seed");
   set_default_size(400, -1);
   const auto form = settings::PracticeSeedForm::load(_settings);

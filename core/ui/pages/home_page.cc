@@ -1,5 +1,7 @@
 #include "ui/pages/home_page.h"
 
+#include "ui/widgets/destroy_later.h"
+
 namespace voxtrel::ui {
 namespace {
 
@@ -94,8 +96,7 @@ void HomePage::showKeyTips() {
 void HomePage::hideKeyTips() {
   if (!_keyTips) return;
   Gtk::Container::remove(*_keyTips);
-  // Not inside the Close button's own click: the layer goes on the next turn.
-  Glib::signal_idle().connect_once([tips = std::shared_ptr<KeyTips>(std::move(_keyTips))] {});
+  destroyLater(std::move(_keyTips));
 }
 
 }  // namespace voxtrel::ui

@@ -28,7 +28,7 @@ QsoRateBox::QsoRateBox(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORI
 }
 
 async::Task<void> QsoRateBox::_update(std::int64_t elapsedSeconds) {
-  const std::shared_ptr<bool> alive = _alive;
+  const async::LifeToken::Watch life = _life.watch();
   std::vector<std::int64_t> times;
   if (elapsedSeconds > 0) {
     try {
@@ -39,7 +39,7 @@ async::Task<void> QsoRateBox::_update(std::int64_t elapsedSeconds) {
       co_return;
     }
   }
-  if (!*alive) co_return;
+  if (life.ended()) co_return;
   if (const auto text = contest_run::qsoRateText(elapsedSeconds, times)) _rate.set_text(*text);
 }
 

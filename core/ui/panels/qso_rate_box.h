@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "contest_run/session/contest_manager.h"
+#include "async/life_token.h"
 #include "async/subscription.h"
 
 namespace voxtrel::ui {
@@ -13,13 +14,12 @@ namespace voxtrel::ui {
 class QsoRateBox : public Gtk::Box {
  public:
   explicit QsoRateBox(contest_run::ContestManager& manager);
-  ~QsoRateBox() override { *_alive = false; }
 
  private:
   [[nodiscard]] async::Task<void> _update(std::int64_t elapsedSeconds);
 
   contest_run::ContestManager& _manager;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  async::LifeToken _life;
   Gtk::Label _caption{"QSO Records"};
   Gtk::Label _rate{"--- QSOs/h"};
   async::Subscription _ticks;

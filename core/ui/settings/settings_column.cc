@@ -3,6 +3,7 @@
 #include "ui/dialogs/key_bindings_dialog.h"
 #include "ui/dialogs/practice_seed_dialog.h"
 #include "ui/dialogs/session_history_dialog.h"
+#include "ui/widgets/destroy_later.h"
 
 namespace voxtrel::ui {
 
@@ -54,8 +55,7 @@ void SettingsColumn::_open(std::unique_ptr<Gtk::Dialog> dialog) {
   _dialog = std::move(dialog);
   _dialog->signal_hide().connect([this] {
     _dialogFocus.restore();
-    // Not inside the dialog's own handler: it goes on the next turn.
-    Glib::signal_idle().connect_once([closed = std::shared_ptr<Gtk::Dialog>(std::move(_dialog))] {});
+    destroyLater(std::move(_dialog));
   });
   _dialog->present();
 }

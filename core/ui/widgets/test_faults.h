@@ -13,8 +13,8 @@ class TestFault : public std::runtime_error {
 
 // Raises `TestFault` where VOXTREL_TEST_FAULTS (places separated by commas) names `place`. A finished
 // program offers its user no error that nothing handles, yet the crash page has to be tried as a person
-// meets it; the places are "run-start" (inside the run's detached start) and "practice-seed-dialog"
-// (inside a button's signal handler).
+// meets it; the places are "run-start" (inside the run's detached start) and "key-press" (inside
+// the window's key handler, a GTK signal handler).
 void raiseTestFaultIfAsked(std::string_view place);
 
 }  // namespace voxtrel::ui

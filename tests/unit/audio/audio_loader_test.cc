@@ -138,7 +138,7 @@ TEST_F(AudioLoaderTest, CorruptClipFailsTheRequest) {
 
 TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
   const auto styles = [&](training::SessionRandom* random) {
-    loader.setSessionRandom(random);
+    const auto bound = loader.bindSessionRandom(*random);
     std::string picked;
     for (char c : std::string("DEGHKOPSTABC")) {
       picked += loader._charToAudioPath("US", std::string(1, c), PhonicType::mixed) + " ";
@@ -154,10 +154,9 @@ TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
   EXPECT_EQ(loader._charToAudioPath("US", "7", PhonicType::location), "Number/7.wav");
   // Letters outside D, E, G, H, K, O, P, S, T have no third style.
   training::SessionRandom third(5);
-  loader.setSessionRandom(&third);
+  const auto bound = loader.bindSessionRandom(third);
   for (int i = 0; i < 200; ++i)
     EXPECT_EQ(loader._charToAudioPath("US", "A", PhonicType::mixed).find("Alphabet"), std::string::npos);
-  loader.setSessionRandom(nullptr);
 }
 
 TEST(VoiceSetTest, AccentsAndFallbacks) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "async/life_token.h"
+#include "async/task.h"
+#include "audio/audio_player.h"
+
+namespace voxtrel::contest_run {
+
+// Waits, 100 ms at a time, until the player has nothing playing or queued. Returns false when the run
+// ended meanwhile; the player is not touched after that.
+[[nodiscard]] async::Task<bool> waitAudioNotPlaying(async::LifeToken::Watch run, audio::AudioPlayer& player);
+
+}  // namespace voxtrel::contest_run
