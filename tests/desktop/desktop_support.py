@@ -145,6 +145,15 @@ def named(name, role=None):
     return matches
 
 
+def past_session(run_id, contest_id, contest_name, started_at, ended_at):
+    """The stored review of a finished run of three QSOs, all copied right, as a history entry holds it."""
+    return json.dumps({"runId": run_id, "contestId": contest_id, "contestName": contest_name, "modeId": "run",
+                       "difficultyId": "standard", "questionSeed": 5, "audioSeed": 5, "appVersion": "0.1.0",
+                       "startedAt": started_at, "endedAt": ended_at, "qsoCount": 3, "correctCount": 3,
+                       "callsignErrors": 0, "exchangeErrors": 0, "score": 9, "duplicateCount": 0,
+                       "endReason": "stopped"})
+
+
 def stored(voxtrel):
     path = voxtrel.home / "config" / "com.voxtrel.app" / "settings.json"
     try:
@@ -182,6 +191,12 @@ class Window:
     def find(self, name, role=None, root=None, timeout=5):
         found = wait_for(lambda: find_accessible(root or self.app, named(name, role)), timeout)
         self.test.assertIsNotNone(found, f"{name} is shown")
+        return found
+
+    def find_ending(self, text, root=None, timeout=5):
+        """What shows a name ending in `text` (a past session, whose name starts with its date)."""
+        found = wait_for(lambda: find_accessible(root or self.app, lambda n: n.name.endswith(text)), timeout)
+        self.test.assertIsNotNone(found, f"… {text} is shown")
         return found
 
     def gone(self, name, role=None):

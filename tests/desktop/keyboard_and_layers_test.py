@@ -7,7 +7,8 @@ import re
 import sys
 
 import desktop_support
-from desktop_support import DesktopTest, Window, find_accessible, named, run, screenshot, stored, wait_for, with_settings
+from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, run, screenshot, stored,
+                             wait_for, with_settings)
 
 RUNNABLE = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}
 
@@ -156,12 +157,8 @@ class KeyboardAndLayersTest(DesktopTest):
 
     def test_past_sessions_carry_their_local_date_and_time(self):
         import pyatspi
-        past = {"runId": "yesterday", "contestId": "CQ-WW-SSB", "contestName": "CQ WW", "modeId": "run",
-                "difficultyId": "standard", "questionSeed": 5, "audioSeed": 5, "appVersion": "0.1.0",
-                "startedAt": "2026-12-14T23:40:00.000Z", "endedAt": "2026-12-14T23:50:00.000Z", "qsoCount": 3,
-                "correctCount": 3, "callsignErrors": 0, "exchangeErrors": 0, "score": 9, "duplicateCount": 0,
-                "endReason": "stopped"}
-        voxtrel, ui = self.open_window({**RUNNABLE, "setting_session_history": [json.dumps(past)]}, TZ="CET-1")
+        past = past_session("yesterday", "CQ-WW-SSB", "CQ WW", "2026-12-14T23:40:00.000Z", "2026-12-14T23:50:00.000Z")
+        voxtrel, ui = self.open_window({**RUNNABLE, "setting_session_history": [past]}, TZ="CET-1")
         self.activate(ui.find("Review past sessions", pyatspi.ROLE_PUSH_BUTTON))
         dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
         ui.find("2026-12-15 00:40 · CQ WW · run", root=dialog)

@@ -5,8 +5,8 @@ import json
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, find_accessible, named, run, run_ids, screenshot, served_calls,
-                             stored, wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, run, run_ids, screenshot,
+                             served_calls, stored, wait_for, with_settings)
 
 
 class SettingsTest(DesktopTest):
@@ -119,7 +119,7 @@ class SettingsTest(DesktopTest):
         # A past session picked during the run is for the next run; this one goes on and STOP stops it.
         ui.press("Review past sessions")
         dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
-        entry = ui.find("IARU HF, 100.0 percent accuracy", root=dialog)
+        entry = ui.find_ending(", IARU HF, 100.0 percent accuracy", root=dialog)
         screenshot("dialog-past-sessions")
         entry.queryComponent().grabFocus()
         run("xdotool", "key", "Return")
@@ -136,13 +136,8 @@ class SettingsTest(DesktopTest):
 
     def test_stop_works_when_a_history_pick_during_the_run_leaves_the_settings_incomplete(self):
         import pyatspi
-        past = {"runId": "arrl-run", "contestId": "ARRL-DX", "contestName": "ARRL DX", "modeId": "run",
-                "difficultyId": "standard", "questionSeed": 5, "audioSeed": 5, "appVersion": "0.1.0",
-                "startedAt": "2026-12-14T10:00:00.000Z", "endedAt": "2026-12-14T10:10:00.000Z", "qsoCount": 3,
-                "correctCount": 3, "callsignErrors": 0, "exchangeErrors": 0, "score": 9, "duplicateCount": 0,
-                "endReason": "stopped"}
-        profile = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5,
-                   "setting_session_history": [json.dumps(past)]}
+        past = past_session("arrl-run", "ARRL-DX", "ARRL DX", "2026-12-14T10:00:00.000Z", "2026-12-14T10:10:00.000Z")
+        profile = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5, "setting_session_history": [past]}
         voxtrel = self.start(prepare=with_settings(json.dumps(profile)))
         self.assertTrue(voxtrel.wait_log('msg="application ready"'))
         ui = Window(self, voxtrel)
@@ -150,7 +145,7 @@ class SettingsTest(DesktopTest):
         self.assertTrue(voxtrel.wait_log('msg="Training started"'))
         ui.press("Review past sessions")
         dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
-        entry = wait_for(lambda: find_accessible(dialog, lambda n: n.name.endswith(", ARRL DX, 100.0 percent accuracy")), 5)
+        entry = ui.find_ending(", ARRL DX, 100.0 percent accuracy", root=dialog)
         entry.queryComponent().grabFocus()
         run("xdotool", "key", "Return")
         ui.find("Next session will replay practice seed 5.")

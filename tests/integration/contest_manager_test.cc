@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "contest_run/session/contest_manager.h"
+#include "contest_run/session/run_seeds.h"
 #include "support/memory_assets.h"
 #include "support/robot_operator.h"
 #include "support/scoped_logger.h"
@@ -137,7 +138,7 @@ TEST_F(ContestManagerTest, SeedsComeFromPendingThenLockedThenTheClock) {
     settings.setAudioSeed(c.storedAudio);
     settings.setLockQuestionSeed(c.lockQuestion);
     settings.setLockAudioSeed(c.lockAudio);
-    const std::int64_t clock = ContestManager::clockSeed(loop.wallNow());
+    const std::int64_t clock = clockSeed(loop.wallNow());
     robot.startContest();
     ASSERT_TRUE(manager.metadata());
     const std::int64_t question = c.question.value_or(clock);

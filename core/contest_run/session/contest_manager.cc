@@ -5,6 +5,7 @@
 #include "common/normalize_callsign.h"
 #include "common/random_uuid.h"
 #include "contest_run/qso_duplicates.h"
+#include "contest_run/session/run_seeds.h"
 #include "contest_type/contest_definition.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
@@ -31,11 +32,6 @@ ContestManager::~ContestManager() {
   _life.end();
   _contestTimer.stop();
   if (_runningManager) _runningManager->stop();
-}
-
-std::int64_t ContestManager::clockSeed(std::chrono::system_clock::time_point now) {
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-  return micros & 0x7fffffff;
 }
 
 async::Task<void> ContestManager::startContest() {
@@ -83,26 +79,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   const training::TrainingMode mode = settings.contestMode();
   const training::TrainingDifficulty difficulty = settings.difficulty();
 
-  const std::optional<std::int64_t> pendingQuestion = settings.pendingQuestionSeed();
-  const std::optional<std::int64_t> pendingAudio = settings.pendingAudioSeed();
-  std::int64_t questionSeed = 0;
-  if (pendingQuestion) {
-    questionSeed = *pendingQuestion;
-  } else if (const auto stored = settings.questionSeed(); settings.lockQuestionSeed() && stored) {
-    questionSeed = *stored;
-  } else {
-    questionSeed = clockSeed(async::mainLoop().wallNow());
-  }
-  std::int64_t audioSeed = questionSeed;
-  if (pendingAudio) {
-    audioSeed = *pendingAudio;
-  } else if (const auto stored = settings.audioSeed(); settings.lockAudioSeed() && stored) {
-    audioSeed = *stored;
-  }
-  settings.setPendingQuestionSeed(std::nullopt);
-  settings.setPendingAudioSeed(std::nullopt);
-  settings.setQuestionSeed(questionSeed);
-  settings.setAudioSeed(audioSeed);
+  const auto [questionSeed, audioSeed] = takeRunSeeds(settings, async::mainLoop().wallNow());
 
   const std::string station = settings.stationCallsign();
   std::shared_ptr<const contest_type::ContestType> contestType = contest_type::buildContestType(

@@ -67,9 +67,6 @@ class ContestManager {
   // The elapsed run seconds of the last six distinct QSOs of the current run, oldest first.
   [[nodiscard]] async::Task<std::vector<std::int64_t>> recentCurrentRunQsoTimes();
 
-  // A seed from the clock: the wall time in microseconds since the epoch, low 31 bits.
-  [[nodiscard]] static std::int64_t clockSeed(std::chrono::system_clock::time_point now);
-
  private:
   enum class Phase { idle, starting, running };
 
