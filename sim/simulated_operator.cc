@@ -43,7 +43,7 @@ std::string SimulatedOperator::_copy(const std::string& heard) {
 
 void SimulatedOperator::observe() {
   if (!_manager.isContestRunning() || _typing.isActive() || _manager.events().empty()) return;
-  const contest_run::SingleCallRunStatePtr& state = _manager.runningManager()->currentState();
+  const contest_run::SingleCallRunStatePtr state = _manager.currentState();
   if (state == _handled || !_player.isIdle()) return;
   const QsoStateKind kind = state->kind();
   const bool callWanted = kind == QsoStateKind::waitingSubmitCall || kind == QsoStateKind::spListeningCq;
@@ -58,7 +58,7 @@ void SimulatedOperator::observe() {
       std::chrono::duration<double>(static_cast<double>(text.size()) / _habits.typingCps));
   _typing = async::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, text] {
     // The caller may have moved on (a retry) while the robot typed; he then starts over.
-    if (!_manager.isContestRunning() || _manager.runningManager()->currentState() != state) return;
+    if (!_manager.isContestRunning() || _manager.currentState() != state) return;
     (callWanted ? _input.hisCall : _input.exchange) = text;
     _keyboard.tap(platform::LogicalKey::enter);
   });

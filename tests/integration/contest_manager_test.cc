@@ -310,6 +310,28 @@ TEST_F(ContestManagerTest, AQsoEndedInTheTurnOfTheStopCountsInTheReviewTheHistor
   }
 }
 
+// The screens follow the runs through the manager: each run's scores on channels that outlive it, and
+// where its QSO stands.
+TEST_F(ContestManagerTest, EachRunsScoresAndStateComeThroughTheManager) {
+  std::vector<contest_type::ScoreData> raw, verified;
+  auto rawHeard = manager.rawScoreStream().listen([&](const contest_type::ScoreData& s) { raw.push_back(s); });
+  auto verifiedHeard =
+      manager.verifiedScoreStream().listen([&](const contest_type::ScoreData& s) { verified.push_back(s); });
+  EXPECT_EQ(manager.currentState(), nullptr);
+  for (int run = 0; run < 2; ++run) {
+    robot.startContest();
+    ASSERT_NE(manager.currentState(), nullptr);
+    EXPECT_EQ(manager.currentState()->kind(), QsoStateKind::waitingSubmitCall);
+    for (int qso = 0; qso <= run; ++qso) robot.workCurrentCaller();
+    manager.stopContest();
+    robot.settle();
+    loop.runUntilIdle();
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(raw.back().qsos, run + 1) << "run " << run;
+    EXPECT_EQ(verified.back().qsos, run + 1) << "run " << run;
+  }
+}
+
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
   robot.store->set("setting_contest_duration", std::int64_t{200});
   robot.startContest();

@@ -152,6 +152,11 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
           },
       .qsoStores = _qsoStores};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
+  _runScores.cancelAll();
+  auto& score = _runningManager->scoreManager();
+  _runScores += score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _rawScoreStream.add(s); });
+  _runScores +=
+      score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _verifiedScoreStream.add(s); });
 
   _contestRunIdStream.add(runId);
   _phase = Phase::running;
@@ -180,6 +185,15 @@ void ContestManager::_recordAnswer(const std::string& runId, const training::Con
                      .exchange = answer.exchange,
                      .pileupCallsigns = answer.pileupCallsigns,
                      .modeId = std::string(training::id(answer.mode))});
+}
+
+SingleCallRunStatePtr ContestManager::currentState() const {
+  return _runningManager ? _runningManager->currentState() : nullptr;
+}
+
+void ContestManager::sendOperationEvent(OperationEvent event) {
+  if (_phase != Phase::running || !_runningManager) return;
+  _runningManager->contestOperationEventHandler().handleOperationEvent(event).detach();
 }
 
 void ContestManager::stopContest(const std::string& reason) {

@@ -14,6 +14,7 @@
 #include "async/broadcast.h"
 #include "platform/keyboard_hook.h"
 #include "async/pending_count.h"
+#include "async/subscription_set.h"
 #include "async/task.h"
 #include "training/training_run_event.h"
 #include "training/training_run_metadata.h"
@@ -61,6 +62,16 @@ class ContestManager {
   }
   [[nodiscard]] async::Broadcast<training::TrainingRunReview>& reviewStream() { return _reviewStream; }
 
+  // The door from the screens into the run, for the application's lifetime: the current run's raw and
+  // verified scores (each run's figures follow on the same channels), where its QSO stands, and the
+  // operator's commands.
+  [[nodiscard]] async::Broadcast<contest_type::ScoreData>& rawScoreStream() { return _rawScoreStream; }
+  [[nodiscard]] async::Broadcast<contest_type::ScoreData>& verifiedScoreStream() { return _verifiedScoreStream; }
+  // The QSO machine's state of the current (or last) run; null before the first run.
+  [[nodiscard]] SingleCallRunStatePtr currentState() const;
+  // Sends a command as its function key would; nothing when no run is going.
+  void sendOperationEvent(OperationEvent event);
+
   // Ends once the review and the event log of every stopped run are written (or have failed).
   [[nodiscard]] async::Task<void> whenSaved();
 
@@ -102,6 +113,10 @@ class ContestManager {
   async::Broadcast<bool> _isContestRunningStream;
   async::Broadcast<std::shared_ptr<const contest_type::ContestType>> _contestTypeStream;
   async::Broadcast<training::TrainingRunReview> _reviewStream;
+  async::Broadcast<contest_type::ScoreData> _rawScoreStream;
+  async::Broadcast<contest_type::ScoreData> _verifiedScoreStream;
+  // The current run's scores, passed on to the channels above; replaced when the next run starts.
+  async::SubscriptionSet _runScores;
 };
 
 }  // namespace voxtrel::contest_run

@@ -105,7 +105,7 @@ void QsoOperationArea::rebuildFunctionKeys() {
       button->set_focus_on_click(false);
       button->set_tooltip_text("Send " + text);
       button->get_accessible()->set_name(text);
-      button->signal_clicked().connect([this, event] { _sendOperationEvent(event); });
+      button->signal_clicked().connect([this, event] { _manager.sendOperationEvent(event); });
       _keyButtons.push_back(std::move(button));
     }
   }
@@ -115,11 +115,6 @@ void QsoOperationArea::rebuildFunctionKeys() {
     _keys.attach(*_keyButtons[place], place % 4, place / 4);
     _keyButtons[place]->show();
   }
-}
-
-void QsoOperationArea::_sendOperationEvent(contest_run::OperationEvent event) {
-  if (!_manager.isContestRunning() || _manager.runningManager() == nullptr) return;
-  _manager.runningManager()->contestOperationEventHandler().handleOperationEvent(event).detach();
 }
 
 void QsoOperationArea::_onControl(int code) {

@@ -31,7 +31,6 @@ class QsoOperationArea : public Gtk::Box {
   void _fillRst();
   void _clearInput();
   void _switchCallsignAndExchange();
-  void _sendOperationEvent(contest_run::OperationEvent event);
 
   contest_run::ContestInputHandler& _input;
   contest_run::ContestManager& _manager;

@@ -54,22 +54,14 @@ TimeAndScoreArea::TimeAndScoreArea(contest_run::ContestManager& manager)
 
   _ticks = _manager.contestTimer().elapseTimeStream().listen(
       [this](const std::chrono::seconds& elapsed) { _time.set_text(formatDuration(elapsed)); });
-  _runs = _manager.contestRunIdStream().listen([this](const std::string& runId) { _followRun(runId); });
+  // Every run starts from zero; its scores then come on the manager's channels, and stay after its end.
+  _runs = _manager.contestRunIdStream().listen([this](const std::string&) {
+    _showScore(0, {});
+    _showScore(1, {});
+  });
+  _raw = _manager.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(0, s); });
+  _verified = _manager.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(1, s); });
   show_all();
-}
-
-void TimeAndScoreArea::_followRun(const std::string& runId) {
-  if (runId == _followedRunId) return;
-  _followedRunId = runId;
-  _raw.cancel();
-  _verified.cancel();
-  _showScore(0, {});
-  _showScore(1, {});
-  contest_run::ContestRunningManager* running = _manager.runningManager();
-  if (running == nullptr) return;
-  auto& score = running->scoreManager();
-  _raw = score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(0, s); });
-  _verified = score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _showScore(1, s); });
 }
 
 void TimeAndScoreArea::_showScore(int column, const contest_type::ScoreData& score) {

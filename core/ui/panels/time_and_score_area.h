@@ -13,19 +13,16 @@
 namespace voxtrel::ui {
 
 // The elapsed time of the run over the Raw and Verified score grid. The time follows the contest timer's
-// ticks; the grid follows the score manager of the run that started last, reset to zeros at its start and
-// kept after its end.
+// ticks; the grid follows the contest manager's score channels, reset to zeros as each run starts and kept
+// after its end.
 class TimeAndScoreArea : public Gtk::Box {
  public:
   explicit TimeAndScoreArea(contest_run::ContestManager& manager);
 
  private:
-  void _followRun(const std::string& runId);
   void _showScore(int column, const contest_type::ScoreData& score);
 
   contest_run::ContestManager& _manager;
-  // Known by its run id: a new run's score manager may well live where the last one did.
-  std::string _followedRunId;
   Gtk::Box _timeStrip;
   Gtk::Label _time{"00:00:00"};
   Gtk::Grid _grid;
