@@ -79,10 +79,11 @@ void RobotOperator::startRun(Run run) {
 
 void RobotOperator::startContest() { runTask(loop, manager.startContest()); }
 
-contest_run::ContestRunningManager& RobotOperator::activeSession() const {
-  if (session) return *session;
-  require(manager.runningManager() != nullptr, "no run has started");
-  return *manager.runningManager();
+contest_run::SingleCallRunStatePtr RobotOperator::currentState() const {
+  if (session) return session->currentState();
+  auto state = manager.currentState();
+  require(state != nullptr, "no run has started");
+  return state;
 }
 
 training::ContestAnswer RobotOperator::currentCaller() const {

@@ -53,8 +53,8 @@ class RobotOperator {
   // A run through the contest manager, as the run button starts one: what it plays comes from `settings`.
   void startContest();
 
-  // The robot's own session while it has one, else the manager's.
-  [[nodiscard]] contest_run::ContestRunningManager& activeSession() const;
+  // Where the QSO stands: in the robot's own session while it has one, else through the manager's door.
+  [[nodiscard]] contest_run::SingleCallRunStatePtr currentState() const;
   // The caller the run serves now, and how many it has served.
   [[nodiscard]] training::ContestAnswer currentCaller() const;
   [[nodiscard]] std::size_t servedCount() const;
@@ -69,7 +69,7 @@ class RobotOperator {
   // The QSO with the caller the run serves now, copied right.
   void workCurrentCaller();
 
-  [[nodiscard]] contest_run::QsoStateKind state() const { return activeSession().currentState()->kind(); }
+  [[nodiscard]] contest_run::QsoStateKind state() const { return currentState()->kind(); }
   [[nodiscard]] bool ready(contest_run::QsoStateKind kind) const { return state() == kind && player.isIdle(); }
   [[nodiscard]] std::vector<db::QsoTableData> rows();
 
