@@ -310,9 +310,12 @@ TEST_F(ContestManagerTest, AQsoEndedInTheTurnOfTheStopCountsInTheReviewTheHistor
   }
 }
 
-// The screens follow the runs through the manager: each run's scores on channels that outlive it, and
-// where its QSO stands.
-TEST_F(ContestManagerTest, EachRunsScoresAndStateComeThroughTheManager) {
+// The screens follow the runs through the manager: each run's scores and rows on channels that outlive it,
+// and where its QSO stands.
+TEST_F(ContestManagerTest, EachRunsScoresRowsAndStateComeThroughTheManager) {
+  std::vector<std::size_t> rowCounts;
+  auto rowsHeard =
+      manager.rowsStream().listen([&](const std::vector<db::QsoTableData>& rows) { rowCounts.push_back(rows.size()); });
   std::vector<contest_type::ScoreData> raw, verified;
   auto rawHeard = manager.rawScoreStream().listen([&](const contest_type::ScoreData& s) { raw.push_back(s); });
   auto verifiedHeard =
@@ -329,7 +332,11 @@ TEST_F(ContestManagerTest, EachRunsScoresAndStateComeThroughTheManager) {
     ASSERT_FALSE(raw.empty());
     EXPECT_EQ(raw.back().qsos, run + 1) << "run " << run;
     EXPECT_EQ(verified.back().qsos, run + 1) << "run " << run;
+    ASSERT_FALSE(rowCounts.empty());
+    EXPECT_EQ(rowCounts.back(), static_cast<std::size_t>(run + 1)) << "run " << run;
   }
+  // Each run's rows start from none: the second run's first delivery is empty.
+  EXPECT_NE(std::find(rowCounts.begin() + 1, rowCounts.end(), 0U), rowCounts.end());
 }
 
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {

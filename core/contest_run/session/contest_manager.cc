@@ -153,6 +153,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .qsoStores = _qsoStores};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
   _runScores.cancelAll();
+  _runRows = _data.appDatabase.watchQsosOfRun(
+      runId, [this](const std::vector<db::QsoTableData>& rows) { _rowsStream.add(rows); });
   auto& score = _runningManager->scoreManager();
   _runScores += score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _rawScoreStream.add(s); });
   _runScores +=

@@ -67,6 +67,9 @@ class ContestManager {
   // operator's commands.
   [[nodiscard]] async::Broadcast<contest_type::ScoreData>& rawScoreStream() { return _rawScoreStream; }
   [[nodiscard]] async::Broadcast<contest_type::ScoreData>& verifiedScoreStream() { return _verifiedScoreStream; }
+  // The current run's QSO rows, from the start of the run (none yet) and again after every change; kept
+  // after the run stops, until the next one starts.
+  [[nodiscard]] async::Broadcast<std::vector<db::QsoTableData>>& rowsStream() { return _rowsStream; }
   // The QSO machine's state of the current (or last) run; null before the first run.
   [[nodiscard]] SingleCallRunStatePtr currentState() const;
   // Sends a command as its function key would; nothing when no run is going.
@@ -115,8 +118,10 @@ class ContestManager {
   async::Broadcast<training::TrainingRunReview> _reviewStream;
   async::Broadcast<contest_type::ScoreData> _rawScoreStream;
   async::Broadcast<contest_type::ScoreData> _verifiedScoreStream;
-  // The current run's scores, passed on to the channels above; replaced when the next run starts.
+  async::Broadcast<std::vector<db::QsoTableData>> _rowsStream;
+  // The current run's scores and rows, passed on to the channels above; replaced when the next run starts.
   async::SubscriptionSet _runScores;
+  async::Subscription _runRows;
 };
 
 }  // namespace voxtrel::contest_run

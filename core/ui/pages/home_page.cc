@@ -18,7 +18,7 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
     : _dataManager{services.audioLoader(), services.player(), services.settings(), services.database(),
                    services.callsigns(),   services.dxcc(),   _inputHandler},
       _contestManager(_dataManager, keyboard),
-      _qsoTable(services.database(), _contestManager),
+      _qsoTable(_contestManager),
       _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager,
                       [this] { focusCall(); }),
       _operationArea(_inputHandler, _contestManager, services.settings(), [this] { showKeyTips(); }),
