@@ -8,7 +8,8 @@ import sqlite3
 import sys
 
 import desktop_support
-from desktop_support import DesktopTest, accessible_app, find_accessible, named, run, screenshot, wait_for, with_settings
+from desktop_support import (DesktopTest, accessible_app, current_state, find_accessible, named, pixel, run, screenshot,
+                             wait_for, with_settings)
 
 SAMPLE_RATE = 24000
 # The theme's error colour, which STOP wears while the run goes on.
@@ -19,12 +20,6 @@ def served_answers(log):
     """(call, exchange) of every caller the run served, in order."""
     return [(re.search(r' call="([^"]*)"', line).group(1), re.search(r' exchange="([^"]*)"', line).group(1))
             for line in log.splitlines() if 'msg="Answer served"' in line]
-
-
-def current_state(log):
-    """The state the QSO machine went to last."""
-    moves = re.findall(r"onTransition: from=\w+ to=(\w+)", log)
-    return moves[-1] if moves else None
 
 
 def busted(call):
@@ -39,12 +34,6 @@ def loudness_per_tenth(path):
     samples.frombytes(path.read_bytes()[: (path.stat().st_size // 2) * 2])
     step = SAMPLE_RATE // 10
     return [math.sqrt(sum(s * s for s in samples[i:i + step]) / step) for i in range(0, len(samples) - step, step)]
-
-
-def pixel(image, x, y):
-    text = run("convert", str(image), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
-    match = re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1])
-    return tuple(int(value) for value in match.groups())
 
 
 class ContestTest(DesktopTest):

@@ -118,6 +118,13 @@ def screenshot(name):
     return path
 
 
+def pixel(image, x, y):
+    """The (red, green, blue) of one pixel of a screenshot."""
+    text = run("convert", str(image), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+    match = re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1])
+    return tuple(int(value) for value in match.groups())
+
+
 def accessible_app(pid, timeout=10):
     import pyatspi
     def find():

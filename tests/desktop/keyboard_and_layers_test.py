@@ -3,11 +3,10 @@ and dialog, the review that a held Enter cannot dismiss, the order of the layers
 the keyboard, the Tab cycle of a run, the mouse wheel over the settings, a seed refused where it was
 typed, dated past sessions, and the lower band filled at two window sizes."""
 import json
-import re
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, run, screenshot, stored,
+from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, pixel, run, screenshot, stored,
                              wait_for, with_settings)
 
 RUNNABLE = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}
@@ -197,9 +196,7 @@ def inside(node, ancestor):
 
 
 def brightness(image, x, y):
-    text = run("convert", str(image), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
-    red, green, blue = (int(value) for value in re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1]).groups())
-    return (red + green + blue) / 3
+    return sum(pixel(image, x, y)) / 3
 
 
 if __name__ == "__main__":
