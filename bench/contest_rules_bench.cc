@@ -77,7 +77,7 @@ std::vector<db::QsoTableData> log500() {
 void BM_Score500Qsos(benchmark::State& state) {
   const auto& dxcc = table();
   const auto& definition = state.range(0) == 0 ? contest_type::cqWpxDefinition() : contest_type::cqWwSsbDefinition();
-  auto contest = contest_type::buildContestType(definition, dxcc, "DL1ABC", {});
+  auto contest = definition.buildContestType(dxcc, "DL1ABC", {});
   const auto log = log500();
   for (auto _ : state) benchmark::DoNotOptimize(contest->scoreCalculator().calculateScore(log));
 }

@@ -50,10 +50,10 @@ struct Station {
   // segment comes.
   template <class Action>
   std::optional<double> secondsUntilAudio(Action act) {
-    const std::size_t segments = robot.engine.segments.size();
+    const std::size_t segments = robot.audioEngine.segments.size();
     const auto pressed = Clock::now();
     act();
-    const bool heard = loop.runUntil([&] { return robot.engine.segments.size() > segments; });
+    const bool heard = loop.runUntil([&] { return robot.audioEngine.segments.size() > segments; });
     const double latency = seconds(Clock::now() - pressed);
     return heard ? std::optional<double>(latency) : std::nullopt;
   }
@@ -66,7 +66,7 @@ struct Station {
       ++qsos;
       // What the robot keeps for itself is not the program's memory.
       robot.answers.erase(robot.answers.begin(), robot.answers.end() - 1);
-      std::erase_if(robot.engine.segments, [](const auto& segment) { return segment->disposed; });
+      std::erase_if(robot.audioEngine.segments, [](const auto& segment) { return segment->disposed; });
     }
     return qsos;
   }
@@ -117,7 +117,7 @@ void BM_StartContestToFirstCallerAudio(benchmark::State& state) {
     latencies.push_back(*latency);
     robot.manager.stopContest();
     robot.settle();
-    robot.engine.segments.clear();
+    robot.audioEngine.segments.clear();
   }
   if (latencies.empty()) return;
   std::sort(latencies.begin(), latencies.end());

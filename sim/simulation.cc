@@ -4,14 +4,8 @@
 
 #include <chrono>
 
-#include "audio/audio_loader.h"
-#include "audio/audio_player.h"
+#include "app/engine.h"
 #include "audio/mixer_audio_engine.h"
-#include "callsign/callsign_loader.h"
-#include "contest_run/session/contest_manager.h"
-#include "db/app_database.h"
-#include "db/database_location.h"
-#include "dxcc/dxcc_manager.h"
 #include "logging/app_logger.h"
 #include "logging/log.h"
 #include "logging/log_directory.h"
@@ -20,9 +14,7 @@
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
-#include "settings/app_settings.h"
 #include "settings/replay_scheduling.h"
-#include "settings/settings_store.h"
 #include "simulated_operator.h"
 #include "wav_stream_writer.h"
 
@@ -90,23 +82,16 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
       logLocation.directory, logging::sessionHeaderText(logging::buildSessionHeader(logLocation)), loop);
   logging::ScopedLoggerOverride logging(*logger);
 
-  auto store = settings::openSettingsStore(directories.applicationConfig());
-  settings::AppSettings settings(*store);
+  platform::FileAssetBundle assets(_assets);
+  audio::MixerAudioEngine audioEngine(loop, [](audio::Mixer&) { return std::make_unique<PulledOutput>(); });
+  audioEngine.initialize();
+  platform::ScriptedKeyboardHook keyboard;
+  Engine engine({.directories = directories, .assets = assets, .audioEngine = audioEngine, .keyboard = keyboard});
+  engine.openPreferences();
+  settings::AppSettings& settings = engine.settings();
   for (const auto& key : settings.keysReadAsDefault())
     _warn("setting " + key + " could not be read and uses its default");
-  db::DatabaseLocator databaseLocator(directories);
-  db::AppDatabase database([&databaseLocator] { return databaseLocator.ensureDatabaseReady(); });
-  dxcc::DxccManager dxcc(database);
-  platform::FileAssetBundle assets(_assets);
-  callsign::CallsignLoader callsigns(assets);
-  audio::AudioLoader audioLoader(assets);
-  audio::MixerAudioEngine engine(loop, [](audio::Mixer&) { return std::make_unique<PulledOutput>(); });
-  engine.initialize();
-  audio::AudioPlayer player(engine);
-  contest_run::ContestInputHandler input;
-  contest_run::ContestDataManager data{audioLoader, player, settings, database, callsigns, dxcc, input};
-  platform::ScriptedKeyboardHook keyboard;
-  contest_run::ContestManager manager(data, keyboard);
+  contest_run::ContestManager& manager = engine.contestManager();
 
   auto wait = [&](async::Task<void> task) {
     bool done = false;
@@ -128,13 +113,10 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
     if (failure) std::rethrow_exception(failure);
   };
   wait([&]() -> async::Task<void> {
-    const db::DatabaseBootstrap located = co_await databaseLocator.ensureDatabaseReady();
-    if (located.warning) _warn(*located.warning);
-    (void)co_await database.schemaVersion();
-    if (const auto& fallback = database.fallbackWarning()) _warn(*fallback);
+    for (const auto& warning : co_await engine.openDatabase()) _warn(warning);
   }());
-  wait(dxcc.loadDxcc());
-  wait(callsigns.loadCallsigns());
+  wait(engine.dxcc().loadDxcc());
+  wait(engine.callsigns().loadCallsigns());
 
   settings.setContestDuration(_options.minutes);
   settings.setStationCallsign(_options.station);
@@ -163,7 +145,7 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
 
   std::optional<WavStreamWriter> audioOut;
   if (_options.audioOut) audioOut.emplace(*_options.audioOut);
-  SimulatedOperator robot(manager, input, keyboard, player,
+  SimulatedOperator robot(manager, engine.inputHandler(), keyboard, engine.player(),
                           {.copyErrors = _options.copyErrors,
                            .reaction = std::chrono::milliseconds(_options.reactionMs),
                            .typingCps = _options.typingCps},
@@ -174,7 +156,7 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
   std::int64_t reported = -1;
   while (manager.isContestRunning()) {
     robot.observe();
-    engine.mixer().mix(mixed);
+    audioEngine.mixer().mix(mixed);
     if (audioOut) audioOut->write(mixed);
     loop.advance(kStep);
     settle(loop);

@@ -37,13 +37,13 @@ async::Task<void> MainAppModel::load() {
   std::vector<std::string> warnings;
   std::vector<std::string> resetSettings;
   // The engine may take its time to open the device; everything else goes on meanwhile.
-  auto audioInit = [this] { return audio::initAudio(_services.audioEngine()); };
+  auto audioInit = [this] { return audio::initAudio(_audio); };
   async::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
   [](const async::SharedResult<void>& started) -> async::Task<void> { co_await started.get(); }(audio).detach();
   try {
     auto preferences = [this, &resetSettings]() -> async::Task<void> {
-      _services.openPreferences();
-      resetSettings = _services.settings().keysReadAsDefault();
+      _engine.openPreferences();
+      resetSettings = _engine.settings().keysReadAsDefault();
       co_return;
     };
     co_await _trace.step("prefs_ready", preferences);
@@ -52,23 +52,17 @@ async::Task<void> MainAppModel::load() {
       co_return;
     };
     co_await _trace.step("worker_manager_init", workers);
-    auto database = [this]() -> async::Task<db::DatabaseBootstrap> {
-      db::DatabaseBootstrap located = co_await _services.databaseLocator().ensureDatabaseReady();
-      // Opened now, so that a file that cannot be opened is known before the window shows.
-      (void)co_await _services.database().schemaVersion();
-      co_return located;
-    };
-    const db::DatabaseBootstrap located = co_await _trace.step("db_ready", database);
-    if (located.warning) warnings.push_back(*located.warning);
-    if (const auto& fallback = _services.database().fallbackWarning()) warnings.push_back(*fallback);
+    // Opened now, so that a file that cannot be opened is known before the window shows.
+    auto database = [this] { return _engine.openDatabase(); };
+    for (auto& warning : co_await _trace.step("db_ready", database)) warnings.push_back(std::move(warning));
     try {
-      auto dxcc = [this] { return _services.dxcc().loadDxcc(); };
+      auto dxcc = [this] { return _engine.dxcc().loadDxcc(); };
       co_await _trace.step("dxcc_loaded", dxcc);
     } catch (const std::exception&) {
       // The trace logged the failure; lookups report "not found" from now on.
       warnings.push_back(kDxccWarning);
     }
-    auto callsigns = [this] { return _services.callsigns().loadCallsigns(); };
+    auto callsigns = [this] { return _engine.callsigns().loadCallsigns(); };
     co_await _trace.step("callsign_loaded", callsigns);
     co_await audio.get();
   } catch (const std::exception& error) {

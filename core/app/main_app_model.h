@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_services.h"
+#include "app/engine.h"
+#include "audio/sdl_audio_engine.h"
 #include "logging/boot_trace.h"
 #include "async/task.h"
 
@@ -22,14 +23,14 @@ struct StartupState {
   std::string error;
 };
 
-// Runs the boot sequence over the application's services, one traced step each, and publishes where
-// start-up stands. The audio engine starts beside the other steps.
+// Runs the window's boot sequence over the engine, one traced step each, and publishes where start-up
+// stands. The sound card starts beside the other steps.
 class MainAppModel {
  public:
   using Listener = std::function<void(const StartupState&)>;
 
-  MainAppModel(AppServices& services, logging::BootTrace& trace, Listener onChange)
-      : _services(services), _trace(trace), _onChange(std::move(onChange)) {}
+  MainAppModel(Engine& engine, audio::SdlAudioEngine& audio, logging::BootTrace& trace, Listener onChange)
+      : _engine(engine), _audio(audio), _trace(trace), _onChange(std::move(onChange)) {}
 
   [[nodiscard]] async::Task<void> load();
   [[nodiscard]] const StartupState& state() const { return _state; }
@@ -37,7 +38,8 @@ class MainAppModel {
  private:
   void _publish(StartupState state);
 
-  AppServices& _services;
+  Engine& _engine;
+  audio::SdlAudioEngine& _audio;
   logging::BootTrace& _trace;
   Listener _onChange;
   StartupState _state;

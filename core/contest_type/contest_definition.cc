@@ -1,5 +1,7 @@
 #include "contest_type/contest_definition.h"
 
+#include "contest_type/contest_type.h"
+#include "contest_type/cq_wpx/cq_wpx.h"
 #include "contest_type/received_exchange.h"
 
 namespace voxtrel::contest_type {
@@ -22,23 +24,22 @@ class CqWpxDefinition final : public ContestDefinition {
   std::string_view id() const override { return "CQ-WPX"; }
   std::string_view name() const override { return "CQ WPX"; }
   std::string_view exchangeLabel() const override { return "59 #"; }
-  bool isNumeric() const override { return false; }
   MyExchangePlan myExchangePlan(const dxcc::DxccManager&, const std::string&) const override {
     return MyExchangePlan{.usesSerialNumber = true};
   }
-  // CQ WPX points come from its own score calculator.
-  int pointsFor(const db::QsoTableData&, const dxcc::DxccManager&, const std::string&) const override { return 0; }
   std::string_view exchangeInputPattern() const override { return "[0-9]"; }
-  int audioPadWidth() const override { return 3; }
-  ExchangeGenerator exchangeGenerator() const override { return nullptr; }
+  std::unique_ptr<ContestType> buildContestType(const dxcc::DxccManager& dxccManager,
+                                                const std::string& stationCallsign,
+                                                const StationExchangeConfig& config) const override {
+    return std::make_unique<CqWpxContestType>(dxccManager, stationCallsign, config);
+  }
 };
 
-class CqWwSsbDefinition final : public ContestDefinition {
+class CqWwSsbDefinition final : public NumericContestDefinition {
  public:
   std::string_view id() const override { return "CQ-WW-SSB"; }
   std::string_view name() const override { return "CQ WW"; }
   std::string_view exchangeLabel() const override { return "59 Zone"; }
-  bool isNumeric() const override { return true; }
   MyExchangePlan myExchangePlan(const dxcc::DxccManager&, const std::string&) const override {
     return MyExchangePlan{.exchangeFields = {cqZoneField()}};
   }
@@ -52,12 +53,11 @@ class CqWwSsbDefinition final : public ContestDefinition {
   ExchangeGenerator exchangeGenerator() const override { return receivedCqZone; }
 };
 
-class ArrlDxDefinition final : public ContestDefinition {
+class ArrlDxDefinition final : public NumericContestDefinition {
  public:
   std::string_view id() const override { return "ARRL-DX"; }
   std::string_view name() const override { return "ARRL DX"; }
   std::string_view exchangeLabel() const override { return "59 State/Province (W/VE) / 59 Power (DX)"; }
-  bool isNumeric() const override { return true; }
   MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxcc, const std::string& station) const override {
     if (isWveDxcc(dxcc.findCallsignDxccId(station))) return MyExchangePlan{.exchangeFields = {stateProvinceField()}};
     return MyExchangePlan{.exchangeFields = {powerField()}};
@@ -68,12 +68,11 @@ class ArrlDxDefinition final : public ContestDefinition {
   ExchangeGenerator exchangeGenerator() const override { return receivedArrlDx; }
 };
 
-class IaruHfDefinition final : public ContestDefinition {
+class IaruHfDefinition final : public NumericContestDefinition {
  public:
   std::string_view id() const override { return "IARU-HF"; }
   std::string_view name() const override { return "IARU HF"; }
   std::string_view exchangeLabel() const override { return "59 ITU Zone"; }
-  bool isNumeric() const override { return true; }
   MyExchangePlan myExchangePlan(const dxcc::DxccManager&, const std::string&) const override {
     return MyExchangePlan{.exchangeFields = {ituZoneField()}};
   }
@@ -85,12 +84,11 @@ class IaruHfDefinition final : public ContestDefinition {
   ExchangeGenerator exchangeGenerator() const override { return receivedItuZone; }
 };
 
-class JidxSsbDefinition final : public ContestDefinition {
+class JidxSsbDefinition final : public NumericContestDefinition {
  public:
   std::string_view id() const override { return "JIDX-SSB"; }
   std::string_view name() const override { return "JIDX"; }
   std::string_view exchangeLabel() const override { return "59 Prefecture / CQ Zone"; }
-  bool isNumeric() const override { return true; }
   MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxcc, const std::string& station) const override {
     if (isJapanDxcc(dxcc.findCallsignDxccId(station))) {
       return MyExchangePlan{.exchangeFields = {prefectureField(station)}};
@@ -105,23 +103,36 @@ class JidxSsbDefinition final : public ContestDefinition {
 
 }  // namespace
 
+std::unique_ptr<ContestType> NumericContestDefinition::buildContestType(const dxcc::DxccManager& dxccManager,
+                                                                        const std::string& stationCallsign,
+                                                                        const StationExchangeConfig& config) const {
+  NumericContestType::Parameters parameters{
+      .allowPattern = std::string(exchangeInputPattern()),
+      .audioPadWidth = audioPadWidth(),
+      .plan = myExchangePlan(dxccManager, stationCallsign),
+      .points = [this](const db::QsoTableData& qso, const dxcc::DxccManager& dxcc,
+                       const std::string& station) { return pointsFor(qso, dxcc, station); },
+      .generator = exchangeGenerator()};
+  return std::make_unique<NumericContestType>(std::move(parameters), dxccManager, stationCallsign, config);
+}
+
 const ContestDefinition& cqWpxDefinition() {
   static const CqWpxDefinition definition;
   return definition;
 }
-const ContestDefinition& cqWwSsbDefinition() {
+const NumericContestDefinition& cqWwSsbDefinition() {
   static const CqWwSsbDefinition definition;
   return definition;
 }
-const ContestDefinition& arrlDxDefinition() {
+const NumericContestDefinition& arrlDxDefinition() {
   static const ArrlDxDefinition definition;
   return definition;
 }
-const ContestDefinition& iaruHfDefinition() {
+const NumericContestDefinition& iaruHfDefinition() {
   static const IaruHfDefinition definition;
   return definition;
 }
-const ContestDefinition& jidxSsbDefinition() {
+const NumericContestDefinition& jidxSsbDefinition() {
   static const JidxSsbDefinition definition;
   return definition;
 }

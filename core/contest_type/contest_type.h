@@ -56,10 +56,4 @@ class NumericContestType final : public ContestType {
   StationExchangeBuilder _builder;
 };
 
-// The running contest for a definition, a station callsign and that contest's exchange configuration.
-[[nodiscard]] std::unique_ptr<ContestType> buildContestType(const ContestDefinition& definition,
-                                                            const dxcc::DxccManager& dxccManager,
-                                                            const std::string& stationCallsign,
-                                                            const StationExchangeConfig& config);
-
 }  // namespace voxtrel::contest_type

@@ -36,7 +36,7 @@ class ContestManagerTest : public voxtrel::testing::VirtualLoopTest {
   }
 
   std::vector<db::EventLogTableData> eventRows(const std::string& runId) {
-    return voxtrel::testing::runTask(loop, robot.database->eventsOfRun(runId));
+    return voxtrel::testing::runTask(loop, robot.database.eventsOfRun(runId));
   }
 
   voxtrel::testing::ScopedLogger logged;
@@ -165,9 +165,9 @@ TEST_F(ContestManagerTest, SeedsComeFromPendingThenLockedThenTheClock) {
 }
 
 TEST_F(ContestManagerTest, APendingReplayIsConsumedEvenWhenItsLogCannotBeRead) {
-  voxtrel::testing::runTask(loop,
-                            robot.database->insertEvents(
-                                {{.runId = "broken", .elapsedMs = 0, .eventType = "answer", .payload = "not json"}}));
+  voxtrel::testing::runTask(
+      loop,
+      robot.database.insertEvents({{.runId = "broken", .elapsedMs = 0, .eventType = "answer", .payload = "not json"}}));
   settings.setPendingReplayRunId("broken");
   robot.startContest();
   EXPECT_FALSE(settings.pendingReplayRunId());
@@ -191,7 +191,7 @@ TEST_F(ContestManagerTest, AnEmptyCallsignPoolRefusesTheStartButConsumesThePendi
   noCallers.add(callsign::CallsignLoader::kAssetPath, "  \n\n");
   callsign::CallsignLoader emptyPool(noCallers);
   voxtrel::testing::runTask(loop, emptyPool.loadCallsigns());
-  ContestDataManager data{robot.audioLoader, robot.player, settings,   *robot.database,
+  ContestDataManager data{robot.audioLoader, robot.player, settings,   robot.database,
                           emptyPool,         robot.dxcc,   robot.input};
   ContestManager refusing(data, robot.keyboard);
   async::Subscription starts = refusing.isContestRunningStream().listen([&](bool) { ADD_FAILURE() << "published"; });
@@ -298,7 +298,7 @@ TEST_F(ContestManagerTest, AQsoEndedInTheTurnOfTheStopCountsInTheReviewTheHistor
     robot.settle();
     loop.runUntilIdle();
 
-    ASSERT_EQ(voxtrel::testing::runTask(loop, robot.database->qsosOfRun(run)).size(), 1U);
+    ASSERT_EQ(voxtrel::testing::runTask(loop, robot.database.qsosOfRun(run)).size(), 1U);
     ASSERT_FALSE(published.empty());
     EXPECT_EQ(published.back().metadata.runId, run);
     EXPECT_EQ(published.back().qsoCount, 1);
@@ -340,7 +340,7 @@ TEST_F(ContestManagerTest, EachRunsScoresRowsAndStateComeThroughTheManager) {
 }
 
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
-  robot.store->set("setting_contest_duration", std::int64_t{200});
+  robot.engine.preferences().set("setting_contest_duration", std::int64_t{200});
   robot.startContest();
   const auto started = loop.monotonicNow();
   ASSERT_TRUE(robot.waitUntil([&] { return !manager.isContestRunning(); }, 3h));
@@ -357,7 +357,7 @@ TEST_F(ContestManagerTest, RecentQsoTimesCountADuplicateOnceAtItsFirstTime) {
                                                                {40, "JA1AA"}, {50, "VK2BB"},  {60, "G4CC"},
                                                                {70, "F5DD"},  {80, "K1ABC "}, {90, "OH1EE"}};
   for (const auto& [time, call] : qsos) {
-    voxtrel::testing::runTask(loop, robot.database->insertQso({.utcInSeconds = time, .runId = run, .callsign = call}));
+    voxtrel::testing::runTask(loop, robot.database.insertQso({.utcInSeconds = time, .runId = run, .callsign = call}));
   }
   EXPECT_EQ(voxtrel::testing::runTask(loop, manager.recentCurrentRunQsoTimes()),
             (std::vector<std::int64_t>{20, 40, 50, 60, 70, 90}));

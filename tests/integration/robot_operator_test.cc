@@ -27,7 +27,7 @@ class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
 
   voxtrel::testing::ScopedLogger logged;
   voxtrel::testing::RobotOperator robot{loop};
-  voxtrel::testing::FakeAudioEngine& engine = robot.engine;
+  voxtrel::testing::FakeAudioEngine& engine = robot.audioEngine;
   platform::ScriptedKeyboardHook& keyboard = robot.keyboard;
   ContestInputHandler& input = robot.input;
   audio::AudioPlayer& player = robot.player;

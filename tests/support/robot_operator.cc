@@ -19,20 +19,18 @@ void require(bool holds, const std::string& what) {
 
 RobotOperator::RobotOperator(async::VirtualEventLoop& virtualLoop)
     : loop(virtualLoop),
-      store(platform::JsonFilePreferencesStore::load(folder.path()).store),
-      settings(*store),
-      database(db::AppDatabase::atPath(folder / "voxtrel_database.sqlite")),
-      dxcc(*database),
-      assets(VOXTREL_ASSETS_DIR),
-      callsigns(assets),
-      audioLoader(assets),
-      player(engine),
-      data(audioLoader, player, settings, *database, callsigns, dxcc, input),
-      timer([] {}) {
-  engine.playsInRealLength = true;
+      settings((engine.openPreferences(), engine.settings())),
+      database(engine.database()),
+      dxcc(engine.dxcc()),
+      audioLoader(engine.audioLoader()),
+      player(engine.player()),
+      input(engine.inputHandler()),
+      data(engine.dataManager()),
+      manager(engine.contestManager()) {
+  audioEngine.playsInRealLength = true;
   settings.setStationCallsign(kStation);
   runTask(loop, dxcc.loadDxcc());
-  runTask(loop, callsigns.loadCallsigns());
+  runTask(loop, engine.callsigns().loadCallsigns());
   _rstFills = input.inputControlStream().listen([this](int code) {
     if (code == contest_run::ContestInputHandler::kRstFilled) ++rstFillCount;
   });
@@ -56,7 +54,7 @@ void RobotOperator::startRun(Run run) {
   runId = "run-" + std::to_string(++_runCount);
   answers.clear();
   exhaustedReason.reset();
-  contestType = contest_type::buildContestType(run.contest, dxcc, kStation, {});
+  contestType = run.contest.buildContestType(dxcc, kStation, {});
   player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
       training::AudioTrainingProfile::fromDifficulty(run.seed, run.difficulty, 1.0)));
   runTask(loop, player.startPlay());
@@ -144,6 +142,6 @@ void RobotOperator::workCurrentCaller() {
   workRunQso(caller.call, caller.exchange);
 }
 
-std::vector<db::QsoTableData> RobotOperator::rows() { return runTask(loop, database->qsosOfRun(runId)); }
+std::vector<db::QsoTableData> RobotOperator::rows() { return runTask(loop, database.qsosOfRun(runId)); }
 
 }  // namespace voxtrel::testing

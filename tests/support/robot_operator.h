@@ -7,27 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_loader.h"
-#include "audio/audio_player.h"
-#include "callsign/callsign_loader.h"
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/contest_running_manager.h"
-#include "db/app_database.h"
-#include "dxcc/dxcc_manager.h"
-#include "platform/file_asset_bundle.h"
-#include "platform/json_file_preferences_store.h"
-#include "platform/scripted_keyboard_hook.h"
+#include "app/engine.h"
 #include "async/virtual_event_loop.h"
-#include "settings/app_settings.h"
+#include "contest_run/session/contest_running_manager.h"
+#include "platform/file_asset_bundle.h"
+#include "platform/scripted_keyboard_hook.h"
 #include "support/fake_audio_engine.h"
+#include "support/fake_directories.h"
 #include "support/temp_dir.h"
 
 namespace voxtrel::testing {
 
-// A station worked by a robot: the real session engine over the shipped voice clips through the real
-// asset bundle, a real SQLite file in a temporary folder, the player over an engine that plays each segment
-// for its true length in virtual time, and keys pressed through the window-wide hook. The robot writes the
-// fields as the input row would and learns each caller from the answers the run serves. Failures throw.
+// A station worked by a robot: the engine as the program builds it, over the shipped voice clips through
+// the real asset bundle, a real SQLite file and settings file in a temporary folder, an audio engine that
+// plays each segment for its true length in virtual time, and keys pressed through the window-wide hook. The robot
+// writes the fields as the input row would and learns each caller from the answers the run serves. Failures throw.
 class RobotOperator {
  public:
   static constexpr const char* kStation = "DL1ABC";
@@ -75,20 +69,22 @@ class RobotOperator {
 
   async::VirtualEventLoop& loop;
   TempDir folder;
-  std::unique_ptr<platform::JsonFilePreferencesStore> store;
-  settings::AppSettings settings;
-  std::unique_ptr<db::AppDatabase> database;
-  dxcc::DxccManager dxcc;
-  platform::FileAssetBundle assets;
-  callsign::CallsignLoader callsigns;
-  audio::AudioLoader audioLoader;
-  FakeAudioEngine engine;
-  audio::AudioPlayer player;
-  contest_run::ContestInputHandler input;
-  contest_run::ContestDataManager data;
-  contest_run::ContestTimer timer;
+  FakeDirectories directories{folder.path()};
+  platform::FileAssetBundle assets{VOXTREL_ASSETS_DIR};
+  FakeAudioEngine audioEngine;
   platform::ScriptedKeyboardHook keyboard;
-  contest_run::ContestManager manager{data, keyboard};
+  Engine engine{{.directories = directories, .assets = assets, .audioEngine = audioEngine, .keyboard = keyboard}};
+  // The engine's services the tests reach for, by their short names.
+  settings::AppSettings& settings;
+  db::AppDatabase& database;
+  dxcc::DxccManager& dxcc;
+  audio::AudioLoader& audioLoader;
+  audio::AudioPlayer& player;
+  contest_run::ContestInputHandler& input;
+  contest_run::ContestDataManager& data;
+  contest_run::ContestManager& manager;
+  // The clock of a session set up directly; a run of the manager has the manager's.
+  contest_run::ContestTimer timer{[] {}};
   std::shared_ptr<const contest_type::ContestType> contestType;
   std::unique_ptr<contest_run::ContestRunningManager> session;
   std::string runId;

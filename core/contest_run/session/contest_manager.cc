@@ -82,8 +82,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   const auto [questionSeed, audioSeed] = takeRunSeeds(settings, async::mainLoop().wallNow());
 
   const std::string station = settings.stationCallsign();
-  std::shared_ptr<const contest_type::ContestType> contestType = contest_type::buildContestType(
-      definition, _data.dxccManager, station, settings.stationExchangeConfig(std::string(definition.id())));
+  std::shared_ptr<const contest_type::ContestType> contestType = definition.buildContestType(
+      _data.dxccManager, station, settings.stationExchangeConfig(std::string(definition.id())));
   training::TrainingRunMetadata metadata{.runId = runId,
                                          .contestId = std::string(definition.id()),
                                          .contestName = std::string(definition.name()),

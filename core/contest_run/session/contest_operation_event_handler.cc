@@ -4,13 +4,11 @@
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_event.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "contest_run/session/station_speech.h"
 #include "logging/log.h"
 #include "crash/stack_trace.h"
 
 namespace voxtrel::contest_run {
-namespace {
-constexpr const char* kOperatorVoice = "Global";
-}
 
 ContestOperationEventHandler::ContestOperationEventHandler(ContestDataManager& data, std::string runId,
                                                            std::shared_ptr<const contest_type::ContestType> contestType,

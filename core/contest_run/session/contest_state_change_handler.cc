@@ -7,6 +7,7 @@
 #include "contest_run/qso_machines/callsign_similarity.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "contest_run/session/station_speech.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
 #include "crash/stack_trace.h"
@@ -14,7 +15,6 @@
 namespace voxtrel::contest_run {
 namespace {
 
-constexpr const char* kOperatorVoice = "Global";
 constexpr const char* kStateCategory = "contest.state";
 
 std::string describe(const SingleCallRunState* state) { return state ? shortTypeName(typeid(*state)) : "null"; }
@@ -216,127 +216,36 @@ void ContestStateChangeHandler::_add(audio::PcmBuffer pcm, bool isMyAudio, bool 
 async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
                                                                      SingleCallRunEventPtr event) {
   const async::LifeToken::Watch life = _life.watch();
-  const std::string accent = _accentOf(callOf(*state));
-  switch (state->kind()) {
-    case QsoStateKind::waitingSubmitCall:
-      co_await _playAudioByPlayType(kindAs<WaitingSubmitCall>(*state)->playType, accent, false);
-      break;
-    case QsoStateKind::heRepeatCorrectCallAnswer: {
-      auto pcm = co_await _spelled(accent, kindAs<HeRepeatCorrectCallAnswer>(*state)->call);
-      if (!life.ended()) _add(std::move(pcm), false, false);
-      break;
-    }
-    case QsoStateKind::heAskForExchange: {
-      std::vector<audio::PcmBuffer> parts;
-      if (kindAs<HeAskForExchange>(*state)->repeatMyCall)
-        parts.push_back(co_await _spelled(accent, _stationCallsign()));
-      if (life.ended()) co_return;
-      parts.push_back(co_await _common(accent, "NR.wav"));
-      if (!life.ended()) _add(concatUint8ListSync(parts), false, false);
-      break;
-    }
-    case QsoStateKind::reportMyExchange:
-      co_await _playAudioByPlayType(kindAs<ReportMyExchange>(*state)->playType, accent, true);
-      break;
-    case QsoStateKind::waitingSubmitMyExchange:
-      co_await _playAudioByPlayType(kindAs<WaitingSubmitMyExchange>(*state)->playType, accent, false);
-      break;
-    case QsoStateKind::qsoEnd: {
-      const auto& corrected = kindAs<QsoEnd>(*state)->correctedCall;
-      std::vector<audio::PcmBuffer> parts;
-      if (corrected) parts.push_back(co_await _spelled(kOperatorVoice, *corrected));
-      if (life.ended()) co_return;
-      parts.push_back(co_await _common(kOperatorVoice, "TU_QRZ.wav"));
-      if (!life.ended()) _add(concatUint8ListSync(parts), true, true);
-      break;
-    }
-    case QsoStateKind::spListeningCq: {
-      const bool isRetry = event && event->kind() == QsoEventKind::retry;
-      AudioPlayTypePtr cq = std::make_shared<PlaySearchAndPounce>(callOf(*state));
-      co_await _playAudioByPlayType(std::move(cq), accent, !isRetry);
-      break;
-    }
-    case QsoStateKind::spWaitingHisExchange: {
-      const auto* waiting = kindAs<SpWaitingHisExchange>(*state);
-      if (event && event->kind() == QsoEventKind::spPounce) {
-        auto myCall = co_await _spelled(kOperatorVoice, _stationCallsign());
-        if (life.ended()) co_return;
-        _add(std::move(myCall), true, true);
+  const SpeechContext context{.callerVoice = _accentOf(callOf(*state)),
+                              .stationCallsign = _stationCallsign(),
+                              .spokenExchange = [contest = _contestType](const std::string& exchange) {
+                                return contest->formatExchangeForAudio(exchange);
+                              }};
+  for (const Transmission& transmission : stationSpeech(*state, event.get(), context)) {
+    // One after another, so that the letter styles drawn from the run's random source come in the same
+    // order at every replay of the seed.
+    std::vector<audio::PcmBuffer> parts;
+    for (const SpokenPart& part : transmission.parts) {
+      // Not a conditional expression: g++ 12 miscompiles a co_await in either arm of one.
+      if (part.kind == SpokenPart::Kind::spelled) {
+        parts.push_back(co_await _spelled(part.voiceSet, part.text));
+      } else {
+        parts.push_back(co_await _common(part.voiceSet, part.text));
       }
-      AudioPlayTypePtr answer = std::make_shared<PlayCallExchange>(_stationCallsign(), waiting->exchange, false);
-      co_await _playAudioByPlayType(std::move(answer), accent, false);
-      break;
-    }
-    case QsoStateKind::spQsoEnd: {
-      const auto* end = kindAs<SpQsoEnd>(*state);
-      AudioPlayTypePtr report = std::make_shared<PlayExchange>(end->myExchange, true);
-      co_await _playAudioByPlayType(std::move(report), accent, true);
       if (life.ended()) co_return;
-      auto thanks = co_await _common(kOperatorVoice, "TU_QRZ.wav");
-      if (!life.ended()) _add(std::move(thanks), false, false);
-      break;
     }
+    if (parts.empty()) continue;
+    _add(transmission.isPileup ? _pileup(std::move(parts)) : concatUint8ListSync(parts), transmission.isMyAudio,
+         transmission.resetsStream);
   }
 }
 
-async::Task<void> ContestStateChangeHandler::_playAudioByPlayType(AudioPlayTypePtr playType, std::string voiceSet,
-                                                                  bool isResetAudioStream) {
-  const async::LifeToken::Watch life = _life.watch();
-  switch (playType->kind()) {
-    case AudioPlayKind::noPlay:
-      co_return;
-    case AudioPlayKind::playCall: {
-      auto pcm = co_await _spelled(voiceSet, kindAs<PlayCall>(*playType)->call);
-      if (!life.ended()) _add(std::move(pcm), false, isResetAudioStream);
-      co_return;
-    }
-    case AudioPlayKind::playPileup: {
-      // One after another, so that the letter styles drawn from the run's random source come in the same
-      // order at every replay of the seed.
-      std::vector<audio::PcmBuffer> voices;
-      for (const auto& callsign : kindAs<PlayPileup>(*playType)->pileupCallsigns) {
-        voices.push_back(co_await _spelled(voiceSet, callsign));
-        if (life.ended()) co_return;
-      }
-      if (voices.empty()) co_return;
-      audio::PcmBuffer mixed = std::move(voices.front());
-      if (voices.size() >= 2) {
-        const std::vector<audio::PcmBuffer> others(std::make_move_iterator(voices.begin() + 1),
-                                                   std::make_move_iterator(voices.end()));
-        const auto stagger = static_cast<std::size_t>(training::parameters(_difficulty).pileupStaggerSamples);
-        mixed = audio::mixPileup(mixed, others, stagger);
-      }
-      _add(std::move(mixed), false, isResetAudioStream);
-      co_return;
-    }
-    case AudioPlayKind::playExchange: {
-      const auto* play = kindAs<PlayExchange>(*playType);
-      const std::string set = play->isMyAudio ? std::string(kOperatorVoice) : voiceSet;
-      auto lead = co_await _common(set, play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav");
-      if (life.ended()) co_return;
-      auto exchange = co_await _spelled(set, _contestType->formatExchangeForAudio(play->exchange));
-      if (!life.ended()) _add(concatUint8ListSync({lead, exchange}), play->isMyAudio, isResetAudioStream);
-      co_return;
-    }
-    case AudioPlayKind::playCallExchange: {
-      const auto* play = kindAs<PlayCallExchange>(*playType);
-      const std::string set = play->isMyAudio ? std::string(kOperatorVoice) : voiceSet;
-      auto call = co_await _spelled(set, play->call);
-      if (life.ended()) co_return;
-      auto middle = co_await _common(set, play->isMyAudio ? "EXCH.wav" : "5_9.wav");
-      if (life.ended()) co_return;
-      auto exchange = co_await _spelled(set, _contestType->formatExchangeForAudio(play->exchange));
-      if (!life.ended()) _add(concatUint8ListSync({call, middle, exchange}), play->isMyAudio, isResetAudioStream);
-      co_return;
-    }
-    case AudioPlayKind::playSearchAndPounce: {
-      auto cq = co_await _common(kOperatorVoice, "CQ.wav");
-      if (life.ended()) co_return;
-      auto call = co_await _spelled(voiceSet, kindAs<PlaySearchAndPounce>(*playType)->call);
-      if (!life.ended()) _add(concatUint8ListSync({cq, call}), false, isResetAudioStream);
-      co_return;
-    }
-  }
+audio::PcmBuffer ContestStateChangeHandler::_pileup(std::vector<audio::PcmBuffer> voices) const {
+  if (voices.size() == 1) return std::move(voices.front());
+  const std::vector<audio::PcmBuffer> others(std::make_move_iterator(voices.begin() + 1),
+                                             std::make_move_iterator(voices.end()));
+  const auto stagger = static_cast<std::size_t>(training::parameters(_difficulty).pileupStaggerSamples);
+  return audio::mixPileup(voices.front(), others, stagger);
 }
 
 async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallRunStatePtr report) {

@@ -20,8 +20,8 @@
 namespace voxtrel::contest_run {
 
 // The simulated world's side of a run. For every state the QSO machine enters it arms the retry timer,
-// plays what the station says, decides on the operator's report, logs a finished QSO, keeps the score and
-// brings on the next caller, or ends the run when no caller is left.
+// plays what the station says (`stationSpeech`), decides on the operator's report, logs a finished QSO, keeps the score
+// and brings on the next caller, or ends the run when no caller is left.
 class ContestStateChangeHandler {
  public:
   using ExhaustedCallback = std::function<void(const std::string& reason)>;
@@ -60,8 +60,8 @@ class ContestStateChangeHandler {
                                                  std::optional<FinishedQso> finished);
   void _setupRetryTimer(const SingleCallRunState& state);
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
-  [[nodiscard]] async::Task<void> _playAudioByPlayType(AudioPlayTypePtr playType, std::string voiceSet,
-                                                       bool isResetAudioStream);
+  // Several callers' calls heard at once, each a little after the one before.
+  [[nodiscard]] audio::PcmBuffer _pileup(std::vector<audio::PcmBuffer> voices) const;
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
   [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string voiceSet, std::string text);

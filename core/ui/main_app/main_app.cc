@@ -18,7 +18,6 @@
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
 #include "platform/package_info.h"
-#include "platform/xdg_directories.h"
 #include "crash/stack_trace.h"
 
 namespace voxtrel::ui {
@@ -87,10 +86,9 @@ class MainApp::CrashPages final : public CrashPresenter {
 };
 
 MainApp::MainApp(std::filesystem::path bundleFolder)
-    : _services(
-          std::make_unique<AppServices>(std::make_unique<platform::XdgDirectories>(), bundleFolder / "assets", _loop)),
+    : _assets(bundleFolder / "assets"),
       _dialogPort(std::make_unique<DialogPort>(*this)),
-      _diagnostics(std::make_unique<logging::Diagnostics>(_services->directories(), _clipboard, *_dialogPort)) {
+      _diagnostics(std::make_unique<logging::Diagnostics>(_directories, _clipboard, *_dialogPort)) {
   _loading.set_size_request(48, 48);
   _loading.set_halign(Gtk::ALIGN_CENTER);
   _loading.set_valign(Gtk::ALIGN_CENTER);
@@ -131,7 +129,7 @@ void MainApp::_answerExitSignals() {
 }
 
 async::Task<void> MainApp::_run() {
-  co_await logging::bootstrapLogging(_services->directories(), _loop, _trace);
+  co_await logging::bootstrapLogging(_directories, _loop, _trace);
   _console = std::make_unique<logging::ConsoleCapture>();
   _installCrashCapture();
   try {
@@ -151,7 +149,8 @@ async::Task<void> MainApp::_run() {
   _notifications.queue_draw();
   _scheduleTestWindowClose();
 
-  _model = std::make_unique<MainAppModel>(*_services, _trace, [this](const StartupState& state) { _show(state); });
+  _model = std::make_unique<MainAppModel>(_engine, _audioEngine, _trace,
+                                          [this](const StartupState& state) { _show(state); });
   co_await _model->load();
 }
 
@@ -161,7 +160,7 @@ void MainApp::_show(const StartupState& state) {
     _pages.add(*_failure, "failed");
     _pages.set_visible_child("failed");
   } else if (state.kind == StartupState::Kind::ready) {
-    _home = std::make_unique<HomePage>(*_services, _keyboard, _notifications, *_diagnostics, _clipboard);
+    _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
     // The operator starts typing calls at once.
@@ -184,9 +183,9 @@ void MainApp::_show(const StartupState& state) {
 
 void MainApp::_installCrashCapture() {
   auto context = [this] { return _crashContext(); };
-  _crashes = std::make_unique<CrashCapture>(logging::deviceParameters(), logging::applicationParameters(kEnvironment),
-                                            logging::loadCrashReporterSettings(_services->directories()), _http,
-                                            std::move(context));
+  _crashes =
+      std::make_unique<CrashCapture>(logging::deviceParameters(), logging::applicationParameters(kEnvironment),
+                                     logging::loadCrashReporterSettings(_directories), _http, std::move(context));
   _crashes->installUncaughtHandler();
   _crashPages = std::make_unique<CrashPages>(*this);
   _crashes->setPresenter(_crashPages.get());
@@ -262,22 +261,21 @@ void MainApp::requestExit() {
 }
 
 async::Task<void> MainApp::_exit() {
-  auto& services = *_services;
-  contest_run::ContestManager* contest = _home ? &_home->contestManager() : nullptr;
+  Engine& engine = _engine;
   std::vector<ExitCleanupStep> steps{
-      // A run going on is stopped as STOP would, so its review and replay log are kept.
+      // A run going on is stopped as STOP would, so its review and replay log are kept. The run services
+      // come with the preferences, once start-up got that far.
       {"training stop",
-       [contest]() -> async::Task<void> {
-         if (contest == nullptr) co_return;
-         contest->stopContest();
-         co_await contest->whenSaved();
+       [&engine]() -> async::Task<void> {
+         if (!engine.hasPreferences()) co_return;
+         engine.contestManager().stopContest();
+         co_await engine.contestManager().whenSaved();
        },
        750ms},
-      {"audio deinit", [&services] { return audio::deinitAudio(services.audioEngine()); }, 2s},
+      {"audio deinit", [this] { return audio::deinitAudio(_audioEngine); }, 2s},
       {"settings flush",
-       [&services]() -> async::Task<void> {
-         // Preferences are only open once start-up got that far.
-         if (services.hasPreferences()) co_await services.preferences().whenPersisted();
+       [&engine]() -> async::Task<void> {
+         if (engine.hasPreferences()) co_await engine.preferences().whenPersisted();
        },
        500ms},
       {"log flush", [] { return logging::flushLogs(); }, 1500ms},

@@ -7,16 +7,19 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_services.h"
+#include "app/engine.h"
+#include "audio/sdl_audio_engine.h"
 #include "crash/crash_capture.h"
 #include "logging/boot_trace.h"
 #include "logging/console_capture.h"
 #include "logging/diagnostics.h"
 #include "app/main_app_model.h"
 #include "platform/curl_http_client.h"
+#include "platform/file_asset_bundle.h"
 #include "async/glib_event_loop.h"
 #include "platform/save_file_dialog.h"
 #include "platform/window_control.h"
+#include "platform/xdg_directories.h"
 #include "ui/adapters/gtk_clipboard.h"
 #include "ui/adapters/gtk_keyboard_hook.h"
 #include "ui/pages/home_page.h"
@@ -67,7 +70,10 @@ class MainApp {
   async::GlibEventLoop _loop;
   async::ScopedMainLoop _installedLoop{_loop};
   logging::BootTrace _trace;
-  std::unique_ptr<AppServices> _services;
+  // The engine's ports on this machine: XDG folders, the assets beside the executable, the sound card.
+  platform::XdgDirectories _directories;
+  platform::FileAssetBundle _assets;
+  audio::SdlAudioEngine _audioEngine{_loop};
   std::unique_ptr<logging::ConsoleCapture> _console;
   std::unique_ptr<platform::SaveFileDialog> _saveDialog;
   std::unique_ptr<platform::WindowControl> _window;
@@ -84,6 +90,7 @@ class MainApp {
   Gtk::Stack _pages;
   Gtk::Spinner _loading;
   GtkKeyboardHook _keyboard{_notifications};
+  Engine _engine{{.directories = _directories, .assets = _assets, .audioEngine = _audioEngine, .keyboard = _keyboard}};
   std::unique_ptr<HomePage> _home;
   std::unique_ptr<StartupFailureView> _failure;
   sigc::connection _firstFrame;

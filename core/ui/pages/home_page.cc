@@ -13,20 +13,18 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 
 }  // namespace
 
-HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
-                   logging::Diagnostics& diagnostics, platform::Clipboard& clipboard)
-    : _dataManager{services.audioLoader(), services.player(), services.settings(), services.database(),
-                   services.callsigns(),   services.dxcc(),   _inputHandler},
-      _contestManager(_dataManager, keyboard),
+HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
+                   platform::Clipboard& clipboard)
+    : _contestManager(engine.contestManager()),
       _qsoTable(_contestManager),
-      _settingsColumn(services.settings(), services.dxcc(), diagnostics, clipboard, notifications, _contestManager,
+      _settingsColumn(engine.settings(), engine.dxcc(), diagnostics, clipboard, notifications, _contestManager,
                       [this] { focusCall(); }),
-      _operationArea(_inputHandler, _contestManager, services.settings(), [this] { showKeyTips(); }),
+      _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
-      _runButton(_contestManager, services.settings(), services.dxcc(), notifications),
+      _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications),
       _scoreColumn(_contestManager),
-      _review(_contestManager, services.settings(), notifications, keyboard, _page, [this] { focusCall(); }),
-      _settings(services.settings()) {
+      _review(_contestManager, engine.settings(), notifications, engine.keyboard(), _page, [this] { focusCall(); }),
+      _settings(engine.settings()) {
   _page.set_margin_start(16);
   _page.set_margin_top(16);
   _page.set_margin_end(16);
@@ -71,7 +69,7 @@ HomePage::HomePage(AppServices& services, platform::KeyboardHook& keyboard, Noti
 
   // Escape closes the keyboard reference, unless a layer above it (the review, the crash page) has the
   // keyboard: that layer answers Escape itself. Listening from the start puts this before the review's.
-  _escape = keyboard.listen([this](const platform::KeyEvent& key) {
+  _escape = engine.keyboard().listen([this](const platform::KeyEvent& key) {
     if (key.key != platform::LogicalKey::escape || key.action != platform::KeyAction::down) return;
     if (_keyTips && !_review.isShown() && is_sensitive()) hideKeyTips();
   });

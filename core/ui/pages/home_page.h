@@ -2,13 +2,9 @@
 
 #include <gtkmm.h>
 
-#include "app/app_services.h"
-#include "contest_run/session/contest_data_manager.h"
-#include "contest_run/session/contest_input_handler.h"
-#include "contest_run/session/contest_manager.h"
+#include "app/engine.h"
 #include "logging/diagnostics.h"
 #include "platform/clipboard.h"
-#include "platform/keyboard_hook.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/operation/key_tips.h"
 #include "ui/operation/qso_operation_area.h"
@@ -23,16 +19,12 @@ namespace voxtrel::ui {
 
 // The training console: the log of the run and the settings column in the upper band; the operation
 // area, the rate box above RUN/STOP, and the time strip with the score in the lower band; the review of
-// a finished run above them all. It creates the
-// services every panel inside it shares, once.
+// a finished run above them all. Every panel reaches the engine's services through it.
 class HomePage : public Gtk::Overlay {
  public:
-  HomePage(AppServices& services, platform::KeyboardHook& keyboard, NotificationHost& notifications,
-           logging::Diagnostics& diagnostics, platform::Clipboard& clipboard);
-
-  [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
-  [[nodiscard]] contest_run::ContestDataManager& dataManager() { return _dataManager; }
-  [[nodiscard]] contest_run::ContestManager& contestManager() { return _contestManager; }
+  // The engine's preferences are open.
+  HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
+           platform::Clipboard& clipboard);
 
   void showKeyTips();
   void hideKeyTips();
@@ -42,9 +34,7 @@ class HomePage : public Gtk::Overlay {
  private:
   void _followRun(bool running);
 
-  contest_run::ContestInputHandler _inputHandler;
-  contest_run::ContestDataManager _dataManager;
-  contest_run::ContestManager _contestManager;
+  contest_run::ContestManager& _contestManager;
 
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};

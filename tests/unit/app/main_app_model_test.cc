@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_asset_bundle.h"
+#include "platform/scripted_keyboard_hook.h"
 #include "support/fake_directories.h"
 #include "support/scoped_env.h"
 #include "support/scoped_logger.h"
@@ -17,10 +19,14 @@ namespace fs = std::filesystem;
 class MainAppModelTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   StartupState boot(const fs::path& assets) {
-    AppServices services(std::make_unique<voxtrel::testing::FakeDirectories>(folder.path()), assets, loop);
+    voxtrel::testing::FakeDirectories directories(folder.path());
+    platform::FileAssetBundle bundle(assets);
+    audio::SdlAudioEngine soundCard(loop);
+    platform::ScriptedKeyboardHook keyboard;
+    Engine engine({.directories = directories, .assets = bundle, .audioEngine = soundCard, .keyboard = keyboard});
     logging::BootTrace trace;
     std::vector<StartupState::Kind> seen;
-    MainAppModel model(services, trace, [&](const StartupState& state) { seen.push_back(state.kind); });
+    MainAppModel model(engine, soundCard, trace, [&](const StartupState& state) { seen.push_back(state.kind); });
     EXPECT_EQ(model.state().kind, StartupState::Kind::loading);
     voxtrel::testing::runTask(loop, model.load());
     EXPECT_EQ(seen.size(), 1U);

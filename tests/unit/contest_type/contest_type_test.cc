@@ -77,37 +77,37 @@ TEST(StationExchangeTest, ValidationMessages) {
 
 TEST(ContestTypeTest, OwnExchangeAndSpokenForms) {
   const auto& dxcc = loadedDxcc();
-  auto wpx = buildContestType(cqWpxDefinition(), dxcc, "DL1ABC", {});
+  auto wpx = cqWpxDefinition().buildContestType(dxcc, "DL1ABC", {});
   EXPECT_EQ(wpx->buildMyExchange(1), "001");
   EXPECT_EQ(wpx->buildMyExchange(1234), "1234");
   EXPECT_EQ(wpx->formatExchangeForAudio("7"), "007");
   EXPECT_EQ(wpx->allowExchangeRegex(), "[0-9]");
 
-  auto cqww = buildContestType(cqWwSsbDefinition(), dxcc, "K1ABC", {});
+  auto cqww = cqWwSsbDefinition().buildContestType(dxcc, "K1ABC", {});
   EXPECT_EQ(cqww->buildMyExchange(9), "05");
   EXPECT_EQ(cqww->formatExchangeForAudio(" 5 "), "05");
   EXPECT_EQ(cqww->formatExchangeForAudio("5A"), "5A");
 
-  auto arrl = buildContestType(arrlDxDefinition(), dxcc, "K1ABC", configWith("stateProvince", "ca"));
+  auto arrl = arrlDxDefinition().buildContestType(dxcc, "K1ABC", configWith("stateProvince", "ca"));
   EXPECT_EQ(arrl->buildMyExchange(1), "ca");
   EXPECT_EQ(arrl->allowExchangeRegex(), "[0-9A-Za-z]");
   EXPECT_EQ(arrl->formatExchangeForAudio("1500"), "1500");
-  auto arrlDx = buildContestType(arrlDxDefinition(), dxcc, "DL1ABC", configWith("power", "100"));
+  auto arrlDx = arrlDxDefinition().buildContestType(dxcc, "DL1ABC", configWith("power", "100"));
   EXPECT_EQ(arrlDx->buildMyExchange(1), "100");
-  auto empty = buildContestType(iaruHfDefinition(), dxcc, "", {});
+  auto empty = iaruHfDefinition().buildContestType(dxcc, "", {});
   EXPECT_EQ(empty->buildMyExchange(1), "");
 }
 
 TEST(ContestTypeTest, ExchangeManagers) {
   const auto& dxcc = loadedDxcc();
-  auto wpx = buildContestType(cqWpxDefinition(), dxcc, "DL1ABC", {});
+  auto wpx = cqWpxDefinition().buildContestType(dxcc, "DL1ABC", {});
   training::SessionRandom random(3);
   for (int i = 0; i < 200; ++i) {
     const int serial = std::stoi(wpx->exchangeManager().generateExchange(random, "K1ABC"));
     EXPECT_GE(serial, 1);
     EXPECT_LE(serial, 3000);
   }
-  auto iaru = buildContestType(iaruHfDefinition(), dxcc, "DL1ABC", {});
+  auto iaru = iaruHfDefinition().buildContestType(dxcc, "DL1ABC", {});
   EXPECT_EQ(iaru->exchangeManager().generateExchange(random, "W6ABC"), "6");
   for (auto [raw, processed] :
        {std::pair{"007", "7"}, std::pair{"000", "0"}, std::pair{" 05", " 05"}, std::pair{"", ""}}) {

@@ -17,7 +17,7 @@ db::QsoTableData qso(std::int64_t id, std::string callsign, std::string exchange
                           .exchangeCorrect = exchange};
 }
 
-NumericScoreCalculator numeric(const ContestDefinition& definition, std::string station) {
+NumericScoreCalculator numeric(const NumericContestDefinition& definition, std::string station) {
   return NumericScoreCalculator(
       std::move(station), loadedDxcc(),
       [&definition](const auto& q, const auto& dxcc, const auto& s) { return definition.pointsFor(q, dxcc, s); });
@@ -58,7 +58,7 @@ TEST(ScoreCalculatorTest, NumericMultipliersAreEntitiesAndExchanges) {
 
 TEST(ScoreCalculatorTest, PointsPerContest) {
   struct Case {
-    const ContestDefinition& definition;
+    const NumericContestDefinition& definition;
     const char* station;
     const char* worked;
     int points;

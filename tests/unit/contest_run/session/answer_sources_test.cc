@@ -37,7 +37,7 @@ class AnswerSourcesTest : public voxtrel::testing::VirtualLoopTest {
   voxtrel::testing::MemoryAssets assets;
   callsign::CallsignLoader loader{assets};
   std::shared_ptr<const contest_type::ContestType> cqWw =
-      contest_type::buildContestType(contest_type::cqWwSsbDefinition(), voxtrel::testing::loadedDxcc(), "DL1ABC", {});
+      contest_type::cqWwSsbDefinition().buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
 };
 
 TEST_F(AnswerSourcesTest, TheSameSeedGivesTheSameCallersExchangesAndPileups) {

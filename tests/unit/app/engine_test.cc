@@ -1,7 +1,10 @@
-#include "app/app_services.h"
+#include "app/engine.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/file_asset_bundle.h"
+#include "platform/scripted_keyboard_hook.h"
+#include "support/fake_audio_engine.h"
 #include "support/fake_directories.h"
 #include "support/scoped_env.h"
 #include "support/scoped_logger.h"
@@ -13,18 +16,26 @@ namespace {
 namespace fs = std::filesystem;
 using voxtrel::testing::runTask;
 
-class AppServicesTest : public voxtrel::testing::VirtualLoopTest {
+class EngineTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   voxtrel::testing::ScopedLogger logged;
   voxtrel::testing::TempDir folder;
-  AppServices services{std::make_unique<voxtrel::testing::FakeDirectories>(folder.path()), VOXTREL_ASSETS_DIR, loop};
+  voxtrel::testing::FakeDirectories directories{folder.path()};
+  platform::FileAssetBundle assets{VOXTREL_ASSETS_DIR};
+  voxtrel::testing::FakeAudioEngine audioEngine;
+  platform::ScriptedKeyboardHook keyboard;
+  Engine services{{.directories = directories, .assets = assets, .audioEngine = audioEngine, .keyboard = keyboard}};
 };
 
 // The services meet as the boot steps use them: the preferences in the configuration folder, the
-// history in the located database, the prefix table cached there, the callsign pool from the assets.
-TEST_F(AppServicesTest, BootStepsFindEveryServiceWiredToTheOthers) {
+// history in the located database, the prefix table cached there, the callsign pool from the assets,
+// and the run services once the settings they read are open.
+TEST_F(EngineTest, BootStepsFindEveryServiceWiredToTheOthers) {
   EXPECT_THROW((void)services.settings(), std::logic_error);
+  EXPECT_THROW((void)services.contestManager(), std::logic_error);
   services.openPreferences();
+  EXPECT_FALSE(services.contestManager().isContestRunning());
+  EXPECT_EQ(&services.dataManager().appSettings, &services.settings());
   EXPECT_THROW(services.openPreferences(), std::logic_error);
   services.settings().setStationCallsign("DL1ABC");
   runTask(loop, services.preferences().whenPersisted());
@@ -32,6 +43,7 @@ TEST_F(AppServicesTest, BootStepsFindEveryServiceWiredToTheOthers) {
 
   runTask(loop, services.dxcc().loadDxcc());
   EXPECT_EQ(services.dxcc().findCallsignDxccId("DL1ABC"), 230);
+  EXPECT_TRUE(runTask(loop, services.openDatabase()).empty());
   db::QsoTableData qso{.runId = "run-1", .callsign = "DL1ABC"};
   ASSERT_TRUE(runTask(loop, services.database().insertQso(qso)).has_value());
   EXPECT_TRUE(fs::exists(folder / "support" / "db" / "voxtrel_database.sqlite"));
@@ -41,7 +53,7 @@ TEST_F(AppServicesTest, BootStepsFindEveryServiceWiredToTheOthers) {
   EXPECT_FALSE(services.callsigns().callsigns().empty());
 }
 
-TEST_F(AppServicesTest, VerboseLoggingFollowsTheStoredSetting) {
+TEST_F(EngineTest, VerboseLoggingFollowsTheStoredSetting) {
   fs::create_directories(folder / "config");
   voxtrel::testing::writeFile(folder / "config" / "settings.json", R"({"setting_verbose_logging": true})");
   services.openPreferences();

@@ -1,0 +1,61 @@
+#include "app/engine.h"
+
+#include <stdexcept>
+
+#include "logging/log.h"
+#include "settings/settings_store.h"
+
+namespace voxtrel {
+
+// They read the settings, so they come with them.
+struct Engine::RunServices {
+  RunServices(Engine& engine, platform::KeyboardHook& keyboard)
+      : data{engine._audioLoader, engine._player, *engine._settings,   engine._database,
+             engine._callsigns,   engine._dxcc,   engine._inputHandler},
+        manager(data, keyboard) {}
+
+  contest_run::ContestDataManager data;
+  contest_run::ContestManager manager;
+};
+
+Engine::Engine(EnginePorts ports) : _ports(ports) {}
+
+Engine::~Engine() = default;
+
+void Engine::openPreferences() {
+  if (_preferences) throw std::logic_error("The preferences are already open");
+  _preferences = settings::openSettingsStore(_ports.directories.applicationConfig());
+  _settings = std::make_unique<settings::AppSettings>(*_preferences);
+  logging::log().setVerbose(_settings->verboseLogging());
+  _run = std::make_unique<RunServices>(*this, _ports.keyboard);
+}
+
+async::Task<std::vector<std::string>> Engine::openDatabase() {
+  std::vector<std::string> warnings;
+  const db::DatabaseBootstrap located = co_await _databaseLocator.ensureDatabaseReady();
+  if (located.warning) warnings.push_back(*located.warning);
+  (void)co_await _database.schemaVersion();
+  if (const auto& fallback = _database.fallbackWarning()) warnings.push_back(*fallback);
+  co_return warnings;
+}
+
+platform::PreferencesStore& Engine::preferences() {
+  if (!_preferences) throw std::logic_error("The preferences are not open yet");
+  return *_preferences;
+}
+
+settings::AppSettings& Engine::settings() {
+  if (!_settings) throw std::logic_error("The preferences are not open yet");
+  return *_settings;
+}
+
+Engine::RunServices& Engine::_runServices() {
+  if (!_run) throw std::logic_error("The run services come with the preferences, which are not open yet");
+  return *_run;
+}
+
+contest_run::ContestDataManager& Engine::dataManager() { return _runServices().data; }
+
+contest_run::ContestManager& Engine::contestManager() { return _runServices().manager; }
+
+}  // namespace voxtrel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "async/task.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_loader.h"
+#include "audio/audio_player.h"
+#include "callsign/callsign_loader.h"
+#include "contest_run/session/contest_data_manager.h"
+#include "contest_run/session/contest_input_handler.h"
+#include "contest_run/session/contest_manager.h"
+#include "db/app_database.h"
+#include "db/database_location.h"
+#include "dxcc/dxcc_manager.h"
+#include "platform/asset_bundle.h"
+#include "platform/directories.h"
+#include "platform/json_file_preferences_store.h"
+#include "platform/keyboard_hook.h"
+#include "settings/app_settings.h"
+
+namespace voxtrel {
+
+// What the engine needs of whoever runs it: the window, voxtrel-sim and the robot tests each give their
+// own folders, assets, sound output and keyboard. They outlive the engine.
+struct EnginePorts {
+  const platform::Directories& directories;
+  platform::AssetBundle& assets;
+  audio::AudioEngine& audioEngine;
+  platform::KeyboardHook& keyboard;
+};
+
+// The one composition root: every application-wide service and the services a run uses, created in
+// dependency order and destroyed in reverse, handed down by reference. Nothing else creates them; only
+// the loop, the worker pool and the logger are also reachable process-wide.
+//
+// Construction only wires; the boot steps do the work that may fail or wait (opening the preferences,
+// locating and opening the database, loading the prefix table and the callsign pool).
+class Engine {
+ public:
+  explicit Engine(EnginePorts ports);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The boot step that creates the preferences store (in the configuration folder), the settings on it
+  // and the run services that read them, and sets the logger's verbosity from the settings. Once only.
+  void openPreferences();
+  // The boot step that finds (or makes) the history database and opens it, so that a file that cannot be
+  // opened is known before a run needs it. Returns what the user should be warned of.
+  [[nodiscard]] async::Task<std::vector<std::string>> openDatabase();
+
+  [[nodiscard]] const platform::Directories& directories() const { return _ports.directories; }
+  [[nodiscard]] platform::AssetBundle& assets() { return _ports.assets; }
+  [[nodiscard]] platform::KeyboardHook& keyboard() { return _ports.keyboard; }
+  [[nodiscard]] audio::AudioPlayer& player() { return _player; }
+  [[nodiscard]] audio::AudioLoader& audioLoader() { return _audioLoader; }
+  [[nodiscard]] db::DatabaseLocator& databaseLocator() { return _databaseLocator; }
+  [[nodiscard]] db::AppDatabase& database() { return _database; }
+  [[nodiscard]] dxcc::DxccManager& dxcc() { return _dxcc; }
+  [[nodiscard]] callsign::CallsignLoader& callsigns() { return _callsigns; }
+  [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
+  [[nodiscard]] bool hasPreferences() const { return _preferences != nullptr; }
+  // Only after `openPreferences`.
+  [[nodiscard]] platform::PreferencesStore& preferences();
+  [[nodiscard]] settings::AppSettings& settings();
+  [[nodiscard]] contest_run::ContestDataManager& dataManager();
+  [[nodiscard]] contest_run::ContestManager& contestManager();
+
+ private:
+  struct RunServices;
+  RunServices& _runServices();
+
+  EnginePorts _ports;
+  audio::AudioPlayer _player{_ports.audioEngine};
+  audio::AudioLoader _audioLoader{_ports.assets};
+  std::unique_ptr<platform::JsonFilePreferencesStore> _preferences;
+  std::unique_ptr<settings::AppSettings> _settings;
+  db::DatabaseLocator _databaseLocator{_ports.directories};
+  db::AppDatabase _database{[this] { return _databaseLocator.ensureDatabaseReady(); }};
+  dxcc::DxccManager _dxcc{_database};
+  callsign::CallsignLoader _callsigns{_ports.assets};
+  contest_run::ContestInputHandler _inputHandler;
+  std::unique_ptr<RunServices> _run;
+};
+
+}  // namespace voxtrel

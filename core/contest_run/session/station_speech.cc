@@ -1,0 +1,112 @@
+#include "contest_run/session/station_speech.h"
+
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+SpokenPart spelled(std::string voiceSet, std::string text) {
+  return {.kind = SpokenPart::Kind::spelled, .voiceSet = std::move(voiceSet), .text = std::move(text)};
+}
+
+SpokenPart clip(std::string voiceSet, std::string name) {
+  return {.kind = SpokenPart::Kind::clip, .voiceSet = std::move(voiceSet), .text = std::move(name)};
+}
+
+// What a QSO state's play type says in the caller's voice, or the operator's where it is his own.
+std::vector<Transmission> speechOf(const AudioPlayType& playType, bool resetsStream, const SpeechContext& context) {
+  const std::string& caller = context.callerVoice;
+  switch (playType.kind()) {
+    case AudioPlayKind::noPlay:
+      return {};
+    case AudioPlayKind::playCall:
+      return {{.parts = {spelled(caller, kindAs<PlayCall>(playType)->call)}, .resetsStream = resetsStream}};
+    case AudioPlayKind::playPileup: {
+      Transmission pileup{.isPileup = true, .resetsStream = resetsStream};
+      for (const auto& call : kindAs<PlayPileup>(playType)->pileupCallsigns)
+        pileup.parts.push_back(spelled(caller, call));
+      return {pileup};
+    }
+    case AudioPlayKind::playExchange: {
+      const auto* play = kindAs<PlayExchange>(playType);
+      const std::string voice = play->isMyAudio ? kOperatorVoice : caller;
+      return {{.parts = {clip(voice, play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav"),
+                         spelled(voice, context.spokenExchange(play->exchange))},
+               .isMyAudio = play->isMyAudio,
+               .resetsStream = resetsStream}};
+    }
+    case AudioPlayKind::playCallExchange: {
+      const auto* play = kindAs<PlayCallExchange>(playType);
+      const std::string voice = play->isMyAudio ? kOperatorVoice : caller;
+      return {{.parts = {spelled(voice, play->call), clip(voice, play->isMyAudio ? "EXCH.wav" : "5_9.wav"),
+                         spelled(voice, context.spokenExchange(play->exchange))},
+               .isMyAudio = play->isMyAudio,
+               .resetsStream = resetsStream}};
+    }
+    case AudioPlayKind::playSearchAndPounce:
+      // The station calling CQ, heard as the operator tunes to it.
+      return {{.parts = {clip(kOperatorVoice, "CQ.wav"), spelled(caller, kindAs<PlaySearchAndPounce>(playType)->call)},
+               .resetsStream = resetsStream}};
+  }
+  return {};
+}
+
+void append(std::vector<Transmission>& to, std::vector<Transmission> more) {
+  for (auto& transmission : more) to.push_back(std::move(transmission));
+}
+
+}  // namespace
+
+std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const SingleCallRunEvent* event,
+                                        const SpeechContext& context) {
+  const std::string& caller = context.callerVoice;
+  switch (state.kind()) {
+    case QsoStateKind::waitingSubmitCall:
+      return speechOf(*kindAs<WaitingSubmitCall>(state)->playType, false, context);
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      return {{.parts = {spelled(caller, kindAs<HeRepeatCorrectCallAnswer>(state)->call)}}};
+    case QsoStateKind::heAskForExchange: {
+      Transmission ask;
+      if (kindAs<HeAskForExchange>(state)->repeatMyCall) ask.parts.push_back(spelled(caller, context.stationCallsign));
+      ask.parts.push_back(clip(caller, "NR.wav"));
+      return {ask};
+    }
+    case QsoStateKind::reportMyExchange:
+      return speechOf(*kindAs<ReportMyExchange>(state)->playType, true, context);
+    case QsoStateKind::waitingSubmitMyExchange:
+      return speechOf(*kindAs<WaitingSubmitMyExchange>(state)->playType, false, context);
+    case QsoStateKind::qsoEnd: {
+      Transmission thanks{.isMyAudio = true, .resetsStream = true};
+      if (const auto& corrected = kindAs<QsoEnd>(state)->correctedCall)
+        thanks.parts.push_back(spelled(kOperatorVoice, *corrected));
+      thanks.parts.push_back(clip(kOperatorVoice, "TU_QRZ.wav"));
+      return {thanks};
+    }
+    case QsoStateKind::spListeningCq: {
+      // A retry hears the same CQ again after what is playing; tuning to a new station cuts it off.
+      const bool isRetry = event != nullptr && event->kind() == QsoEventKind::retry;
+      return speechOf(PlaySearchAndPounce(kindAs<SpListeningCq>(state)->call), !isRetry, context);
+    }
+    case QsoStateKind::spWaitingHisExchange: {
+      std::vector<Transmission> heard;
+      if (event != nullptr && event->kind() == QsoEventKind::spPounce) {
+        heard.push_back(
+            {.parts = {spelled(kOperatorVoice, context.stationCallsign)}, .isMyAudio = true, .resetsStream = true});
+      }
+      append(heard,
+             speechOf(PlayCallExchange(context.stationCallsign, kindAs<SpWaitingHisExchange>(state)->exchange, false),
+                      false, context));
+      return heard;
+    }
+    case QsoStateKind::spQsoEnd: {
+      std::vector<Transmission> heard =
+          speechOf(PlayExchange(kindAs<SpQsoEnd>(state)->myExchange, true), true, context);
+      heard.push_back({.parts = {clip(kOperatorVoice, "TU_QRZ.wav")}});
+      return heard;
+    }
+  }
+  return {};
+}
+
+}  // namespace voxtrel::contest_run

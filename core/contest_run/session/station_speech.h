@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "contest_run/qso_machines/audio_play_type.h"
+#include "contest_run/qso_machines/single_call_state_machine.h"
+
+namespace voxtrel::contest_run {
+
+// A piece of a transmission: a text spelled letter by letter, or a fixed phrase clip, in a voice set.
+struct SpokenPart {
+  enum class Kind { spelled, clip };
+  Kind kind = Kind::spelled;
+  std::string voiceSet;
+  std::string text;
+
+  bool operator==(const SpokenPart&) const = default;
+};
+
+// What is heard as one segment: its parts one after another, or, for a pile-up, each part a caller's
+// call and all of them at once.
+struct Transmission {
+  std::vector<SpokenPart> parts;
+  bool isPileup = false;
+  // The operator's own transmission, which the difficulty's effects leave clean.
+  bool isMyAudio = false;
+  // Cuts off whatever is still playing or queued.
+  bool resetsStream = false;
+
+  bool operator==(const Transmission&) const = default;
+};
+
+// What the station's speech depends on besides the QSO's state.
+struct SpeechContext {
+  // The voice set of the caller the state is about.
+  std::string callerVoice;
+  std::string stationCallsign;
+  // The exchange as it is spoken in this contest.
+  std::function<std::string(const std::string& exchange)> spokenExchange;
+};
+
+// The operator's own voice set.
+inline constexpr const char* kOperatorVoice = "Global";
+
+// What is heard when the QSO machine enters `state` by `event` (null at a run's first state), in order.
+// Loading the parts in this order keeps the letter styles drawn from the run's random source the same at
+// every replay of a seed.
+[[nodiscard]] std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const SingleCallRunEvent* event,
+                                                      const SpeechContext& context);
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,121 @@
+// What the station says in each QSO state, as a table: which parts, in which voice, in which order,
+// whose transmission it is and whether it cuts off what is playing.
+#include "contest_run/session/station_speech.h"
+
+#include <gtest/gtest.h>
+
+#include "contest_run/qso_machines/search_and_pounce_event.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+constexpr const char* kCaller = "JP";
+constexpr const char* kOperator = "Global";
+
+SpokenPart spelled(const char* voice, const char* text) { return {SpokenPart::Kind::spelled, voice, text}; }
+SpokenPart clip(const char* voice, const char* name) { return {SpokenPart::Kind::clip, voice, name}; }
+
+// Marks the exchange as the contest speaks it, so the table shows where the contest had its say.
+SpeechContext context() {
+  return {.callerVoice = kCaller, .stationCallsign = "DL1ABC", .spokenExchange = [](const std::string& exchange) {
+            return "<" + exchange + ">";
+          }};
+}
+
+struct Case {
+  const char* name;
+  SingleCallRunStatePtr state;
+  SingleCallRunEventPtr event;
+  std::vector<Transmission> heard;
+};
+
+TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
+  const auto pounce = std::make_shared<SpPounce>();
+  const auto retry = std::make_shared<Retry>();
+  const auto myExchange = std::make_shared<PlayExchange>("59 14", true);
+  const auto hisExchange = std::make_shared<PlayExchange>("59 25", false);
+  const auto callAndExchange = std::make_shared<PlayCallExchange>("JA1XYZ", "59 14", true);
+  const std::vector<Case> cases{
+      {"one caller calls",
+       std::make_shared<WaitingSubmitCall>("JA1XYZ", "59 25"),
+       nullptr,
+       {{.parts = {spelled(kCaller, "JA1XYZ")}}}},
+      {"a pile-up calls at once",
+       std::make_shared<WaitingSubmitCall>("JA1XYZ", "59 25", std::vector<std::string>{"JA1XYZ", "JH2ABC"}),
+       nullptr,
+       {{.parts = {spelled(kCaller, "JA1XYZ"), spelled(kCaller, "JH2ABC")}, .isPileup = true}}},
+      {"the caller repeats his call",
+       std::make_shared<HeRepeatCorrectCallAnswer>("JA1XYZ", "59 25", std::vector<std::string>{}, "JA1XY"),
+       nullptr,
+       {{.parts = {spelled(kCaller, "JA1XYZ")}}}},
+      {"the caller asks for the number",
+       std::make_shared<HeAskForExchange>("JA1XYZ", "59 25", "JA1XYZ", false),
+       nullptr,
+       {{.parts = {clip(kCaller, "NR.wav")}}}},
+      {"the caller says the operator's call and asks for the number",
+       std::make_shared<HeAskForExchange>("JA1XYZ", "59 25", "JA1XYZ", true),
+       nullptr,
+       {{.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "NR.wav")}}}},
+      {"the operator reports his exchange, cutting off the caller",
+       std::make_shared<ReportMyExchange>("JA1XYZ", "59 25", "JA1XYZ", myExchange, true),
+       nullptr,
+       {{.parts = {clip(kOperator, "EXCH.wav"), spelled(kOperator, "<59 14>")},
+         .isMyAudio = true,
+         .resetsStream = true}}},
+      {"the operator sends call and exchange",
+       std::make_shared<ReportMyExchange>("JA1XYZ", "59 25", "JA1XYZ", callAndExchange, false),
+       nullptr,
+       {{.parts = {spelled(kOperator, "JA1XYZ"), clip(kOperator, "EXCH.wav"), spelled(kOperator, "<59 14>")},
+         .isMyAudio = true,
+         .resetsStream = true}}},
+      {"the caller sends his exchange",
+       std::make_shared<WaitingSubmitMyExchange>("JA1XYZ", "59 25", "JA1XYZ", hisExchange, true),
+       nullptr,
+       {{.parts = {clip(kCaller, "ROGER_YOU_ARE_59.wav"), spelled(kCaller, "<59 25>")}}}},
+      {"nothing to say",
+       std::make_shared<WaitingSubmitMyExchange>("JA1XYZ", "59 25", "JA1XYZ", std::make_shared<NoPlay>(), true),
+       nullptr,
+       {}},
+      {"the operator thanks",
+       std::make_shared<QsoEnd>("JA1XYZ", "59 25", "JA1XYZ", "59 25", std::nullopt),
+       nullptr,
+       {{.parts = {clip(kOperator, "TU_QRZ.wav")}, .isMyAudio = true, .resetsStream = true}}},
+      {"the operator corrects the call and thanks",
+       std::make_shared<QsoEnd>("JA1XYZ", "59 25", "JA1XY", "59 25", "JA1XYZ"),
+       nullptr,
+       {{.parts = {spelled(kOperator, "JA1XYZ"), clip(kOperator, "TU_QRZ.wav")},
+         .isMyAudio = true,
+         .resetsStream = true}}},
+      {"tuning to a station calling CQ",
+       std::make_shared<SpListeningCq>("JA1XYZ", "59 25"),
+       nullptr,
+       {{.parts = {clip(kOperator, "CQ.wav"), spelled(kCaller, "JA1XYZ")}, .resetsStream = true}}},
+      {"the station calls CQ again",
+       std::make_shared<SpListeningCq>("JA1XYZ", "59 25"),
+       retry,
+       {{.parts = {clip(kOperator, "CQ.wav"), spelled(kCaller, "JA1XYZ")}}}},
+      {"the operator pounces and the station answers",
+       std::make_shared<SpWaitingHisExchange>("JA1XYZ", "59 25"),
+       pounce,
+       {{.parts = {spelled(kOperator, "DL1ABC")}, .isMyAudio = true, .resetsStream = true},
+        {.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "5_9.wav"), spelled(kCaller, "<59 25>")}}}},
+      {"the station repeats its answer",
+       std::make_shared<SpWaitingHisExchange>("JA1XYZ", "59 25"),
+       retry,
+       {{.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "5_9.wav"), spelled(kCaller, "<59 25>")}}}},
+      {"the operator sends his exchange and the station thanks",
+       std::make_shared<SpQsoEnd>("JA1XYZ", "59 25", "59 14"),
+       std::make_shared<SpSubmitHisExchange>("59 14"),
+       {{.parts = {clip(kOperator, "EXCH.wav"), spelled(kOperator, "<59 14>")},
+         .isMyAudio = true,
+         .resetsStream = true},
+        {.parts = {clip(kOperator, "TU_QRZ.wav")}}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stationSpeech(*c.state, c.event.get(), context()), c.heard) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
