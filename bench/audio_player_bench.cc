@@ -45,7 +45,7 @@ void BM_QueueCallerClipOnIdlePlayer(benchmark::State& state) {
       training::AudioTrainingProfile::fromDifficulty(1, training::TrainingDifficulty::advanced, 1.0));
   for (auto _ : state) {
     auto processed = effects.apply(clip);
-    auto segment = engine.createSegment(processed);
+    auto segment = engine.createSegment(processed, true);
     segment->start();
     state.PauseTiming();
     segment->dispose();

@@ -62,6 +62,7 @@ std::string simUsage() {
          "  --station CALL          the operator's callsign (default DL1ABC)\n"
          "  --question-seed N       seed of the callers (default: from the clock)\n"
          "  --audio-seed N          seed of the audio (default: the question seed)\n"
+         "  --on-air                on-air sound: receiver filter, varied voices, real pile-ups, QRM\n"
          "The robot operator:\n"
          "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
          "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
@@ -128,6 +129,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.help = true;
     } else if (name == "--replay-last") {
       options.replayLast = true;
+    } else if (name == "--on-air") {
+      options.onAir = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
       if (!value) {
         if (i + 1 >= arguments.size()) throw OptionError(name + " wants a value");

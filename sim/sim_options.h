@@ -23,6 +23,8 @@ struct SimOptions {
   std::string station = "DL1ABC";
   std::optional<std::int64_t> questionSeed;
   std::optional<std::int64_t> audioSeed;
+  // On-air sound: a receiver, callers in their own voices, real pile-ups and QRM.
+  bool onAir = false;
   // The robot operator.
   double copyErrors = 0.0;
   std::int64_t reactionMs = 400;

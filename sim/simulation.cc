@@ -132,6 +132,7 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
     settings.setContestId(_options.contestId);
     settings.setContestModeId(_options.modeId);
     settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
+    settings.setOnAirSound(_options.onAir);
   }
   if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
   if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);

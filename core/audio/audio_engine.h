@@ -35,8 +35,12 @@ class AudioEngine {
  public:
   virtual ~AudioEngine() = default;
   [[nodiscard]] virtual bool isInitialized() const = 0;
-  // A segment holding the whole PCM buffer; may raise.
-  [[nodiscard]] virtual std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm) = 0;
+  // A segment holding the whole PCM buffer; one `fromAir` is heard through the receiver while it is on.
+  // May raise.
+  [[nodiscard]] virtual std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm, bool fromAir) = 0;
+  // Puts a fresh SSB receiver between the air (callers, the noise bed, other stations) and the output, or
+  // takes it away.
+  virtual void setReceiverOn(bool on) = 0;
   // Replaces the looping noise bed; false when it could not be started or was overtaken by a stop.
   [[nodiscard]] virtual async::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) = 0;
   [[nodiscard]] virtual async::Task<void> stopNoiseBed() = 0;

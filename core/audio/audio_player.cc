@@ -12,6 +12,7 @@ AudioPlayer::AudioPlayer(AudioEngine& engine) : _engine(engine) {}
 
 AudioPlayer::~AudioPlayer() {
   _life.end();
+  _stopAlongside();
   if (_active) _stopAndDispose(*_active->segment, false);
 }
 
@@ -78,7 +79,7 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
   }
   std::unique_ptr<AudioSegment> segment;
   try {
-    segment = _engine.createSegment(pending.pcm);
+    segment = _engine.createSegment(pending.pcm, !pending.isMyAudio);
   } catch (const std::exception& error) {
     logging::log().error("failed to queue audio segment", kCategory, {.error = error});
     return;
@@ -128,9 +129,29 @@ void AudioPlayer::_segmentFinished(std::uint64_t generation) {
   if (!_active) _releaseBed();
 }
 
+void AudioPlayer::playAlongside(PcmBuffer pcm) {
+  if (_stopped || pcm.empty() || !_engine.isInitialized()) return;
+  std::erase_if(_alongside, [](const auto& other) { return !other->hasVoice(); });
+  std::unique_ptr<AudioSegment> alongside;
+  try {
+    alongside = _engine.createSegment(pcm, true);
+    alongside->start();
+  } catch (const std::exception& error) {
+    logging::log().warn("failed to play a station alongside", kCategory, {.error = error});
+    return;
+  }
+  _alongside.push_back(std::move(alongside));
+}
+
+void AudioPlayer::_stopAlongside() noexcept {
+  for (auto& alongside : _alongside) _stopAndDispose(*alongside, true);
+  _alongside.clear();
+}
+
 void AudioPlayer::_reset() {
   ++_generation;
   _queue.clear();
+  _stopAlongside();
   if (auto active = std::move(_active)) {
     active->watchdog.cancel();
     active->finished.cancel();
@@ -164,6 +185,7 @@ async::Task<void> AudioPlayer::_startBed(AudioEngine& engine, std::shared_ptr<Be
 
 void AudioPlayer::setTrainingProfile(std::unique_ptr<PlaybackEffects> effects) {
   _effects = std::move(effects);
+  _engine.setReceiverOn(_effects && _effects->receiverOn());
   _bedPcm.reset();
   if (_effects) _bedPcm = _effects->noiseBedPcm();
   if (_stopped) {

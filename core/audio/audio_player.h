@@ -41,6 +41,9 @@ class AudioPlayer {
   void reset() { _reset(); }
   // The run's difficulty effects, or none (no effects, no bed) between runs.
   void setTrainingProfile(std::unique_ptr<PlaybackEffects> effects);
+  // Another station heard from the air at once, under whatever plays (QRM): it neither waits in the
+  // queue nor holds it up, and a reset or stop silences it.
+  void playAlongside(PcmBuffer pcm);
 
   // What the session polls to know that everything queued has been heard.
   [[nodiscard]] bool hasActiveSegment() const { return _active != nullptr; }
@@ -70,6 +73,7 @@ class AudioPlayer {
   void _pump();
   void _startSegment(PendingSegment pending);
   void _segmentFinished(std::uint64_t generation);
+  void _stopAlongside() noexcept;
   void _reset();
   void _releaseBed();
   void _ensureNoiseBed();
@@ -85,6 +89,7 @@ class AudioPlayer {
   AudioEngine& _engine;
   std::deque<PendingSegment> _queue;
   std::unique_ptr<ActiveSegment> _active;
+  std::vector<std::unique_ptr<AudioSegment>> _alongside;
   std::uint64_t _generation = 0;
   bool _stopped = true;
   std::unique_ptr<PlaybackEffects> _effects;

@@ -8,12 +8,12 @@ namespace {
 
 class MixerSegment final : public AudioSegment {
  public:
-  MixerSegment(Mixer& mixer, SourceId source) : _mixer(mixer), _source(source) {}
+  MixerSegment(Mixer& mixer, SourceId source, bool fromAir) : _mixer(mixer), _source(source), _fromAir(fromAir) {}
   ~MixerSegment() override { dispose(); }
 
   void start() override {
     if (_disposed) return;
-    _voice = _mixer.play(_source, 1.0, false);
+    _voice = _mixer.play(_source, 1.0, false, _fromAir);
   }
   void stop() override {
     if (_voice) _mixer.stop(*_voice);
@@ -35,6 +35,7 @@ class MixerSegment final : public AudioSegment {
  private:
   Mixer& _mixer;
   SourceId _source;
+  bool _fromAir;
   std::optional<VoiceHandle> _voice;
   bool _disposed = false;
 };
@@ -60,7 +61,9 @@ async::Task<void> MixerAudioEngine::deinitialize() {
   if (_bedSource) _mixer.disposeSource(*std::exchange(_bedSource, std::nullopt));
 }
 
-std::unique_ptr<AudioSegment> MixerAudioEngine::createSegment(const PcmBuffer& pcm) {
+void MixerAudioEngine::setReceiverOn(bool on) { _mixer.setReceiver(on ? std::make_unique<Receiver>() : nullptr); }
+
+std::unique_ptr<AudioSegment> MixerAudioEngine::createSegment(const PcmBuffer& pcm, bool fromAir) {
   const SourceId source = _mixer.createStreamSource();
   try {
     _mixer.appendToStream(source, toSamples(pcm));
@@ -69,7 +72,7 @@ std::unique_ptr<AudioSegment> MixerAudioEngine::createSegment(const PcmBuffer& p
     _mixer.disposeSource(source);
     throw;
   }
-  return std::make_unique<MixerSegment>(_mixer, source);
+  return std::make_unique<MixerSegment>(_mixer, source, fromAir);
 }
 
 async::Task<bool> MixerAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) {
@@ -84,7 +87,7 @@ async::Task<bool> MixerAudioEngine::startNoiseBed(PcmBuffer pcm, double volume) 
       _mixer.disposeSource(source);
       co_return false;
     }
-    const auto voice = _mixer.play(source, volume, true);
+    const auto voice = _mixer.play(source, volume, true, true);
     if (!voice) {
       _mixer.disposeSource(source);
       co_return false;

@@ -26,7 +26,8 @@ class MixerAudioEngine : public AudioEngine {
   [[nodiscard]] async::Task<void> deinitialize();
 
   [[nodiscard]] bool isInitialized() const override { return _initialized; }
-  [[nodiscard]] std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm) override;
+  [[nodiscard]] std::unique_ptr<AudioSegment> createSegment(const PcmBuffer& pcm, bool fromAir) override;
+  void setReceiverOn(bool on) override;
   [[nodiscard]] async::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) override;
   [[nodiscard]] async::Task<void> stopNoiseBed() override;
   void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override;

@@ -16,6 +16,8 @@ class PlaybackEffects {
   [[nodiscard]] virtual double noiseBedVolume() const = 0;
   // The looping noise bed; made once when the effects are handed to the player.
   [[nodiscard]] virtual PcmBuffer noiseBedPcm() const = 0;
+  // Whether the air is heard through an SSB receiver.
+  [[nodiscard]] virtual bool receiverOn() const = 0;
 };
 
 }  // namespace voxtrel::audio

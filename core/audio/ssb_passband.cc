@@ -20,17 +20,21 @@ double angularFrequency(double hz) { return 2.0 * std::numbers::pi * hz / kSampl
 
 }  // namespace
 
-Biquad Biquad::lowPass(double q) {
-  const double w0 = angularFrequency(kLowPassHz);
+Biquad Biquad::lowPass(double q) { return lowPassAt(kLowPassHz, q); }
+
+Biquad Biquad::highPass() { return highPassAt(kHighPassHz, kHighPassQ); }
+
+Biquad Biquad::lowPassAt(double hz, double q) {
+  const double w0 = angularFrequency(hz);
   const double alpha = std::sin(w0) / (2.0 * q);
   const double a0 = 1.0 + alpha;
   const double c = std::cos(w0);
   return Biquad((1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);
 }
 
-Biquad Biquad::highPass() {
-  const double w0 = angularFrequency(kHighPassHz);
-  const double alpha = std::sin(w0) / (2.0 * kHighPassQ);
+Biquad Biquad::highPassAt(double hz, double q) {
+  const double w0 = angularFrequency(hz);
+  const double alpha = std::sin(w0) / (2.0 * q);
   const double a0 = 1.0 + alpha;
   const double c = std::cos(w0);
   return Biquad((1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);

@@ -10,6 +10,9 @@ class Biquad {
   // The receiver passband's edges: a low-pass at 2,700 Hz with the given Q, a high-pass at 300 Hz.
   [[nodiscard]] static Biquad lowPass(double q);
   [[nodiscard]] static Biquad highPass();
+  // Any edge, for the sections of a steeper filter.
+  [[nodiscard]] static Biquad lowPassAt(double hz, double q);
+  [[nodiscard]] static Biquad highPassAt(double hz, double q);
 
   double process(double x) {
     const double y = _b0 * x + _b1 * _x1 + _b2 * _x2 - _a1 * _y1 - _a2 * _y2;

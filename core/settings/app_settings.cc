@@ -70,6 +70,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kVerboseLogging, kindIndex<bool>()},
       {kAudioVolume, kindIndex<double>()},
       {kSessionHistory, kindIndex<std::vector<std::string>>()},
+      {kOnAirSound, kindIndex<bool>()},
   };
   if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
   if (key.starts_with(kStationExchangePrefix) || key.starts_with(kKeyBindingPrefix)) return kindIndex<std::string>();
@@ -188,6 +189,8 @@ bool AppSettings::lockQuestionSeed() const { return _read<bool>(kLockQuestionSee
 void AppSettings::setLockQuestionSeed(bool locked) { _write(kLockQuestionSeed, locked); }
 bool AppSettings::lockAudioSeed() const { return _read<bool>(kLockAudioSeed).value_or(false); }
 void AppSettings::setLockAudioSeed(bool locked) { _write(kLockAudioSeed, locked); }
+bool AppSettings::onAirSound() const { return _read<bool>(kOnAirSound).value_or(false); }
+void AppSettings::setOnAirSound(bool on) { _write(kOnAirSound, on); }
 std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
   return _read<std::int64_t>(kPendingQuestionSeed);
 }

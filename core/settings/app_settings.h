@@ -59,6 +59,10 @@ class AppSettings {
   void setLockQuestionSeed(bool locked);
   [[nodiscard]] bool lockAudioSeed() const;
   void setLockAudioSeed(bool locked);
+  // On-air sound: the air through a receiver, callers in their own voices, real pile-ups and QRM. Off by
+  // default: every sound as it has always been.
+  [[nodiscard]] bool onAirSound() const;
+  void setOnAirSound(bool on);
   [[nodiscard]] std::optional<std::int64_t> pendingQuestionSeed() const;
   void setPendingQuestionSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::int64_t> pendingAudioSeed() const;

@@ -10,6 +10,7 @@ std::string scheduleReplay(AppSettings& settings, const training::TrainingRunRev
   settings.setContestId(run.contestId);
   settings.setContestModeId(run.modeId);
   settings.setDifficulty(training::trainingDifficultyFromId(run.difficultyId));
+  settings.setOnAirSound(run.onAirSound);
   return "Next session will replay practice seed " + std::to_string(run.questionSeed) + ".";
 }
 

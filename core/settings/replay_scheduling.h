@@ -8,7 +8,7 @@
 namespace voxtrel::settings {
 
 // Arranges for the next run to replay a finished one: its seeds as the pending seeds, its id as the
-// pending replay, its contest, mode and difficulty as the stored ones (an unknown difficulty becomes
+// pending replay, its contest, mode, difficulty and on-air sound as the stored ones (an unknown difficulty becomes
 // standard). Answers the notice to show: "Next session will replay practice seed <q>.".
 [[nodiscard]] std::string scheduleReplay(AppSettings& settings, const training::TrainingRunReview& review);
 

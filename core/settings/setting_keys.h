@@ -26,5 +26,6 @@ inline constexpr std::string_view kPendingReplayRunId = "setting_pending_replay_
 inline constexpr std::string_view kVerboseLogging = "setting_verbose_logging";
 inline constexpr std::string_view kAudioVolume = "setting_audio_volume";
 inline constexpr std::string_view kSessionHistory = "setting_session_history";
+inline constexpr std::string_view kOnAirSound = "setting_on_air_sound";
 
 }  // namespace voxtrel::settings::keys

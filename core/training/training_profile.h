@@ -18,10 +18,12 @@ struct AudioTrainingProfile {
   TrainingDifficulty difficulty = TrainingDifficulty::standard;
   double volume = 1.0;
   std::int64_t audioSeed = 0;
+  // On-air sound: the air through a receiver (the callers' own voices, pile-ups and QRM are the session's).
+  bool onAir = false;
 
   [[nodiscard]] static AudioTrainingProfile fromDifficulty(std::int64_t audioSeed, TrainingDifficulty difficulty,
-                                                           double volume) {
-    return AudioTrainingProfile{difficulty, volume, audioSeed};
+                                                           double volume, bool onAir = false) {
+    return AudioTrainingProfile{difficulty, volume, audioSeed, onAir};
   }
 };
 
@@ -40,6 +42,7 @@ class AudioTrainingEffects final : public audio::PlaybackEffects {
   [[nodiscard]] double noiseBedVolume() const override;
   // The bed of the profile's audio seed, with the difficulty's crash rate.
   [[nodiscard]] audio::PcmBuffer noiseBedPcm() const override;
+  [[nodiscard]] bool receiverOn() const override { return _profile.onAir; }
   [[nodiscard]] const AudioTrainingProfile& profile() const { return _profile; }
 
  private:

@@ -16,6 +16,8 @@ struct TrainingRunMetadata {
   std::string difficultyId;
   std::int64_t questionSeed = 0;
   std::int64_t audioSeed = 0;
+  // Heard with on-air sound; a replay sounds the same.
+  bool onAirSound = false;
   std::string appVersion;
   UtcTime startedAt;
 

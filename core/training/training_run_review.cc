@@ -35,6 +35,13 @@ std::optional<std::int64_t> optionalInteger(const json& object, const char* key)
   return integer(*member, key);
 }
 
+std::optional<bool> optionalBoolean(const json& object, const char* key) {
+  const auto member = object.find(key);
+  if (member == object.end()) return std::nullopt;
+  if (!member->is_boolean()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be true or false");
+  return member->get<bool>();
+}
+
 UtcTime requiredTime(const json& object, const char* key) {
   const std::string text = requiredText(object, key);
   const auto time = parseIsoDateTime(text);
@@ -79,6 +86,8 @@ std::string TrainingRunReview::encode() const {
   json["difficultyId"] = metadata.difficultyId;
   json["questionSeed"] = metadata.questionSeed;
   json["audioSeed"] = metadata.audioSeed;
+  // Only when on: a run without it keeps the record it always had.
+  if (metadata.onAirSound) json["onAirSound"] = true;
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
   json["endedAt"] = formatUtcTimestamp(endedAt);
@@ -105,6 +114,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .difficultyId = requiredText(object, "difficultyId"),
       .questionSeed = optionalInteger(object, "questionSeed").value_or(seed),
       .audioSeed = optionalInteger(object, "audioSeed").value_or(seed),
+      .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
   review.endedAt = requiredTime(object, "endedAt");

@@ -47,10 +47,11 @@ class FakeSegment final : public audio::AudioSegment {
 
 }  // namespace
 
-std::unique_ptr<audio::AudioSegment> FakeAudioEngine::createSegment(const audio::PcmBuffer& pcm) {
+std::unique_ptr<audio::AudioSegment> FakeAudioEngine::createSegment(const audio::PcmBuffer& pcm, bool fromAir) {
   if (std::exchange(failNextCreate, false)) throw std::runtime_error("no stream source left");
   auto record = std::make_shared<Segment>();
   record->pcm = pcm;
+  record->fromAir = fromAir;
   segments.push_back(record);
   return std::make_unique<FakeSegment>(record, voiceAvailable, failStopsAndFades, playsInRealLength);
 }

@@ -19,6 +19,7 @@ class FakeAudioEngine final : public audio::AudioEngine {
     bool started = false;
     bool stopped = false;
     bool disposed = false;
+    bool fromAir = false;
     std::function<void()> finished;
     async::Timer playing;
   };
@@ -36,13 +37,15 @@ class FakeAudioEngine final : public audio::AudioEngine {
   bool playsInRealLength = false;
   std::vector<std::shared_ptr<Segment>> segments;
   std::vector<Fade> fades;
+  bool receiverOn = false;
   int bedStarts = 0;
   int bedStops = 0;
   // A bed start waits here until the test lets it finish; null: it finishes at once.
   std::function<async::Task<void>()> bedStartGate;
 
   [[nodiscard]] bool isInitialized() const override { return initialized; }
-  [[nodiscard]] std::unique_ptr<audio::AudioSegment> createSegment(const audio::PcmBuffer& pcm) override;
+  [[nodiscard]] std::unique_ptr<audio::AudioSegment> createSegment(const audio::PcmBuffer& pcm, bool fromAir) override;
+  void setReceiverOn(bool on) override { receiverOn = on; }
   [[nodiscard]] async::Task<bool> startNoiseBed(audio::PcmBuffer pcm, double volume) override;
   [[nodiscard]] async::Task<void> stopNoiseBed() override;
   void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override;

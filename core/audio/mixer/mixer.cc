@@ -88,7 +88,7 @@ void Mixer::disposeSource(SourceId id) {
   // `released` frees the samples here, outside the lock and off the audio thread.
 }
 
-std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping) {
+std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping, bool fromAir) {
   std::lock_guard lock(_mutex);
   const auto found = _sources.find(id);
   if (found == _sources.end()) return std::nullopt;
@@ -101,12 +101,22 @@ std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping)
                   .source = found->second.get(),
                   .sourceId = id,
                   .looping = looping,
+                  .fromAir = fromAir,
                   .volume = volume,
                   .fadeTarget = volume};
     ++found->second->activeVoices;
     return VoiceHandle{slot, generation};
   }
   return std::nullopt;
+}
+
+void Mixer::setReceiver(std::unique_ptr<Receiver> receiver) {
+  {
+    std::lock_guard lock(_mutex);
+    _receiver.swap(receiver);
+    _transmitter = SsbChannel();
+  }
+  // The one replaced is freed here, off the audio thread.
 }
 
 void Mixer::stop(VoiceHandle handle) {
@@ -203,8 +213,19 @@ void Mixer::mix(std::span<std::int16_t> out) noexcept {
       const std::size_t length = std::min(kChunk, out.size() - start);
       std::span<float> accumulator(_accumulator.data(), length);
       std::fill(accumulator.begin(), accumulator.end(), 0.0f);
-      for (auto& voice : _voices) {
-        if (voice.active) _mixVoice(voice, accumulator);
+      if (_receiver) {
+        std::span<float> air(_airAccumulator.data(), length);
+        std::fill(air.begin(), air.end(), 0.0f);
+        for (auto& voice : _voices) {
+          if (voice.active) _mixVoice(voice, voice.fromAir ? air : accumulator);
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+          accumulator[i] = static_cast<float>(_transmitter.process(accumulator[i])) + _receiver->process(air[i]);
+        }
+      } else {
+        for (auto& voice : _voices) {
+          if (voice.active) _mixVoice(voice, accumulator);
+        }
       }
       for (std::size_t i = 0; i < length; ++i) {
         out[start + i] = static_cast<std::int16_t>(std::clamp(std::lround(accumulator[i]), -32768L, 32767L));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/mixer/voice_handle.h"
+#include "audio/receiver.h"
 #include "async/event_loop.h"
 #include "async/listener_list.h"
 #include "async/subscription.h"
@@ -52,8 +53,12 @@ class Mixer {
   // Stops the source's voices (without a finished event) and frees it; later handles are stale.
   void disposeSource(SourceId source);
 
-  // Absent when the source is unknown or every voice slot is taken.
-  [[nodiscard]] std::optional<VoiceHandle> play(SourceId source, double volume, bool looping);
+  // Absent when the source is unknown or every voice slot is taken. A voice `fromAir` is heard through the
+  // receiver while one is set.
+  [[nodiscard]] std::optional<VoiceHandle> play(SourceId source, double volume, bool looping, bool fromAir = false);
+  // Everything from the air passes this receiver from now on, and the operator's own voice the SSB channel
+  // he transmits through; none: every voice is summed as it is.
+  void setReceiver(std::unique_ptr<Receiver> receiver);
   void stop(VoiceHandle voice);
   void fadeVolume(VoiceHandle voice, double target, std::chrono::microseconds duration);
   [[nodiscard]] std::optional<double> volume(VoiceHandle voice) const;
@@ -90,6 +95,7 @@ class Mixer {
     SourceId sourceId = 0;
     std::size_t position = 0;
     bool looping = false;
+    bool fromAir = false;
     double volume = 1.0;
     double fadeStep = 0.0;
     double fadeTarget = 1.0;
@@ -111,6 +117,9 @@ class Mixer {
   bool _anyFinished = false;
   bool _anyFirstSample = false;
   std::array<float, kChunk> _accumulator{};
+  std::array<float, kChunk> _airAccumulator{};
+  std::unique_ptr<Receiver> _receiver;
+  SsbChannel _transmitter;
   SourceId _nextSourceId = 1;
 
   struct FinishListener {

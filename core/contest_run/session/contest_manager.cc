@@ -91,6 +91,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                          .difficultyId = std::string(training::id(difficulty)),
                                          .questionSeed = questionSeed,
                                          .audioSeed = audioSeed,
+                                         .onAirSound = settings.onAirSound(),
                                          .appVersion = platform::packageInfo().version,
                                          .startedAt = utcNow()};
   _metadata = metadata;
@@ -126,8 +127,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                        {"answerSource", _answerSource},
                        {"recordedAnswerCount", recordedAnswerCount}});
 
-  const training::AudioTrainingProfile profile =
-      training::AudioTrainingProfile::fromDifficulty(audioSeed, difficulty, settings.audioVolume());
+  const training::AudioTrainingProfile profile = training::AudioTrainingProfile::fromDifficulty(
+      audioSeed, difficulty, settings.audioVolume(), metadata.onAirSound);
   std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
   if (life.ended()) co_return;
   _data.audioPlayer.setTrainingProfile(std::move(effects));
@@ -144,6 +145,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .mode = mode,
       .difficulty = difficulty,
       .questionSeed = questionSeed,
+      .audioSeed = audioSeed,
+      .onAir = metadata.onAirSound,
       .replay = std::move(replay),
       .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
       .onExhausted =

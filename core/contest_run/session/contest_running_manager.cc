@@ -32,6 +32,12 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   _answerGenerator =
       std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));
   _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
+  if (setup.onAir) {
+    _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
+    if (_difficulty != training::TrainingDifficulty::beginner) {
+      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed);
+    }
+  }
   _setupStateMachine();
   _setupKeyboardListener(keyboard);
 }
@@ -53,7 +59,8 @@ void ContestRunningManager::_setupStateMachine() {
       _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator, _difficulty,
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
-      });
+      },
+      _onAirVoices.get());
   _operationHandler =
       std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
   _contestStateChangeHandler->handleToState(std::move(initial));
@@ -87,6 +94,7 @@ void ContestRunningManager::stop() {
   if (_stopped) return;
   _stopped = true;
   if (_contestStateChangeHandler) _contestStateChangeHandler->dispose();
+  if (_qrm) _qrm->stop();
   // A command still waiting for silence must not wake into a run that is over.
   if (_operationHandler) _operationHandler->dispose();
   _randomBinding.reset();

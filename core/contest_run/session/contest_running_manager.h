@@ -10,6 +10,8 @@
 #include "contest_run/session/contest_state_change_handler.h"
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/key_event_handler.h"
+#include "contest_run/session/on_air_voices.h"
+#include "contest_run/session/qrm_station.h"
 #include "contest_run/session/score_manager.h"
 #include "contest_type/contest_type.h"
 #include "platform/keyboard_hook.h"
@@ -33,6 +35,10 @@ class ContestRunningManager {
     training::TrainingMode mode = training::TrainingMode::run;
     training::TrainingDifficulty difficulty = training::TrainingDifficulty::standard;
     std::int64_t questionSeed = 0;
+    std::int64_t audioSeed = 0;
+    // On-air sound: callers in their own voices, pile-ups as the air brings them, and QRM at standard and
+    // advanced.
+    bool onAir = false;
     // The answers of the run to replay; none (or an empty one) invents callers from the pool.
     std::unique_ptr<training::ReplayAnswerSource> replay;
     training::RecordingAnswerSource::Recorder onAnswerServed;
@@ -75,6 +81,9 @@ class ContestRunningManager {
   // Shared with the QSO stores in flight: a row stored after the run stopped still counts in its score.
   std::shared_ptr<ScoreManager> _scoreManager;
   async::PendingCount _qsoStores;
+  // Both none without on-air sound; no QRM at beginner either.
+  std::unique_ptr<OnAirVoices> _onAirVoices;
+  std::unique_ptr<QrmStation> _qrm;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;

@@ -1,6 +1,7 @@
 #include "contest_run/session/contest_state_change_handler.h"
 
 #include "audio/mix_pileup.h"
+#include "audio/voice_variation.h"
 #include "common/concat_bytes.h"
 #include "common/type_name.h"
 #include "contest_run/qso_duplicates.h"
@@ -83,7 +84,7 @@ ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestT
                                                      std::shared_ptr<ScoreManager> scoreManager,
                                                      async::PendingCount qsoStores, training::AnswerSource& answers,
                                                      training::TrainingDifficulty difficulty,
-                                                     ExhaustedCallback onExhausted)
+                                                     ExhaustedCallback onExhausted, OnAirVoices* onAir)
     : _runId(std::move(runId)),
       _timer(timer),
       _contestType(std::move(contestType)),
@@ -93,7 +94,8 @@ ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestT
       _qsoStores(std::move(qsoStores)),
       _answers(answers),
       _difficulty(difficulty),
-      _onExhausted(std::move(onExhausted)) {}
+      _onExhausted(std::move(onExhausted)),
+      _onAirVoices(onAir) {}
 
 void ContestStateChangeHandler::dispose() {
   _life.end();
@@ -216,11 +218,12 @@ void ContestStateChangeHandler::_add(audio::PcmBuffer pcm, bool isMyAudio, bool 
 async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
                                                                      SingleCallRunEventPtr event) {
   const async::LifeToken::Watch life = _life.watch();
-  const SpeechContext context{.callerVoice = _accentOf(callOf(*state)),
-                              .stationCallsign = _stationCallsign(),
-                              .spokenExchange = [contest = _contestType](const std::string& exchange) {
-                                return contest->formatExchangeForAudio(exchange);
-                              }};
+  SpeechContext context{.callerVoice = _accentOf(callOf(*state)),
+                        .stationCallsign = _stationCallsign(),
+                        .spokenExchange = [contest = _contestType](const std::string& exchange) {
+                          return contest->formatExchangeForAudio(exchange);
+                        }};
+  if (_onAirVoices) context.voiceOfCall = [this](const std::string& call) { return _accentOf(call); };
   for (const Transmission& transmission : stationSpeech(*state, event.get(), context)) {
     // One after another, so that the letter styles drawn from the run's random source come in the same
     // order at every replay of the seed.
@@ -235,9 +238,39 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
       if (life.ended()) co_return;
     }
     if (parts.empty()) continue;
+    if (_onAirVoices && !transmission.isMyAudio) {
+      auto heard = co_await _onAir(transmission, std::move(parts));
+      if (life.ended()) co_return;
+      _add(std::move(heard), false, transmission.resetsStream);
+      continue;
+    }
     _add(transmission.isPileup ? _pileup(std::move(parts)) : concatUint8ListSync(parts), transmission.isMyAudio,
          transmission.resetsStream);
   }
+}
+
+async::Task<audio::PcmBuffer> ContestStateChangeHandler::_onAir(const Transmission& transmission,
+                                                                std::vector<audio::PcmBuffer> parts) {
+  if (!transmission.isPileup) {
+    audio::PcmBuffer spoken = concatUint8ListSync(parts);
+    if (transmission.speaker.empty()) co_return spoken;
+    const audio::VoiceVariation voice = _onAirVoices->voiceOf(transmission.speaker, _accentOf(transmission.speaker));
+    auto vary = [spoken = std::move(spoken), voice] { return audio::applyVoiceVariation(spoken, voice); };
+    co_return co_await async::onWorker(std::move(vary));
+  }
+  std::vector<std::string> calls;
+  std::vector<audio::VoiceVariation> voices;
+  for (const SpokenPart& part : transmission.parts) {
+    calls.push_back(part.text);
+    voices.push_back(_onAirVoices->voiceOf(part.text, part.voiceSet));
+  }
+  auto vary = [parts = std::move(parts), voices] {
+    std::vector<audio::PcmBuffer> varied;
+    for (std::size_t k = 0; k < parts.size(); ++k) varied.push_back(audio::applyVoiceVariation(parts[k], voices[k]));
+    return varied;
+  };
+  std::vector<audio::PcmBuffer> varied = co_await async::onWorker(std::move(vary));
+  co_return audio::mixVoicesAt(_onAirVoices->pileup(calls, std::move(varied)));
 }
 
 audio::PcmBuffer ContestStateChangeHandler::_pileup(std::vector<audio::PcmBuffer> voices) const {

@@ -8,6 +8,8 @@
 #include "audio/pcm.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_timer.h"
+#include "contest_run/session/on_air_voices.h"
+#include "contest_run/session/station_speech.h"
 #include "contest_run/session/wait_audio_not_playing.h"
 #include "contest_run/session/score_manager.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
@@ -32,7 +34,8 @@ class ContestStateChangeHandler {
                             std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
                             async::PendingCount qsoStores, training::AnswerSource& answers,
-                            training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted);
+                            training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted,
+                            OnAirVoices* onAir = nullptr);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
   ~ContestStateChangeHandler() { dispose(); }
@@ -62,6 +65,9 @@ class ContestStateChangeHandler {
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
   // Several callers' calls heard at once, each a little after the one before.
   [[nodiscard]] audio::PcmBuffer _pileup(std::vector<audio::PcmBuffer> voices) const;
+  // With on-air sound: the speaker in his own voice, or a pile-up as the air brings it.
+  [[nodiscard]] async::Task<audio::PcmBuffer> _onAir(const Transmission& transmission,
+                                                     std::vector<audio::PcmBuffer> parts);
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
   [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string voiceSet, std::string text);
@@ -80,6 +86,8 @@ class ContestStateChangeHandler {
   training::AnswerSource& _answers;
   const training::TrainingDifficulty _difficulty;
   ExhaustedCallback _onExhausted;
+  // None without on-air sound.
+  OnAirVoices* _onAirVoices;
   std::optional<std::string> _stationCall;
   async::Timer _retryTimer;
   async::LifeToken _life;

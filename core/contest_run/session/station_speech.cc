@@ -15,17 +15,21 @@ SpokenPart clip(std::string voiceSet, std::string name) {
 }
 
 // What a QSO state's play type says in the caller's voice, or the operator's where it is his own.
-std::vector<Transmission> speechOf(const AudioPlayType& playType, bool resetsStream, const SpeechContext& context) {
+std::vector<Transmission> speechOf(const AudioPlayType& playType, const std::string& speaker, bool resetsStream,
+                                   const SpeechContext& context) {
   const std::string& caller = context.callerVoice;
   switch (playType.kind()) {
     case AudioPlayKind::noPlay:
       return {};
     case AudioPlayKind::playCall:
-      return {{.parts = {spelled(caller, kindAs<PlayCall>(playType)->call)}, .resetsStream = resetsStream}};
+      return {{.parts = {spelled(caller, kindAs<PlayCall>(playType)->call)},
+               .speaker = speaker,
+               .resetsStream = resetsStream}};
     case AudioPlayKind::playPileup: {
       Transmission pileup{.isPileup = true, .resetsStream = resetsStream};
-      for (const auto& call : kindAs<PlayPileup>(playType)->pileupCallsigns)
-        pileup.parts.push_back(spelled(caller, call));
+      for (const auto& call : kindAs<PlayPileup>(playType)->pileupCallsigns) {
+        pileup.parts.push_back(spelled(context.voiceOfCall ? context.voiceOfCall(call) : caller, call));
+      }
       return {pileup};
     }
     case AudioPlayKind::playExchange: {
@@ -33,6 +37,7 @@ std::vector<Transmission> speechOf(const AudioPlayType& playType, bool resetsStr
       const std::string voice = play->isMyAudio ? kOperatorVoice : caller;
       return {{.parts = {clip(voice, play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav"),
                          spelled(voice, context.spokenExchange(play->exchange))},
+               .speaker = play->isMyAudio ? "" : speaker,
                .isMyAudio = play->isMyAudio,
                .resetsStream = resetsStream}};
     }
@@ -41,12 +46,14 @@ std::vector<Transmission> speechOf(const AudioPlayType& playType, bool resetsStr
       const std::string voice = play->isMyAudio ? kOperatorVoice : caller;
       return {{.parts = {spelled(voice, play->call), clip(voice, play->isMyAudio ? "EXCH.wav" : "5_9.wav"),
                          spelled(voice, context.spokenExchange(play->exchange))},
+               .speaker = play->isMyAudio ? "" : speaker,
                .isMyAudio = play->isMyAudio,
                .resetsStream = resetsStream}};
     }
     case AudioPlayKind::playSearchAndPounce:
       // The station calling CQ, heard as the operator tunes to it.
       return {{.parts = {clip(kOperatorVoice, "CQ.wav"), spelled(caller, kindAs<PlaySearchAndPounce>(playType)->call)},
+               .speaker = speaker,
                .resetsStream = resetsStream}};
   }
   return {};
@@ -63,19 +70,23 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
   const std::string& caller = context.callerVoice;
   switch (state.kind()) {
     case QsoStateKind::waitingSubmitCall:
-      return speechOf(*kindAs<WaitingSubmitCall>(state)->playType, false, context);
-    case QsoStateKind::heRepeatCorrectCallAnswer:
-      return {{.parts = {spelled(caller, kindAs<HeRepeatCorrectCallAnswer>(state)->call)}}};
+      return speechOf(*kindAs<WaitingSubmitCall>(state)->playType, kindAs<WaitingSubmitCall>(state)->call, false,
+                      context);
+    case QsoStateKind::heRepeatCorrectCallAnswer: {
+      const std::string& call = kindAs<HeRepeatCorrectCallAnswer>(state)->call;
+      return {{.parts = {spelled(caller, call)}, .speaker = call}};
+    }
     case QsoStateKind::heAskForExchange: {
-      Transmission ask;
+      Transmission ask{.speaker = kindAs<HeAskForExchange>(state)->call};
       if (kindAs<HeAskForExchange>(state)->repeatMyCall) ask.parts.push_back(spelled(caller, context.stationCallsign));
       ask.parts.push_back(clip(caller, "NR.wav"));
       return {ask};
     }
     case QsoStateKind::reportMyExchange:
-      return speechOf(*kindAs<ReportMyExchange>(state)->playType, true, context);
+      return speechOf(*kindAs<ReportMyExchange>(state)->playType, kindAs<ReportMyExchange>(state)->call, true, context);
     case QsoStateKind::waitingSubmitMyExchange:
-      return speechOf(*kindAs<WaitingSubmitMyExchange>(state)->playType, false, context);
+      return speechOf(*kindAs<WaitingSubmitMyExchange>(state)->playType, kindAs<WaitingSubmitMyExchange>(state)->call,
+                      false, context);
     case QsoStateKind::qsoEnd: {
       Transmission thanks{.isMyAudio = true, .resetsStream = true};
       if (const auto& corrected = kindAs<QsoEnd>(state)->correctedCall)
@@ -86,7 +97,8 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
     case QsoStateKind::spListeningCq: {
       // A retry hears the same CQ again after what is playing; tuning to a new station cuts it off.
       const bool isRetry = event != nullptr && event->kind() == QsoEventKind::retry;
-      return speechOf(PlaySearchAndPounce(kindAs<SpListeningCq>(state)->call), !isRetry, context);
+      const std::string& call = kindAs<SpListeningCq>(state)->call;
+      return speechOf(PlaySearchAndPounce(call), call, !isRetry, context);
     }
     case QsoStateKind::spWaitingHisExchange: {
       std::vector<Transmission> heard;
@@ -94,14 +106,14 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
         heard.push_back(
             {.parts = {spelled(kOperatorVoice, context.stationCallsign)}, .isMyAudio = true, .resetsStream = true});
       }
-      append(heard,
-             speechOf(PlayCallExchange(context.stationCallsign, kindAs<SpWaitingHisExchange>(state)->exchange, false),
-                      false, context));
+      const auto* waiting = kindAs<SpWaitingHisExchange>(state);
+      append(heard, speechOf(PlayCallExchange(context.stationCallsign, waiting->exchange, false), waiting->call, false,
+                             context));
       return heard;
     }
     case QsoStateKind::spQsoEnd: {
-      std::vector<Transmission> heard =
-          speechOf(PlayExchange(kindAs<SpQsoEnd>(state)->myExchange, true), true, context);
+      std::vector<Transmission> heard = speechOf(PlayExchange(kindAs<SpQsoEnd>(state)->myExchange, true),
+                                                 kindAs<SpQsoEnd>(state)->call, true, context);
       heard.push_back({.parts = {clip(kOperatorVoice, "TU_QRZ.wav")}});
       return heard;
     }

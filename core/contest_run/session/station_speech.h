@@ -23,6 +23,8 @@ struct SpokenPart {
 // call and all of them at once.
 struct Transmission {
   std::vector<SpokenPart> parts;
+  // The call of the station speaking; empty for the operator himself. A pile-up's speakers are its parts.
+  std::string speaker;
   bool isPileup = false;
   // The operator's own transmission, which the difficulty's effects leave clean.
   bool isMyAudio = false;
@@ -36,6 +38,9 @@ struct Transmission {
 struct SpeechContext {
   // The voice set of the caller the state is about.
   std::string callerVoice;
+  // With on-air sound, the voice set of any caller: a pile-up's companions speak in their own. Without,
+  // everyone in a pile-up speaks in the caller's.
+  std::function<std::string(const std::string& call)> voiceOfCall;
   std::string stationCallsign;
   // The exchange as it is spoken in this contest.
   std::function<std::string(const std::string& exchange)> spokenExchange;

@@ -9,6 +9,7 @@
 #include "training/training_mode.h"
 #include "ui/widgets/field_filter.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/switch_row.h"
 #include "ui/widgets/wheel_guard.h"
 
 namespace voxtrel::ui {
@@ -74,6 +75,8 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
       },
       false);
   content().pack_start(captioned("Volume", _volume), Gtk::PACK_SHRINK);
+  content().pack_start(switchRow("On-air sound", "Receiver filter, varied voices, real pile-ups, QRM", _onAir),
+                       Gtk::PACK_SHRINK);
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_difficulty, &_phonic, &_volume}) {
     wheelChangesOnlyWhenFocused(*control);
   }
@@ -108,6 +111,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
     _showVolume();
     if (!_showing) _settings.setAudioVolume(_volume.get_value());
   });
+  _onAir.property_active().signal_changed().connect([this] {
+    if (!_showing) _settings.setOnAirSound(_onAir.get_active());
+  });
   _duration.signal_changed().connect([this] { _onDurationChanged(); });
   _duration.signal_focus_out_event().connect(
       [this](GdkEventFocus*) {
@@ -130,6 +136,7 @@ void OptionsCard::_showStored(std::string_view key) {
     _volume.set_value(_settings.audioVolume());
     _showVolume();
   }
+  if (all || key == keys::kOnAirSound) _onAir.set_active(_settings.onAirSound());
   if (all || key == keys::kQuestionSeed || key == keys::kAudioSeed) {
     const std::string summary = _settings.practiceSeedSummary();
     const std::string text = summary.empty() ? "Practice seed" : "Practice seed: " + summary;
@@ -159,8 +166,8 @@ void OptionsCard::_showVolume() {
 }
 
 void OptionsCard::setLocked(bool locked) {
-  for (Gtk::Widget* control :
-       std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume, &_keys, &_seed}) {
+  for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume,
+                                                                  &_onAir, &_keys, &_seed}) {
     control->set_sensitive(!locked);
   }
 }

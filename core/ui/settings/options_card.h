@@ -18,7 +18,7 @@ struct OptionsDialogs {
   std::function<void()> sessionHistory;
 };
 
-// "Options": how the next run plays (mode, duration, difficulty, phonic type, the callers' volume), and
+// "Options": how the next run plays (mode, duration, difficulty, phonic type, the callers' volume, on-air sound), and
 // the buttons to the function-key, practice-seed and past-session dialogs. Follows what is stored,
 // whoever wrote it (a replay writes the mode and the difficulty).
 class OptionsCard : public SettingCard {
@@ -40,6 +40,7 @@ class OptionsCard : public SettingCard {
   Gtk::Entry _duration;
   Glib::RefPtr<Gtk::Adjustment> _volumeRange;
   Gtk::Scale _volume;
+  Gtk::Switch _onAir;
   Gtk::Button _keys, _seed, _history;
   bool _showing = false;
   async::Subscription _stored;

@@ -40,7 +40,7 @@ TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
       {"one caller calls",
        std::make_shared<WaitingSubmitCall>("JA1XYZ", "59 25"),
        nullptr,
-       {{.parts = {spelled(kCaller, "JA1XYZ")}}}},
+       {{.parts = {spelled(kCaller, "JA1XYZ")}, .speaker = "JA1XYZ"}}},
       {"a pile-up calls at once",
        std::make_shared<WaitingSubmitCall>("JA1XYZ", "59 25", std::vector<std::string>{"JA1XYZ", "JH2ABC"}),
        nullptr,
@@ -48,15 +48,15 @@ TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
       {"the caller repeats his call",
        std::make_shared<HeRepeatCorrectCallAnswer>("JA1XYZ", "59 25", std::vector<std::string>{}, "JA1XY"),
        nullptr,
-       {{.parts = {spelled(kCaller, "JA1XYZ")}}}},
+       {{.parts = {spelled(kCaller, "JA1XYZ")}, .speaker = "JA1XYZ"}}},
       {"the caller asks for the number",
        std::make_shared<HeAskForExchange>("JA1XYZ", "59 25", "JA1XYZ", false),
        nullptr,
-       {{.parts = {clip(kCaller, "NR.wav")}}}},
+       {{.parts = {clip(kCaller, "NR.wav")}, .speaker = "JA1XYZ"}}},
       {"the caller says the operator's call and asks for the number",
        std::make_shared<HeAskForExchange>("JA1XYZ", "59 25", "JA1XYZ", true),
        nullptr,
-       {{.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "NR.wav")}}}},
+       {{.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "NR.wav")}, .speaker = "JA1XYZ"}}},
       {"the operator reports his exchange, cutting off the caller",
        std::make_shared<ReportMyExchange>("JA1XYZ", "59 25", "JA1XYZ", myExchange, true),
        nullptr,
@@ -72,7 +72,7 @@ TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
       {"the caller sends his exchange",
        std::make_shared<WaitingSubmitMyExchange>("JA1XYZ", "59 25", "JA1XYZ", hisExchange, true),
        nullptr,
-       {{.parts = {clip(kCaller, "ROGER_YOU_ARE_59.wav"), spelled(kCaller, "<59 25>")}}}},
+       {{.parts = {clip(kCaller, "ROGER_YOU_ARE_59.wav"), spelled(kCaller, "<59 25>")}, .speaker = "JA1XYZ"}}},
       {"nothing to say",
        std::make_shared<WaitingSubmitMyExchange>("JA1XYZ", "59 25", "JA1XYZ", std::make_shared<NoPlay>(), true),
        nullptr,
@@ -90,20 +90,22 @@ TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
       {"tuning to a station calling CQ",
        std::make_shared<SpListeningCq>("JA1XYZ", "59 25"),
        nullptr,
-       {{.parts = {clip(kOperator, "CQ.wav"), spelled(kCaller, "JA1XYZ")}, .resetsStream = true}}},
+       {{.parts = {clip(kOperator, "CQ.wav"), spelled(kCaller, "JA1XYZ")}, .speaker = "JA1XYZ", .resetsStream = true}}},
       {"the station calls CQ again",
        std::make_shared<SpListeningCq>("JA1XYZ", "59 25"),
        retry,
-       {{.parts = {clip(kOperator, "CQ.wav"), spelled(kCaller, "JA1XYZ")}}}},
+       {{.parts = {clip(kOperator, "CQ.wav"), spelled(kCaller, "JA1XYZ")}, .speaker = "JA1XYZ"}}},
       {"the operator pounces and the station answers",
        std::make_shared<SpWaitingHisExchange>("JA1XYZ", "59 25"),
        pounce,
        {{.parts = {spelled(kOperator, "DL1ABC")}, .isMyAudio = true, .resetsStream = true},
-        {.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "5_9.wav"), spelled(kCaller, "<59 25>")}}}},
+        {.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "5_9.wav"), spelled(kCaller, "<59 25>")},
+         .speaker = "JA1XYZ"}}},
       {"the station repeats its answer",
        std::make_shared<SpWaitingHisExchange>("JA1XYZ", "59 25"),
        retry,
-       {{.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "5_9.wav"), spelled(kCaller, "<59 25>")}}}},
+       {{.parts = {spelled(kCaller, "DL1ABC"), clip(kCaller, "5_9.wav"), spelled(kCaller, "<59 25>")},
+         .speaker = "JA1XYZ"}}},
       {"the operator sends his exchange and the station thanks",
        std::make_shared<SpQsoEnd>("JA1XYZ", "59 25", "59 14"),
        std::make_shared<SpSubmitHisExchange>("59 14"),
@@ -115,6 +117,16 @@ TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
   for (const auto& c : cases) {
     EXPECT_EQ(stationSpeech(*c.state, c.event.get(), context()), c.heard) << c.name;
   }
+}
+
+// With on-air sound a pile-up is no choir of clones: each caller speaks in his own country's voice.
+TEST(StationSpeechTest, OnTheAirEachCallerOfAPileUpSpeaksInHisOwnVoiceSet) {
+  SpeechContext onAir = context();
+  onAir.voiceOfCall = [](const std::string& call) { return call.starts_with("J") ? "JP" : "US"; };
+  const WaitingSubmitCall pileup("JA1XYZ", "59 25", {"JA1XYZ", "K1ABC", "JH2ABC"});
+  const std::vector<Transmission> heard{
+      {.parts = {spelled("JP", "JA1XYZ"), spelled("US", "K1ABC"), spelled("JP", "JH2ABC")}, .isPileup = true}};
+  EXPECT_EQ(stationSpeech(pileup, nullptr, onAir), heard);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#include "audio/voice_variation.h"
+
+#include <SoundTouch.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace voxtrel::audio {
+namespace {
+
+// A peaking filter (the audio EQ cookbook's), for the voice's own resonance.
+class Peaking {
+ public:
+  Peaking(double hz, double db, double q) {
+    const double a = std::pow(10.0, db / 40.0);
+    const double w0 = 2.0 * std::numbers::pi * hz / kSampleRate;
+    const double alpha = std::sin(w0) / (2.0 * q);
+    const double a0 = 1.0 + alpha / a;
+    _b0 = (1.0 + alpha * a) / a0;
+    _b1 = -2.0 * std::cos(w0) / a0;
+    _b2 = (1.0 - alpha * a) / a0;
+    _a1 = _b1;
+    _a2 = (1.0 - alpha / a) / a0;
+  }
+  double process(double x) {
+    const double y = _b0 * x + _b1 * _x1 + _b2 * _x2 - _a1 * _y1 - _a2 * _y2;
+    _x2 = _x1;
+    _x1 = x;
+    _y2 = _y1;
+    _y1 = y;
+    return y;
+  }
+
+ private:
+  double _b0, _b1, _b2, _a1, _a2;
+  double _x1 = 0, _x2 = 0, _y1 = 0, _y2 = 0;
+};
+
+// A gentle spectral tilt: the signal plus some of its first difference, which rises 6 dB an octave, scaled
+// so that 1 kHz keeps its level.
+class Tilt {
+ public:
+  explicit Tilt(double brightness) : _brightness(brightness) {
+    const double w = 2.0 * std::numbers::pi * 1000.0 / kSampleRate;
+    const double re = 1.0 + brightness * (1.0 - std::cos(w));
+    const double im = brightness * std::sin(w);
+    _norm = 1.0 / std::hypot(re, im);
+  }
+  double process(double x) {
+    const double y = (x + _brightness * (x - _previous)) * _norm;
+    _previous = x;
+    return y;
+  }
+
+ private:
+  double _brightness;
+  double _norm = 1.0;
+  double _previous = 0.0;
+};
+
+std::vector<float> stretched(const PcmBuffer& pcm, const VoiceVariation& variation) {
+  soundtouch::SoundTouch touch;
+  touch.setSampleRate(kSampleRate);
+  touch.setChannels(1);
+  touch.setPitchSemiTones(variation.pitchSemitones);
+  touch.setTempo(variation.tempo);
+  // Tuned for speech, as SoundTouch's documentation advises: short sequences keep the words crisp.
+  touch.setSetting(SETTING_SEQUENCE_MS, 40);
+  touch.setSetting(SETTING_SEEKWINDOW_MS, 15);
+  touch.setSetting(SETTING_OVERLAP_MS, 8);
+  std::vector<float> input(sampleCount(pcm));
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(sampleAt(pcm, i)) / 32768.0f;
+  touch.putSamples(input.data(), static_cast<unsigned>(input.size()));
+  touch.flush();
+  std::vector<float> output;
+  std::vector<float> block(4096);
+  while (const unsigned received = touch.receiveSamples(block.data(), static_cast<unsigned>(block.size()))) {
+    output.insert(output.end(), block.begin(), block.begin() + received);
+  }
+  return output;
+}
+
+}  // namespace
+
+PcmBuffer applyVoiceVariation(const PcmBuffer& pcm, const VoiceVariation& variation) {
+  if (pcm.empty()) return pcm;
+  const std::vector<float> voice = stretched(pcm, variation);
+  Tilt tilt(variation.brightness);
+  Peaking resonance(variation.resonanceHz, variation.resonanceDb, 1.4);
+  PcmBuffer out(voice.size() * 2);
+  for (std::size_t i = 0; i < voice.size(); ++i) {
+    const double coloured = resonance.process(tilt.process(static_cast<double>(voice[i]) * 32768.0));
+    setSample(out, i, clampToSample(coloured));
+  }
+  return out;
+}
+
+}  // namespace voxtrel::audio
