@@ -8,10 +8,12 @@ For each set it reports:
           model and a grammar of just those 36 words, hears as the word they are;
   loudness  the RMS level of the set's speech in dBFS (silence between words left out);
   pace    the seconds a caller of the set takes to spell six-character calls, clip after clip as the program
-          joins them (the mean over a fixed list of calls).
+          joins them (the mean over a fixed list of calls);
+  edges   how many of the set's clips (all kinds) start or end at speech level: the 20 ms just inside the
+          5 ms fade within 6 dB of the clip's speech loudness, a click where clips are joined.
 It exits non-zero when a set misses its goal: every spelling clip heard right for Global, US and UK, at least
 30 of 36 for the accented sets; every set's loudness within 1 dB of every other's; 2.0 to 3.5 s for a call
-(callers only; the operator does not spell callers' calls).
+(callers only; the operator does not spell callers' calls); no clip starting or ending at speech level.
 A tool for whoever makes the clips, not a dependency of the program.
 """
 import argparse
@@ -24,6 +26,8 @@ import sys
 import tempfile
 import wave
 from pathlib import Path
+
+from generate_voices import edges_at_speech_level
 
 ROOT = Path(__file__).resolve().parent.parent
 PACKAGES = ["python3-pocketsphinx", "pocketsphinx-en-us", "sox"]
@@ -136,7 +140,7 @@ def main():
     loudness = {}
     with tempfile.TemporaryDirectory() as temporary:
         recogniser = Recogniser(Path(temporary))
-        print(f"{'set':8} {'heard':>7} {'loudness':>10} {'6-char call':>12}  misheard")
+        print(f"{'set':8} {'heard':>7} {'loudness':>10} {'6-char call':>12} {'edges':>6}  misheard")
         for name in options.sets:
             voice_set = options.voice_dir / name
             clips = [(voice_set / "ICAO" / f"{letter}.wav", word) for letter, word in zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ", ICAO)]
@@ -149,7 +153,10 @@ def main():
             right = len(clips) - len(misheard)
             loudness[name] = speech_rms(path for path, _ in clips)
             pace = call_seconds(voice_set)
-            print(f"{name:8} {right:>4}/36 {loudness[name]:>7.1f} dB {pace:>10.2f} s  {' '.join(misheard)}")
+            edges = sum(1 for path in sorted(voice_set.glob("*/*.wav")) if any(edges_at_speech_level(samples(path)[0])))
+            print(f"{name:8} {right:>4}/36 {loudness[name]:>7.1f} dB {pace:>10.2f} s {edges:>6}  {' '.join(misheard)}")
+            if edges:
+                failures.append(f"{name}: {edges} clips start or end at speech level")
             if right < GOALS[name]:
                 failures.append(f"{name}: {right} of 36 heard right, goal {GOALS[name]}")
             if name != "Global" and not PACE[0] <= pace <= PACE[1]:

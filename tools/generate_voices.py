@@ -15,8 +15,12 @@ and every respelling was kept only where tools/check_voices.py still hears the w
 
 Every clip is then resampled to 24,000 Hz mono 16-bit, freed of hum and DC offset (one voice has it),
 trimmed of leading and trailing silence, sped up to an on-air pace, faded in and out over 5 ms, brought to
-a speech loudness of -16 dBFS RMS (peaks softly held under -1 dBFS) and written with a plain 44-byte WAV
-header.
+a speech loudness of -16 dBFS RMS (peaks softly held under -1 dBFS), eased in or out over a longer fade
+where the voice still starts or ends at speech level (a click at every join otherwise), and written with a
+plain 44-byte WAV header.
+
+       tools/generate_voices.py --ease-edges [--output DIR]
+       eases the edges of the clips already in the tree, without synthesising anything anew.
 """
 import array
 import math
@@ -169,6 +173,89 @@ def to_speech_loudness(frames):
     return shaped.tobytes()
 
 
+EDGE_FADE_MS = 5
+EDGE_WINDOW_MS = 20
+EDGE_MARGIN_DB = 6.0
+EASE_MS = [40, 60, 90, 120]
+# Clips whose word the shortest mending fade spoils for the recogniser, with the fades (in, out) that keep it.
+EASE_KEEPING_THE_WORD = {"JP/ICAO/L": (40, 120)}
+
+
+def speech_level_db(samples, rate=24000):
+    """The speech loudness of a clip: the mean energy of its 10 ms blocks above 2 % of full scale, in dBFS."""
+    block = rate // 100
+    energies = [sum(v * v for v in samples[i:i + block]) / block for i in range(0, len(samples) - block + 1, block)]
+    speech = [e for e in energies if math.sqrt(e) >= SPEECH_THRESHOLD * 32768]
+    return 10 * math.log10(sum(speech) / len(speech) / (32768 * 32768)) if speech else float("-inf")
+
+
+def edges_at_speech_level(samples, rate=24000):
+    """(starts, ends): whether the 20 ms just inside the 5 ms fade at each edge are within 6 dB of the clip's
+    speech level, which is heard as a click where clips are joined."""
+    fade = rate * EDGE_FADE_MS // 1000
+    window = rate * EDGE_WINDOW_MS // 1000
+    level = speech_level_db(samples, rate)
+
+    def loud(chunk):
+        energy = sum(v * v for v in chunk) / max(1, len(chunk))
+        return energy > 0 and 10 * math.log10(energy / (32768 * 32768)) >= level - EDGE_MARGIN_DB
+
+    return loud(samples[fade:fade + window]), loud(samples[len(samples) - fade - window:len(samples) - fade])
+
+
+def faded(samples, at_start, ease_ms, rate=24000):
+    """A copy with a rounded fade of `ease_ms` at the start or the end (at most two fifths of the clip)."""
+    shaped = array.array("h", samples)
+    length = min(rate * ease_ms // 1000, len(samples) * 2 // 5)
+    for k in range(length):
+        index = k if at_start else len(shaped) - 1 - k
+        shaped[index] = int(round(shaped[index] * math.sin(math.pi / 2 * k / length) ** 2))
+    return shaped
+
+
+def eased(samples, rate=24000, clip=None):
+    """The clip with a longer fade at each edge still at speech level: the shortest that mends it, or the
+    ones that keep the word of `clip` ("<set>/<kind>/<name>")."""
+    if clip in EASE_KEEPING_THE_WORD:
+        ease_in, ease_out = EASE_KEEPING_THE_WORD[clip]
+        return faded(faded(samples, True, ease_in, rate), False, ease_out, rate)
+    shaped = array.array("h", samples)
+    # Easing one edge moves the clip's speech level a little, which may bring the other edge to it: a
+    # second round mends that.
+    for _ in range(2):
+        for edge, at_start in ((0, True), (1, False)):
+            before = shaped
+            for ease_ms in EASE_MS:
+                if not edges_at_speech_level(shaped, rate)[edge]:
+                    break
+                shaped = faded(before, at_start, ease_ms, rate)
+    return shaped
+
+
+def write_clip(target, frames):
+    """A 24 kHz mono 16-bit clip with a plain 44-byte header, replaced in one step."""
+    target.parent.mkdir(parents=True, exist_ok=True)
+    partial = target.with_suffix(".partial")
+    with wave.open(str(partial), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(24000)
+        out.writeframes(frames)
+    partial.replace(target)
+
+
+def ease_tree(output):
+    mended = 0
+    for path in sorted(output.glob("*/*/*.wav")):
+        with wave.open(str(path), "rb") as clip:
+            samples = array.array("h")
+            samples.frombytes(clip.readframes(clip.getnframes()))
+        if any(edges_at_speech_level(samples)):
+            write_clip(path, eased(samples, clip=path.relative_to(output).with_suffix("").as_posix()).tobytes())
+            mended += 1
+    print(f"{mended} clips eased")
+
+
 def finish(raw, target, effects):
     """Resample, trim, pace, fade and normalise one clip, then write it with a 44-byte header."""
     trimmed = raw.with_suffix(".trimmed.wav")
@@ -185,12 +272,10 @@ def finish(raw, target, effects):
         frames = to_speech_loudness(source.readframes(source.getnframes()))
     if len(frames) < 2400:
         sys.exit(f"{target} is shorter than 50 ms: the synthesiser said nothing")
-    target.parent.mkdir(parents=True, exist_ok=True)
-    with wave.open(str(target), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(24000)
-        out.writeframes(frames)
+    samples = array.array("h")
+    samples.frombytes(frames)
+    clip = "/".join(target.with_suffix("").parts[-3:])
+    write_clip(target, eased(samples, clip=clip).tobytes())
 
 
 def main():
@@ -198,7 +283,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sets", nargs="+", choices=list(SETS), default=list(SETS))
     parser.add_argument("--output", type=Path, default=OUTPUT)
+    parser.add_argument("--ease-edges", action="store_true")
     options = parser.parse_args()
+    if options.ease_edges:
+        ease_tree(options.output)
+        return
     ensure_tools()
     for voice_set in options.sets:
         if (options.output / voice_set).exists():

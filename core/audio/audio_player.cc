@@ -112,6 +112,7 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
     _segmentFinished(generation);
     return;
   }
+  _segmentStarts.add({.isMyAudio = pending.isMyAudio, .at = async::mainLoop().monotonicNow()});
   if (!started.hasVoice()) {
     logging::log().warn("audio voice could not be allocated, skipping segment", kCategory);
     _segmentFinished(generation);

@@ -6,6 +6,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/pcm.h"
+#include "async/broadcast.h"
 #include "async/event_loop.h"
 #include "async/life_token.h"
 #include "audio/playback_effects.h"
@@ -44,6 +45,13 @@ class AudioPlayer {
   // Another station heard from the air at once, under whatever plays (QRM): it neither waits in the
   // queue nor holds it up, and a reset or stop silences it.
   void playAlongside(PcmBuffer pcm);
+
+  // Each queued segment as it starts playing: whose it is and when (the main loop's clock).
+  struct SegmentStart {
+    bool isMyAudio = false;
+    async::MonotonicTime at;
+  };
+  [[nodiscard]] async::Broadcast<SegmentStart>& segmentStartStream() { return _segmentStarts; }
 
   // What the session polls to know that everything queued has been heard.
   [[nodiscard]] bool hasActiveSegment() const { return _active != nullptr; }
@@ -96,6 +104,7 @@ class AudioPlayer {
   std::optional<PcmBuffer> _bedPcm;
   std::shared_ptr<BedState> _bed = std::make_shared<BedState>();
   async::LifeToken _life;
+  async::Broadcast<SegmentStart> _segmentStarts;
 };
 
 }  // namespace voxtrel::audio

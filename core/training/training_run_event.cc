@@ -26,6 +26,7 @@ std::string TrainingRunEvent::encode() const {
   json["exchange"] = exchange;
   json["pileupCallsigns"] = pileupCallsigns;
   json["modeId"] = modeId;
+  if (heardAtMs) json["heardAtMs"] = *heardAtMs;
   return json.dump();
 }
 
@@ -38,6 +39,7 @@ TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
   event.callsign = optionalMember<std::string>(json, "callsign", "");
   event.exchange = optionalMember<std::string>(json, "exchange", "");
   event.modeId = optionalMember<std::string>(json, "modeId", "");
+  if (json.contains("heardAtMs")) event.heardAtMs = optionalMember<std::int64_t>(json, "heardAtMs", 0);
   if (const auto pileup = json.find("pileupCallsigns"); pileup != json.end()) {
     if (!pileup->is_array()) throw RecordFormatError("Event key \"pileupCallsigns\" has the wrong type");
     for (const auto& callsign : *pileup) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,9 +23,11 @@ struct TrainingRunEvent {
   std::string exchange;
   std::vector<std::string> pileupCallsigns;
   std::string modeId;
+  // When the caller's first transmission started, in milliseconds of run time; absent in older records.
+  std::optional<std::int64_t> heardAtMs;
 
-  // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…},
-  // keys in that order.
+  // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…}, keys in
+  // that order, then "heardAtMs" when it is known.
   [[nodiscard]] std::string encode() const;
   // Every key is optional; text that is not a JSON object, or a key of the wrong kind, raises
   // `RecordFormatError`.

@@ -79,9 +79,15 @@ TEST_F(ContestManagerTest, ThreeRunsEndByTimeByStopAndByTheEndOfTheirReplay) {
   const auto rows = eventRows(second);
   ASSERT_EQ(rows.size(), served.size());
   const std::regex payloadForm(
-      R"(\{"elapsedMs":\d+,"type":"answer","callsign":"[A-Z0-9/]+","exchange":"[^"]*","pileupCallsigns":\["[A-Z0-9/]+"\],"modeId":"run"\})");
+      R"(\{"elapsedMs":\d+,"type":"answer","callsign":"[A-Z0-9/]+","exchange":"[^"]*","pileupCallsigns":\["[A-Z0-9/]+"\],"modeId":"run"(,"heardAtMs":\d+)?\})");
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].payload, served[i].encode()) << i;
+    // Heard once the operator's TU QRZ is over, a moment after the answer was served; the last was served
+    // just before the stop and never heard.
+    EXPECT_EQ(served[i].heardAtMs.has_value(), i + 1 < rows.size()) << i;
+    if (served[i].heardAtMs) {
+      EXPECT_GE(*served[i].heardAtMs, served[i].elapsedMs) << i;
+    }
     EXPECT_TRUE(std::regex_match(rows[i].payload, payloadForm)) << rows[i].payload;
     EXPECT_EQ(rows[i].eventType, "answer");
     EXPECT_EQ(rows[i].elapsedMs, served[i].elapsedMs);

@@ -155,12 +155,18 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
           },
       .qsoStores = _qsoStores};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
-  _runScores.cancelAll();
+  _runFollowers.cancelAll();
+  // The caller just served is heard when the next segment not of the operator's own starts.
+  _runFollowers +=
+      _data.audioPlayer.segmentStartStream().listen([this, runId](const audio::AudioPlayer::SegmentStart& start) {
+        if (runId != _currentRunId || start.isMyAudio || _events.empty() || _events.back().heardAtMs) return;
+        _events.back().heardAtMs = _contestTimer.runTimeAt(start.at).count();
+      });
   _runRows = _data.appDatabase.watchQsosOfRun(
       runId, [this](const std::vector<db::QsoTableData>& rows) { _rowsStream.add(rows); });
   auto& score = _runningManager->scoreManager();
-  _runScores += score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _rawScoreStream.add(s); });
-  _runScores +=
+  _runFollowers += score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _rawScoreStream.add(s); });
+  _runFollowers +=
       score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _verifiedScoreStream.add(s); });
 
   _contestRunIdStream.add(runId);

@@ -119,8 +119,9 @@ class ContestManager {
   async::Broadcast<contest_type::ScoreData> _rawScoreStream;
   async::Broadcast<contest_type::ScoreData> _verifiedScoreStream;
   async::Broadcast<std::vector<db::QsoTableData>> _rowsStream;
-  // The current run's scores and rows, passed on to the channels above; replaced when the next run starts.
-  async::SubscriptionSet _runScores;
+  // The current run's scores and rows, passed on to the channels above, and when its callers are first
+  // heard; replaced when the next run starts.
+  async::SubscriptionSet _runFollowers;
   async::Subscription _runRows;
 };
 

@@ -6,6 +6,7 @@ namespace voxtrel::contest_run {
 
 void ContestTimer::start(std::int64_t minutes) {
   _elapsed = std::chrono::seconds(0);
+  _startedAt = async::mainLoop().monotonicNow();
   const std::chrono::seconds duration = std::chrono::minutes(minutes);
   _timer = async::mainLoop().startPeriodicTimer(std::chrono::seconds(1), [this, duration] {
     _elapsed += std::chrono::seconds(1);

@@ -19,11 +19,16 @@ class ContestTimer {
   void stop() { _timer.cancel(); }
 
   [[nodiscard]] std::chrono::seconds elapsed() const { return _elapsed; }
+  // Run time at `at` (a time of the main loop's clock), to the millisecond.
+  [[nodiscard]] std::chrono::milliseconds runTimeAt(async::MonotonicTime at) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at - _startedAt);
+  }
   [[nodiscard]] async::Broadcast<std::chrono::seconds>& elapseTimeStream() { return _elapseTimeStream; }
 
  private:
   std::function<void()> _onElapsed;
   std::chrono::seconds _elapsed{0};
+  async::MonotonicTime _startedAt;
   async::Timer _timer;
   async::Broadcast<std::chrono::seconds> _elapseTimeStream;
 };

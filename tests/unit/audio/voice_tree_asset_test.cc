@@ -53,6 +53,49 @@ struct SpeechEnergy {
   [[nodiscard]] double dbfs() const { return 10 * std::log10(sum / static_cast<double>(blocks) / (32768.0 * 32768.0)); }
 };
 
+// Whether a clip starts or ends mid-sound: the 20 ms just inside its 5 ms fade within 6 dB of its speech
+// loudness. Joined to the next clip, such an edge is a click.
+struct Edges {
+  bool start = false;
+  bool end = false;
+};
+
+Edges edgesAtSpeechLevel(const PcmBuffer& pcm) {
+  constexpr std::size_t kFade = 120;
+  constexpr std::size_t kWindow = 480;
+  const std::size_t count = sampleCount(pcm);
+  if (count < 2 * (kFade + kWindow)) return {};
+  SpeechEnergy speech;
+  speech.add(pcm);
+  const auto levelDb = [&](std::size_t from) {
+    double energy = 0;
+    for (std::size_t i = from; i < from + kWindow; ++i) energy += std::pow(sampleAt(pcm, i), 2);
+    return 10 * std::log10(energy / kWindow / (32768.0 * 32768.0) + 1e-20);
+  };
+  return {.start = levelDb(kFade) >= speech.dbfs() - 6.0,
+          .end = levelDb(count - kFade - kWindow) >= speech.dbfs() - 6.0};
+}
+
+// The check itself: a tone cut off at full level is caught at both edges, a faded one at neither.
+TEST(VoiceTreeAssetTest, AClipCutOffAtSpeechLevelIsCaught) {
+  PcmBuffer tone(2 * 4800);
+  for (std::size_t i = 0; i < sampleCount(tone); ++i) {
+    setSample(tone, i, clampToSample(8000 * std::sin(static_cast<double>(i) * 0.2)));
+  }
+  const Edges cut = edgesAtSpeechLevel(tone);
+  EXPECT_TRUE(cut.start);
+  EXPECT_TRUE(cut.end);
+  PcmBuffer faded = tone;
+  for (std::size_t k = 0; k < 1440; ++k) {
+    const double gain = std::pow(std::sin(1.5707963 * static_cast<double>(k) / 1440), 2);
+    setSample(faded, k, clampToSample(sampleAt(tone, k) * gain));
+    setSample(faded, sampleCount(tone) - 1 - k, clampToSample(sampleAt(tone, sampleCount(tone) - 1 - k) * gain));
+  }
+  const Edges eased = edgesAtSpeechLevel(faded);
+  EXPECT_FALSE(eased.start);
+  EXPECT_FALSE(eased.end);
+}
+
 TEST(VoiceTreeAssetTest, EveryClipIsThereInTheProgramsFormatAndTheSetsAreEquallyLoud) {
   std::vector<double> loudness;
   for (const auto& set : kSets) {
@@ -75,6 +118,9 @@ TEST(VoiceTreeAssetTest, EveryClipIsThereInTheProgramsFormatAndTheSetsAreEqually
         EXPECT_GE(peakDb, -12.0) << path << ": too quiet";
         EXPECT_GT(durationSeconds(pcm), 0.1) << path;
         EXPECT_LT(durationSeconds(pcm), 2.5) << path;
+        const Edges edges = edgesAtSpeechLevel(pcm);
+        EXPECT_FALSE(edges.start) << path << ": starts at speech level";
+        EXPECT_FALSE(edges.end) << path << ": ends at speech level";
         speech.add(pcm);
       }
     }

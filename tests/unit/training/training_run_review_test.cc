@@ -77,6 +77,10 @@ TEST(TrainingRunReviewTest, EncodesCompactlyInKeyOrderAndDecodesBack) {
       R"("endedAt":"2026-03-01T09:10:00.123456Z","qsoCount":3,"correctCount":2,"callsignErrors":1,)"
       R"("exchangeErrors":0,"score":9,"duplicateCount":1,"endReason":"callsign_pool_exhausted"})");
   EXPECT_EQ(TrainingRunReview::decode(text), review);
+  // On-air sound is written only when on, so a run without it keeps the record it always had.
+  review.metadata.onAirSound = true;
+  EXPECT_NE(review.encode().find(R"("audioSeed":34,"onAirSound":true,"appVersion")"), std::string::npos);
+  EXPECT_EQ(TrainingRunReview::decode(review.encode()), review);
 }
 
 constexpr const char* kOldForm =
@@ -117,12 +121,16 @@ TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
       event.encode(),
       R"({"elapsedMs":1500,"type":"answer","callsign":"K1ABC","exchange":"5","pileupCallsigns":["K1ABC","W2XX"],"modeId":"pileup"})");
   EXPECT_EQ(TrainingRunEvent::decode(event.encode()), event);
+  TrainingRunEvent heard = event;
+  heard.heardAtMs = 2730;
+  EXPECT_TRUE(heard.encode().ends_with(R"("modeId":"pileup","heardAtMs":2730})")) << heard.encode();
+  EXPECT_EQ(TrainingRunEvent::decode(heard.encode()), heard);
   auto onlyCall = TrainingRunEvent::decode(R"({"callsign":"K1ABC"})");
   EXPECT_EQ(onlyCall.type, "answer");
   EXPECT_EQ(onlyCall.elapsedMs, 0);
   EXPECT_TRUE(onlyCall.pileupCallsigns.empty());
-  for (const char* bad :
-       {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})", "7", "{ not json"}) {
+  for (const char* bad : {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})",
+                          R"({"heardAtMs":"soon"})", "7", "{ not json"}) {
     EXPECT_THROW(TrainingRunEvent::decode(bad), RecordFormatError) << bad;
   }
 }
