@@ -163,7 +163,7 @@ class SettingsTest(DesktopTest):
         ui.press("RUN")
         ui.find("Please set Power")
 
-    def test_volume_verbose_logging_and_diagnostics_from_the_cards(self):
+    def test_volume_verbose_logging_on_air_sound_and_diagnostics_from_the_cards(self):
         import pyatspi
         voxtrel = self.start(prepare=with_settings('{"setting_station_callsign": "DL1ABC"}'))
         self.assertTrue(voxtrel.wait_log('msg="application ready"'))
@@ -189,6 +189,12 @@ class SettingsTest(DesktopTest):
         run("xdotool", "key", "space")
         self.assertTrue(voxtrel.wait_log('msg="log level updated" verbose=true'), voxtrel.log[-1500:])
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_verbose_logging") is True, 5))
+        # On-air sound is off until switched on, and stored.
+        on_air = ui.find("On-air sound", pyatspi.ROLE_TOGGLE_BUTTON)
+        self.assertIsNone(stored(voxtrel).get("setting_on_air_sound"))
+        on_air.queryComponent().grabFocus()
+        run("xdotool", "key", "space")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_on_air_sound") is True, 5))
         ui.press("Copy diagnostics")
         clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
         self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])

@@ -11,32 +11,15 @@
 #include <regex>
 
 #include "platform/package_info.h"
+#include "integration/sim_runner.h"
 #include "support/temp_dir.h"
 #include "training/training_run_review.h"
 
 namespace voxtrel {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Outcome runSim(const std::string& arguments) {
-  testing::TempDir scratch;
-  const std::string command =
-      std::string(VOXTREL_SIM_PROGRAM) + " " + arguments + " 2>" + (scratch / "stderr").string();
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.out += buffer.data();
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.err = testing::readFile(scratch / "stderr");
-  return outcome;
-}
+using testing::Outcome;
+using testing::reviewOf;
+using testing::runSim;
 
 // What a run served, in order, from its log.
 std::vector<std::string> servedAnswers(const std::filesystem::path& profile) {
@@ -62,12 +45,6 @@ std::vector<std::string> qsoRows(const std::filesystem::path& profile) {
     rows.push_back(row);
   }
   return rows;
-}
-
-training::TrainingRunReview reviewOf(const Outcome& outcome) {
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
-  return training::TrainingRunReview::decode(outcome.out);
 }
 
 TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {

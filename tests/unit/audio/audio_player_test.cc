@@ -64,6 +64,34 @@ TEST_F(AudioPlayerTest, ResetStopsAtOnceAndALateEndStartsNothingExtra) {
   EXPECT_FALSE(engine.segments[1]->disposed);
 }
 
+// Another station on the air (QRM) is heard at once under whatever plays, without holding up the queue;
+// callers are from the air too, the operator's own voice is not; a reset silences the station.
+TEST_F(AudioPlayerTest, AStationAlongsidePlaysAtOnceAndAResetSilencesIt) {
+  start();
+  player.addAudioData(tone(2400, 1), {.isMyAudio = true});
+  player.playAlongside(tone(2400, 9));
+  player.addAudioData(tone(2400, 2));
+  EXPECT_EQ(engine.startedOrder(), (std::vector<int>{1, 9}));
+  EXPECT_FALSE(engine.segments[0]->fromAir);
+  EXPECT_TRUE(engine.segments[1]->fromAir);
+  engine.finish(0);
+  EXPECT_TRUE(engine.segments[2]->fromAir);
+  player.reset();
+  EXPECT_TRUE(engine.segments[1]->stopped);
+  EXPECT_TRUE(engine.segments[1]->disposed);
+  player.stopPlay();
+  player.playAlongside(tone(2400, 8));
+  EXPECT_EQ(engine.segments.size(), 3U) << "nothing plays alongside a stopped player";
+}
+
+TEST_F(AudioPlayerTest, TheReceiverComesWithTheRunsEffects) {
+  player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
+      training::AudioTrainingProfile::fromDifficulty(5, training::TrainingDifficulty::standard, 1.0, true)));
+  EXPECT_TRUE(engine.receiverOn);
+  player.setTrainingProfile(standardEffects());
+  EXPECT_FALSE(engine.receiverOn);
+}
+
 TEST_F(AudioPlayerTest, WatchdogEndsASegmentWhoseEndNeverComes) {
   start();
   player.addAudioData(tone(48000, 1), {.isMyAudio = true});  // 2 seconds

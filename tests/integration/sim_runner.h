@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "training/training_run_review.h"
+
+namespace voxtrel::testing {
+
+// voxtrel-sim as a user runs it, for the tests of what it does.
+
+// What voxtrel-sim did.
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// voxtrel-sim with these arguments, through the shell.
+[[nodiscard]] Outcome runSim(const std::string& arguments);
+
+// The review a completed run printed; a failed run fails the test that asked.
+training::TrainingRunReview reviewOf(const Outcome& outcome);
+
+}  // namespace voxtrel::testing
