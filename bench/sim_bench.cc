@@ -1,5 +1,5 @@
 // voxtrel-sim as a user runs it: a 60-minute run at advanced difficulty, without and with the WAV file of
-// the whole run. Pin it to one core (taskset -c 0) for the figures.
+// the whole run, and with on-air sound. Pin it to one core (taskset -c 0) for the figures.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -35,5 +35,9 @@ void BM_Sim60MinutesAdvancedWithAudioOut(benchmark::State& state) {
   runSim(state, " --audio-out " + (out / "run.wav").string());
 }
 BENCHMARK(BM_Sim60MinutesAdvancedWithAudioOut)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The receiver, every caller's own voice, pile-ups as on the air and QRM: at least 300 times real time.
+void BM_Sim60MinutesAdvancedOnAir(benchmark::State& state) { runSim(state, " --on-air"); }
+BENCHMARK(BM_Sim60MinutesAdvancedOnAir)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

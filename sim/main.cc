@@ -1,4 +1,5 @@
 // voxtrel-sim: a whole practice run from the command line, worked by a robot operator.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +25,11 @@ void drawProgress(std::int64_t elapsed, std::int64_t total, std::size_t served) 
 
 int main(int argc, char** argv) {
   using namespace voxtrel;
+  // A run makes and drops audio buffers of a few hundred kilobytes many times a second of its virtual
+  // time. Kept in the heap rather than mapped and unmapped each time, they cost no page faults, which
+  // otherwise took a fifth of an on-air run's time.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   sim::SimOptions options;
   try {
     options = sim::parseSimOptions({argv + 1, argv + argc});

@@ -111,12 +111,27 @@ async::Task<std::vector<std::uint8_t>> AudioLoader::_loadAssetBytes(std::string 
 }
 
 async::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
-  auto bytes = co_await _loadAssetBytes(std::move(path));
+  const bool operatorVoice = path.starts_with(std::string(kGlobal) + "/");
+  if (operatorVoice) {
+    if (const auto kept = _operatorClips.find(path); kept != _operatorClips.end()) co_return kept->second;
+  }
+  auto bytes = co_await _loadAssetBytes(path);
   if (bytes.empty()) co_return PcmBuffer{};
   PcmBuffer pcm = co_await wavToPcm(std::move(bytes));
   // Clips are joined sample by sample: a stray odd byte would shift every later clip by half a sample.
   if (pcm.size() % 2 != 0) pcm.pop_back();
+  if (operatorVoice) _operatorClips.insert_or_assign(std::move(path), pcm);
   co_return pcm;
+}
+
+async::Task<void> AudioLoader::warmOperatorVoice() {
+  static constexpr std::array kPhrases{"CQ",     "EXCH", "5_9",    "ROGER_YOU_ARE_59", "NR",
+                                       "TU_QRZ", "AGN",  "BEFORE", "NO_COPY",          "PORTABLE"};
+  std::vector<std::string> paths;
+  for (const char* phrase : kPhrases) paths.push_back("Common/" + std::string(phrase) + ".wav");
+  for (char digit = '0'; digit <= '9'; ++digit) paths.push_back("Number/" + std::string(1, digit) + ".wav");
+  for (char letter = 'A'; letter <= 'Z'; ++letter) paths.push_back("ICAO/" + std::string(1, letter) + ".wav");
+  for (const auto& path : paths) (void)co_await loadAssetsWavPcmData(std::string(kGlobal) + "/" + path);
 }
 
 async::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {
@@ -131,6 +146,8 @@ async::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload
     std::string path = voiceSet + "/" + _charToAudioPath(voiceSet, character, spelled.phonicType);
     clips.push_back(co_await loadAssetsWavPcmData(std::move(path)));
   }
+  // The operator's few clips are joined at once; a caller's go to a worker.
+  if (voiceSet == kGlobal) co_return concatUint8ListSync(clips);
   co_return co_await concatUint8List(std::move(clips));
 }
 

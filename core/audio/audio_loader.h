@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ class AudioLoader {
   [[nodiscard]] async::Task<PcmBuffer> loadAudio(std::string voiceSet, AudioPayload payload);
   // One clip, by its path below "voice/"; empty when it and its fallback are both missing.
   [[nodiscard]] async::Task<PcmBuffer> loadAssetsWavPcmData(std::string path);
+  // Reads the operator's own voice (about a megabyte) once and keeps it, so that a function key is
+  // heard without a trip to the disk or a worker.
+  [[nodiscard]] async::Task<void> warmOperatorVoice();
 
   // While a run lives, the mixed letter style draws from the run's random source: the run holds the
   // binding, and the loader forgets the source when the binding ends.
@@ -54,6 +58,8 @@ class AudioLoader {
   [[nodiscard]] int _obtainRandomPhonicType(std::string_view character);
 
   platform::AssetBundle& _assets;
+  // The operator's clips read so far, by path.
+  std::map<std::string, PcmBuffer, std::less<>> _operatorClips;
   training::SessionRandom* _sessionRandom = nullptr;
   // Used outside a run, when nothing needs to repeat.
   training::SessionRandom _unseeded;

@@ -1,6 +1,8 @@
 #include "audio/frequency_shift.h"
 
 #include <array>
+#include <complex>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -25,20 +27,25 @@ std::array<double, 2 * kHalf + 1> hilbertTaps() {
 
 PcmBuffer shiftFrequency(const PcmBuffer& pcm, double hz) {
   static const auto taps = hilbertTaps();
-  const auto count = static_cast<std::ptrdiff_t>(sampleCount(pcm));
+  const std::size_t count = sampleCount(pcm);
+  // The input with the filter's half-length of silence on both sides, so no tap needs a bounds check.
+  std::vector<double> padded(count + 2 * kHalf, 0.0);
+  for (std::size_t i = 0; i < count; ++i) padded[i + kHalf] = sampleAt(pcm, i);
+  // The oscillator turns by a fixed step each sample; renormalised now and then against rounding drift.
   const double w = 2.0 * std::numbers::pi * hz / kSampleRate;
+  const std::complex<double> step(std::cos(w), std::sin(w));
+  std::complex<double> oscillator(1.0, 0.0);
   PcmBuffer out(pcm.size());
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
+    // Only the odd taps are not zero.
     double quadrature = 0.0;
-    for (int n = -kHalf; n <= kHalf; n += 1) {
-      const double tap = taps[static_cast<std::size_t>(n + kHalf)];
-      const std::ptrdiff_t j = i - n;
-      if (tap == 0.0 || j < 0 || j >= count) continue;
-      quadrature += tap * sampleAt(pcm, static_cast<std::size_t>(j));
+    const double* centre = padded.data() + i + kHalf;
+    for (int n = 1; n <= kHalf; n += 2) {
+      quadrature += taps[static_cast<std::size_t>(n + kHalf)] * (centre[-n] - centre[n]);
     }
-    const double inPhase = sampleAt(pcm, static_cast<std::size_t>(i));
-    const double t = static_cast<double>(i) * w;
-    setSample(out, static_cast<std::size_t>(i), clampToSample(inPhase * std::cos(t) - quadrature * std::sin(t)));
+    setSample(out, i, clampToSample(centre[0] * oscillator.real() - quadrature * oscillator.imag()));
+    oscillator *= step;
+    if (i % 1024 == 1023) oscillator /= std::abs(oscillator);
   }
   return out;
 }

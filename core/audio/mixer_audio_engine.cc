@@ -2,6 +2,7 @@
 
 #include "audio/pcm_to_wav.h"
 #include "audio/wav_to_pcm.h"
+#include "logging/log.h"
 
 namespace voxtrel::audio {
 namespace {
@@ -54,6 +55,8 @@ void MixerAudioEngine::initialize() {
 
 async::Task<void> MixerAudioEngine::deinitialize() {
   _initialized = false;
+  logging::log().info("audio output closing", "audio",
+                      {{"underruns", static_cast<std::int64_t>(_mixer.underrunCount())}});
   ++_bedGeneration;
   _bedVoice.reset();
   auto closing = [this] { _output->close(); };

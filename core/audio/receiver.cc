@@ -27,11 +27,20 @@ constexpr double kCeiling = 30000.0;
 
 }  // namespace
 
+SsbChannel::Section SsbChannel::_section(const Biquad& biquad) {
+  const auto c = biquad.coefficients();
+  return {.b0 = c.b0, .b1 = c.b1, .b2 = c.b2, .a1 = c.a1, .a2 = c.a2};
+}
+
 SsbChannel::SsbChannel()
-    : _sections{Biquad::highPassAt(kLowEdgeHz, kButterworthQ[0]), Biquad::highPassAt(kLowEdgeHz, kButterworthQ[1]),
-                Biquad::highPassAt(kLowEdgeHz, kButterworthQ[2]), Biquad::highPassAt(kLowEdgeHz, kButterworthQ[3]),
-                Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[0]), Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[1]),
-                Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[2]), Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[3])} {}
+    : _sections{_section(Biquad::highPassAt(kLowEdgeHz, kButterworthQ[0])),
+                _section(Biquad::highPassAt(kLowEdgeHz, kButterworthQ[1])),
+                _section(Biquad::highPassAt(kLowEdgeHz, kButterworthQ[2])),
+                _section(Biquad::highPassAt(kLowEdgeHz, kButterworthQ[3])),
+                _section(Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[0])),
+                _section(Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[1])),
+                _section(Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[2])),
+                _section(Biquad::lowPassAt(kHighEdgeHz, kButterworthQ[3]))} {}
 
 float Receiver::process(float sample) noexcept {
   const double x = _channel.process(sample);

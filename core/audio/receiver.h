@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "audio/ssb_passband.h"
 
@@ -18,7 +19,22 @@ class SsbChannel {
   }
 
  private:
-  std::array<Biquad, 8> _sections;
+  // A second-order section in transposed direct form II: the fewest operations per sample, which
+  // matters at eight sections for every sample of the air.
+  struct Section {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0;
+
+    double process(double x) noexcept {
+      const double y = b0 * x + s1;
+      s1 = b1 * x - a1 * y + s2;
+      s2 = b2 * x - a2 * y;
+      return y;
+    }
+  };
+  [[nodiscard]] static Section _section(const Biquad& biquad);
+
+  std::array<Section, 8> _sections;
 };
 
 // What an SSB receiver does to everything heard from the air: the channel, then an AGC that attacks
@@ -32,6 +48,10 @@ class Receiver {
  public:
   // One sample, in 16-bit units, through the channel and the AGC.
   [[nodiscard]] float process(float sample) noexcept;
+  // A block of samples, added to `out`.
+  void addTo(std::span<const float> air, std::span<float> out) noexcept {
+    for (std::size_t i = 0; i < air.size(); ++i) out[i] += process(air[i]);
+  }
   // The AGC's gain now (1 is unity), for tests.
   [[nodiscard]] double gain() const noexcept { return _gain; }
 

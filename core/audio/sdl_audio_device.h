@@ -19,7 +19,8 @@ class AudioDeviceError : public std::runtime_error {
 // SDL_AUDIODRIVER chooses the back-end: "disk" writes the mixed output to a file, "dummy" needs no card.
 class SdlAudioDevice final : public MixerOutput {
  public:
-  static constexpr int kBufferFrames = 512;
+  // 10.7 ms: a key is heard within about a buffer of its press.
+  static constexpr int kBufferFrames = 256;
 
   explicit SdlAudioDevice(Mixer& mixer) : _mixer(mixer) {}
   SdlAudioDevice(const SdlAudioDevice&) = delete;

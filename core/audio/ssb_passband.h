@@ -14,6 +14,11 @@ class Biquad {
   [[nodiscard]] static Biquad lowPassAt(double hz, double q);
   [[nodiscard]] static Biquad highPassAt(double hz, double q);
 
+  struct Coefficients {
+    double b0, b1, b2, a1, a2;
+  };
+  [[nodiscard]] Coefficients coefficients() const { return {_b0, _b1, _b2, _a1, _a2}; }
+
   double process(double x) {
     const double y = _b0 * x + _b1 * _x1 + _b2 * _x2 - _a1 * _y1 - _a2 * _y2;
     _x2 = _x1;

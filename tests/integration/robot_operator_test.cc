@@ -156,8 +156,9 @@ TEST_F(RobotOperatorTest, TenSearchAndPounceQsosInCqWwAndOneLoggedWithoutExchang
     input.exchange = station.exchange;
     keyboard.tap(LogicalKey::enter);
     if (qso == 4) {
-      // The operator wipes the exchange while his report goes out: nothing to log.
-      ASSERT_TRUE(loop.runUntil([&] { return robot.state() == QsoStateKind::spQsoEnd; }));
+      // The operator wipes the exchange while his report goes out: nothing to log. Turn by turn, so that
+      // the wipe comes before the turn that queues the report (his own clips load at once).
+      ASSERT_TRUE(loop.runTurnsUntil([&] { return robot.state() == QsoStateKind::spQsoEnd; }));
       input.exchange.clear();
     }
     ASSERT_TRUE(robot.waitUntil([&] { return answers.size() > served; }));

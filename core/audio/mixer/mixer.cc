@@ -115,6 +115,7 @@ void Mixer::setReceiver(std::unique_ptr<Receiver> receiver) {
     std::lock_guard lock(_mutex);
     _receiver.swap(receiver);
     _transmitter = SsbChannel();
+    _transmitterRinging = 0;
   }
   // The one replaced is freed here, off the audio thread.
 }
@@ -196,11 +197,18 @@ void Mixer::_mixVoice(Voice& voice, std::span<float> accumulator) noexcept {
   }
 }
 
-void Mixer::mix(std::span<std::int16_t> out) noexcept {
-  const Clock::time_point now = Clock::now();
+void Mixer::mixAt(std::span<std::int16_t> out, Clock::time_point now) noexcept {
   bool anyNews = false;
   {
     std::lock_guard lock(_mutex);
+    if (_lastMix) {
+      // The device had the previous buffer and one more of the same length to play before it ran dry.
+      const auto covered =
+          std::chrono::microseconds(static_cast<std::int64_t>(2 * _lastMixLength) * 1'000'000 / kSampleRate);
+      if (now - *_lastMix > covered) _underruns.fetch_add(1, std::memory_order_relaxed);
+    }
+    _lastMix = now;
+    _lastMixLength = out.size();
     const bool newsBefore = _anyFinished || _anyFirstSample;
     for (auto& voice : _voices) {
       if (!voice.active || voice.source->firstSampleTaken) continue;
@@ -216,12 +224,21 @@ void Mixer::mix(std::span<std::int16_t> out) noexcept {
       if (_receiver) {
         std::span<float> air(_airAccumulator.data(), length);
         std::fill(air.begin(), air.end(), 0.0f);
+        bool ownVoice = false;
         for (auto& voice : _voices) {
-          if (voice.active) _mixVoice(voice, voice.fromAir ? air : accumulator);
+          if (!voice.active) continue;
+          ownVoice = ownVoice || !voice.fromAir;
+          _mixVoice(voice, voice.fromAir ? air : accumulator);
         }
-        for (std::size_t i = 0; i < length; ++i) {
-          accumulator[i] = static_cast<float>(_transmitter.process(accumulator[i])) + _receiver->process(air[i]);
+        // The operator's voice through his transmitter, and its ring a little past its end; silence needs
+        // no filtering.
+        if (ownVoice) _transmitterRinging = length + kChunk;
+        if (_transmitterRinging > 0) {
+          for (float& own : accumulator) own = static_cast<float>(_transmitter.process(own));
+          _transmitterRinging -= std::min(_transmitterRinging, length);
+          if (_transmitterRinging == 0 && !ownVoice) _transmitter = SsbChannel();
         }
+        _receiver->addTo(air, accumulator);
       } else {
         for (auto& voice : _voices) {
           if (voice.active) _mixVoice(voice, accumulator);

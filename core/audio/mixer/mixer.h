@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -72,7 +73,12 @@ class Mixer {
   [[nodiscard]] async::Subscription onFirstSample(SourceId source, std::function<void(Clock::time_point)> listener);
 
   // Fills `out` with the sum of every active voice, limited to the 16-bit range.
-  void mix(std::span<std::int16_t> out) noexcept;
+  void mix(std::span<std::int16_t> out) noexcept { mixAt(out, Clock::now()); }
+  // The same, called by the output at `now`. A call that comes more than a whole buffer's time after the
+  // previous one finds the device starved: the sound broke up, and it counts as an underrun.
+  void mixAt(std::span<std::int16_t> out, Clock::time_point now) noexcept;
+  // How many times the output came for samples too late, since the mixer was made. Any thread.
+  [[nodiscard]] std::uint64_t underrunCount() const noexcept { return _underruns.load(std::memory_order_relaxed); }
 
  private:
   struct Source {
@@ -119,7 +125,12 @@ class Mixer {
   std::array<float, kChunk> _accumulator{};
   std::array<float, kChunk> _airAccumulator{};
   std::unique_ptr<Receiver> _receiver;
+  std::optional<Clock::time_point> _lastMix;
+  std::size_t _lastMixLength = 0;
+  std::atomic<std::uint64_t> _underruns{0};
   SsbChannel _transmitter;
+  // Samples the transmitter still rings after the operator's voice; none: it rests, cleared.
+  std::size_t _transmitterRinging = 0;
   SourceId _nextSourceId = 1;
 
   struct FinishListener {

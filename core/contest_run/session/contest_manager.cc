@@ -132,6 +132,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
   if (life.ended()) co_return;
   _data.audioPlayer.setTrainingProfile(std::move(effects));
+  co_await _data.audioLoader.warmOperatorVoice();
+  if (life.ended()) co_return;
   co_await _data.audioPlayer.startPlay();
   if (life.ended()) co_return;
   _contestTimer.start(settings.contestDuration());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/spectrum.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::audio {
@@ -34,6 +35,43 @@ TEST_F(MixerTest, VoicesSumAndTheSumIsLimited) {
   (void)mixer.play(a, 1.0, false);
   (void)mixer.play(b, 0.5, false);
   EXPECT_EQ(render(3), (std::vector<std::int16_t>{1250, 32767, -32768}));
+}
+
+// The operator's own voice and the air both pass the SSB channel once a receiver is set; the air alone
+// passes its AGC. Without one, voices are summed as they are.
+TEST_F(MixerTest, AReceiverTakesTheLowsOutOfTheAirAndTheOwnVoice) {
+  // A 100 Hz square wave: most of its energy is in its fundamental and third harmonic, below the channel.
+  std::vector<std::int16_t> hum(3 * 8192);
+  for (std::size_t i = 0; i < hum.size(); ++i) hum[i] = static_cast<std::int16_t>(i % 240 < 120 ? 8000 : -8000);
+  const auto lowShare = [&](bool fromAir, bool receiver) {
+    Mixer local{loop};
+    if (receiver) local.setReceiver(std::make_unique<Receiver>());
+    (void)local.play(local.createClipSource(hum), 1.0, false, fromAir);
+    std::vector<std::int16_t> out(hum.size());
+    local.mix(out);
+    PcmBuffer pcm(out.size() * 2);
+    for (std::size_t i = 0; i < out.size(); ++i) setSample(pcm, i, out[i]);
+    return voxtrel::testing::energyShare(pcm, 0.0, 250.0);
+  };
+  for (const bool fromAir : {true, false}) {
+    EXPECT_GT(lowShare(fromAir, false), 0.8) << fromAir;
+    EXPECT_LT(lowShare(fromAir, true), 0.05) << fromAir;
+  }
+}
+
+TEST_F(MixerTest, AnOutputThatComesTooLateCountsAsAnUnderrun) {
+  std::vector<std::int16_t> out(256);
+  auto at = Mixer::Clock::time_point{} + 1s;
+  for (int call = 0; call < 10; ++call) {
+    mixer.mixAt(out, at);
+    at += 10ms;
+  }
+  EXPECT_EQ(mixer.underrunCount(), 0U);
+  at += 15ms;
+  mixer.mixAt(out, at);
+  EXPECT_EQ(mixer.underrunCount(), 1U) << "25 ms after a buffer of 10.7 ms";
+  mixer.mixAt(out, at + 11ms);
+  EXPECT_EQ(mixer.underrunCount(), 1U);
 }
 
 TEST_F(MixerTest, FadeReachesItsTargetInItsDuration) {
