@@ -7,7 +7,11 @@ How it is measured: the benchmark injects F1 into the X server itself (XTest) an
 just before it flushes the request, which is when the server stamps the key event. voxtrel runs with
 verbose logging, where its player writes, for each segment, the CLOCK_MONOTONIC time at which the device
 callback that took the segment's first sample began. The figure is the difference, for the first of the
-operator's segments after each press."""
+operator's segments after each press.
+
+With --hold-seconds S the run goes on S seconds after the presses (with --load, every core busy meanwhile);
+voxtrel is then ended as a logout ends it, and the mixer's count of outputs that came too late (underruns)
+is printed from its log."""
 import argparse
 import ctypes
 import json
@@ -65,6 +69,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voxtrel", required=True)
     parser.add_argument("--presses", type=int, default=30)
+    parser.add_argument("--hold-seconds", type=int, default=0)
+    parser.add_argument("--load", action="store_true")
     options = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
         home = pathlib.Path(folder)
@@ -108,12 +114,29 @@ def main():
                     sys.exit("F1 was never heard:\n" + log())
                 latencies.append((taken - pressed) / 1e6)
                 time.sleep(2.5)
+            underruns = None
+            if options.hold_seconds:
+                busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+                        for _ in range(os.cpu_count() or 1)] if options.load else []
+                try:
+                    time.sleep(options.hold_seconds)
+                finally:
+                    for worker in busy:
+                        worker.kill()
+                process.terminate()
+                process.wait(timeout=10)
+                found = re.search(r'msg="audio output closing" underruns=(\d+)', log())
+                underruns = int(found.group(1)) if found else None
         finally:
-            process.kill()
+            if process.poll() is None:
+                process.kill()
             process.wait()
     print(f"F1 to the first sample handed to the device, {len(latencies)} presses: median "
           f"{statistics.median(latencies):.1f} ms, slowest {max(latencies):.1f} ms, fastest {min(latencies):.1f} ms "
           f"(budget: one {DEVICE_BUFFER_FRAMES}-frame buffer + 5 ms = {BUDGET_MS:.1f} ms)")
+    if options.hold_seconds:
+        print(f"underruns in {options.hold_seconds} s more of the run{' with every core busy' if options.load else ''}: "
+              f"{underruns if underruns is not None else 'not reported'}")
 
 
 if __name__ == "__main__":

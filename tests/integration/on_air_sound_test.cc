@@ -70,7 +70,7 @@ TEST(OnAirSoundTest, CallersOfOneVoiceSetEachSpeakInTheirOwnPitch) {
   const auto pitchesBySet = [](const Heard& heard) {
     std::map<std::string, std::vector<double>> pitches;
     for (const auto& event : heard.events) {
-      if (!event.heardAtMs) continue;
+      if (event.type != "answer" || !event.heardAtMs) continue;
       const auto from = static_cast<std::size_t>(*event.heardAtMs) * audio::kSampleRate / 1000;
       const std::size_t length = audio::kSampleRate;
       if (from + length > audio::sampleCount(heard.mix)) continue;
@@ -100,13 +100,19 @@ TEST(OnAirSoundTest, CallersOfOneVoiceSetEachSpeakInTheirOwnPitch) {
   EXPECT_LT(off, onAir - 2.0) << "without the option a set's callers share its one voice";
 }
 
+// Heard in the mix's log and kept in the run's event log beside the callers, with when it was heard.
 TEST(OnAirSoundTest, QrmIsHeardAtStandardAndNotAtBeginner) {
   const auto qrmCount = [](const Heard& heard) {
-    std::size_t count = 0;
+    std::size_t logged = 0;
     for (std::size_t at = heard.log.find("QRM heard"); at != std::string::npos;
          at = heard.log.find("QRM heard", at + 1))
-      ++count;
-    return count;
+      ++logged;
+    const auto recorded =
+        static_cast<std::size_t>(std::count_if(heard.events.begin(), heard.events.end(), [](const auto& event) {
+          return event.type == "qrm" && event.heardAtMs;
+        }));
+    EXPECT_EQ(recorded, logged);
+    return logged;
   };
   testing::TempDir standard, beginner, standardOff;
   EXPECT_GE(qrmCount(simulate(standard, "--minutes 3 --question-seed 9 --difficulty standard --on-air")), 3U);

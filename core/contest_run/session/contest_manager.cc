@@ -59,6 +59,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _currentRunId = runId;
   _data.inputHandler.clear();
   _events.clear();
+  _qrmEvents.clear();
 
   const std::optional<std::string> replayRunId = settings.pendingReplayRunId();
   settings.setPendingReplayRunId(std::nullopt);
@@ -149,6 +150,11 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .questionSeed = questionSeed,
       .audioSeed = audioSeed,
       .onAir = metadata.onAirSound,
+      .onQrmHeard =
+          [this, runId](const std::string& call, std::int64_t heardAtMs) {
+            if (runId != _currentRunId) return;
+            _qrmEvents.push_back({.elapsedMs = _elapsedMs(), .type = "qrm", .callsign = call, .heardAtMs = heardAtMs});
+          },
       .replay = std::move(replay),
       .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
       .onExhausted =
@@ -222,9 +228,14 @@ void ContestManager::stopContest(const std::string& reason) {
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
     _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason).detach();
-    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(_events)).detach();
+    // In the order they were heard; the callers keep theirs, which a replay follows.
+    std::vector<training::TrainingRunEvent> log = std::move(_events);
+    log.insert(log.end(), _qrmEvents.begin(), _qrmEvents.end());
+    std::stable_sort(log.begin(), log.end(), [](const auto& a, const auto& b) { return a.elapsedMs < b.elapsedMs; });
+    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(log)).detach();
   }
   _events.clear();
+  _qrmEvents.clear();
 }
 
 async::Task<void> ContestManager::whenSaved() {

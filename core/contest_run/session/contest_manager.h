@@ -106,6 +106,8 @@ class ContestManager {
   std::optional<training::TrainingRunMetadata> _metadata;
   std::shared_ptr<const contest_type::ContestType> _contestType;
   std::vector<training::TrainingRunEvent> _events;
+  // The other stations heard under the run (on-air sound), kept in its event log beside the callers.
+  std::vector<training::TrainingRunEvent> _qrmEvents;
   std::string _answerSource = "live";
   // The reviews and event logs of stopped runs still being written.
   async::PendingCount _saves;

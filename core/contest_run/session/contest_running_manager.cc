@@ -35,7 +35,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   if (setup.onAir) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
     if (_difficulty != training::TrainingDifficulty::beginner) {
-      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed);
+      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed, std::move(setup.onQrmHeard));
     }
   }
   _setupStateMachine();

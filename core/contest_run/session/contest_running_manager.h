@@ -39,6 +39,8 @@ class ContestRunningManager {
     // On-air sound: callers in their own voices, pile-ups as the air brings them, and QRM at standard and
     // advanced.
     bool onAir = false;
+    // Each QRM transmission as it starts.
+    QrmStation::Heard onQrmHeard;
     // The answers of the run to replay; none (or an empty one) invents callers from the pool.
     std::unique_ptr<training::ReplayAnswerSource> replay;
     training::RecordingAnswerSource::Recorder onAnswerServed;

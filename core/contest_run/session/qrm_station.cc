@@ -27,10 +27,12 @@ audio::PcmBuffer asHeardOffFrequency(const audio::PcmBuffer& spoken, const audio
 
 }  // namespace
 
-QrmStation::QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed)
+QrmStation::QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed,
+                       Heard onHeard)
     : _data(data),
       _timer(timer),
       _voices(voices),
+      _onHeard(std::move(onHeard)),
       _random(static_cast<std::uint64_t>(training::SessionRandom::_derive(audioSeed, "qrm"))) {
   _run().detach();
 }
@@ -98,6 +100,7 @@ async::Task<void> QrmStation::_transmit() {
   audio::PcmBuffer heard = co_await async::onWorker(std::move(render));
   if (life.ended()) co_return;
   _data.audioPlayer.playAlongside(std::move(heard));
+  if (_onHeard) _onHeard(call, _timer.runTimeAt(async::mainLoop().monotonicNow()).count());
   logging::log().info("QRM heard", kCategory,
                       {{"call", call},
                        {"callsCq", callsCq},

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "async/life_token.h"
 #include "async/task.h"
@@ -20,8 +22,11 @@ class QrmStation {
   static constexpr std::chrono::seconds kShortestPause{12};
   static constexpr std::chrono::seconds kLongestPause{40};
 
+  // Told of each transmission as it starts: the station's call and the run time in milliseconds.
+  using Heard = std::function<void(const std::string& call, std::int64_t heardAtMs)>;
+
   // Starts at once; `stop` (or destruction) silences it for good.
-  QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed);
+  QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed, Heard onHeard);
   QrmStation(const QrmStation&) = delete;
   QrmStation& operator=(const QrmStation&) = delete;
   ~QrmStation() { stop(); }
@@ -37,6 +42,7 @@ class QrmStation {
   ContestDataManager& _data;
   ContestTimer& _timer;
   OnAirVoices& _voices;
+  Heard _onHeard;
   training::Pcg32 _random;
   async::LifeToken _life;
 };
