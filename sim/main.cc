@@ -7,6 +7,7 @@
 
 #include "platform/xdg_directories.h"
 #include "sim_options.h"
+#include "run_report.h"
 #include "simulation.h"
 
 namespace {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     sim::Simulation simulation(options, directories.executableFolder() / "assets",
                                ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr,
                                [](const std::string& text) { std::cerr << "voxtrel-sim: warning: " << text << "\n"; });
-    std::cout << simulation.run().encode() << std::endl;
+    std::cout << sim::runReport(simulation.run()) << std::endl;
     return 0;
   } catch (const sim::OptionError& error) {
     std::cerr << "voxtrel-sim: " << error.what() << "\n";

@@ -62,7 +62,7 @@ class TemporaryFolder {
 
 }  // namespace
 
-training::TrainingRunReview Simulation::run() {
+SimulatedRun Simulation::run() {
   const TemporaryFolder scratch;
   if (_options.profile) {
     std::filesystem::create_directories(*_options.profile);
@@ -72,7 +72,7 @@ training::TrainingRunReview Simulation::run() {
   return _runIn(ProfileDirectories(profile.path(), scratch.path()));
 }
 
-training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directories) {
+SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   async::VirtualEventLoop loop;
   async::ScopedMainLoop installed(loop);
 
@@ -174,10 +174,12 @@ training::TrainingRunReview Simulation::_runIn(const ProfileDirectories& directo
   }
   wait(settings.whenPersisted());
   if (!review) throw std::runtime_error("the run's review was never saved");
+  SimulatedRun finished{.review = *review};
+  wait([&]() -> async::Task<void> { finished.log = co_await engine.database().qsosOfRun(review->metadata.runId); }());
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);
-  return *review;
+  return finished;
 }
 
 }  // namespace voxtrel::sim

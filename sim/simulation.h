@@ -6,9 +6,16 @@
 
 #include "profile_directories.h"
 #include "sim_options.h"
+#include "db/table_rows.h"
 #include "training/training_run_review.h"
 
 namespace voxtrel::sim {
+
+// A finished run: its review and its log as the table shows it.
+struct SimulatedRun {
+  training::TrainingRunReview review;
+  std::vector<db::QsoTableData> log;
+};
 
 // One practice run through the real contest manager on a virtual-time loop: the shipped assets, a real
 // settings store and database in the profile, our mixer pulled in step with virtual time, and a robot in
@@ -26,12 +33,12 @@ class Simulation {
         _progress(std::move(progress)),
         _warning(std::move(warn)) {}
 
-  // Runs to the end of the run and returns its review. Raises `OptionError` for a replay without a run to
-  // replay, anything else for a failure.
-  [[nodiscard]] training::TrainingRunReview run();
+  // Runs to the end of the run and returns its review and log. Raises `OptionError` for a replay without a
+  // run to replay, anything else for a failure.
+  [[nodiscard]] SimulatedRun run();
 
  private:
-  [[nodiscard]] training::TrainingRunReview _runIn(const ProfileDirectories& directories);
+  [[nodiscard]] SimulatedRun _runIn(const ProfileDirectories& directories);
   void _warn(const std::string& text) const {
     if (_warning) _warning(text);
   }

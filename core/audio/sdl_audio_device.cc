@@ -11,6 +11,9 @@ void SdlAudioDevice::open() {
   // SDL would turn SIGINT and SIGTERM into quit events that nobody here reads, and the program would no
   // longer end on Ctrl+C, a logout or kill; the program answers those signals itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The thread that feeds the card gets the real-time scheduling it asks for where the system allows it,
+  // so a busy machine does not starve the card; elsewhere SDL keeps the best priority it may have.
+  SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw AudioDeviceError(std::string("SDL audio: ") + SDL_GetError());
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;

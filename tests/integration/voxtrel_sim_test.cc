@@ -1,6 +1,7 @@
 // voxtrel-sim run as a user runs it: its options, its output, a replay of the run before, and the WAV
 // file of what the operator heard.
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -103,6 +104,37 @@ TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(servedAnswers(first.path()), servedAnswers(second.path()));
   EXPECT_EQ(qsoRows(first.path()), qsoRows(second.path()));
+}
+
+// Beside the review, every logged QSO as a log checker judges it, in the table's order, and the characters
+// the robot miscopied: as many verdicts as rows, the errors the review counts, and a confusion for each.
+TEST(VoxtrelSimTest, TheReportJudgesEveryQsoAndCountsTheMiscopiedCharacters) {
+  testing::TempDir profile;
+  const Outcome outcome =
+      runSim("--profile " + profile.path().string() + " --minutes 3 --question-seed 5 --copy-errors 0.1");
+  const training::TrainingRunReview review = reviewOf(outcome);
+  const auto report = nlohmann::json::parse(outcome.out);
+  const auto rows = qsoRows(profile.path());
+  ASSERT_EQ(report["qsos"].size(), rows.size());
+  std::size_t busted = 0;
+  std::size_t slips = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& qso = report["qsos"][i];
+    EXPECT_EQ(rows[i].find("|" + qso["call"].get<std::string>() + "|" + qso["trueCall"].get<std::string>() + "|"),
+              rows[i].find('|'))
+        << rows[i];
+    const std::string result = qso["result"];
+    EXPECT_TRUE(result == "correct" || result == "busted-call" || result == "busted-exchange" ||
+                result == "duplicate" || result == "not-in-log")
+        << result;
+    if (result != "correct") ++busted;
+    if (qso["call"] != qso["trueCall"] || qso["exchange"] != qso["trueExchange"]) ++slips;
+  }
+  EXPECT_EQ(busted, static_cast<std::size_t>(review.qsoCount - review.correctCount + review.duplicateCount));
+  std::int64_t miscopied = 0;
+  for (const auto& confusion : report["confusions"]) miscopied += confusion["count"].get<std::int64_t>();
+  EXPECT_GT(slips, 0U) << "copy errors were asked for";
+  EXPECT_GE(miscopied, static_cast<std::int64_t>(slips));
 }
 
 // The replay is scheduled as the history dialog schedules it: the run's own contest, mode and difficulty

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/table_rows.h"
+
+namespace voxtrel::training {
+
+// One way a character was miscopied: `truth` heard as `typed`. An empty `typed` is a character missed,
+// an empty `truth` one typed that was never sent.
+struct Confusion {
+  std::string truth;
+  std::string typed;
+  std::int64_t count = 0;
+
+  bool operator==(const Confusion&) const = default;
+};
+
+// The characters `typed` got wrong against `truth`, read from their alignment by edit distance, so that a
+// missing or extra character counts once and does not shift the rest into substitutions. In order of the
+// truth; each with a count of 1.
+[[nodiscard]] std::vector<Confusion> miscopiedCharacters(std::string_view truth, std::string_view typed);
+
+// The confusions of every logged call and exchange, counted, the most frequent first (then by truth and
+// typed, so the order is the same every time).
+[[nodiscard]] std::vector<Confusion> countConfusions(const std::vector<db::QsoTableData>& rows);
+
+}  // namespace voxtrel::training

@@ -1,0 +1,40 @@
+#include "training/log_check.h"
+
+#include <gtest/gtest.h>
+
+namespace voxtrel::training {
+namespace {
+
+db::QsoTableData logged(std::int64_t id, const char* call, const char* trueCall, const char* exchange,
+                        const char* trueExchange) {
+  return {.id = id,
+          .utcInSeconds = id * 10,
+          .runId = "run",
+          .callsign = call,
+          .callsignCorrect = trueCall,
+          .exchange = exchange,
+          .exchangeCorrect = trueExchange};
+}
+
+TEST(LogCheckTest, EachQsoGetsTheCheckersVerdict) {
+  const std::vector<db::QsoTableData> rows{
+      logged(1, "K1ABC", "K1ABC", "14", "14"),   logged(2, "DL1XYZ", "DL1XYZ", "15", "14"),
+      logged(3, "JA1ABD", "JA1ABC", "25", "25"), logged(4, "G4AB", "G4ABCD", "14", "14"),
+      logged(5, "W9ZZZ", "VK2AB", "30", "30"),   logged(6, "K1ABC", "K1ABC", "14", "14"),
+  };
+  const std::vector<QsoVerdict> expected{QsoVerdict::correct,    QsoVerdict::bustedExchange, QsoVerdict::bustedCall,
+                                         QsoVerdict::bustedCall, QsoVerdict::notInLog,       QsoVerdict::duplicate};
+  const auto checked = checkLog(rows);
+  ASSERT_EQ(checked.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(checked[i].result, expected[i]) << rows[i].callsign << ": " << id(checked[i].result);
+    EXPECT_EQ(checked[i].call, rows[i].callsign);
+    EXPECT_EQ(checked[i].trueCall, rows[i].callsignCorrect);
+    EXPECT_EQ(checked[i].trueExchange, rows[i].exchangeCorrect);
+    EXPECT_EQ(checked[i].elapsedMs, rows[i].utcInSeconds * 1000);
+  }
+  EXPECT_EQ(id(QsoVerdict::notInLog), "not-in-log");
+}
+
+}  // namespace
+}  // namespace voxtrel::training
