@@ -1,5 +1,7 @@
 #include "training/log_check.h"
 
+#include <map>
+
 #include "contest_run/qso_duplicates.h"
 #include "training/character_confusions.h"
 
@@ -34,6 +36,27 @@ std::string_view id(QsoVerdict verdict) {
       return "not-in-log";
   }
   return "correct";
+}
+
+std::optional<HardestVoiceSet> hardestVoiceSet(const std::vector<CheckedQso>& checked,
+                                               const std::function<std::string(const std::string& call)>& voiceSetOf) {
+  std::map<std::string, HardestVoiceSet> sets;
+  for (const auto& qso : checked) {
+    if (qso.result == QsoVerdict::duplicate) continue;
+    const std::string set = voiceSetOf(qso.trueCall);
+    auto& tally = sets.try_emplace(set, HardestVoiceSet{.voiceSet = set}).first->second;
+    ++tally.worked;
+    if (qso.result != QsoVerdict::correct) ++tally.wrong;
+  }
+  std::optional<HardestVoiceSet> hardest;
+  for (const auto& [set, tally] : sets) {
+    if (tally.wrong == 0) continue;
+    const bool harder =
+        !hardest || tally.wrong > hardest->wrong ||
+        (tally.wrong == hardest->wrong && tally.wrong * hardest->worked > hardest->wrong * tally.worked);
+    if (harder) hardest = tally;
+  }
+  return hardest;
 }
 
 std::vector<CheckedQso> checkLog(const std::vector<db::QsoTableData>& rows) {

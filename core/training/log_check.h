@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +33,17 @@ struct CheckedQso {
 // busted call; any other call is not in the caller's log, for the station logged never worked him; with
 // the call right, a wrong exchange is a busted exchange.
 [[nodiscard]] std::vector<CheckedQso> checkLog(const std::vector<db::QsoTableData>& rows);
+
+// The voice set whose callers were miscopied most (duplicates aside): the most QSOs wrong, then the larger
+// share of them, then the name. None when every QSO is right.
+struct HardestVoiceSet {
+  std::string voiceSet;
+  std::int64_t wrong = 0;
+  std::int64_t worked = 0;
+
+  bool operator==(const HardestVoiceSet&) const = default;
+};
+[[nodiscard]] std::optional<HardestVoiceSet> hardestVoiceSet(
+    const std::vector<CheckedQso>& checked, const std::function<std::string(const std::string& call)>& voiceSetOf);
 
 }  // namespace voxtrel::training

@@ -55,4 +55,33 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
           .spokenLabel = when + ", " + run.contestName + ", " + accuracy + " percent accuracy"};
 }
 
+std::string checkedQsoLine(const CheckedQso& qso) {
+  switch (qso.result) {
+    case QsoVerdict::correct:
+      return qso.call + " · correct";
+    case QsoVerdict::bustedCall:
+      return qso.call + " · busted call, was " + qso.trueCall;
+    case QsoVerdict::bustedExchange:
+      return qso.call + " · busted exchange " + qso.exchange + ", was " + qso.trueExchange;
+    case QsoVerdict::duplicate:
+      return qso.call + " · duplicate";
+    case QsoVerdict::notInLog:
+      return qso.call + " · not in the caller's log (he was " + qso.trueCall + ")";
+  }
+  return qso.call;
+}
+
+std::string topConfusionsLine(const std::vector<Confusion>& confusions) {
+  std::string line;
+  for (std::size_t i = 0; i < confusions.size() && i < 3; ++i) {
+    const Confusion& c = confusions[i];
+    std::string item = c.typed.empty()   ? "missed " + c.truth
+                       : c.truth.empty() ? "extra " + c.typed
+                                         : c.truth + "→" + c.typed;
+    if (c.count > 1) item += " ×" + std::to_string(c.count);
+    line += (line.empty() ? "" : " · ") + item;
+  }
+  return line;
+}
+
 }  // namespace voxtrel::training

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "training/character_confusions.h"
+#include "training/log_check.h"
 #include "training/training_run_review.h"
 
 namespace voxtrel::training {
@@ -39,5 +41,11 @@ struct HistoryEntryTexts {
   bool operator==(const HistoryEntryTexts&) const = default;
 };
 [[nodiscard]] HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review);
+
+// One QSO of the review's results: "K1ABD · busted call, was K1ABC", "DL1XYZ · busted exchange 15, was 14",
+// "K1ABC · correct".
+[[nodiscard]] std::string checkedQsoLine(const CheckedQso& qso);
+// The three most frequent confusions: "C→D ×2 · missed 9 · extra A"; empty without any.
+[[nodiscard]] std::string topConfusionsLine(const std::vector<Confusion>& confusions);
 
 }  // namespace voxtrel::training

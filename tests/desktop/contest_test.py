@@ -93,6 +93,15 @@ class ContestTest(DesktopTest):
         self.assertIn('reason="duration_elapsed"', voxtrel.log)
         self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN", pyatspi.ROLE_PUSH_BUTTON)), 5))
         screenshot("contest-ended")
+
+        # The review says what went wrong: the busted call beside the true one, and the character miscopied.
+        results = wait_for(lambda: find_accessible(app, named("QSO results")), 10)
+        self.assertIsNotNone(results, "the review lists each QSO's result")
+        true_call, busted_call, _ = typed[1]
+        self.assertIsNotNone(find_accessible(results, named(f"{busted_call} · busted call, was {true_call}")))
+        self.assertIsNotNone(find_accessible(app, lambda node: (node.name or "").startswith(
+            f"Most miscopied: {true_call[-1]}→{busted_call[-1]}")))
+        screenshot("review-with-results")
         logged = [line for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line]
         self.assertGreaterEqual(len(logged), 3, voxtrel.log)
 

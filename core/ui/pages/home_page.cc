@@ -23,7 +23,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications),
       _scoreColumn(_contestManager),
-      _review(_contestManager, engine.settings(), notifications, engine.keyboard(), _page, [this] { focusCall(); }),
+      _review(_contestManager, engine.settings(), engine.dxcc(), notifications, engine.keyboard(), _page,
+              [this] { focusCall(); }),
       _settings(engine.settings()) {
   _page.set_margin_start(16);
   _page.set_margin_top(16);

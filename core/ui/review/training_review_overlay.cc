@@ -1,5 +1,6 @@
 #include "ui/review/training_review_overlay.h"
 
+#include "audio/audio_loader.h"
 #include "settings/replay_scheduling.h"
 #include "training/review_texts.h"
 #include "ui/adapters/gtk_keyboard_hook.h"
@@ -26,9 +27,11 @@ Gtk::Widget& statItem(const training::ReviewStat& stat) {
 }  // namespace
 
 TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
-                                             NotificationHost& notifications, platform::KeyboardHook& keyboard,
-                                             Gtk::Widget& covered, std::function<void()> focusHome)
+                                             const dxcc::DxccManager& dxcc, NotificationHost& notifications,
+                                             platform::KeyboardHook& keyboard, Gtk::Widget& covered,
+                                             std::function<void()> focusHome)
     : _settings(settings),
+      _dxcc(dxcc),
       _notifications(notifications),
       _keyboard(keyboard),
       _layer(_card, covered, std::move(focusHome)) {
@@ -59,6 +62,7 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   }
   add(_card);
   set_no_show_all(true);
+  _rowUpdates = manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) { _rows = rows; });
   _reviews = manager.reviewStream().listen([this](const training::TrainingRunReview& review) { _show(review); });
 }
 
@@ -86,6 +90,7 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
   auto& seed = text("Practice seed: " + std::to_string(review.metadata.questionSeed), "body-small");
   seed.set_margin_top(14);
   _body->pack_start(seed, Gtk::PACK_SHRINK);
+  _showMistakes(*_body);
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons->set_halign(Gtk::ALIGN_END);
   buttons->set_margin_top(8);
@@ -100,6 +105,53 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
   _freshKeys.clear();
   _keys = _keyboard.listen([this](const platform::KeyEvent& key) { _onKey(key); });
   _layer.open();
+}
+
+void TrainingReviewOverlay::_showMistakes(Gtk::Box& body) const {
+  std::vector<db::QsoTableData> rows;
+  // Only the reviewed run's rows: a review from elsewhere has none here.
+  for (const auto& row : _rows) {
+    if (_review && row.runId == _review->metadata.runId) rows.push_back(row);
+  }
+  if (rows.empty()) return;
+  const auto checked = training::checkLog(rows);
+  if (const std::string confusions = training::topConfusionsLine(training::countConfusions(rows));
+      !confusions.empty()) {
+    auto& line = text("Most miscopied: " + confusions, "body-medium");
+    line.set_margin_top(12);
+    body.pack_start(line, Gtk::PACK_SHRINK);
+  }
+  const auto voiceSetOf = [this](const std::string& call) {
+    return audio::obtainAccentByDxccId(_dxcc.findCallsignDxccId(call));
+  };
+  if (const auto hardest = training::hardestVoiceSet(checked, voiceSetOf)) {
+    body.pack_start(text("Hardest accent: " + hardest->voiceSet + " (" + std::to_string(hardest->wrong) + " of " +
+                             std::to_string(hardest->worked) + " miscopied)",
+                         "body-medium"),
+                    Gtk::PACK_SHRINK);
+  }
+  auto* results = Gtk::manage(new Gtk::ListBox());
+  results->set_selection_mode(Gtk::SELECTION_NONE);
+  // The keyboard stays on the card, where Enter, Space and Escape close the review.
+  results->set_can_focus(false);
+  results->get_accessible()->set_name("QSO results");
+  for (const auto& qso : checked) {
+    auto& line = text(training::checkedQsoLine(qso), "body-small");
+    auto* row = Gtk::manage(new Gtk::ListBoxRow());
+    row->set_can_focus(false);
+    row->add(line);
+    row->get_accessible()->set_name(line.get_text());
+    results->append(*row);
+  }
+  auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
+  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller->set_min_content_height(120);
+  scroller->set_max_content_height(200);
+  scroller->set_propagate_natural_height(true);
+  scroller->set_can_focus(false);
+  scroller->set_margin_top(10);
+  scroller->add(*results);
+  body.pack_start(*scroller, Gtk::PACK_SHRINK);
 }
 
 void TrainingReviewOverlay::_close() {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "contest_run/session/contest_manager.h"
+#include "dxcc/dxcc_manager.h"
 #include "platform/keyboard_hook.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
@@ -18,8 +19,9 @@
 namespace voxtrel::ui {
 
 // The end-of-run review: a dimmed layer over the whole page that takes every click, with a card of the
-// run's figures, "Replay this session" and "Close". Hidden, it takes neither space nor input. A review
-// that arrives while one is shown replaces it.
+// run's figures, the characters most miscopied and the hardest accent, each QSO's result as a log checker
+// gives it in a list that scrolls, "Replay this session" and "Close". Hidden, it takes neither space nor input. A
+// review that arrives while one is shown replaces it.
 //
 // The run often ends while the operator is finishing a QSO, with Enter or Space on its way: the review
 // takes the keyboard on its card, not on a button, and only a key pressed after it appeared (Enter, Space
@@ -28,13 +30,15 @@ class TrainingReviewOverlay : public Gtk::EventBox {
  public:
   // `covered`: the page beneath; `focusHome` puts the keyboard back in the page when nothing else can.
   TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
-                        NotificationHost& notifications, platform::KeyboardHook& keyboard, Gtk::Widget& covered,
-                        std::function<void()> focusHome);
+                        const dxcc::DxccManager& dxcc, NotificationHost& notifications,
+                        platform::KeyboardHook& keyboard, Gtk::Widget& covered, std::function<void()> focusHome);
 
   [[nodiscard]] bool isShown() const { return _review.has_value(); }
 
  private:
   void _show(const training::TrainingRunReview& review);
+  // What the operator got wrong: the confusions, the hardest accent and every QSO's result.
+  void _showMistakes(Gtk::Box& body) const;
   void _close();
   void _replay();
   void _onKey(const platform::KeyEvent& key);
@@ -42,6 +46,9 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   bool _onButtonKey(GdkEventKey* event);
 
   settings::AppSettings& _settings;
+  const dxcc::DxccManager& _dxcc;
+  // The rows of the run the review is about: the manager keeps the finished run's until the next starts.
+  std::vector<db::QsoTableData> _rows;
   NotificationHost& _notifications;
   std::optional<training::TrainingRunReview> _review;
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
@@ -52,7 +59,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   ModalLayer _layer;
   // The keys pressed since the review appeared; only their release (or Escape's press) acts.
   std::set<std::uint32_t> _freshKeys;
-  async::Subscription _reviews, _keys;
+  async::Subscription _reviews, _keys, _rowUpdates;
 };
 
 }  // namespace voxtrel::ui

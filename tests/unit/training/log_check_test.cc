@@ -36,5 +36,19 @@ TEST(LogCheckTest, EachQsoGetsTheCheckersVerdict) {
   EXPECT_EQ(id(QsoVerdict::notInLog), "not-in-log");
 }
 
+TEST(LogCheckTest, TheHardestVoiceSetHasTheMostCallersMiscopied) {
+  const auto voiceSetOf = [](const std::string& call) { return call.starts_with("J") ? "JP" : "US"; };
+  const auto qso = [](const char* trueCall, QsoVerdict result) {
+    return CheckedQso{.call = trueCall, .trueCall = trueCall, .result = result};
+  };
+  EXPECT_FALSE(hardestVoiceSet({qso("JA1A", QsoVerdict::correct), qso("K1A", QsoVerdict::correct)}, voiceSetOf));
+  const std::vector<CheckedQso> run{qso("JA1A", QsoVerdict::bustedCall),     qso("JA2B", QsoVerdict::correct),
+                                    qso("K1A", QsoVerdict::bustedExchange),  qso("K2B", QsoVerdict::notInLog),
+                                    qso("K3C", QsoVerdict::correct),         qso("K4D", QsoVerdict::correct),
+                                    qso("JA3C", QsoVerdict::bustedExchange), qso("JA3C", QsoVerdict::duplicate)};
+  // Two wrong each; Japan's two of three weigh more than the States' two of four.
+  EXPECT_EQ(hardestVoiceSet(run, voiceSetOf), (HardestVoiceSet{.voiceSet = "JP", .wrong = 2, .worked = 3}));
+}
+
 }  // namespace
 }  // namespace voxtrel::training

@@ -60,6 +60,30 @@ TEST(ReviewTextsTest, StatsShowDuplicatesOnlyWhenThereAreAny) {
   EXPECT_EQ(stats[3], (ReviewStat{"Rate", "10.0/h"}));
 }
 
+TEST(ReviewTextsTest, EachResultAndTheTopConfusionsReadAsAContesterSaysThem) {
+  struct Case {
+    CheckedQso qso;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{.call = "K1ABC", .trueCall = "K1ABC", .result = QsoVerdict::correct}, "K1ABC · correct"},
+      {{.call = "K1ABD", .trueCall = "K1ABC", .result = QsoVerdict::bustedCall}, "K1ABD · busted call, was K1ABC"},
+      {{.call = "DL1X",
+        .trueCall = "DL1X",
+        .exchange = "15",
+        .trueExchange = "14",
+        .result = QsoVerdict::bustedExchange},
+       "DL1X · busted exchange 15, was 14"},
+      {{.call = "K1ABC", .trueCall = "K1ABC", .result = QsoVerdict::duplicate}, "K1ABC · duplicate"},
+      {{.call = "W9ZZZ", .trueCall = "VK2AB", .result = QsoVerdict::notInLog},
+       "W9ZZZ · not in the caller's log (he was VK2AB)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(checkedQsoLine(c.qso), c.line);
+  EXPECT_EQ(topConfusionsLine({}), "");
+  EXPECT_EQ(topConfusionsLine({{"C", "D", 2}, {"9", "", 1}, {"", "A", 1}, {"B", "V", 1}}),
+            "C→D ×2 · missed 9 · extra A");
+}
+
 TEST(ReviewTextsTest, OnlyTheEndsWorthSayingHaveALine) {
   EXPECT_EQ(endReasonLine("replay_completed"), "Replay completed. All recorded answers have been replayed.");
   EXPECT_EQ(endReasonLine("callsign_pool_exhausted"), "Training completed. All available stations have been used.");
