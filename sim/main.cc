@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/atomic_file.h"
 #include "platform/xdg_directories.h"
+#include "training/log_export.h"
 #include "sim_options.h"
 #include "run_report.h"
 #include "simulation.h"
@@ -47,7 +49,16 @@ int main(int argc, char** argv) {
     sim::Simulation simulation(options, directories.executableFolder() / "assets",
                                ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr,
                                [](const std::string& text) { std::cerr << "voxtrel-sim: warning: " << text << "\n"; });
-    std::cout << sim::runReport(simulation.run()) << std::endl;
+    const sim::SimulatedRun run = simulation.run();
+    if (options.cabrillo) {
+      platform::writeFileAtomically(*options.cabrillo,
+                                    training::cabrilloLog(run.review.metadata, run.stationCallsign, run.exported));
+    }
+    if (options.adif) {
+      platform::writeFileAtomically(*options.adif,
+                                    training::adifLog(run.review.metadata, run.stationCallsign, run.exported));
+    }
+    std::cout << sim::runReport(run) << std::endl;
     return 0;
   } catch (const sim::OptionError& error) {
     std::cerr << "voxtrel-sim: " << error.what() << "\n";

@@ -71,6 +71,8 @@ std::string simUsage() {
          "  --profile DIR           settings and data of the run (default: a fresh one, removed afterwards)\n"
          "  --replay-last           replay the last run of the profile, as the history dialog does\n"
          "  --audio-out FILE.wav    write the run as the operator hears it\n"
+         "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
+         "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
          "  --help                  show this text\n"
          "\n"
          "Exit status: 0 when the run completed, 2 for options it cannot use, 1 for a failure.\n";
@@ -117,6 +119,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
          if (!v.ends_with(".wav")) throw OptionError("--audio-out wants a file name ending in .wav, not \"" + v + "\"");
          options.audioOut = v;
        }},
+      {"--cabrillo", [&](const std::string& v) { options.cabrillo = v; }},
+      {"--adif", [&](const std::string& v) { options.adif = v; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];

@@ -32,6 +32,9 @@ struct SimOptions {
   std::optional<std::filesystem::path> profile;
   bool replayLast = false;
   std::optional<std::filesystem::path> audioOut;
+  // The run's log as a Cabrillo 3.0 file and as an ADIF 3.1 file.
+  std::optional<std::filesystem::path> cabrillo;
+  std::optional<std::filesystem::path> adif;
   bool help = false;
 };
 

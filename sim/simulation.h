@@ -7,6 +7,7 @@
 #include "profile_directories.h"
 #include "sim_options.h"
 #include "db/table_rows.h"
+#include "training/log_export.h"
 #include "training/training_run_review.h"
 
 namespace voxtrel::sim {
@@ -15,6 +16,9 @@ namespace voxtrel::sim {
 struct SimulatedRun {
   training::TrainingRunReview review;
   std::vector<db::QsoTableData> log;
+  // The log as a contest log file holds it, with the exchange the station sent in each QSO.
+  std::string stationCallsign;
+  std::vector<training::ExportedQso> exported;
 };
 
 // One practice run through the real contest manager on a virtual-time loop: the shipped assets, a real

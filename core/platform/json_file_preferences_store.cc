@@ -13,6 +13,7 @@
 #include "common/bounded_json.h"
 #include "common/move_aside.h"
 #include "common/utf8.h"
+#include "platform/atomic_file.h"
 #include "async/main_loop.h"
 
 namespace voxtrel::platform {
@@ -56,51 +57,6 @@ void requireUtf8(const std::string& key, const PreferenceValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) check(*text);
   if (const auto* texts = std::get_if<std::vector<std::string>>(&value)) {
     for (const auto& text : *texts) check(text);
-  }
-}
-
-std::runtime_error systemError(const std::string& what, const fs::path& path, int error) {
-  return std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
-}
-
-// Writes the whole text into a temporary file of its own beside the target, makes it durable, then
-// renames it over the target, so the target is always a whole store: the old one or the new one.
-void writeAtomically(const fs::path& target, const std::string& text) {
-  fs::create_directories(target.parent_path());
-  std::string temporary = target.string() + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) throw systemError("cannot create a temporary file for", target, errno);
-  const auto fail = [&](const std::string& what) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return systemError(what, temporary, error);
-  };
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw fail("cannot write");
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) throw fail("cannot flush");
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw systemError("cannot flush", temporary, error);
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw systemError("cannot replace", target, error);
-  }
-  // The rename itself is durable once the folder is.
-  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
   }
 }
 
@@ -191,7 +147,7 @@ void JsonFilePreferencesStore::_persist() {
   // Only valid UTF-8 is ever stored, so the text can always be written.
   _writer.submit([file = _file, text = document.dump(2), loop, listener = _onWriteFailure] {
     try {
-      writeAtomically(file, text);
+      writeFileAtomically(file, text);
     } catch (const std::exception& error) {
       if (loop != nullptr && listener) loop->post([listener, reason = std::string(error.what())] { listener(reason); });
     }

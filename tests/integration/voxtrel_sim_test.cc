@@ -107,11 +107,15 @@ TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
 }
 
 // Beside the review, every logged QSO as a log checker judges it, in the table's order, and the characters
-// the robot miscopied: as many verdicts as rows, the errors the review counts, and a confusion for each.
+// the robot miscopied: as many verdicts as rows, the errors the review counts, and a confusion for each. The
+// log goes to a Cabrillo and an ADIF file too, a QSO for each row.
 TEST(VoxtrelSimTest, TheReportJudgesEveryQsoAndCountsTheMiscopiedCharacters) {
   testing::TempDir profile;
+  const auto cabrillo = profile / "run.log";
+  const auto adif = profile / "run.adi";
   const Outcome outcome =
-      runSim("--profile " + profile.path().string() + " --minutes 3 --question-seed 5 --copy-errors 0.1");
+      runSim("--profile " + profile.path().string() + " --minutes 3 --question-seed 5 --copy-errors 0.1 --cabrillo " +
+             cabrillo.string() + " --adif " + adif.string());
   const training::TrainingRunReview review = reviewOf(outcome);
   const auto report = nlohmann::json::parse(outcome.out);
   const auto rows = qsoRows(profile.path());
@@ -135,6 +139,16 @@ TEST(VoxtrelSimTest, TheReportJudgesEveryQsoAndCountsTheMiscopiedCharacters) {
   for (const auto& confusion : report["confusions"]) miscopied += confusion["count"].get<std::int64_t>();
   EXPECT_GT(slips, 0U) << "copy errors were asked for";
   EXPECT_GE(miscopied, static_cast<std::int64_t>(slips));
+
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+  };
+  const std::string cabrilloText = testing::readFile(cabrillo);
+  EXPECT_TRUE(cabrilloText.starts_with("START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-SSB\r\nCALLSIGN: DL1ABC\r\n"));
+  EXPECT_EQ(count(cabrilloText, "\nQSO: "), rows.size());
+  EXPECT_EQ(count(testing::readFile(adif), "<EOR>"), rows.size());
 }
 
 // The replay is scheduled as the history dialog schedules it: the run's own contest, mode and difficulty

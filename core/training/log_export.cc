@@ -1,0 +1,111 @@
+#include "training/log_export.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace voxtrel::training {
+namespace {
+
+// Every QSO goes on one plausible frequency: the middle of 20 m phone.
+constexpr const char* kFrequencyKhz = "14200";
+constexpr const char* kFrequencyMhz = "14.200";
+constexpr const char* kBand = "20m";
+
+struct QsoTime {
+  std::string date;     // YYYY-MM-DD
+  std::string time;     // HHMM
+  std::string seconds;  // SS
+};
+
+QsoTime timeOf(const TrainingRunMetadata& run, std::int64_t elapsedSeconds) {
+  const auto at = std::chrono::floor<std::chrono::seconds>(run.startedAt) + std::chrono::seconds(elapsedSeconds);
+  const auto day = std::chrono::floor<std::chrono::days>(at);
+  const std::chrono::year_month_day date(day);
+  const std::chrono::hh_mm_ss clock(at - day);
+  char dateText[16];
+  char timeText[8];
+  char secondsText[4];
+  std::snprintf(dateText, sizeof dateText, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  std::snprintf(timeText, sizeof timeText, "%02d%02d", static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()));
+  std::snprintf(secondsText, sizeof secondsText, "%02d", static_cast<int>(clock.seconds().count()));
+  return {dateText, timeText, secondsText};
+}
+
+// Cabrillo fields are separated by blanks; an empty one would shift the rest.
+std::string field(const std::string& text) { return text.empty() ? "-" : text; }
+
+std::string padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+bool isSerialNumber(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void appendAdif(std::string& out, const std::string& name, const std::string& data) {
+  if (data.empty()) return;
+  out += "<" + name + ":" + std::to_string(data.size()) + ">" + data + " ";
+}
+
+}  // namespace
+
+std::string sponsorContestName(const std::string& contestId) {
+  static const std::map<std::string, std::string> names{{"CQ-WPX", "CQ-WPX-SSB"},
+                                                        {"CQ-WW-SSB", "CQ-WW-SSB"},
+                                                        {"ARRL-DX", "ARRL-DX-SSB"},
+                                                        {"IARU-HF", "IARU-HF"},
+                                                        {"JIDX-SSB", "JIDX-SSB"}};
+  const auto found = names.find(contestId);
+  return found != names.end() ? found->second : contestId;
+}
+
+std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
+                        const std::vector<ExportedQso>& qsos) {
+  std::string log = "START-OF-LOG: 3.0\r\n";
+  log += "CONTEST: " + sponsorContestName(run.contestId) + "\r\n";
+  log += "CALLSIGN: " + stationCallsign + "\r\n";
+  log += "CATEGORY-MODE: SSB\r\n";
+  log += "CREATED-BY: Voxtrel " + run.appVersion + "\r\n";
+  for (const auto& qso : qsos) {
+    const QsoTime at = timeOf(run, qso.elapsedSeconds);
+    log += "QSO: " + padded(kFrequencyKhz, 5) + " PH " + at.date + " " + at.time + " " +
+           padded(field(stationCallsign), 13) + " 59  " + padded(field(qso.sentExchange), 6) + " " +
+           padded(field(qso.call), 13) + " 59  " + field(qso.receivedExchange) + "\r\n";
+  }
+  log += "END-OF-LOG:\r\n";
+  return log;
+}
+
+std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
+                    const std::vector<ExportedQso>& qsos) {
+  std::string log = "Voxtrel practice run " + run.runId + "\n";
+  appendAdif(log, "ADIF_VER", "3.1.0");
+  appendAdif(log, "PROGRAMID", "Voxtrel");
+  appendAdif(log, "PROGRAMVERSION", run.appVersion);
+  log += "<EOH>\n";
+  for (const auto& qso : qsos) {
+    const QsoTime at = timeOf(run, qso.elapsedSeconds);
+    std::string date = at.date;
+    date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
+    appendAdif(log, "CALL", qso.call);
+    appendAdif(log, "QSO_DATE", date);
+    appendAdif(log, "TIME_ON", at.time + at.seconds);
+    appendAdif(log, "BAND", kBand);
+    appendAdif(log, "FREQ", kFrequencyMhz);
+    appendAdif(log, "MODE", "SSB");
+    appendAdif(log, "RST_SENT", "59");
+    appendAdif(log, "RST_RCVD", "59");
+    appendAdif(log, isSerialNumber(qso.sentExchange) ? "STX" : "STX_STRING", qso.sentExchange);
+    appendAdif(log, isSerialNumber(qso.receivedExchange) ? "SRX" : "SRX_STRING", qso.receivedExchange);
+    appendAdif(log, "CONTEST_ID", sponsorContestName(run.contestId));
+    appendAdif(log, "STATION_CALLSIGN", stationCallsign);
+    log += "<EOR>\n";
+  }
+  return log;
+}
+
+}  // namespace voxtrel::training

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "training/training_run_metadata.h"
+
+namespace voxtrel::training {
+
+// One QSO as a contest log file holds it.
+struct ExportedQso {
+  // Seconds of run time: the QSO's time is the run's start plus these.
+  std::int64_t elapsedSeconds = 0;
+  std::string sentExchange;
+  std::string call;
+  std::string receivedExchange;
+};
+
+// The contest's name as its sponsor spells it in Cabrillo's CONTEST and ADIF's CONTEST_ID ("CQ-WPX-SSB").
+[[nodiscard]] std::string sponsorContestName(const std::string& contestId);
+
+// The run as a Cabrillo 3.0 log: START-OF-LOG, CONTEST, CALLSIGN, CATEGORY-MODE: SSB, CREATED-BY, one
+// "QSO:" line per QSO on 20 m (14,200 kHz, PH, date, time, sent call, 59 and exchange, received call, 59
+// and exchange), END-OF-LOG. Lines end in CR LF, as the sponsors' robots expect.
+[[nodiscard]] std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
+                                      const std::vector<ExportedQso>& qsos);
+
+// The run as an ADIF 3.1 file: a header with ADIF_VER, PROGRAMID and PROGRAMVERSION, then per QSO CALL,
+// QSO_DATE, TIME_ON, BAND, FREQ, MODE SSB, RST_SENT, RST_RCVD, STX and SRX for serial numbers (STX_STRING
+// and SRX_STRING for anything else), CONTEST_ID and STATION_CALLSIGN.
+[[nodiscard]] std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
+                                  const std::vector<ExportedQso>& qsos);
+
+}  // namespace voxtrel::training

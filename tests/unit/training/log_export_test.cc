@@ -1,0 +1,99 @@
+// The run's log as contest software reads it, checked by strict readers of both formats.
+#include "training/log_export.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace voxtrel::training {
+namespace {
+
+TrainingRunMetadata run() {
+  return {.runId = "r1",
+          .contestId = "CQ-WPX",
+          .appVersion = "0.1.0",
+          .startedAt = UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 3 / 1)) + std::chrono::hours(23) +
+                       std::chrono::minutes(59) + std::chrono::seconds(30)};
+}
+
+const std::vector<ExportedQso> kQsos{
+    {.elapsedSeconds = 10, .sentExchange = "001", .call = "K1ABC", .receivedExchange = "14"},
+    {.elapsedSeconds = 45, .sentExchange = "002", .call = "JA1XYZ", .receivedExchange = ""},
+    {.elapsedSeconds = 3600, .sentExchange = "003", .call = "VE3AA", .receivedExchange = "ON"}};
+
+// Every field of an ADIF text: its declared length must be exactly its data, which a separator follows.
+std::vector<std::map<std::string, std::string>> readAdif(const std::string& text) {
+  const std::size_t header = text.find("<EOH>");
+  EXPECT_NE(header, std::string::npos);
+  std::vector<std::map<std::string, std::string>> records(1);
+  for (std::size_t at = text.find('<', header + 5); at != std::string::npos; at = text.find('<', at)) {
+    const std::size_t close = text.find('>', at);
+    const std::string tag = text.substr(at + 1, close - at - 1);
+    if (tag == "EOR") {
+      records.emplace_back();
+      at = close + 1;
+      continue;
+    }
+    const std::size_t colon = tag.find(':');
+    EXPECT_NE(colon, std::string::npos) << tag;
+    const std::size_t length = std::stoul(tag.substr(colon + 1));
+    const std::string data = text.substr(close + 1, length);
+    const char after = close + 1 + length < text.size() ? text[close + 1 + length] : '\n';
+    EXPECT_TRUE(after == ' ' || after == '\n' || after == '<') << tag << " " << data;
+    records.back()[tag.substr(0, colon)] = data;
+    at = close + 1 + length;
+  }
+  EXPECT_TRUE(records.back().empty()) << "the last record ends in <EOR>";
+  records.pop_back();
+  return records;
+}
+
+TEST(LogExportTest, CabrilloHasAWholeLineForEveryQso) {
+  const std::string log = cabrilloLog(run(), "DL1ABC", kQsos);
+  EXPECT_TRUE(
+      log.starts_with("START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-SSB\r\nCALLSIGN: DL1ABC\r\nCATEGORY-MODE: SSB\r\n"));
+  EXPECT_TRUE(log.ends_with("END-OF-LOG:\r\n"));
+  std::istringstream lines(log);
+  std::vector<std::vector<std::string>> qsoLines;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("QSO:")) continue;
+    std::istringstream words(line.substr(4));
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    qsoLines.push_back(fields);
+  }
+  ASSERT_EQ(qsoLines.size(), kQsos.size());
+  const std::vector<std::vector<std::string>> expected{
+      {"14200", "PH", "2026-03-01", "2359", "DL1ABC", "59", "001", "K1ABC", "59", "14"},
+      // A day later by the clock, and an exchange not copied kept as a field of its own.
+      {"14200", "PH", "2026-03-02", "0000", "DL1ABC", "59", "002", "JA1XYZ", "59", "-"},
+      {"14200", "PH", "2026-03-02", "0059", "DL1ABC", "59", "003", "VE3AA", "59", "ON"}};
+  EXPECT_EQ(qsoLines, expected);
+}
+
+TEST(LogExportTest, AdifFieldsHaveTheirTrueLengthsAndEveryQsoItsRecord) {
+  const std::string log = adifLog(run(), "DL1ABC", kQsos);
+  EXPECT_NE(log.find("<ADIF_VER:5>3.1.0"), std::string::npos);
+  EXPECT_NE(log.find("<PROGRAMID:7>Voxtrel"), std::string::npos);
+  const auto records = readAdif(log);
+  ASSERT_EQ(records.size(), kQsos.size());
+  EXPECT_EQ(records[0].at("CALL"), "K1ABC");
+  EXPECT_EQ(records[0].at("QSO_DATE"), "20260301");
+  EXPECT_EQ(records[0].at("TIME_ON"), "235940");
+  EXPECT_EQ(records[1].at("TIME_ON"), "000015");
+  EXPECT_EQ(records[1].at("QSO_DATE"), "20260302");
+  for (const auto& record : records) {
+    EXPECT_EQ(record.at("MODE"), "SSB");
+    EXPECT_EQ(record.at("BAND"), "20m");
+    EXPECT_EQ(record.at("RST_SENT"), "59");
+    EXPECT_EQ(record.at("CONTEST_ID"), "CQ-WPX-SSB");
+  }
+  EXPECT_EQ(records[0].at("STX"), "001");
+  EXPECT_EQ(records[0].at("SRX"), "14");
+  EXPECT_FALSE(records[1].contains("SRX")) << "nothing copied, nothing written";
+  EXPECT_EQ(records[2].at("SRX_STRING"), "ON");
+}
+
+}  // namespace
+}  // namespace voxtrel::training
