@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/engine.h"
+#include "contest_run/session/run_log_export.h"
 #include "audio/mixer_audio_engine.h"
 #include "logging/app_logger.h"
 #include "logging/log.h"
@@ -176,18 +177,11 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   if (!review) throw std::runtime_error("the run's review was never saved");
   SimulatedRun finished{.review = *review};
   wait([&]() -> async::Task<void> { finished.log = co_await engine.database().qsosOfRun(review->metadata.runId); }());
-  // What the station sent: its serial number counts every QSO logged before, as it did on the air.
   finished.stationCallsign = settings.stationCallsign();
   const auto contest = contest_type::ContestRegistry::byId(review->metadata.contestId)
                            .buildContestType(engine.dxcc(), finished.stationCallsign,
                                              settings.stationExchangeConfig(review->metadata.contestId));
-  for (std::size_t k = 0; k < finished.log.size(); ++k) {
-    const db::QsoTableData& row = finished.log[k];
-    finished.exported.push_back({.elapsedSeconds = row.utcInSeconds,
-                                 .sentExchange = contest->buildMyExchange(static_cast<int>(k + 1)),
-                                 .call = row.callsign,
-                                 .receivedExchange = row.exchange});
-  }
+  finished.exported = contest_run::exportedQsos(finished.log, *contest);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -51,7 +51,43 @@ void appendAdif(std::string& out, const std::string& name, const std::string& da
   out += "<" + name + ":" + std::to_string(data.size()) + ">" + data + " ";
 }
 
+// A field quoted when it holds a comma, a quote or a line break, its quotes doubled.
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
 }  // namespace
+
+std::string historyCsv(const std::vector<TrainingRunReview>& history) {
+  std::string csv =
+      "started_at,contest,mode,difficulty,on_air_sound,question_seed,audio_seed,qsos,correct,call_errors,"
+      "exchange_errors,duplicates,score,qsos_per_hour,end_reason\r\n";
+  for (const auto& run : history) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", run.qsosPerHour());
+    const std::vector<std::string> fields{formatUtcTimestamp(run.metadata.startedAt),
+                                          run.metadata.contestId,
+                                          run.metadata.modeId,
+                                          run.metadata.difficultyId,
+                                          run.metadata.onAirSound ? "yes" : "no",
+                                          std::to_string(run.metadata.questionSeed),
+                                          std::to_string(run.metadata.audioSeed),
+                                          std::to_string(run.qsoCount),
+                                          std::to_string(run.correctCount),
+                                          std::to_string(run.callsignErrors),
+                                          std::to_string(run.exchangeErrors),
+                                          std::to_string(run.duplicateCount),
+                                          std::to_string(run.score),
+                                          rate,
+                                          run.endReason};
+    for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + csvField(fields[i]);
+    csv += "\r\n";
+  }
+  return csv;
+}
 
 std::string sponsorContestName(const std::string& contestId) {
   static const std::map<std::string, std::string> names{{"CQ-WPX", "CQ-WPX-SSB"},

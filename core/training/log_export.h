@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "training/training_run_metadata.h"
+#include "training/training_run_review.h"
 
 namespace voxtrel::training {
 
@@ -31,5 +32,10 @@ struct ExportedQso {
 // and SRX_STRING for anything else), CONTEST_ID and STATION_CALLSIGN.
 [[nodiscard]] std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
                                   const std::vector<ExportedQso>& qsos);
+
+// The history as CSV (RFC 4180, CR LF): a header, then a line per run in the order given, with its start
+// (UTC), contest, mode, difficulty, on-air sound, seeds, QSOs, correct ones, call and exchange errors,
+// duplicates, score, rate per hour and why it ended.
+[[nodiscard]] std::string historyCsv(const std::vector<TrainingRunReview>& history);
 
 }  // namespace voxtrel::training

@@ -8,8 +8,8 @@ import sqlite3
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, accessible_app, current_state, find_accessible, named, pixel, run, screenshot,
-                             wait_for, with_settings)
+from desktop_support import (DesktopTest, accessible_app, current_state, find_accessible, named, pixel, run, save_as,
+                             screenshot, wait_for, with_settings)
 
 SAMPLE_RATE = 24000
 # The theme's error colour, which STOP wears while the run goes on.
@@ -102,6 +102,7 @@ class ContestTest(DesktopTest):
         self.assertIsNotNone(find_accessible(app, lambda node: (node.name or "").startswith(
             f"Most miscopied: {true_call[-1]}→{busted_call[-1]}")))
         screenshot("review-with-results")
+
         logged = [line for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line]
         self.assertGreaterEqual(len(logged), 3, voxtrel.log)
 
@@ -115,6 +116,15 @@ class ContestTest(DesktopTest):
         for (call, copied, exchange), (his_call, correct, stored_exchange) in zip(typed, rows):
             self.assertEqual((his_call, correct), (copied, call))
             self.assertIn(exchange.split()[-1], stored_exchange)
+
+        # The log leaves as a Cabrillo file, where the save dialog is told to put it.
+        target = voxtrel.home / "exported.log"
+        find_accessible(app, named("Export Cabrillo", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        self.assertTrue(save_as(target), "the file was written where the save dialog was told")
+        cabrillo = target.read_text()
+        self.assertTrue(cabrillo.startswith("START-OF-LOG: 3.0"), cabrillo[:200])
+        self.assertEqual(cabrillo.count("\nQSO: "), len(rows))
+        self.assertTrue(wait_for(lambda: find_accessible(app, named(f"Exported to {target}")), 5))
 
         # The table shows every row, the busted one with its true call under "Corrections".
         for call, copied, _ in typed[:len(rows)]:

@@ -161,6 +161,18 @@ def past_session(run_id, contest_id, contest_name, started_at, ended_at):
                        "endReason": "stopped"})
 
 
+def save_as(path):
+    """Answers the save dialog the program opens (its title is "Export logs") with a full path."""
+    chooser = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "Export logs").split(), 10)
+    if not chooser:
+        return False
+    run("xdotool", "windowfocus", "--sync", chooser[-1])
+    run("xdotool", "key", "ctrl+a")
+    run("xdotool", "type", "--delay", "20", str(path))
+    run("xdotool", "key", "Return")
+    return wait_for(lambda: pathlib.Path(path).exists(), 10)
+
+
 def stored(voxtrel):
     path = voxtrel.home / "config" / "com.voxtrel.app" / "settings.json"
     try:

@@ -5,8 +5,8 @@ import json
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, run, run_ids, screenshot,
-                             served_calls, stored, wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, run, run_ids, save_as,
+                             screenshot, served_calls, stored, wait_for, with_settings)
 
 
 class SettingsTest(DesktopTest):
@@ -121,6 +121,14 @@ class SettingsTest(DesktopTest):
         dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
         entry = ui.find_ending(", IARU HF, 100.0 percent accuracy", root=dialog)
         screenshot("dialog-past-sessions")
+        # The whole history leaves as CSV: a header and the one finished run.
+        target = voxtrel.home / "history.csv"
+        ui.press("Export CSV", dialog)
+        self.assertTrue(save_as(target), "the file was written where the save dialog was told")
+        csv_lines = target.read_text().splitlines()
+        self.assertEqual(len(csv_lines), 2, csv_lines)
+        self.assertTrue(csv_lines[1].endswith(",stopped"), csv_lines)
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
         entry.queryComponent().grabFocus()
         run("xdotool", "key", "Return")
         ui.find("Next session will replay practice seed 42.")

@@ -1,6 +1,10 @@
 #include "ui/dialogs/session_history_dialog.h"
 
+#include "async/worker_pool.h"
+#include "logging/log.h"
+#include "platform/atomic_file.h"
 #include "settings/replay_scheduling.h"
+#include "training/log_export.h"
 #include "training/review_texts.h"
 
 namespace voxtrel::ui {
@@ -32,11 +36,16 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review) {
 
 }  // namespace
 
+namespace {
+constexpr int kExportCsv = 1;
+}  // namespace
+
 SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
-                                           NotificationHost& notifications)
+                                           NotificationHost& notifications, platform::SaveFileDialog& saveDialog)
     : Gtk::Dialog("Past sessions", parent, true),
       _settings(settings),
       _notifications(notifications),
+      _saveDialog(saveDialog),
       _history(settings.sessionHistory()) {
   get_accessible()->set_name("Past sessions");
   set_default_size(440, 420);
@@ -63,10 +72,38 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
     scroller->add(_entries);
     get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
   }
+  if (!_history.empty()) add_button("Export CSV", kExportCsv);
   add_button("Close", Gtk::RESPONSE_CLOSE);
   show_all();
 }
 
-void SessionHistoryDialog::on_response(int) { hide(); }
+void SessionHistoryDialog::on_response(int response) {
+  if (response == kExportCsv) {
+    _exportCsv().detach();
+    return;
+  }
+  hide();
+}
+
+async::Task<void> SessionHistoryDialog::_exportCsv() {
+  using namespace std::chrono_literals;
+  const async::LifeToken::Watch life = _life.watch();
+  // The history as it is now, not only as the dialog opened with it.
+  std::string csv = training::historyCsv(_settings.sessionHistory());
+  try {
+    const auto target = co_await _saveDialog.chooseSaveFile("voxtrel-history.csv");
+    if (!target) co_return;
+    auto write = [target = *target, csv = std::move(csv)] {
+      platform::writeFileAtomically(target, csv);
+      return true;
+    };
+    (void)co_await async::onWorker(std::move(write));
+    if (!life.ended())
+      _notifications.showToast(ToastKind::success, "Exported to " + target->string(), std::nullopt, 4s);
+  } catch (const std::exception& error) {
+    logging::log().error("history export failed", "review", {.error = error});
+    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::nullopt, 4s);
+  }
+}
 
 }  // namespace voxtrel::ui

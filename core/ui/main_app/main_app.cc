@@ -160,7 +160,7 @@ void MainApp::_show(const StartupState& state) {
     _pages.add(*_failure, "failed");
     _pages.set_visible_child("failed");
   } else if (state.kind == StartupState::Kind::ready) {
-    _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard);
+    _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard, *_dialogPort);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
     // The operator starts typing calls at once.

@@ -14,17 +14,17 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 }  // namespace
 
 HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
-                   platform::Clipboard& clipboard)
+                   platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog)
     : _contestManager(engine.contestManager()),
       _qsoTable(_contestManager),
       _settingsColumn(engine.settings(), engine.dxcc(), diagnostics, clipboard, notifications, _contestManager,
-                      [this] { focusCall(); }),
+                      saveDialog, [this] { focusCall(); }),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications),
       _scoreColumn(_contestManager),
-      _review(_contestManager, engine.settings(), engine.dxcc(), notifications, engine.keyboard(), _page,
-              [this] { focusCall(); }),
+      _review(_contestManager, engine.settings(), engine.dxcc(), engine.database(), saveDialog, notifications,
+              engine.keyboard(), _page, [this] { focusCall(); }),
       _settings(engine.settings()) {
   _page.set_margin_start(16);
   _page.set_margin_top(16);

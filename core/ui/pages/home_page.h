@@ -24,7 +24,7 @@ class HomePage : public Gtk::Overlay {
  public:
   // The engine's preferences are open.
   HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
-           platform::Clipboard& clipboard);
+           platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog);
 
   void showKeyTips();
   void hideKeyTips();

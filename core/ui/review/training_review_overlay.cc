@@ -1,6 +1,7 @@
 #include "ui/review/training_review_overlay.h"
 
 #include "audio/audio_loader.h"
+#include "logging/log.h"
 #include "settings/replay_scheduling.h"
 #include "training/review_texts.h"
 #include "ui/adapters/gtk_keyboard_hook.h"
@@ -27,11 +28,14 @@ Gtk::Widget& statItem(const training::ReviewStat& stat) {
 }  // namespace
 
 TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
-                                             const dxcc::DxccManager& dxcc, NotificationHost& notifications,
+                                             const dxcc::DxccManager& dxcc, db::AppDatabase& database,
+                                             platform::SaveFileDialog& saveDialog, NotificationHost& notifications,
                                              platform::KeyboardHook& keyboard, Gtk::Widget& covered,
                                              std::function<void()> focusHome)
     : _settings(settings),
       _dxcc(dxcc),
+      _database(database),
+      _saveDialog(saveDialog),
       _notifications(notifications),
       _keyboard(keyboard),
       _layer(_card, covered, std::move(focusHome)) {
@@ -55,9 +59,14 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _replayButton.set_relief(Gtk::RELIEF_NONE);
   _closeButton.set_label("Close");
   _closeButton.get_style_context()->add_class("suggested-action");
+  _cabrilloButton.set_label("Export Cabrillo");
+  _adifButton.set_label("Export ADIF");
+  for (auto* button : {&_cabrilloButton, &_adifButton}) button->set_relief(Gtk::RELIEF_NONE);
+  _cabrilloButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::cabrillo).detach(); });
+  _adifButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::adif).detach(); });
   _replayButton.signal_clicked().connect([this] { _replay(); });
   _closeButton.signal_clicked().connect([this] { _close(); });
-  for (auto* button : {&_replayButton, &_closeButton}) {
+  for (auto* button : {&_replayButton, &_cabrilloButton, &_adifButton, &_closeButton}) {
     button->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onButtonKey), false);
   }
   add(_card);
@@ -94,10 +103,10 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons->set_halign(Gtk::ALIGN_END);
   buttons->set_margin_top(8);
-  if (_replayButton.get_parent() != nullptr) _replayButton.get_parent()->remove(_replayButton);
-  if (_closeButton.get_parent() != nullptr) _closeButton.get_parent()->remove(_closeButton);
-  buttons->pack_start(_replayButton, Gtk::PACK_SHRINK);
-  buttons->pack_start(_closeButton, Gtk::PACK_SHRINK);
+  for (auto* button : {&_cabrilloButton, &_adifButton, &_replayButton, &_closeButton}) {
+    if (button->get_parent() != nullptr) button->get_parent()->remove(*button);
+    buttons->pack_start(*button, Gtk::PACK_SHRINK);
+  }
   _body->pack_start(*buttons, Gtk::PACK_SHRINK);
   _card.pack_start(*_body, Gtk::PACK_SHRINK);
   _card.show_all();
@@ -187,6 +196,20 @@ bool TrainingReviewOverlay::_onButtonKey(GdkEventKey* event) {
   const auto key = GtkKeyboardHook::logicalKey(event->keyval, character);
   if (key != platform::LogicalKey::enter && key != platform::LogicalKey::space) return false;
   return !_freshKeys.contains(event->hardware_keycode);
+}
+
+async::Task<void> TrainingReviewOverlay::_export(contest_run::LogFileFormat format) {
+  using namespace std::chrono_literals;
+  if (!_review) co_return;
+  const async::LifeToken::Watch life = _life.watch();
+  try {
+    const auto written = co_await contest_run::exportRunLog(_database, _dxcc, _settings, _saveDialog, *_review, format);
+    if (life.ended() || !written) co_return;
+    _notifications.showToast(ToastKind::success, "Exported to " + written->string(), std::nullopt, 4s);
+  } catch (const std::exception& error) {
+    logging::log().error("run log export failed", "review", {.error = error});
+    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::nullopt, 4s);
+  }
 }
 
 void TrainingReviewOverlay::_replay() {

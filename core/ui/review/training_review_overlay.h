@@ -7,7 +7,10 @@
 #include <optional>
 #include <set>
 
+#include "async/life_token.h"
 #include "contest_run/session/contest_manager.h"
+#include "contest_run/session/run_log_export.h"
+#include "platform/save_file_dialog.h"
 #include "dxcc/dxcc_manager.h"
 #include "platform/keyboard_hook.h"
 #include "async/subscription.h"
@@ -30,8 +33,9 @@ class TrainingReviewOverlay : public Gtk::EventBox {
  public:
   // `covered`: the page beneath; `focusHome` puts the keyboard back in the page when nothing else can.
   TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
-                        const dxcc::DxccManager& dxcc, NotificationHost& notifications,
-                        platform::KeyboardHook& keyboard, Gtk::Widget& covered, std::function<void()> focusHome);
+                        const dxcc::DxccManager& dxcc, db::AppDatabase& database, platform::SaveFileDialog& saveDialog,
+                        NotificationHost& notifications, platform::KeyboardHook& keyboard, Gtk::Widget& covered,
+                        std::function<void()> focusHome);
 
   [[nodiscard]] bool isShown() const { return _review.has_value(); }
 
@@ -41,12 +45,15 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   void _showMistakes(Gtk::Box& body) const;
   void _close();
   void _replay();
+  [[nodiscard]] async::Task<void> _export(contest_run::LogFileFormat format);
   void _onKey(const platform::KeyEvent& key);
   // Swallows Enter and Space on a button when their press began before the review appeared.
   bool _onButtonKey(GdkEventKey* event);
 
   settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
+  db::AppDatabase& _database;
+  platform::SaveFileDialog& _saveDialog;
   // The rows of the run the review is about: the manager keeps the finished run's until the next starts.
   std::vector<db::QsoTableData> _rows;
   NotificationHost& _notifications;
@@ -54,7 +61,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
   // The card's changing part, made afresh for each review.
   std::unique_ptr<Gtk::Box> _body;
-  Gtk::Button _replayButton, _closeButton;
+  Gtk::Button _replayButton, _cabrilloButton, _adifButton, _closeButton;
+  async::LifeToken _life;
   platform::KeyboardHook& _keyboard;
   ModalLayer _layer;
   // The keys pressed since the review appeared; only their release (or Escape's press) acts.

@@ -10,8 +10,9 @@ namespace voxtrel::ui {
 SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
                                logging::Diagnostics& diagnostics, platform::Clipboard& clipboard,
                                NotificationHost& notifications, contest_run::ContestManager& manager,
-                               std::function<void()> focusHome)
+                               platform::SaveFileDialog& saveDialog, std::function<void()> focusHome)
     : _settings(settings),
+      _saveDialog(saveDialog),
       _clipboard(clipboard),
       _notifications(notifications),
       _contest(settings),
@@ -21,7 +22,9 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
           {.keyBindings = [this] { _open(std::make_unique<KeyBindingsDialog>(_window(), _settings, _notifications)); },
            .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
            .sessionHistory =
-               [this] { _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications)); }}),
+               [this] {
+                 _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications, _saveDialog));
+               }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {
   get_style_context()->add_class("settings-column");

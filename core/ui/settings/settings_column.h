@@ -9,6 +9,7 @@
 #include "dxcc/dxcc_manager.h"
 #include "logging/diagnostics.h"
 #include "platform/clipboard.h"
+#include "platform/save_file_dialog.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "ui/widgets/focus_memory.h"
@@ -27,7 +28,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
  public:
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, logging::Diagnostics& diagnostics,
                  platform::Clipboard& clipboard, NotificationHost& notifications, contest_run::ContestManager& manager,
-                 std::function<void()> focusHome);
+                 platform::SaveFileDialog& saveDialog, std::function<void()> focusHome);
 
  private:
   void _lock(bool running);
@@ -36,6 +37,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   [[nodiscard]] Gtk::Window& _window();
 
   settings::AppSettings& _settings;
+  platform::SaveFileDialog& _saveDialog;
   platform::Clipboard& _clipboard;
   NotificationHost& _notifications;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};

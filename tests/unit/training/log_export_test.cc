@@ -95,5 +95,31 @@ TEST(LogExportTest, AdifFieldsHaveTheirTrueLengthsAndEveryQsoItsRecord) {
   EXPECT_EQ(records[2].at("SRX_STRING"), "ON");
 }
 
+TEST(LogExportTest, TheHistoryIsOneCsvLinePerRunUnderItsHeader) {
+  TrainingRunReview first{.metadata = run(),
+                          .qsoCount = 12,
+                          .correctCount = 10,
+                          .callsignErrors = 1,
+                          .exchangeErrors = 1,
+                          .score = 120,
+                          .endReason = "duration_elapsed"};
+  first.endedAt = first.metadata.startedAt + std::chrono::minutes(10);
+  TrainingRunReview second = first;
+  second.metadata.contestId = "A, \"quoted\" contest";
+  second.metadata.onAirSound = true;
+  const std::string csv = historyCsv({first, second});
+  std::istringstream lines(csv);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(line.ends_with("\r")) << line;
+    rows.push_back(line.substr(0, line.size() - 1));
+  }
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_TRUE(rows[0].starts_with("started_at,contest,mode,"));
+  EXPECT_EQ(rows[1], "2026-03-01T23:59:30.000Z,CQ-WPX,,,no,0,0,12,10,1,1,0,120,72.0,duration_elapsed");
+  EXPECT_EQ(rows[2],
+            "2026-03-01T23:59:30.000Z,\"A, \"\"quoted\"\" contest\",,,yes,0,0,12,10,1,1,0,120,72.0,duration_elapsed");
+}
+
 }  // namespace
 }  // namespace voxtrel::training

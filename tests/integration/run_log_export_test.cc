@@ -1,0 +1,85 @@
+// A finished run's log taken away from the review: where the user says, whole or not at all.
+#include "contest_run/session/run_log_export.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/json_file_preferences_store.h"
+#include "support/loaded_dxcc.h"
+#include "support/temp_dir.h"
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::contest_run {
+namespace {
+namespace fs = std::filesystem;
+using voxtrel::testing::runTask;
+
+// The save dialog as the user answers it: a path, or a cancel.
+class AnsweredDialog final : public platform::SaveFileDialog {
+ public:
+  std::optional<fs::path> answer;
+  std::string proposed;
+  async::Task<std::optional<fs::path>> chooseSaveFile(std::string proposedName) override {
+    proposed = std::move(proposedName);
+    co_return answer;
+  }
+};
+
+class RunLogExportTest : public voxtrel::testing::VirtualLoopTest {
+ protected:
+  RunLogExportTest() {
+    settings.setStationCallsign("DL1ABC");
+    for (const char* call : {"K1ABC", "JA1XYZ", "K1ABC"}) {
+      (void)runTask(loop, database->insertQso({.utcInSeconds = 30,
+                                               .runId = "run-1",
+                                               .stationCallsign = "DL1ABC",
+                                               .callsign = call,
+                                               .callsignCorrect = call,
+                                               .exchange = "14",
+                                               .exchangeCorrect = "14"}));
+    }
+  }
+
+  training::TrainingRunReview review() const {
+    training::TrainingRunReview run;
+    run.metadata = {.runId = "run-1", .contestId = "CQ-WPX", .startedAt = *parseIsoDateTime("2026-03-01T09:00:00Z")};
+    return run;
+  }
+
+  std::optional<fs::path> exportAs(LogFileFormat format) {
+    return runTask(loop, exportRunLog(*database, voxtrel::testing::loadedDxcc(), settings, dialog, review(), format));
+  }
+
+  voxtrel::testing::TempDir folder;
+  std::unique_ptr<db::AppDatabase> database = db::AppDatabase::atPath(folder / "history.sqlite");
+  std::unique_ptr<platform::JsonFilePreferencesStore> store =
+      platform::JsonFilePreferencesStore::load(folder / "config").store;
+  settings::AppSettings settings{*store};
+  AnsweredDialog dialog;
+};
+
+TEST_F(RunLogExportTest, TheFileHoldsEveryQsoOfTheRunWithWhatTheStationSent) {
+  dialog.answer = folder / "exports" / "wpx.log";
+  EXPECT_EQ(exportAs(LogFileFormat::cabrillo), dialog.answer);
+  EXPECT_EQ(dialog.proposed, "CQ-WPX-SSB-2026-03-01.log");
+  const std::string cabrillo = voxtrel::testing::readFile(*dialog.answer);
+  EXPECT_NE(cabrillo.find("2026-03-01 0900 DL1ABC        59  001    K1ABC"), std::string::npos) << cabrillo;
+  EXPECT_NE(cabrillo.find("59  003    K1ABC"), std::string::npos) << "the duplicate is logged too";
+
+  dialog.answer = folder / "exports" / "wpx.adi";
+  EXPECT_EQ(exportAs(LogFileFormat::adif), dialog.answer);
+  EXPECT_EQ(dialog.proposed, "CQ-WPX-SSB-2026-03-01.adi");
+  EXPECT_NE(voxtrel::testing::readFile(*dialog.answer).find("<CALL:6>JA1XYZ"), std::string::npos);
+}
+
+TEST_F(RunLogExportTest, ACancelWritesNothingAndAFailureLeavesNoPartialFile) {
+  dialog.answer.reset();
+  EXPECT_FALSE(exportAs(LogFileFormat::adif).has_value());
+  // A folder where the file should go: the write fails and nothing is left beside it.
+  fs::create_directories(folder / "taken" / "run.log");
+  dialog.answer = folder / "taken" / "run.log";
+  EXPECT_THROW((void)exportAs(LogFileFormat::cabrillo), std::runtime_error);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "taken"), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
