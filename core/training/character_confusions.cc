@@ -57,4 +57,21 @@ std::vector<Confusion> countConfusions(const std::vector<db::QsoTableData>& rows
   return counted;
 }
 
+std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
+    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf) {
+  std::map<std::pair<std::string, std::string>, std::vector<db::QsoTableData>> grouped;
+  for (const auto& run : runs) {
+    for (const auto& row : run.rows) grouped[{voiceSetOf(row.callsignCorrect), run.difficultyId}].push_back(row);
+  }
+  std::vector<ConfusionGroup> groups;
+  for (const auto& [key, rows] : grouped) {
+    ConfusionGroup group{.voiceSet = key.first, .difficultyId = key.second, .confusions = countConfusions(rows)};
+    for (const auto& confusion : group.confusions) group.miscopied += confusion.count;
+    if (group.miscopied > 0) groups.push_back(std::move(group));
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const ConfusionGroup& a, const ConfusionGroup& b) { return a.miscopied > b.miscopied; });
+  return groups;
+}
+
 }  // namespace voxtrel::training

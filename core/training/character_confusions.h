@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,26 @@ struct Confusion {
 // The confusions of every logged call and exchange, counted, the most frequent first (then by truth and
 // typed, so the order is the same every time).
 [[nodiscard]] std::vector<Confusion> countConfusions(const std::vector<db::QsoTableData>& rows);
+
+// The characters miscopied from the callers of one voice set at one difficulty, over several runs.
+struct ConfusionGroup {
+  std::string voiceSet;
+  std::string difficultyId;
+  std::int64_t miscopied = 0;
+  std::vector<Confusion> confusions;
+
+  bool operator==(const ConfusionGroup&) const = default;
+};
+
+// One run's logged QSOs and the difficulty it was played at.
+struct RunLog {
+  std::string difficultyId;
+  std::vector<db::QsoTableData> rows;
+};
+
+// The runs' confusions summed over them all, split by the true caller's voice set and the run's difficulty;
+// the groups with the most characters miscopied first, groups without any left out.
+[[nodiscard]] std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
+    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf);
 
 }  // namespace voxtrel::training

@@ -147,6 +147,15 @@ class ContestTest(DesktopTest):
         voiced = sum(1 for value in tenths if value > 2 * noise + 200)
         self.assertGreater(voiced, 50, f"voice above the noise (noise {noise:.0f})")
 
+        # The past sessions say what was miscopied over them: the busted call's character.
+        review = find_accessible(app, named("Training review", pyatspi.ROLE_ALERT))
+        find_accessible(review, named("Close", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        self.assertTrue(wait_for(lambda: not review.getState().contains(pyatspi.STATE_SHOWING), 5))
+        find_accessible(app, named("Review past sessions", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        summary = f"Most miscopied in these sessions: {true_call[-1]}→{busted_call[-1]}"
+        self.assertTrue(wait_for(lambda: find_accessible(app, lambda node: (node.name or "").startswith(summary)), 10))
+        screenshot("past-sessions-with-mistakes")
+
 
 if __name__ == "__main__":
     desktop_support.main(sys.argv)

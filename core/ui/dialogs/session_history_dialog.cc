@@ -1,6 +1,7 @@
 #include "ui/dialogs/session_history_dialog.h"
 
 #include "async/worker_pool.h"
+#include "audio/audio_loader.h"
 #include "logging/log.h"
 #include "platform/atomic_file.h"
 #include "settings/replay_scheduling.h"
@@ -41,9 +42,12 @@ constexpr int kExportCsv = 1;
 }  // namespace
 
 SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
+                                           db::AppDatabase& database, const dxcc::DxccManager& dxcc,
                                            NotificationHost& notifications, platform::SaveFileDialog& saveDialog)
     : Gtk::Dialog("Past sessions", parent, true),
       _settings(settings),
+      _database(database),
+      _dxcc(dxcc),
       _notifications(notifications),
       _saveDialog(saveDialog),
       _history(settings.sessionHistory()) {
@@ -67,10 +71,20 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       hide();
       _notifications.showSnackBar(notice);
     });
+    for (auto* line : {&_mostMiscopied, &_hardest}) {
+      line->set_xalign(0);
+      line->set_line_wrap(true);
+      line->set_margin_start(8);
+      line->set_margin_end(8);
+      line->set_no_show_all(true);
+      get_content_area()->pack_start(*line, Gtk::PACK_SHRINK);
+    }
+    _hardest.set_margin_bottom(8);
     auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
     scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroller->add(_entries);
     get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
+    _showMistakes().detach();
   }
   if (!_history.empty()) add_button("Export CSV", kExportCsv);
   add_button("Close", Gtk::RESPONSE_CLOSE);
@@ -83,6 +97,39 @@ void SessionHistoryDialog::on_response(int response) {
     return;
   }
   hide();
+}
+
+async::Task<void> SessionHistoryDialog::_showMistakes() {
+  const async::LifeToken::Watch life = _life.watch();
+  std::vector<training::RunLog> runs;
+  std::vector<db::QsoTableData> all;
+  try {
+    for (const auto& review : _history) {
+      auto rows = co_await _database.qsosOfRun(review.metadata.runId);
+      if (life.ended()) co_return;
+      all.insert(all.end(), rows.begin(), rows.end());
+      runs.push_back({.difficultyId = review.metadata.difficultyId, .rows = std::move(rows)});
+    }
+  } catch (const std::exception& error) {
+    // The list of sessions stands without the summary.
+    if (!life.ended())
+      logging::log().warn("history QSOs unreadable, no summary of mistakes", "review", {.error = error});
+    co_return;
+  }
+  const std::string most = training::topConfusionsLine(training::countConfusions(all));
+  if (most.empty()) co_return;
+  _mostMiscopied.set_text("Most miscopied in these sessions: " + most);
+  _mostMiscopied.show();
+  const auto voiceSetOf = [this](const std::string& call) {
+    return audio::obtainAccentByDxccId(_dxcc.findCallsignDxccId(call));
+  };
+  const auto groups = training::confusionsByVoiceSetAndDifficulty(runs, voiceSetOf);
+  if (groups.empty()) co_return;
+  const auto& hardest = groups.front();
+  _hardest.set_text("Missed most: " + hardest.voiceSet + " callers at " + hardest.difficultyId + " (" +
+                    std::to_string(hardest.miscopied) + (hardest.miscopied == 1 ? " character: " : " characters: ") +
+                    training::topConfusionsLine(hardest.confusions) + ")");
+  _hardest.show();
 }
 
 async::Task<void> SessionHistoryDialog::_exportCsv() {

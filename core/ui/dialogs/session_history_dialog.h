@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "async/life_token.h"
+#include "db/app_database.h"
+#include "dxcc/dxcc_manager.h"
 #include "platform/save_file_dialog.h"
 #include "settings/app_settings.h"
 #include "training/training_run_review.h"
@@ -12,23 +14,30 @@
 
 namespace voxtrel::ui {
 
-// "Past sessions": the stored reviews, newest first. Choosing one arranges for the next run to replay it;
+// "Past sessions": the stored reviews, newest first, under the characters miscopied most over them and
+// the accent and difficulty they were missed at most. Choosing one arranges for the next run to replay it;
 // "Export CSV" takes the whole history away as a spreadsheet.
 class SessionHistoryDialog : public Gtk::Dialog {
  public:
-  SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings, NotificationHost& notifications,
+  SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings, db::AppDatabase& database,
+                       const dxcc::DxccManager& dxcc, NotificationHost& notifications,
                        platform::SaveFileDialog& saveDialog);
 
  private:
   void on_response(int response) override;
   [[nodiscard]] async::Task<void> _exportCsv();
+  // Reads the runs' QSOs and shows what was miscopied over them.
+  [[nodiscard]] async::Task<void> _showMistakes();
 
   settings::AppSettings& _settings;
+  db::AppDatabase& _database;
+  const dxcc::DxccManager& _dxcc;
   NotificationHost& _notifications;
   platform::SaveFileDialog& _saveDialog;
   async::LifeToken _life;
   std::vector<training::TrainingRunReview> _history;
   Gtk::ListBox _entries;
+  Gtk::Label _mostMiscopied, _hardest;
 };
 
 }  // namespace voxtrel::ui

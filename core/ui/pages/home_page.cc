@@ -17,8 +17,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
                    platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog)
     : _contestManager(engine.contestManager()),
       _qsoTable(_contestManager),
-      _settingsColumn(engine.settings(), engine.dxcc(), diagnostics, clipboard, notifications, _contestManager,
-                      saveDialog, [this] { focusCall(); }),
+      _settingsColumn(engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications,
+                      _contestManager, saveDialog, [this] { focusCall(); }),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications),

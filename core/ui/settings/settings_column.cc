@@ -8,10 +8,13 @@
 namespace voxtrel::ui {
 
 SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
-                               logging::Diagnostics& diagnostics, platform::Clipboard& clipboard,
-                               NotificationHost& notifications, contest_run::ContestManager& manager,
-                               platform::SaveFileDialog& saveDialog, std::function<void()> focusHome)
+                               db::AppDatabase& database, logging::Diagnostics& diagnostics,
+                               platform::Clipboard& clipboard, NotificationHost& notifications,
+                               contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
+                               std::function<void()> focusHome)
     : _settings(settings),
+      _dxcc(dxcc),
+      _database(database),
       _saveDialog(saveDialog),
       _clipboard(clipboard),
       _notifications(notifications),
@@ -23,7 +26,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
            .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
            .sessionHistory =
                [this] {
-                 _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _notifications, _saveDialog));
+                 _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _database, _dxcc, _notifications,
+                                                              _saveDialog));
                }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {

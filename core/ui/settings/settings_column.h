@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "contest_run/session/contest_manager.h"
+#include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/diagnostics.h"
 #include "platform/clipboard.h"
@@ -26,9 +27,10 @@ namespace voxtrel::ui {
 // out of the keyboard's way; the past sessions, verbose logging and the log actions stay usable.
 class SettingsColumn : public Gtk::ScrolledWindow {
  public:
-  SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, logging::Diagnostics& diagnostics,
-                 platform::Clipboard& clipboard, NotificationHost& notifications, contest_run::ContestManager& manager,
-                 platform::SaveFileDialog& saveDialog, std::function<void()> focusHome);
+  SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, db::AppDatabase& database,
+                 logging::Diagnostics& diagnostics, platform::Clipboard& clipboard, NotificationHost& notifications,
+                 contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
+                 std::function<void()> focusHome);
 
  private:
   void _lock(bool running);
@@ -37,6 +39,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   [[nodiscard]] Gtk::Window& _window();
 
   settings::AppSettings& _settings;
+  const dxcc::DxccManager& _dxcc;
+  db::AppDatabase& _database;
   platform::SaveFileDialog& _saveDialog;
   platform::Clipboard& _clipboard;
   NotificationHost& _notifications;
