@@ -131,7 +131,11 @@ async::Task<void> AudioLoader::warmOperatorVoice() {
   for (const char* phrase : kPhrases) paths.push_back("Common/" + std::string(phrase) + ".wav");
   for (char digit = '0'; digit <= '9'; ++digit) paths.push_back("Number/" + std::string(1, digit) + ".wav");
   for (char letter = 'A'; letter <= 'Z'; ++letter) paths.push_back("ICAO/" + std::string(1, letter) + ".wav");
-  for (const auto& path : paths) (void)co_await loadAssetsWavPcmData(std::string(kGlobal) + "/" + path);
+  for (const auto& path : paths) {
+    std::string kept = std::string(kGlobal) + "/" + path;
+    // Read once: later runs find it kept and copy nothing.
+    if (!_operatorClips.contains(kept)) (void)co_await loadAssetsWavPcmData(std::move(kept));
+  }
 }
 
 async::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {

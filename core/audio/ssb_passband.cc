@@ -40,6 +40,15 @@ Biquad Biquad::highPassAt(double hz, double q) {
   return Biquad((1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);
 }
 
+Biquad Biquad::peakingAt(double hz, double db, double q) {
+  const double a = std::pow(10.0, db / 40.0);
+  const double w0 = angularFrequency(hz);
+  const double alpha = std::sin(w0) / (2.0 * q);
+  const double a0 = 1.0 + alpha / a;
+  const double b1 = -2.0 * std::cos(w0) / a0;
+  return Biquad((1.0 + alpha * a) / a0, b1, (1.0 - alpha * a) / a0, b1, (1.0 - alpha / a) / a0);
+}
+
 SsbNoiseShaper::SsbNoiseShaper() { _calibrate(); }
 
 void SsbNoiseShaper::_calibrate() {

@@ -13,6 +13,8 @@ class Biquad {
   // Any edge, for the sections of a steeper filter.
   [[nodiscard]] static Biquad lowPassAt(double hz, double q);
   [[nodiscard]] static Biquad highPassAt(double hz, double q);
+  // A peaking section (the audio EQ cookbook's): `db` of gain around `hz`.
+  [[nodiscard]] static Biquad peakingAt(double hz, double db, double q);
 
   struct Coefficients {
     double b0, b1, b2, a1, a2;

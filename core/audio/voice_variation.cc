@@ -1,5 +1,7 @@
 #include "audio/voice_variation.h"
 
+#include "audio/ssb_passband.h"
+
 #include <SoundTouch.h>
 
 #include <cmath>
@@ -9,35 +11,7 @@
 namespace voxtrel::audio {
 namespace {
 
-// A peaking filter (the audio EQ cookbook's), for the voice's own resonance.
-class Peaking {
- public:
-  Peaking(double hz, double db, double q) {
-    const double a = std::pow(10.0, db / 40.0);
-    const double w0 = 2.0 * std::numbers::pi * hz / kSampleRate;
-    const double alpha = std::sin(w0) / (2.0 * q);
-    const double a0 = 1.0 + alpha / a;
-    _b0 = (1.0 + alpha * a) / a0;
-    _b1 = -2.0 * std::cos(w0) / a0;
-    _b2 = (1.0 - alpha * a) / a0;
-    _a1 = _b1;
-    _a2 = (1.0 - alpha / a) / a0;
-  }
-  double process(double x) {
-    const double y = _b0 * x + _b1 * _x1 + _b2 * _x2 - _a1 * _y1 - _a2 * _y2;
-    _x2 = _x1;
-    _x1 = x;
-    _y2 = _y1;
-    _y1 = y;
-    return y;
-  }
-
- private:
-  double _b0, _b1, _b2, _a1, _a2;
-  double _x1 = 0, _x2 = 0, _y1 = 0, _y2 = 0;
-};
-
-// A gentle spectral tilt: the signal plus some of its first difference, which rises 6 dB an octave, scaled
+// A gentle tilt of the voice's colour: the signal plus some of its first difference, which rises 6 dB an octave, scaled
 // so that 1 kHz keeps its level.
 class Tilt {
  public:
@@ -87,7 +61,7 @@ PcmBuffer applyVoiceVariation(const PcmBuffer& pcm, const VoiceVariation& variat
   if (pcm.empty()) return pcm;
   const std::vector<float> voice = stretched(pcm, variation);
   Tilt tilt(variation.brightness);
-  Peaking resonance(variation.resonanceHz, variation.resonanceDb, 1.4);
+  Biquad resonance = Biquad::peakingAt(variation.resonanceHz, variation.resonanceDb, 1.4);
   PcmBuffer out(voice.size() * 2);
   for (std::size_t i = 0; i < voice.size(); ++i) {
     const double coloured = resonance.process(tilt.process(static_cast<double>(voice[i]) * 32768.0));

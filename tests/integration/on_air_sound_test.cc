@@ -11,7 +11,7 @@
 #include "audio/wav_to_pcm.h"
 #include "integration/sim_runner.h"
 #include "support/loaded_dxcc.h"
-#include "support/spectrum.h"
+#include "support/audio_measures.h"
 #include "support/temp_dir.h"
 #include "training/training_run_event.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/spectrum.h"
+#include "support/audio_measures.h"
 
 namespace voxtrel::audio {
 namespace {

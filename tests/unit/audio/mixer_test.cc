@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "support/spectrum.h"
+#include "support/audio_measures.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::audio {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "support/spectrum.h"
+#include "support/audio_measures.h"
 
 namespace voxtrel::audio {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/spectrum.h"
+#include "support/audio_measures.h"
 
 namespace voxtrel::audio {
 namespace {

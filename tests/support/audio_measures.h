@@ -9,7 +9,7 @@ namespace voxtrel::testing {
 // A sine of `hz` at `amplitude` (16-bit units) lasting `seconds`.
 [[nodiscard]] audio::PcmBuffer sine(double hz, double amplitude, double seconds);
 
-// The share of the buffer's energy between `lowHz` and `highHz`, from the power spectrum of its 8192-sample
+// The share of the buffer's energy between `lowHz` and `highHz`, from the FFT of its 8192-sample
 // Hann-windowed frames.
 [[nodiscard]] double energyShare(const audio::PcmBuffer& pcm, double lowHz, double highHz);
 

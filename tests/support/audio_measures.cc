@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "audio_measures.h"
 
 #include <algorithm>
 #include <cmath>
