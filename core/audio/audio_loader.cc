@@ -59,6 +59,15 @@ std::optional<std::string> detail::_fallbackAssetPath(std::string_view path) {
   return std::nullopt;
 }
 
+AudioLoader::SessionRandomBinding::SessionRandomBinding(AudioLoader& loader, training::SessionRandom& random)
+    : _loader(loader), _random(random) {
+  _loader._sessionRandom = &random;
+}
+
+AudioLoader::SessionRandomBinding::~SessionRandomBinding() {
+  if (_loader._sessionRandom == &_random) _loader._sessionRandom = nullptr;
+}
+
 AudioLoader::AudioLoader(platform::AssetBundle& assets)
     : _assets(assets), _unseeded(static_cast<std::int64_t>(std::random_device{}())) {}
 

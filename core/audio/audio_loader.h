@@ -32,17 +32,22 @@ class AudioLoader {
    public:
     SessionRandomBinding(const SessionRandomBinding&) = delete;
     SessionRandomBinding& operator=(const SessionRandomBinding&) = delete;
-    ~SessionRandomBinding() { _loader._sessionRandom = nullptr; }
+    // A later binding (a run that started meanwhile) stays.
+    ~SessionRandomBinding();
 
    private:
     friend class AudioLoader;
-    SessionRandomBinding(AudioLoader& loader, training::SessionRandom& random) : _loader(loader) {
-      _loader._sessionRandom = &random;
-    }
+    SessionRandomBinding(AudioLoader& loader, training::SessionRandom& random);
     AudioLoader& _loader;
+    training::SessionRandom& _random;
   };
   [[nodiscard]] std::unique_ptr<SessionRandomBinding> bindSessionRandom(training::SessionRandom& random) {
     return std::unique_ptr<SessionRandomBinding>(new SessionRandomBinding(*this, random));
+  }
+
+  // Where the bound run's letter-style source stands; 0 without a run.
+  [[nodiscard]] std::uint64_t letterStyleDraws() const {
+    return _sessionRandom != nullptr ? _sessionRandom->letterStyleDraws() : 0;
   }
 
   // The clip of one character (its UTF-8 bytes): "Common/PORTABLE.wav" for "/", "Number/7.wav", or a

@@ -51,15 +51,17 @@ std::chrono::microseconds AudioPlayer::_defaultEstimateDuration(const PcmBuffer&
 
 double AudioPlayer::_bedVolume() const { return _effects ? _effects->noiseBedVolume() : 0.0; }
 
-void AudioPlayer::addAudioData(PcmBuffer pcm, AddAudioOptions options) {
-  if (_stopped) return;
+std::uint64_t AudioPlayer::addAudioData(PcmBuffer pcm, AddAudioOptions options) {
+  if (_stopped) return 0;
   // A reset drops what plays even when nothing new comes with it.
   if (options.isResetCurrentStream) _reset();
-  if (pcm.empty()) return;
+  if (pcm.empty()) return 0;
   _ensureNoiseBed();
   if (!options.isMyAudio && _effects) pcm = _effects->apply(pcm);
-  _queue.push_back(PendingSegment{std::move(pcm), options.isMyAudio});
+  const std::uint64_t number = ++_queuedSegments;
+  _queue.push_back(PendingSegment{std::move(pcm), options.isMyAudio, number});
   _pump();
+  return number;
 }
 
 void AudioPlayer::_pump() {
@@ -112,7 +114,8 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
     _segmentFinished(generation);
     return;
   }
-  _segmentStarts.add({.isMyAudio = pending.isMyAudio, .at = async::mainLoop().monotonicNow()});
+  _segmentStarts.add(
+      {.number = pending.number, .isMyAudio = pending.isMyAudio, .at = async::mainLoop().monotonicNow()});
   if (!started.hasVoice()) {
     logging::log().warn("audio voice could not be allocated, skipping segment", kCategory);
     _segmentFinished(generation);

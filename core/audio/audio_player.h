@@ -35,19 +35,26 @@ class AudioPlayer {
   AudioPlayer& operator=(const AudioPlayer&) = delete;
   ~AudioPlayer();
 
-  void addAudioData(PcmBuffer pcm, AddAudioOptions options = {});
+  // The segment's number, counted from 1 over the player's life, which its start will carry; 0 when nothing
+  // was queued.
+  std::uint64_t addAudioData(PcmBuffer pcm, AddAudioOptions options = {});
   [[nodiscard]] async::Task<void> startPlay();
   void stopPlay();
   // Stops the segment playing and empties the queue; the bed goes back to its full level.
   void reset() { _reset(); }
   // The run's difficulty effects, or none (no effects, no bed) between runs.
   void setTrainingProfile(std::unique_ptr<PlaybackEffects> effects);
+  // Where the run's effects stand for the next caller's segment; none between runs.
+  [[nodiscard]] std::optional<EffectsPosition> effectsPosition() const {
+    return _effects ? std::optional(_effects->position()) : std::nullopt;
+  }
   // Another station heard from the air at once, under whatever plays (QRM): it neither waits in the
   // queue nor holds it up, and a reset or stop silences it.
   void playAlongside(PcmBuffer pcm);
 
   // Each queued segment as it starts playing: whose it is and when (the main loop's clock).
   struct SegmentStart {
+    std::uint64_t number = 0;
     bool isMyAudio = false;
     async::MonotonicTime at;
   };
@@ -66,6 +73,7 @@ class AudioPlayer {
   struct PendingSegment {
     PcmBuffer pcm;
     bool isMyAudio;
+    std::uint64_t number;
   };
   struct ActiveSegment {
     std::unique_ptr<AudioSegment> segment;
@@ -99,6 +107,7 @@ class AudioPlayer {
   std::unique_ptr<ActiveSegment> _active;
   std::vector<std::unique_ptr<AudioSegment>> _alongside;
   std::uint64_t _generation = 0;
+  std::uint64_t _queuedSegments = 0;
   bool _stopped = true;
   std::unique_ptr<PlaybackEffects> _effects;
   std::optional<PcmBuffer> _bedPcm;

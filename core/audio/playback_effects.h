@@ -1,8 +1,20 @@
 #pragma once
 
+#include <cstdint>
+
 #include "audio/pcm.h"
 
 namespace voxtrel::audio {
+
+// Where a run's effects stand between two segments: what a segment given to them there becomes depends on
+// this alone, so a segment can be rendered again exactly as it was heard.
+struct EffectsPosition {
+  // Samples that have drawn the voice-band noise so far.
+  std::uint64_t noiseSamples = 0;
+  double fadingPhase = 0.0;
+
+  bool operator==(const EffectsPosition&) const = default;
+};
 
 // What a run's difficulty does to what the player plays. The player owns it for the run; the layer that
 // knows the difficulties makes it.
@@ -18,6 +30,7 @@ class PlaybackEffects {
   [[nodiscard]] virtual PcmBuffer noiseBedPcm() const = 0;
   // Whether the air is heard through an SSB receiver.
   [[nodiscard]] virtual bool receiverOn() const = 0;
+  [[nodiscard]] virtual EffectsPosition position() const = 0;
 };
 
 }  // namespace voxtrel::audio

@@ -12,9 +12,15 @@ Pcg32::Pcg32(std::uint64_t seed) {
   nextUint32();
   _state += seed;
   nextUint32();
+  _draws = 0;
+}
+
+void Pcg32::skip(std::uint64_t count) {
+  for (std::uint64_t k = 0; k < count; ++k) (void)nextUint32();
 }
 
 std::uint32_t Pcg32::nextUint32() {
+  ++_draws;
   const std::uint64_t old = _state;
   _state = old * kMultiplier + kIncrement;
   const auto xorShifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);

@@ -18,8 +18,14 @@ class Pcg32 {
   // Uniform in [0, 1), 53 random bits.
   double nextDouble();
 
+  // How many 32-bit values were drawn, and drawing that many more, so that a source can be brought back
+  // to where it stood when something was rendered from it.
+  [[nodiscard]] std::uint64_t draws() const { return _draws; }
+  void skip(std::uint64_t count);
+
  private:
   std::uint64_t _state = 0;
+  std::uint64_t _draws = 0;
 };
 
 // Four independent random sources derived from one session seed, one per concern, so that drawing for
@@ -36,6 +42,10 @@ class SessionRandom {
   int nextPhonicType(int n);
   // [0, 1): voice-band noise of the difficulty effects.
   double nextAudio();
+
+  // Where the letter-style source stands, and setting a fresh one there.
+  [[nodiscard]] std::uint64_t letterStyleDraws() const { return _phonic.draws(); }
+  void skipLetterStyleDraws(std::uint64_t count) { _phonic.skip(count); }
 
   // The seed of a named source: the low 31 bits of the session seed, then h = (h * 31 + byte) mod 2^31
   // for each byte of the name; 0 becomes 1.

@@ -40,7 +40,10 @@ audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
     const double m = std::sin(static_cast<double>(k) / audio::kSampleRate * w + _fadingPhase);
     const double g = 1.0 - (0.5 * m + 0.5) * p.fadingDepth;
     double h = 0.0;
-    if (_shaper) h = _shaper->_filter(2.0 * _random.nextAudio() - 1.0) * _shaper->gain() * 32767.0 * p.voiceNoiseAmount;
+    if (_shaper) {
+      h = _shaper->_filter(2.0 * _random.nextAudio() - 1.0) * _shaper->gain() * 32767.0 * p.voiceNoiseAmount;
+      ++_noiseSamples;
+    }
     audio::setSample(out, k, audio::clampToSample((audio::sampleAt(out, k) * g + h) * _profile.volume));
   }
   if (p.fadingRateHz > 0.0) {
@@ -48,6 +51,16 @@ audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
         std::fmod(_fadingPhase + static_cast<double>(count) / audio::kSampleRate * w, 2.0 * std::numbers::pi);
   }
   return out;
+}
+
+AudioTrainingEffects::AudioTrainingEffects(AudioTrainingProfile profile, audio::EffectsPosition position)
+    : AudioTrainingEffects(profile) {
+  // The noise filter's memory is part of where it stands: the skipped draws go through it as they did.
+  if (_shaper) {
+    for (; _noiseSamples < position.noiseSamples; ++_noiseSamples)
+      (void)_shaper->_filter(2.0 * _random.nextAudio() - 1.0);
+  }
+  _fadingPhase = position.fadingPhase;
 }
 
 double AudioTrainingEffects::noiseBedVolume() const { return parameters(_profile.difficulty).noiseBedVolume; }

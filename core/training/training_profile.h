@@ -34,6 +34,8 @@ class AudioTrainingEffects final : public audio::PlaybackEffects {
   explicit AudioTrainingEffects(AudioTrainingProfile profile);
   // With its noise bed made already (it takes a few milliseconds, better spent off the loop).
   AudioTrainingEffects(AudioTrainingProfile profile, audio::PcmBuffer noiseBed);
+  // Standing where the run's effects stood at `position`: the next segment comes out as it did then.
+  AudioTrainingEffects(AudioTrainingProfile profile, audio::EffectsPosition position);
 
   // The effects of `profile` with their bed made on a worker.
   [[nodiscard]] static async::Task<std::unique_ptr<AudioTrainingEffects>> prepared(AudioTrainingProfile profile);
@@ -44,12 +46,14 @@ class AudioTrainingEffects final : public audio::PlaybackEffects {
   [[nodiscard]] audio::PcmBuffer noiseBedPcm() const override;
   [[nodiscard]] bool receiverOn() const override { return _profile.onAir; }
   [[nodiscard]] const AudioTrainingProfile& profile() const { return _profile; }
+  [[nodiscard]] audio::EffectsPosition position() const override { return {_noiseSamples, _fadingPhase}; }
 
  private:
   AudioTrainingProfile _profile;
   SessionRandom _random;
   std::optional<audio::SsbNoiseShaper> _shaper;
   double _fadingPhase = 0.0;
+  std::uint64_t _noiseSamples = 0;
   std::optional<audio::PcmBuffer> _noiseBed;
 };
 

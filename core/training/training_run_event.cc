@@ -27,6 +27,7 @@ std::string TrainingRunEvent::encode() const {
   json["pileupCallsigns"] = pileupCallsigns;
   json["modeId"] = modeId;
   if (heardAtMs) json["heardAtMs"] = *heardAtMs;
+  if (heard) json["heard"] = encodeHeard(*heard);
   return json.dump();
 }
 
@@ -40,6 +41,7 @@ TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
   event.exchange = optionalMember<std::string>(json, "exchange", "");
   event.modeId = optionalMember<std::string>(json, "modeId", "");
   if (json.contains("heardAtMs")) event.heardAtMs = optionalMember<std::int64_t>(json, "heardAtMs", 0);
+  if (const auto heard = json.find("heard"); heard != json.end()) event.heard = decodeHeard(*heard);
   if (const auto pileup = json.find("pileupCallsigns"); pileup != json.end()) {
     if (!pileup->is_array()) throw RecordFormatError("Event key \"pileupCallsigns\" has the wrong type");
     for (const auto& callsign : *pileup) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "training/heard_transmission.h"
+
 namespace voxtrel::training {
 
 // A recorded-event text that cannot be read back.
@@ -25,9 +27,11 @@ struct TrainingRunEvent {
   std::string modeId;
   // When the caller's first transmission started, in milliseconds of run time; absent in older records.
   std::optional<std::int64_t> heardAtMs;
+  // What that transmission was rendered from, so it can be heard again; absent in older records.
+  std::optional<HeardTransmission> heard;
 
   // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…}, keys in
-  // that order, then "heardAtMs" when it is known.
+  // that order, then "heardAtMs" and "heard" when they are known.
   [[nodiscard]] std::string encode() const;
   // Every key is optional; text that is not a JSON object, or a key of the wrong kind, raises
   // `RecordFormatError`.

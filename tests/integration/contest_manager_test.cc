@@ -79,7 +79,7 @@ TEST_F(ContestManagerTest, ThreeRunsEndByTimeByStopAndByTheEndOfTheirReplay) {
   const auto rows = eventRows(second);
   ASSERT_EQ(rows.size(), served.size());
   const std::regex payloadForm(
-      R"(\{"elapsedMs":\d+,"type":"answer","callsign":"[A-Z0-9/]+","exchange":"[^"]*","pileupCallsigns":\["[A-Z0-9/]+"\],"modeId":"run"(,"heardAtMs":\d+)?\})");
+      R"(\{"elapsedMs":\d+,"type":"answer","callsign":"[A-Z0-9/]+","exchange":"[^"]*","pileupCallsigns":\["[A-Z0-9/]+"\],"modeId":"run"(,"heardAtMs":\d+)?(,"heard":\{.*\})?\})");
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].payload, served[i].encode()) << i;
     // Heard once the operator's TU QRZ is over, a moment after the answer was served; the last was served
@@ -87,6 +87,9 @@ TEST_F(ContestManagerTest, ThreeRunsEndByTimeByStopAndByTheEndOfTheirReplay) {
     EXPECT_EQ(served[i].heardAtMs.has_value(), i + 1 < rows.size()) << i;
     if (served[i].heardAtMs) {
       EXPECT_GE(*served[i].heardAtMs, served[i].elapsedMs) << i;
+      // What his call was rendered from, to hear it again.
+      ASSERT_TRUE(served[i].heard) << i;
+      EXPECT_EQ(served[i].heard->speaker, served[i].callsign) << i;
     }
     EXPECT_TRUE(std::regex_match(rows[i].payload, payloadForm)) << rows[i].payload;
     EXPECT_EQ(rows[i].eventType, "answer");

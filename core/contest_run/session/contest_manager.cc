@@ -5,10 +5,12 @@
 #include "common/normalize_callsign.h"
 #include "common/random_uuid.h"
 #include "contest_run/qso_duplicates.h"
+#include "contest_run/session/heard_again.h"
 #include "contest_run/session/run_seeds.h"
 #include "contest_type/contest_definition.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
+#include "async/worker_pool.h"
 #include "platform/package_info.h"
 #include "crash/stack_trace.h"
 #include "training/training_profile.h"
@@ -40,6 +42,8 @@ async::Task<void> ContestManager::startContest() {
     logging::log().debug("start ignored: a run is already starting or running", kCategory);
     co_return;
   }
+  // A caller played again is cut short: the player is the run's now.
+  _hearing->end();
   _phase = Phase::starting;
   const async::LifeToken::Watch life = _life.watch();
   std::exception_ptr failure;
@@ -161,14 +165,18 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
           [this, runId](const std::string& reason) {
             if (runId == _currentRunId) stopContest(reason);
           },
+      .onCallerQueued =
+          [this, runId](std::uint64_t segment, const training::HeardTransmission& heard) {
+            if (runId == _currentRunId) _recordCallerQueued(segment, heard);
+          },
       .qsoStores = _qsoStores};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
   _runFollowers.cancelAll();
-  // The caller just served is heard when the next segment not of the operator's own starts.
+  _awaitedCaller.reset();
+  _lastAirStart = {};
   _runFollowers +=
       _data.audioPlayer.segmentStartStream().listen([this, runId](const audio::AudioPlayer::SegmentStart& start) {
-        if (runId != _currentRunId || start.isMyAudio || _events.empty() || _events.back().heardAtMs) return;
-        _events.back().heardAtMs = _contestTimer.runTimeAt(start.at).count();
+        if (runId == _currentRunId && !start.isMyAudio) _recordAirStart(start);
       });
   _runRows = _data.appDatabase.watchQsosOfRun(
       runId, [this](const std::vector<db::QsoTableData>& rows) { _rowsStream.add(rows); });
@@ -204,6 +212,30 @@ void ContestManager::_recordAnswer(const std::string& runId, const training::Con
                      .exchange = answer.exchange,
                      .pileupCallsigns = answer.pileupCallsigns,
                      .modeId = std::string(training::id(answer.mode))});
+}
+
+void ContestManager::_recordCallerQueued(std::uint64_t segment, const training::HeardTransmission& heard) {
+  if (_events.empty() || _events.back().heard) return;
+  training::TrainingRunEvent& event = _events.back();
+  // Only his own: a station's closing words queued after he was served are not his transmission.
+  const bool his =
+      heard.speaker == event.callsign ||
+      (heard.isPileup && std::ranges::any_of(heard.parts, [&](const auto& p) { return p.text == event.callsign; }));
+  if (!his) return;
+  event.heard = heard;
+  // A segment queued while nothing plays has started already.
+  if (_lastAirStart.number == segment) {
+    event.heardAtMs = _lastAirStart.atMs;
+  } else {
+    _awaitedCaller = {_events.size() - 1, segment};
+  }
+}
+
+void ContestManager::_recordAirStart(const audio::AudioPlayer::SegmentStart& start) {
+  _lastAirStart = {start.number, _contestTimer.runTimeAt(start.at).count()};
+  if (!_awaitedCaller || _awaitedCaller->second != start.number) return;
+  _events.at(_awaitedCaller->first).heardAtMs = _lastAirStart.atMs;
+  _awaitedCaller.reset();
 }
 
 SingleCallRunStatePtr ContestManager::currentState() const {
@@ -292,6 +324,52 @@ async::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database,
     logging::log().error("failed to persist training event log", kCategory,
                          {.error = error, .fields = {{"runId", runId}}, .stackTrace = stackTraceOf(error)});
   }
+}
+
+async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training::TrainingRunMetadata run,
+                                                                        std::string trueCall,
+                                                                        std::int64_t elapsedSeconds) {
+  if (_phase != Phase::idle) co_return HearAgainOutcome::runGoing;
+  stopHearingAgain();
+  const async::LifeToken::Watch life = _life.watch();
+  const async::LifeToken::Watch hearing = _hearing->watch();
+  // A run that just stopped may still be writing its event log.
+  co_await whenSaved();
+  if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
+  std::vector<training::TrainingRunEvent> events;
+  try {
+    events = co_await _loadEvents(run.runId);
+  } catch (const std::exception& error) {
+    logging::log().warn("event log unreadable, nothing to play again", kCategory,
+                        {.error = error, .fields = {{"runId", run.runId}}});
+  }
+  if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
+  // The caller served last before the QSO was logged: a call can come back later in a run.
+  const training::TrainingRunEvent* served = nullptr;
+  for (const auto& event : events) {
+    if (event.type != "answer" || event.callsign != trueCall) continue;
+    if (served == nullptr || event.elapsedMs <= (elapsedSeconds + 1) * 1000) served = &event;
+  }
+  if (served == nullptr || !served->heard) co_return HearAgainOutcome::notRecorded;
+  auto accentOf = [this](const std::string& call) {
+    return audio::obtainAccentByDxccId(_data.dxccManager.findCallsignDxccId(call));
+  };
+  const bool onAir = run.onAirSound;
+  audio::PcmBuffer pcm = co_await renderHeardAgain(*served->heard, std::move(run), _data.appSettings.audioVolume(),
+                                                   _data.audioLoader, std::move(accentOf), hearing);
+  if (onAir) pcm = co_await async::onWorker([pcm = std::move(pcm)] { return throughReceiver(pcm); });
+  if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
+  if (_phase != Phase::idle) co_return HearAgainOutcome::runGoing;
+  co_await _data.audioPlayer.startPlay();
+  // As the operator's own: outside a run nothing else is added to it, and it passed its receiver already.
+  _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
+  co_return HearAgainOutcome::playing;
+}
+
+void ContestManager::stopHearingAgain() {
+  _hearing->end();
+  _hearing = std::make_unique<async::LifeToken>();
+  if (_phase == Phase::idle) _data.audioPlayer.stopPlay();
 }
 
 async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents(std::string runId) {

@@ -41,6 +41,17 @@ class ContestManager {
   // Stops the running run; nothing when none runs.
   void stopContest(const std::string& reason = kStopped);
 
+  // Hearing a caller of a finished run again.
+  enum class HearAgainOutcome { playing, stopped, notRecorded, runGoing };
+  // Plays the first transmission of the caller logged with the true call `trueCall` about `elapsedSeconds`
+  // into the finished run `run`, exactly as it was heard: rendered again from the run's seeds and what its
+  // event log recorded of the transmission. Runs recorded before that was kept give `notRecorded`; a run
+  // going gives `runGoing`; another replay, a stop or a start meanwhile gives `stopped`.
+  [[nodiscard]] async::Task<HearAgainOutcome> hearAgain(training::TrainingRunMetadata run, std::string trueCall,
+                                                        std::int64_t elapsedSeconds);
+  // Silences what `hearAgain` plays.
+  void stopHearingAgain();
+
   // What the run button asks: true from the end of a start to its stop.
   [[nodiscard]] bool isContestRunning() const { return _phase == Phase::running; }
   [[nodiscard]] bool isContestStarting() const { return _phase == Phase::starting; }
@@ -86,6 +97,9 @@ class ContestManager {
 
   [[nodiscard]] async::Task<void> _start(async::LifeToken::Watch life);
   void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
+  // The last caller's first transmission, queued: what it was rendered from, and when it starts.
+  void _recordCallerQueued(std::uint64_t segment, const training::HeardTransmission& heard);
+  void _recordAirStart(const audio::AudioPlayer::SegmentStart& start);
   [[nodiscard]] std::int64_t _elapsedMs() const;
   [[nodiscard]] async::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId);
   [[nodiscard]] async::Task<void> _saveReview(async::LifeToken::Watch life, async::PendingCount::Hold saving,
@@ -108,6 +122,16 @@ class ContestManager {
   std::vector<training::TrainingRunEvent> _events;
   // The other stations heard under the run (on-air sound), kept in its event log beside the callers.
   std::vector<training::TrainingRunEvent> _qrmEvents;
+  // The caller's first transmission waiting to be heard (its event's index and the player's segment), and
+  // the last segment from the air that started, whichever of the two is known first.
+  struct AirSegment {
+    std::uint64_t number = 0;
+    std::int64_t atMs = 0;
+  };
+  std::optional<std::pair<std::size_t, std::uint64_t>> _awaitedCaller;
+  AirSegment _lastAirStart;
+  // Ends with each new replay of a caller, and with its stop.
+  std::unique_ptr<async::LifeToken> _hearing = std::make_unique<async::LifeToken>();
   std::string _answerSource = "live";
   // The reviews and event logs of stopped runs still being written.
   async::PendingCount _saves;

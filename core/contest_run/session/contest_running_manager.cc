@@ -17,6 +17,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _mode(setup.mode),
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
+      _onCallerQueued(std::move(setup.onCallerQueued)),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
       _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
@@ -60,7 +61,7 @@ void ContestRunningManager::_setupStateMachine() {
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       },
-      _onAirVoices.get());
+      _onAirVoices.get(), _onCallerQueued);
   _operationHandler =
       std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
   _contestStateChangeHandler->handleToState(std::move(initial));

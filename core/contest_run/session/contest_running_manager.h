@@ -45,6 +45,8 @@ class ContestRunningManager {
     std::unique_ptr<training::ReplayAnswerSource> replay;
     training::RecordingAnswerSource::Recorder onAnswerServed;
     ContestStateChangeHandler::ExhaustedCallback onExhausted;
+    // Each caller's transmission as it is queued, with what it was rendered from.
+    ContestStateChangeHandler::HeardCallback onCallerQueued;
     // Counts the run's QSO rows still on their way to the database.
     async::PendingCount qsoStores;
   };
@@ -75,6 +77,7 @@ class ContestRunningManager {
   const training::TrainingMode _mode;
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;
+  ContestStateChangeHandler::HeardCallback _onCallerQueued;
   training::SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.
   std::unique_ptr<audio::AudioLoader::SessionRandomBinding> _randomBinding;

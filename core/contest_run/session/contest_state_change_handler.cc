@@ -1,8 +1,5 @@
 #include "contest_run/session/contest_state_change_handler.h"
 
-#include "audio/mix_pileup.h"
-#include "audio/voice_variation.h"
-#include "common/concat_bytes.h"
 #include "common/type_name.h"
 #include "contest_run/qso_duplicates.h"
 #include "contest_run/qso_machines/callsign_similarity.h"
@@ -78,13 +75,11 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
 
 }  // namespace
 
-ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestTimer& timer,
-                                                     std::shared_ptr<const contest_type::ContestType> contestType,
-                                                     ContestDataManager& data, SingleCallStateMachine& machine,
-                                                     std::shared_ptr<ScoreManager> scoreManager,
-                                                     async::PendingCount qsoStores, training::AnswerSource& answers,
-                                                     training::TrainingDifficulty difficulty,
-                                                     ExhaustedCallback onExhausted, OnAirVoices* onAir)
+ContestStateChangeHandler::ContestStateChangeHandler(
+    std::string runId, ContestTimer& timer, std::shared_ptr<const contest_type::ContestType> contestType,
+    ContestDataManager& data, SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
+    async::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
+    ExhaustedCallback onExhausted, OnAirVoices* onAir, HeardCallback onHeard)
     : _runId(std::move(runId)),
       _timer(timer),
       _contestType(std::move(contestType)),
@@ -93,9 +88,10 @@ ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestT
       _scoreManager(std::move(scoreManager)),
       _qsoStores(std::move(qsoStores)),
       _answers(answers),
-      _difficulty(difficulty),
       _onExhausted(std::move(onExhausted)),
-      _onAirVoices(onAir) {}
+      _onAirVoices(onAir),
+      _renderer(data.audioLoader, difficulty, onAir, [this](const std::string& call) { return _accentOf(call); }),
+      _onHeard(std::move(onHeard)) {}
 
 void ContestStateChangeHandler::dispose() {
   _life.end();
@@ -195,24 +191,19 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
   }
 }
 
-async::Task<audio::PcmBuffer> ContestStateChangeHandler::_spelled(std::string voiceSet, std::string text) {
-  // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
-  audio::AudioPayload payload = audio::CallsignPayload{std::move(text), _data.appSettings.phonicType()};
-  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), std::move(payload));
-}
-
-async::Task<audio::PcmBuffer> ContestStateChangeHandler::_common(std::string voiceSet, std::string clip) {
-  audio::AudioPayload payload = audio::CommonPayload{std::move(clip)};
-  co_return co_await _data.audioLoader.loadAudio(std::move(voiceSet), std::move(payload));
-}
-
 std::string ContestStateChangeHandler::_accentOf(const std::string& callsign) const {
   return audio::obtainAccentByDxccId(_data.dxccManager.findCallsignDxccId(callsign));
 }
 
-void ContestStateChangeHandler::_add(audio::PcmBuffer pcm, bool isMyAudio, bool reset) {
+void ContestStateChangeHandler::_add(RenderedTransmission rendered, bool isMyAudio, bool reset) {
   if (_life.ended()) return;
-  _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = isMyAudio, .isResetCurrentStream = reset});
+  // Where the effects stand before they take this segment: with it, the segment can be rendered again.
+  const auto effects = _data.audioPlayer.effectsPosition();
+  const std::uint64_t segment =
+      _data.audioPlayer.addAudioData(std::move(rendered.pcm), {.isMyAudio = isMyAudio, .isResetCurrentStream = reset});
+  if (isMyAudio || segment == 0 || !_onHeard) return;
+  rendered.heard.effects = effects.value_or(audio::EffectsPosition{});
+  _onHeard(segment, rendered.heard);
 }
 
 async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
@@ -224,61 +215,16 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
                           return contest->formatExchangeForAudio(exchange);
                         }};
   if (_onAirVoices) context.voiceOfCall = [this](const std::string& call) { return _accentOf(call); };
-  for (const Transmission& transmission : stationSpeech(*state, event.get(), context)) {
+  for (Transmission& transmission : stationSpeech(*state, event.get(), context)) {
     // One after another, so that the letter styles drawn from the run's random source come in the same
     // order at every replay of the seed.
-    std::vector<audio::PcmBuffer> parts;
-    for (const SpokenPart& part : transmission.parts) {
-      // Not a conditional expression: g++ 12 miscompiles a co_await in either arm of one.
-      if (part.kind == SpokenPart::Kind::spelled) {
-        parts.push_back(co_await _spelled(part.voiceSet, part.text));
-      } else {
-        parts.push_back(co_await _common(part.voiceSet, part.text));
-      }
-      if (life.ended()) co_return;
-    }
-    if (parts.empty()) continue;
-    if (_onAirVoices && !transmission.isMyAudio) {
-      auto heard = co_await _onAir(transmission, std::move(parts));
-      if (life.ended()) co_return;
-      _add(std::move(heard), false, transmission.resetsStream);
-      continue;
-    }
-    _add(transmission.isPileup ? _pileup(std::move(parts)) : concatUint8ListSync(parts), transmission.isMyAudio,
-         transmission.resetsStream);
+    if (transmission.parts.empty()) continue;
+    const bool isMyAudio = transmission.isMyAudio;
+    const bool reset = transmission.resetsStream;
+    auto rendered = co_await _renderer.render(std::move(transmission), _data.appSettings.phonicType(), life);
+    if (!rendered) co_return;
+    _add(std::move(*rendered), isMyAudio, reset);
   }
-}
-
-async::Task<audio::PcmBuffer> ContestStateChangeHandler::_onAir(const Transmission& transmission,
-                                                                std::vector<audio::PcmBuffer> parts) {
-  if (!transmission.isPileup) {
-    audio::PcmBuffer spoken = concatUint8ListSync(parts);
-    if (transmission.speaker.empty()) co_return spoken;
-    const audio::VoiceVariation voice = _onAirVoices->voiceOf(transmission.speaker, _accentOf(transmission.speaker));
-    auto vary = [spoken = std::move(spoken), voice] { return audio::applyVoiceVariation(spoken, voice); };
-    co_return co_await async::onWorker(std::move(vary));
-  }
-  std::vector<std::string> calls;
-  std::vector<audio::VoiceVariation> voices;
-  for (const SpokenPart& part : transmission.parts) {
-    calls.push_back(part.text);
-    voices.push_back(_onAirVoices->voiceOf(part.text, part.voiceSet));
-  }
-  auto vary = [parts = std::move(parts), voices] {
-    std::vector<audio::PcmBuffer> varied;
-    for (std::size_t k = 0; k < parts.size(); ++k) varied.push_back(audio::applyVoiceVariation(parts[k], voices[k]));
-    return varied;
-  };
-  std::vector<audio::PcmBuffer> varied = co_await async::onWorker(std::move(vary));
-  co_return audio::mixVoicesAt(_onAirVoices->pileup(calls, std::move(varied)));
-}
-
-audio::PcmBuffer ContestStateChangeHandler::_pileup(std::vector<audio::PcmBuffer> voices) const {
-  if (voices.size() == 1) return std::move(voices.front());
-  const std::vector<audio::PcmBuffer> others(std::make_move_iterator(voices.begin() + 1),
-                                             std::make_move_iterator(voices.end()));
-  const auto stagger = static_cast<std::size_t>(training::parameters(_difficulty).pileupStaggerSamples);
-  return audio::mixPileup(voices.front(), others, stagger);
 }
 
 async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallRunStatePtr report) {

@@ -10,6 +10,7 @@
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/on_air_voices.h"
 #include "contest_run/session/station_speech.h"
+#include "contest_run/session/transmission_renderer.h"
 #include "contest_run/session/wait_audio_not_playing.h"
 #include "contest_run/session/score_manager.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
@@ -27,6 +28,8 @@ namespace voxtrel::contest_run {
 class ContestStateChangeHandler {
  public:
   using ExhaustedCallback = std::function<void(const std::string& reason)>;
+  // A caller's transmission given to the player: the segment's number and what it was rendered from.
+  using HeardCallback = std::function<void(std::uint64_t segment, const training::HeardTransmission& heard)>;
   static constexpr std::chrono::seconds kRetryDelay{10};
   static constexpr std::chrono::milliseconds kReportDecisionDelay{500};
 
@@ -35,7 +38,7 @@ class ContestStateChangeHandler {
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
                             async::PendingCount qsoStores, training::AnswerSource& answers,
                             training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted,
-                            OnAirVoices* onAir = nullptr);
+                            OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
   ~ContestStateChangeHandler() { dispose(); }
@@ -63,17 +66,10 @@ class ContestStateChangeHandler {
                                                  std::optional<FinishedQso> finished);
   void _setupRetryTimer(const SingleCallRunState& state);
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
-  // Several callers' calls heard at once, each a little after the one before.
-  [[nodiscard]] audio::PcmBuffer _pileup(std::vector<audio::PcmBuffer> voices) const;
-  // With on-air sound: the speaker in his own voice, or a pile-up as the air brings it.
-  [[nodiscard]] async::Task<audio::PcmBuffer> _onAir(const Transmission& transmission,
-                                                     std::vector<audio::PcmBuffer> parts);
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
-  [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string voiceSet, std::string text);
-  [[nodiscard]] async::Task<audio::PcmBuffer> _common(std::string voiceSet, std::string clip);
   [[nodiscard]] std::string _accentOf(const std::string& callsign) const;
-  void _add(audio::PcmBuffer pcm, bool isMyAudio, bool reset);
+  void _add(RenderedTransmission rendered, bool isMyAudio, bool reset);
   [[nodiscard]] const std::string& _stationCallsign();
 
   const std::string _runId;
@@ -84,10 +80,11 @@ class ContestStateChangeHandler {
   const std::shared_ptr<ScoreManager> _scoreManager;
   async::PendingCount _qsoStores;
   training::AnswerSource& _answers;
-  const training::TrainingDifficulty _difficulty;
   ExhaustedCallback _onExhausted;
   // None without on-air sound.
   OnAirVoices* _onAirVoices;
+  TransmissionRenderer _renderer;
+  HeardCallback _onHeard;
   std::optional<std::string> _stationCall;
   async::Timer _retryTimer;
   async::LifeToken _life;

@@ -24,14 +24,24 @@ audio::PcmBuffer twice(const audio::PcmBuffer& pcm) {
 
 }  // namespace
 
+audio::VoiceVariation OnAirVoices::_drawnVoice(const std::string& call) const {
+  training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, "voice:" + call)));
+  return {.pitchSemitones = between(random, -kPitchSpread, kPitchSpread),
+          .tempo = between(random, 0.9, 1.12),
+          .brightness = between(random, -0.45, 0.9),
+          .resonanceHz = between(random, 700.0, 2200.0),
+          .resonanceDb = between(random, -4.0, 6.0)};
+}
+
+void OnAirVoices::recallVoice(const std::string& call, double pitchSemitones) {
+  audio::VoiceVariation voice = _drawnVoice(call);
+  voice.pitchSemitones = pitchSemitones;
+  _voices.insert_or_assign(call, voice);
+}
+
 const audio::VoiceVariation& OnAirVoices::voiceOf(const std::string& call, const std::string& voiceSet) {
   if (const auto found = _voices.find(call); found != _voices.end()) return found->second;
-  training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, "voice:" + call)));
-  audio::VoiceVariation voice{.pitchSemitones = between(random, -kPitchSpread, kPitchSpread),
-                              .tempo = between(random, 0.9, 1.12),
-                              .brightness = between(random, -0.45, 0.9),
-                              .resonanceHz = between(random, 700.0, 2200.0),
-                              .resonanceDb = between(random, -4.0, 6.0)};
+  audio::VoiceVariation voice = _drawnVoice(call);
   // Two men of one country in a row must not sound like one: the second moves away from the first,
   // towards the middle of the range, so he stays inside it.
   if (const auto last = _lastPitchOfVoiceSet.find(voiceSet); last != _lastPitchOfVoiceSet.end()) {

@@ -30,10 +30,20 @@ class OnAirVoices {
   // he may himself be weaker than some of them), and some call twice.
   [[nodiscard]] std::vector<audio::PileupVoice> pileup(const std::vector<std::string>& calls,
                                                        std::vector<audio::PcmBuffer> voices);
+  // How many pile-ups the air has brought so far.
+  [[nodiscard]] std::uint64_t pileupCount() const { return _pileups; }
+
+  // Setting voices back as they stood at one transmission of a run, to render it again: the caller's
+  // voice with the pitch it had then, and the number of pile-ups before it.
+  void recallVoice(const std::string& call, double pitchSemitones);
+  void recallPileupCount(std::uint64_t count) { _pileups = count; }
 
  private:
   std::int64_t _seed;
   training::TrainingDifficulty _difficulty;
+  // The caller's voice as his call draws it, before it is set apart from the callers before him.
+  [[nodiscard]] audio::VoiceVariation _drawnVoice(const std::string& call) const;
+
   std::map<std::string, audio::VoiceVariation> _voices;
   std::map<std::string, double> _lastPitchOfVoiceSet;
   std::uint64_t _pileups = 0;

@@ -125,12 +125,25 @@ TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
   heard.heardAtMs = 2730;
   EXPECT_TRUE(heard.encode().ends_with(R"("modeId":"pileup","heardAtMs":2730})")) << heard.encode();
   EXPECT_EQ(TrainingRunEvent::decode(heard.encode()), heard);
+  // What the caller's transmission was rendered from comes back exactly, the doubles included.
+  heard.heard = HeardTransmission{.parts = {{.spelled = true, .voiceSet = "US", .text = "K1ABC"},
+                                            {.spelled = false, .voiceSet = "Global", .text = "CQ.wav"}},
+                                  .speaker = "K1ABC",
+                                  .pitches = {-1.0 / 3.0},
+                                  .phonicType = 2,
+                                  .letterStyleDraws = 17,
+                                  .effects = {.noiseSamples = 123456789012ULL, .fadingPhase = 2.0 / 7.0},
+                                  .pileupNumber = 3};
+  EXPECT_EQ(TrainingRunEvent::decode(heard.encode()), heard);
   auto onlyCall = TrainingRunEvent::decode(R"({"callsign":"K1ABC"})");
   EXPECT_EQ(onlyCall.type, "answer");
   EXPECT_EQ(onlyCall.elapsedMs, 0);
   EXPECT_TRUE(onlyCall.pileupCallsigns.empty());
   for (const char* bad : {R"({"elapsedMs":"5"})", R"({"pileupCallsigns":["a",1]})", R"({"callsign":3})",
-                          R"({"heardAtMs":"soon"})", "7", "{ not json"}) {
+                          R"({"heardAtMs":"soon"})", R"({"heard":[]})", R"({"heard":{"parts":[]}})",
+                          R"({"heard":{"parts":[{"spelled":1,"voiceSet":"US","text":"K"}],"speaker":"","pileup":false,)"
+                          R"("phonicType":0,"letterStyleDraws":0,"noiseSamples":0,"fadingPhase":0}})",
+                          "7", "{ not json"}) {
     EXPECT_THROW(TrainingRunEvent::decode(bad), RecordFormatError) << bad;
   }
 }

@@ -1,0 +1,86 @@
+#include "contest_run/session/transmission_renderer.h"
+
+#include "async/worker_pool.h"
+#include "audio/mix_pileup.h"
+#include "audio/voice_variation.h"
+#include "common/concat_bytes.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+// Several callers' calls heard at once, each a little after the one before.
+audio::PcmBuffer staggered(std::vector<audio::PcmBuffer> voices, training::TrainingDifficulty difficulty) {
+  if (voices.size() == 1) return std::move(voices.front());
+  const std::vector<audio::PcmBuffer> others(std::make_move_iterator(voices.begin() + 1),
+                                             std::make_move_iterator(voices.end()));
+  const auto stagger = static_cast<std::size_t>(training::parameters(difficulty).pileupStaggerSamples);
+  return audio::mixPileup(voices.front(), others, stagger);
+}
+
+}  // namespace
+
+async::Task<audio::PcmBuffer> TransmissionRenderer::_load(SpokenPart part, audio::PhonicType phonicType) {
+  // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
+  audio::AudioPayload payload = part.kind == SpokenPart::Kind::spelled
+                                    ? audio::AudioPayload(audio::CallsignPayload{std::move(part.text), phonicType})
+                                    : audio::AudioPayload(audio::CommonPayload{std::move(part.text)});
+  co_return co_await _loader.loadAudio(std::move(part.voiceSet), std::move(payload));
+}
+
+async::Task<std::optional<RenderedTransmission>> TransmissionRenderer::render(Transmission transmission,
+                                                                              audio::PhonicType phonicType,
+                                                                              async::LifeToken::Watch life) {
+  RenderedTransmission rendered;
+  training::HeardTransmission& heard = rendered.heard;
+  heard.speaker = transmission.speaker;
+  heard.isPileup = transmission.isPileup;
+  heard.phonicType = audio::index(phonicType);
+  heard.letterStyleDraws = _loader.letterStyleDraws();
+  std::vector<audio::PcmBuffer> parts;
+  for (const SpokenPart& part : transmission.parts) {
+    heard.parts.push_back(
+        {.spelled = part.kind == SpokenPart::Kind::spelled, .voiceSet = part.voiceSet, .text = part.text});
+    parts.push_back(co_await _load(part, phonicType));
+    if (life.ended()) co_return std::nullopt;
+  }
+  if (_onAir && !transmission.isMyAudio) {
+    rendered.pcm = co_await _inOwnVoices(transmission, std::move(parts), heard);
+    if (life.ended()) co_return std::nullopt;
+  } else if (transmission.isPileup) {
+    rendered.pcm = staggered(std::move(parts), _difficulty);
+  } else {
+    rendered.pcm = concatUint8ListSync(parts);
+  }
+  co_return rendered;
+}
+
+async::Task<audio::PcmBuffer> TransmissionRenderer::_inOwnVoices(const Transmission& transmission,
+                                                                 std::vector<audio::PcmBuffer> parts,
+                                                                 training::HeardTransmission& heard) {
+  if (!transmission.isPileup) {
+    audio::PcmBuffer spoken = concatUint8ListSync(parts);
+    if (transmission.speaker.empty()) co_return spoken;
+    const audio::VoiceVariation voice = _onAir->voiceOf(transmission.speaker, _accentOf(transmission.speaker));
+    heard.pitches = {voice.pitchSemitones};
+    auto vary = [spoken = std::move(spoken), voice] { return audio::applyVoiceVariation(spoken, voice); };
+    co_return co_await async::onWorker(std::move(vary));
+  }
+  std::vector<std::string> calls;
+  std::vector<audio::VoiceVariation> voices;
+  for (const SpokenPart& part : transmission.parts) {
+    calls.push_back(part.text);
+    voices.push_back(_onAir->voiceOf(part.text, part.voiceSet));
+    heard.pitches.push_back(voices.back().pitchSemitones);
+  }
+  auto vary = [parts = std::move(parts), voices] {
+    std::vector<audio::PcmBuffer> varied;
+    for (std::size_t k = 0; k < parts.size(); ++k) varied.push_back(audio::applyVoiceVariation(parts[k], voices[k]));
+    return varied;
+  };
+  std::vector<audio::PcmBuffer> varied = co_await async::onWorker(std::move(vary));
+  audio::PcmBuffer mixed = audio::mixVoicesAt(_onAir->pileup(calls, std::move(varied)));
+  heard.pileupNumber = _onAir->pileupCount();
+  co_return mixed;
+}
+
+}  // namespace voxtrel::contest_run
