@@ -126,6 +126,24 @@ class ContestTest(DesktopTest):
         self.assertEqual(cabrillo.count("\nQSO: "), len(rows))
         self.assertTrue(wait_for(lambda: find_accessible(app, named(f"Exported to {target}")), 5))
 
+        # Enter on a QSO plays its caller again, exactly as he was heard; Escape silences him and leaves
+        # the review open.
+        heard_before = sound.stat().st_size
+        busted_row = find_accessible(results, named(f"{busted_call} · busted call, was {true_call}"))
+        busted_row.queryComponent().grabFocus()
+        run("xdotool", "key", "Return")
+        self.assertTrue(voxtrel.wait_log(f'msg="Caller played again" call="{true_call}"'), voxtrel.log)
+        wait_for(lambda: sound.stat().st_size > heard_before + 2 * 2 * SAMPLE_RATE, 10)
+        played = array.array("h")
+        with sound.open("rb") as captured:
+            captured.seek(heard_before)
+            played.frombytes(captured.read(2 * 2 * SAMPLE_RATE))
+        self.assertGreater(max(abs(s) for s in played), 3000, "the caller is heard again")
+        run("xdotool", "key", "Escape")
+        self.assertTrue(voxtrel.wait_log('msg="Caller played again is stopped"'), voxtrel.log)
+        review = find_accessible(app, named("Training review", pyatspi.ROLE_ALERT))
+        self.assertTrue(review.getState().contains(pyatspi.STATE_SHOWING), "Escape first silenced the caller")
+
         # The table shows every row, the busted one with its true call under "Corrections".
         for call, copied, _ in typed[:len(rows)]:
             self.assertTrue(wait_for(lambda: find_accessible(app, named(copied, pyatspi.ROLE_TABLE_CELL)), 5), copied)
@@ -148,13 +166,22 @@ class ContestTest(DesktopTest):
         self.assertGreater(voiced, 50, f"voice above the noise (noise {noise:.0f})")
 
         # The past sessions say what was miscopied over them: the busted call's character.
-        review = find_accessible(app, named("Training review", pyatspi.ROLE_ALERT))
         find_accessible(review, named("Close", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
         self.assertTrue(wait_for(lambda: not review.getState().contains(pyatspi.STATE_SHOWING), 5))
         find_accessible(app, named("Review past sessions", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
         summary = f"Most miscopied in these sessions: {true_call[-1]}→{busted_call[-1]}"
         self.assertTrue(wait_for(lambda: find_accessible(app, lambda node: (node.name or "").startswith(summary)), 10))
         screenshot("past-sessions-with-mistakes")
+
+        # A past run opens its review again, from which its log leaves as ADIF.
+        find_accessible(app, named("Review", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        self.assertTrue(wait_for(lambda: review.getState().contains(pyatspi.STATE_SHOWING), 10))
+        self.assertIsNotNone(wait_for(lambda: find_accessible(
+            app, named(f"{busted_call} · busted call, was {true_call}")), 10))
+        adif_target = voxtrel.home / "exported.adi"
+        find_accessible(app, named("Export ADIF", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        self.assertTrue(save_as(adif_target), "the past run's ADIF was written")
+        self.assertEqual(adif_target.read_text().count("<EOR>"), len(rows))
 
 
 if __name__ == "__main__":

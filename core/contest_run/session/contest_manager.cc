@@ -44,6 +44,7 @@ async::Task<void> ContestManager::startContest() {
   }
   // A caller played again is cut short: the player is the run's now.
   _hearing->end();
+  _playingAgain = false;
   _phase = Phase::starting;
   const async::LifeToken::Watch life = _life.watch();
   std::exception_ptr failure;
@@ -362,14 +363,22 @@ async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training
   if (_phase != Phase::idle) co_return HearAgainOutcome::runGoing;
   co_await _data.audioPlayer.startPlay();
   // As the operator's own: outside a run nothing else is added to it, and it passed its receiver already.
+  const std::uint64_t samples = audio::sampleCount(pcm);
   _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
+  _playingAgain = true;
+  logging::log().info("Caller played again", kCategory,
+                      {{"call", trueCall}, {"samples", static_cast<std::int64_t>(samples)}});
   co_return HearAgainOutcome::playing;
 }
 
 void ContestManager::stopHearingAgain() {
   _hearing->end();
   _hearing = std::make_unique<async::LifeToken>();
-  if (_phase == Phase::idle) _data.audioPlayer.stopPlay();
+  if (!_playingAgain) return;
+  _playingAgain = false;
+  if (_phase != Phase::idle) return;
+  _data.audioPlayer.stopPlay();
+  logging::log().info("Caller played again is stopped", kCategory);
 }
 
 async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents(std::string runId) {

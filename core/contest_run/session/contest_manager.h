@@ -132,6 +132,7 @@ class ContestManager {
   AirSegment _lastAirStart;
   // Ends with each new replay of a caller, and with its stop.
   std::unique_ptr<async::LifeToken> _hearing = std::make_unique<async::LifeToken>();
+  bool _playingAgain = false;
   std::string _answerSource = "live";
   // The reviews and event logs of stopped runs still being written.
   async::PendingCount _saves;

@@ -11,7 +11,7 @@
 namespace voxtrel::ui {
 namespace {
 
-Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review) {
+Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::function<void()>& openReview) {
   const auto texts = training::historyEntryTexts(review);
   auto* row = Gtk::manage(new Gtk::ListBoxRow());
   auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
@@ -26,6 +26,13 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review) {
   words->pack_start(*subtitle, Gtk::PACK_SHRINK);
   line->pack_start(*words, Gtk::PACK_EXPAND_WIDGET);
   line->pack_start(*trailing, Gtk::PACK_SHRINK);
+  auto* open = Gtk::manage(new Gtk::Button("Review"));
+  open->set_relief(Gtk::RELIEF_NONE);
+  open->set_valign(Gtk::ALIGN_CENTER);
+  open->get_accessible()->set_name("Review");
+  open->get_accessible()->set_description("Open the review of " + texts.spokenLabel);
+  open->signal_clicked().connect(openReview);
+  line->pack_start(*open, Gtk::PACK_SHRINK);
   line->set_margin_start(8);
   line->set_margin_end(8);
   line->set_margin_top(6);
@@ -43,13 +50,15 @@ constexpr int kExportCsv = 1;
 
 SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
                                            db::AppDatabase& database, const dxcc::DxccManager& dxcc,
-                                           NotificationHost& notifications, platform::SaveFileDialog& saveDialog)
+                                           NotificationHost& notifications, platform::SaveFileDialog& saveDialog,
+                                           OpenReview openReview)
     : Gtk::Dialog("Past sessions", parent, true),
       _settings(settings),
       _database(database),
       _dxcc(dxcc),
       _notifications(notifications),
       _saveDialog(saveDialog),
+      _openReview(std::move(openReview)),
       _history(settings.sessionHistory()) {
   get_accessible()->set_name("Past sessions");
   set_default_size(440, 420);
@@ -64,7 +73,15 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
     _entries.set_header_func([](Gtk::ListBoxRow* row, Gtk::ListBoxRow* before) {
       if (before != nullptr && row->get_header() == nullptr) row->set_header(*Gtk::manage(new Gtk::Separator()));
     });
-    for (const auto& review : _history) _entries.append(entryRow(review));
+    for (const auto& review : _history) {
+      _entries.append(entryRow(review, [this, &review] {
+        // The dialog goes once hidden: what the review needs is copied first.
+        const auto open = _openReview;
+        const training::TrainingRunReview chosen = review;
+        hide();
+        open(chosen);
+      }));
+    }
     _entries.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
       const auto& review = _history.at(static_cast<std::size_t>(row->get_index()));
       const std::string notice = settings::scheduleReplay(_settings, review);

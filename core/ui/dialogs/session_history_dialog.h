@@ -16,12 +16,15 @@ namespace voxtrel::ui {
 
 // "Past sessions": the stored reviews, newest first, under the characters miscopied most over them and
 // the accent and difficulty they were missed at most. Choosing one arranges for the next run to replay it;
-// "Export CSV" takes the whole history away as a spreadsheet.
+// its "Review" button opens its review (its QSOs to hear again, its log to export); "Export CSV" takes the
+// whole history away as a spreadsheet.
 class SessionHistoryDialog : public Gtk::Dialog {
  public:
+  using OpenReview = std::function<void(const training::TrainingRunReview& review)>;
+
   SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings, db::AppDatabase& database,
                        const dxcc::DxccManager& dxcc, NotificationHost& notifications,
-                       platform::SaveFileDialog& saveDialog);
+                       platform::SaveFileDialog& saveDialog, OpenReview openReview);
 
  private:
   void on_response(int response) override;
@@ -34,6 +37,7 @@ class SessionHistoryDialog : public Gtk::Dialog {
   const dxcc::DxccManager& _dxcc;
   NotificationHost& _notifications;
   platform::SaveFileDialog& _saveDialog;
+  OpenReview _openReview;
   async::LifeToken _life;
   std::vector<training::TrainingRunReview> _history;
   Gtk::ListBox _entries;

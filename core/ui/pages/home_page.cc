@@ -16,9 +16,11 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
                    platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog)
     : _contestManager(engine.contestManager()),
-      _qsoTable(_contestManager),
-      _settingsColumn(engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications,
-                      _contestManager, saveDialog, [this] { focusCall(); }),
+      _qsoTable(_contestManager, engine.keyboard()),
+      _settingsColumn(
+          engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
+          saveDialog, [this] { focusCall(); },
+          [this](const training::TrainingRunReview& review) { _review.showStored(review).detach(); }),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications),

@@ -120,4 +120,11 @@ void QsoLogView::_scrollToBottom() {
   adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
 }
 
+void QsoLogView::onRowActivated(std::function<void(std::size_t index)> activated) {
+  _view.signal_row_activated().connect(
+      [activated = std::move(activated)](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+        if (!path.empty()) activated(static_cast<std::size_t>(path.front()));
+      });
+}
+
 }  // namespace voxtrel::ui

@@ -17,6 +17,8 @@ class QsoLogView : public Gtk::ScrolledWindow {
 
   // Replaces every row with these.
   void show(const std::vector<contest_run::QsoResult>& results);
+  // A double-click on a row, by its index.
+  void onRowActivated(std::function<void(std::size_t index)> activated);
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {

@@ -4,11 +4,25 @@
 
 namespace voxtrel::ui {
 
-QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager, platform::KeyboardHook& keyboard)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _manager(manager) {
   get_style_context()->add_class("qso-table-panel");
   pack_start(_log, Gtk::PACK_EXPAND_WIDGET);
-  _rows = manager.rowsStream().listen(
-      [this](const std::vector<db::QsoTableData>& rows) { _log.show(contest_run::qsoResultsFromRecords(rows)); });
+  _rows = manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
+    _shown = rows;
+    _log.show(contest_run::qsoResultsFromRecords(rows));
+  });
+  _log.onRowActivated([this](std::size_t index) {
+    const auto& run = _manager.metadata();
+    if (_manager.isContestRunning() || !run || index >= _shown.size()) return;
+    const db::QsoTableData& qso = _shown[index];
+    (void)_manager.hearAgain(*run, qso.callsignCorrect, qso.utcInSeconds).detach();
+  });
+  _keys = keyboard.listen([this](const platform::KeyEvent& key) {
+    if (key.key == platform::LogicalKey::escape && key.action == platform::KeyAction::down &&
+        !_manager.isContestRunning() && !_manager.isContestStarting())
+      _manager.stopHearingAgain();
+  });
   show_all();
 }
 

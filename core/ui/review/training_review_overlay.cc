@@ -32,7 +32,8 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
                                              platform::SaveFileDialog& saveDialog, NotificationHost& notifications,
                                              platform::KeyboardHook& keyboard, Gtk::Widget& covered,
                                              std::function<void()> focusHome)
-    : _settings(settings),
+    : _manager(manager),
+      _settings(settings),
       _dxcc(dxcc),
       _database(database),
       _saveDialog(saveDialog),
@@ -72,11 +73,33 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   add(_card);
   set_no_show_all(true);
   _rowUpdates = manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) { _rows = rows; });
-  _reviews = manager.reviewStream().listen([this](const training::TrainingRunReview& review) { _show(review); });
+  _reviews = manager.reviewStream().listen([this](const training::TrainingRunReview& review) {
+    // Only the reviewed run's rows: a review from elsewhere has none here.
+    std::vector<db::QsoTableData> rows;
+    for (const auto& row : _rows) {
+      if (row.runId == review.metadata.runId) rows.push_back(row);
+    }
+    _show(review, rows);
+  });
 }
 
-void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
+async::Task<void> TrainingReviewOverlay::showStored(training::TrainingRunReview review) {
+  const async::LifeToken::Watch life = _life.watch();
+  std::vector<db::QsoTableData> rows;
+  try {
+    rows = co_await _database.qsosOfRun(review.metadata.runId);
+  } catch (const std::exception& error) {
+    // The review stands without its QSOs.
+    if (!life.ended()) logging::log().warn("stored run's QSOs unreadable", "review", {.error = error});
+  }
+  if (life.ended()) co_return;
+  _show(review, rows);
+}
+
+void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
+                                  const std::vector<db::QsoTableData>& rows) {
   _review = review;
+  _checked.clear();
   if (_body) _card.remove(*_body);
   _body = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   _body->pack_start(text("Session review", "title-large"), Gtk::PACK_SHRINK);
@@ -99,7 +122,7 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
   auto& seed = text("Practice seed: " + std::to_string(review.metadata.questionSeed), "body-small");
   seed.set_margin_top(14);
   _body->pack_start(seed, Gtk::PACK_SHRINK);
-  _showMistakes(*_body);
+  _showMistakes(*_body, rows);
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons->set_halign(Gtk::ALIGN_END);
   buttons->set_margin_top(8);
@@ -116,14 +139,10 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review) {
   _layer.open();
 }
 
-void TrainingReviewOverlay::_showMistakes(Gtk::Box& body) const {
-  std::vector<db::QsoTableData> rows;
-  // Only the reviewed run's rows: a review from elsewhere has none here.
-  for (const auto& row : _rows) {
-    if (_review && row.runId == _review->metadata.runId) rows.push_back(row);
-  }
+void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::QsoTableData>& rows) {
   if (rows.empty()) return;
-  const auto checked = training::checkLog(rows);
+  _checked = training::checkLog(rows);
+  const auto& checked = _checked;
   if (const std::string confusions = training::topConfusionsLine(training::countConfusions(rows));
       !confusions.empty()) {
     auto& line = text("Most miscopied: " + confusions, "body-medium");
@@ -141,17 +160,20 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body) const {
   }
   auto* results = Gtk::manage(new Gtk::ListBox());
   results->set_selection_mode(Gtk::SELECTION_NONE);
-  // The keyboard stays on the card, where Enter, Space and Escape close the review.
-  results->set_can_focus(false);
+  // The keyboard starts on the card, where Enter, Space and Escape close the review; Tab brings it here,
+  // where Enter on a QSO (or a double-click) plays its caller again.
+  results->set_activate_on_single_click(false);
   results->get_accessible()->set_name("QSO results");
+  results->get_accessible()->set_description("Enter or a double-click plays the caller again; Escape stops him");
   for (const auto& qso : checked) {
     auto& line = text(training::checkedQsoLine(qso), "body-small");
     auto* row = Gtk::manage(new Gtk::ListBoxRow());
-    row->set_can_focus(false);
     row->add(line);
     row->get_accessible()->set_name(line.get_text());
     results->append(*row);
   }
+  results->signal_row_activated().connect(
+      [this](Gtk::ListBoxRow* row) { _hearAgain(static_cast<std::size_t>(row->get_index())); });
   auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller->set_min_content_height(120);
@@ -163,7 +185,30 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body) const {
   body.pack_start(*scroller, Gtk::PACK_SHRINK);
 }
 
+void TrainingReviewOverlay::_hearAgain(std::size_t index) {
+  if (!_review || index >= _checked.size()) return;
+  const training::CheckedQso& qso = _checked[index];
+  auto play = [](TrainingReviewOverlay& overlay, async::LifeToken::Watch life, training::TrainingRunMetadata run,
+                 std::string trueCall, std::int64_t elapsedSeconds) -> async::Task<void> {
+    using Outcome = contest_run::ContestManager::HearAgainOutcome;
+    const Outcome outcome = co_await overlay._manager.hearAgain(std::move(run), std::move(trueCall), elapsedSeconds);
+    if (life.ended()) co_return;
+    overlay._hearing = outcome == Outcome::playing;
+    if (outcome == Outcome::notRecorded)
+      overlay._notifications.showSnackBar("This run kept no recording of that caller");
+  };
+  play(*this, _life.watch(), _review->metadata, qso.trueCall, qso.elapsedMs / 1000).detach();
+}
+
+bool TrainingReviewOverlay::_holdsFocus() const {
+  const auto* window = dynamic_cast<const Gtk::Window*>(get_toplevel());
+  const Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
+  return focus != nullptr && (focus == &_card || focus->is_ancestor(const_cast<Gtk::Box&>(_card)));
+}
+
 void TrainingReviewOverlay::_close() {
+  if (_hearing) _manager.stopHearingAgain();
+  _hearing = false;
   _review.reset();
   _keys.cancel();
   hide();
@@ -180,11 +225,18 @@ void TrainingReviewOverlay::_onKey(const platform::KeyEvent& key) {
   if (key.key != LogicalKey::enter && key.key != LogicalKey::space && key.key != LogicalKey::escape) return;
   // Keys typed on a layer above (the crash page) are not the review's.
   const bool onCard = _card.has_focus();
-  const bool inside = onCard || _replayButton.has_focus() || _closeButton.has_focus();
+  const bool inside = _holdsFocus();
   if (key.action == KeyAction::down) {
     if (!inside) return;
     _freshKeys.insert(key.keycode);
-    if (key.key == LogicalKey::escape) _close();
+    if (key.key != LogicalKey::escape) return;
+    // Escape silences a caller played again first, and closes the review only then.
+    if (_hearing) {
+      _manager.stopHearingAgain();
+      _hearing = false;
+    } else {
+      _close();
+    }
   } else if (key.action == KeyAction::up) {
     // On a button, the button itself answers Enter and Space.
     if (_freshKeys.erase(key.keycode) > 0 && onCard && key.key != LogicalKey::escape) _close();

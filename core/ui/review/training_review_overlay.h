@@ -15,6 +15,7 @@
 #include "platform/keyboard_hook.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
+#include "training/log_check.h"
 #include "training/training_run_review.h"
 #include "ui/widgets/modal_layer.h"
 #include "ui/notifications/notification_host.h"
@@ -38,11 +39,16 @@ class TrainingReviewOverlay : public Gtk::EventBox {
                         std::function<void()> focusHome);
 
   [[nodiscard]] bool isShown() const { return _review.has_value(); }
+  // The review of a run from the history, with its QSOs read from the database.
+  [[nodiscard]] async::Task<void> showStored(training::TrainingRunReview review);
 
  private:
-  void _show(const training::TrainingRunReview& review);
-  // What the operator got wrong: the confusions, the hardest accent and every QSO's result.
-  void _showMistakes(Gtk::Box& body) const;
+  void _show(const training::TrainingRunReview& review, const std::vector<db::QsoTableData>& rows);
+  // What the operator got wrong: the confusions, the hardest accent and every QSO's result, each of which
+  // Enter or a double-click plays again as its caller was heard.
+  void _showMistakes(Gtk::Box& body, const std::vector<db::QsoTableData>& rows);
+  void _hearAgain(std::size_t index);
+  [[nodiscard]] bool _holdsFocus() const;
   void _close();
   void _replay();
   [[nodiscard]] async::Task<void> _export(contest_run::LogFileFormat format);
@@ -50,6 +56,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   // Swallows Enter and Space on a button when their press began before the review appeared.
   bool _onButtonKey(GdkEventKey* event);
 
+  contest_run::ContestManager& _manager;
   settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
   db::AppDatabase& _database;
@@ -58,6 +65,9 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   std::vector<db::QsoTableData> _rows;
   NotificationHost& _notifications;
   std::optional<training::TrainingRunReview> _review;
+  // The reviewed run's QSOs as the results list shows them, and whether one of their callers plays.
+  std::vector<training::CheckedQso> _checked;
+  bool _hearing = false;
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
   // The card's changing part, made afresh for each review.
   std::unique_ptr<Gtk::Box> _body;

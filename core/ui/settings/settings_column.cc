@@ -11,13 +11,15 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                                db::AppDatabase& database, logging::Diagnostics& diagnostics,
                                platform::Clipboard& clipboard, NotificationHost& notifications,
                                contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
-                               std::function<void()> focusHome)
+                               std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview)
     : _settings(settings),
       _dxcc(dxcc),
       _database(database),
       _saveDialog(saveDialog),
       _clipboard(clipboard),
       _notifications(notifications),
+      _manager(manager),
+      _openReview(std::move(openReview)),
       _contest(settings),
       _station(settings, dxcc),
       _options(
@@ -26,8 +28,16 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
            .practiceSeed = [this] { _open(std::make_unique<PracticeSeedDialog>(_window(), _settings, _clipboard)); },
            .sessionHistory =
                [this] {
+                 // A past review covers the page: not while a run is on it.
+                 auto openUnlessRunning = [this](const training::TrainingRunReview& review) {
+                   if (_manager.isContestRunning() || _manager.isContestStarting()) {
+                     _notifications.showSnackBar("Stop the run to open a past review");
+                     return;
+                   }
+                   _openReview(review);
+                 };
                  _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _database, _dxcc, _notifications,
-                                                              _saveDialog));
+                                                              _saveDialog, std::move(openUnlessRunning)));
                }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dialogs/session_history_dialog.h"
+
 #include <gtkmm.h>
 
 #include <functional>
@@ -30,7 +32,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, db::AppDatabase& database,
                  logging::Diagnostics& diagnostics, platform::Clipboard& clipboard, NotificationHost& notifications,
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
-                 std::function<void()> focusHome);
+                 std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview);
 
  private:
   void _lock(bool running);
@@ -44,6 +46,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   platform::SaveFileDialog& _saveDialog;
   platform::Clipboard& _clipboard;
   NotificationHost& _notifications;
+  contest_run::ContestManager& _manager;
+  SessionHistoryDialog::OpenReview _openReview;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
   ContestCard _contest;
   StationCard _station;
