@@ -70,6 +70,7 @@ std::string simUsage() {
          "Where:\n"
          "  --profile DIR           settings and data of the run (default: a fresh one, removed afterwards)\n"
          "  --replay-last           replay the last run of the profile, as the history dialog does\n"
+         "  --drill                 drill what the profile's history miscopied most, as \"Practice these\" does\n"
          "  --audio-out FILE.wav    write the run as the operator hears it\n"
          "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
          "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
@@ -133,6 +134,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.help = true;
     } else if (name == "--replay-last") {
       options.replayLast = true;
+    } else if (name == "--drill") {
+      options.drill = true;
     } else if (name == "--on-air") {
       options.onAir = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
@@ -148,6 +151,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   if (options.replayLast && !options.profile) {
     throw OptionError("--replay-last needs the --profile of the run to replay");
   }
+  if (options.drill && !options.profile) throw OptionError("--drill needs the --profile whose history it drills");
+  if (options.drill && options.replayLast) throw OptionError("--drill and --replay-last do not go together");
   return options;
 }
 

@@ -31,6 +31,8 @@ struct SimOptions {
   double typingCps = 8.0;
   std::optional<std::filesystem::path> profile;
   bool replayLast = false;
+  // A drill of what the profile's history miscopied most.
+  bool drill = false;
   std::optional<std::filesystem::path> audioOut;
   // The run's log as a Cabrillo 3.0 file and as an ADIF 3.1 file.
   std::optional<std::filesystem::path> cabrillo;

@@ -15,7 +15,10 @@
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
+#include "audio/audio_loader.h"
+#include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
+#include "training/history_run_logs.h"
 #include "simulated_operator.h"
 #include "wav_stream_writer.h"
 
@@ -134,6 +137,18 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     settings.setContestModeId(_options.modeId);
     settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
     settings.setOnAirSound(_options.onAir);
+  }
+  if (_options.drill) {
+    // As "Practice these" in the past sessions: what the profile's history miscopied most.
+    std::vector<training::RunLog> runs;
+    wait([&]() -> async::Task<void> {
+      runs = co_await training::historyRunLogs(engine.database(), settings.sessionHistory());
+    }());
+    const auto focus = training::drillFocusOf(runs, [&](const std::string& call) {
+      return audio::obtainAccentByDxccId(engine.dxcc().findCallsignDxccId(call));
+    });
+    if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
+    (void)settings::scheduleDrill(settings, *focus);
   }
   if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
   if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);

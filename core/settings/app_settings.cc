@@ -71,6 +71,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kAudioVolume, kindIndex<double>()},
       {kSessionHistory, kindIndex<std::vector<std::string>>()},
       {kOnAirSound, kindIndex<bool>()},
+      {kPendingDrill, kindIndex<std::string>()},
   };
   if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
   if (key.starts_with(kStationExchangePrefix) || key.starts_with(kKeyBindingPrefix)) return kindIndex<std::string>();
@@ -206,6 +207,24 @@ void AppSettings::setPendingReplayRunId(const std::optional<std::string>& runId)
     _write(kPendingReplayRunId, *runId);
   } else {
     _erase(kPendingReplayRunId);
+  }
+}
+
+std::optional<training::DrillFocus> AppSettings::pendingDrill() const {
+  const auto text = _read<std::string>(kPendingDrill);
+  if (!text) return std::nullopt;
+  try {
+    return training::decodeDrill(*text);
+  } catch (const training::RecordFormatError& error) {
+    logging::log().warn("pending drill unreadable, none", "settings", {.error = error});
+    return std::nullopt;
+  }
+}
+void AppSettings::setPendingDrill(const std::optional<training::DrillFocus>& drill) {
+  if (drill) {
+    _write(kPendingDrill, training::encodeDrill(*drill));
+  } else {
+    _erase(kPendingDrill);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/preferences_store.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
+#include "training/drill_focus.h"
 #include "training/training_run_review.h"
 
 namespace voxtrel::settings {
@@ -69,6 +70,9 @@ class AppSettings {
   void setPendingAudioSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::string> pendingReplayRunId() const;
   void setPendingReplayRunId(const std::optional<std::string>& runId);
+  // The drill the next run is to be; an unreadable one is none.
+  [[nodiscard]] std::optional<training::DrillFocus> pendingDrill() const;
+  void setPendingDrill(const std::optional<training::DrillFocus>& drill);
 
   [[nodiscard]] bool verboseLogging() const;
   // Also changes the logger's threshold at once.

@@ -48,11 +48,14 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   // Local time, to the minute: how a person finds yesterday's run.
   const std::string when = formatLocalTime(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt), "%Y-%m-%d %H:%M");
-  return {.title = when + " · " + run.contestName + " · " + run.modeId,
+  // A drill says so, and what it drilled.
+  const std::string drill = run.drill ? " · drill of " + drillDescription(*run.drill) : "";
+  return {.title = when + " · " + run.contestName + " · " + run.modeId + (run.drill ? " · drill" : ""),
           .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " +
-                      oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed),
+                      oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed) + drill,
           .trailing = std::to_string(review.score) + " pts",
-          .spokenLabel = when + ", " + run.contestName + ", " + accuracy + " percent accuracy"};
+          .spokenLabel =
+              when + ", " + run.contestName + (run.drill ? ", drill" : "") + ", " + accuracy + " percent accuracy"};
 }
 
 std::string checkedQsoLine(const CheckedQso& qso) {

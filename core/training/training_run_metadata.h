@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/time_format.h"
+#include "training/drill_focus.h"
 
 namespace voxtrel::training {
 
@@ -18,6 +20,8 @@ struct TrainingRunMetadata {
   std::int64_t audioSeed = 0;
   // Heard with on-air sound; a replay sounds the same.
   bool onAirSound = false;
+  // A drill's focus: its callers were drawn for it.
+  std::optional<DrillFocus> drill;
   std::string appVersion;
   UtcTime startedAt;
 

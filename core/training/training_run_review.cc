@@ -88,6 +88,7 @@ std::string TrainingRunReview::encode() const {
   json["audioSeed"] = metadata.audioSeed;
   // Only when on: a run without it keeps the record it always had.
   if (metadata.onAirSound) json["onAirSound"] = true;
+  if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
   json["endedAt"] = formatUtcTimestamp(endedAt);
@@ -117,6 +118,8 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
+  if (const auto drill = object.find("drill"); drill != object.end())
+    review.metadata.drill = decodeDrill(drill->dump());
   review.endedAt = requiredTime(object, "endedAt");
   review.qsoCount = requiredInteger(object, "qsoCount");
   review.correctCount = requiredInteger(object, "correctCount");

@@ -63,6 +63,7 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
       {"--station 'D L1'", "--station wants a callsign"},
       {"--audio-out run.mp3", "--audio-out wants a file name ending in .wav"},
       {"--replay-last", "--replay-last needs the --profile"},
+      {"--drill", "--drill needs the --profile"},
       {"--fast", "unknown option \"--fast\""},
   };
   for (const auto& c : cases) {
@@ -76,6 +77,9 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
   const Outcome nothingToReplay = runSim("--profile " + empty.path().string() + " --replay-last --minutes 1");
   EXPECT_EQ(nothingToReplay.status, 2);
   EXPECT_NE(nothingToReplay.err.find("no run to replay"), std::string::npos) << nothingToReplay.err;
+  const Outcome nothingToDrill = runSim("--profile " + empty.path().string() + " --drill --minutes 1");
+  EXPECT_EQ(nothingToDrill.status, 2);
+  EXPECT_NE(nothingToDrill.err.find("nothing miscopied to drill"), std::string::npos) << nothingToDrill.err;
 
   const Outcome help = runSim("--help");
   EXPECT_EQ(help.status, 0);
@@ -149,6 +153,13 @@ TEST(VoxtrelSimTest, TheReportJudgesEveryQsoAndCountsTheMiscopiedCharacters) {
   EXPECT_TRUE(cabrilloText.starts_with("START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-SSB\r\nCALLSIGN: DL1ABC\r\n"));
   EXPECT_EQ(count(cabrilloText, "\nQSO: "), rows.size());
   EXPECT_EQ(count(testing::readFile(adif), "<EOR>"), rows.size());
+
+  // The next run drills what was miscopied, from the profile's history, and says so in its review.
+  const training::TrainingRunReview drill =
+      reviewOf(runSim("--profile " + profile.path().string() + " --minutes 1 --question-seed 5 --drill"));
+  ASSERT_TRUE(drill.metadata.drill);
+  const std::string drilled = drill.metadata.drill->characters;
+  EXPECT_NE(drilled.find(report["confusions"][0]["truth"].get<std::string>()), std::string::npos) << drilled;
 }
 
 // The replay is scheduled as the history dialog schedules it: the run's own contest, mode and difficulty

@@ -24,12 +24,29 @@ int ContestAnswerGenerator::_pileupSize() const {
   return std::max(training::parameters(_difficulty).extraPileupCallers + 1, 2);
 }
 
+std::size_t ContestAnswerGenerator::_drawCaller() {
+  const int left = static_cast<int>(_remainingCallsigns.size());
+  auto index = static_cast<std::size_t>(_random.nextCallsignIndex(left));
+  if (!_drill) return index;
+  int bestFit = -1;
+  for (int candidate = 0; candidate < kDrillCandidates; ++candidate) {
+    const auto drawn = candidate == 0 ? index : static_cast<std::size_t>(_random.nextCallsignIndex(left));
+    const std::string& call = _remainingCallsigns[drawn];
+    const int fit = training::drillFit(_drill->focus, call, _drill->voiceSetOf(call));
+    if (fit > bestFit) {
+      bestFit = fit;
+      index = drawn;
+    }
+  }
+  return index;
+}
+
 training::ContestAnswer ContestAnswerGenerator::generateAnswer() {
   if (!_poolBuilt) _buildPool();
   if (_remainingCallsigns.empty())
     throw training::AnswerSourceExhausted(training::AnswerSourceExhausted::kPoolExhausted);
 
-  const auto index = static_cast<std::size_t>(_random.nextCallsignIndex(static_cast<int>(_remainingCallsigns.size())));
+  const std::size_t index = _drawCaller();
   std::string caller = std::move(_remainingCallsigns[index]);
   _remainingCallsigns[index] = std::move(_remainingCallsigns.back());
   _remainingCallsigns.pop_back();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "callsign/callsign_loader.h"
 #include "contest_type/contest_type.h"
 #include "training/contest_answer.h"
+#include "training/drill_focus.h"
 #include "training/session_random.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
@@ -14,25 +18,41 @@
 namespace voxtrel::contest_run {
 
 // Invents a run's callers from the callsign pool with the run's random source: no callsign calls twice in
-// one run, and the same question seed gives the same callers, exchanges and pile-ups.
+// one run, and the same question seed gives the same callers, exchanges and pile-ups. A drill takes, of a
+// dozen callers drawn, the one who fits it best (the first of equals), so its callers are the drill's
+// and still the seed's.
 class ContestAnswerGenerator final : public training::AnswerSource {
  public:
+  struct Drill {
+    training::DrillFocus focus;
+    std::function<std::string(const std::string& call)> voiceSetOf;
+  };
+  static constexpr int kDrillCandidates = 12;
+
   ContestAnswerGenerator(const callsign::CallsignLoader& pool,
                          std::shared_ptr<const contest_type::ContestType> contestType, training::TrainingMode mode,
-                         training::TrainingDifficulty difficulty, training::SessionRandom& random)
-      : _pool(pool), _contestType(std::move(contestType)), _mode(mode), _difficulty(difficulty), _random(random) {}
+                         training::TrainingDifficulty difficulty, training::SessionRandom& random,
+                         std::optional<Drill> drill = std::nullopt)
+      : _pool(pool),
+        _contestType(std::move(contestType)),
+        _mode(mode),
+        _difficulty(difficulty),
+        _random(random),
+        _drill(std::move(drill)) {}
 
   [[nodiscard]] training::ContestAnswer generateAnswer() override;
 
  private:
   void _buildPool();
   [[nodiscard]] int _pileupSize() const;
+  [[nodiscard]] std::size_t _drawCaller();
 
   const callsign::CallsignLoader& _pool;
   std::shared_ptr<const contest_type::ContestType> _contestType;
   training::TrainingMode _mode;
   training::TrainingDifficulty _difficulty;
   training::SessionRandom& _random;
+  std::optional<Drill> _drill;
   bool _poolBuilt = false;
   std::vector<std::string> _remainingCallsigns;
 };

@@ -68,6 +68,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
 
   const std::optional<std::string> replayRunId = settings.pendingReplayRunId();
   settings.setPendingReplayRunId(std::nullopt);
+  const std::optional<training::DrillFocus> drill = settings.pendingDrill();
+  settings.setPendingDrill(std::nullopt);
   std::vector<training::TrainingRunEvent> recorded;
   if (replayRunId) {
     try {
@@ -98,6 +100,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                          .questionSeed = questionSeed,
                                          .audioSeed = audioSeed,
                                          .onAirSound = settings.onAirSound(),
+                                         .drill = drill,
                                          .appVersion = platform::packageInfo().version,
                                          .startedAt = utcNow()};
   _metadata = metadata;
@@ -160,6 +163,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
             if (runId != _currentRunId) return;
             _qrmEvents.push_back({.elapsedMs = _elapsedMs(), .type = "qrm", .callsign = call, .heardAtMs = heardAtMs});
           },
+      .drill = metadata.drill,
       .replay = std::move(replay),
       .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
       .onExhausted =

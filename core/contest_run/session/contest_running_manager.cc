@@ -27,8 +27,15 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   if (setup.replay && !setup.replay->empty()) {
     inner = std::move(setup.replay);
   } else {
-    inner =
-        std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty, _sessionRandom);
+    std::optional<ContestAnswerGenerator::Drill> drill;
+    if (setup.drill) {
+      drill = ContestAnswerGenerator::Drill{.focus = *setup.drill,
+                                            .voiceSetOf = [&dxcc = data.dxccManager](const std::string& call) {
+                                              return audio::obtainAccentByDxccId(dxcc.findCallsignDxccId(call));
+                                            }};
+    }
+    inner = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
+                                                     _sessionRandom, std::move(drill));
   }
   _answerGenerator =
       std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));

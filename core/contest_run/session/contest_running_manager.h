@@ -41,6 +41,8 @@ class ContestRunningManager {
     bool onAir = false;
     // Each QRM transmission as it starts.
     QrmStation::Heard onQrmHeard;
+    // A drill's focus, for callers invented from the pool.
+    std::optional<training::DrillFocus> drill;
     // The answers of the run to replay; none (or an empty one) invents callers from the pool.
     std::unique_ptr<training::ReplayAnswerSource> replay;
     training::RecordingAnswerSource::Recorder onAnswerServed;

@@ -4,7 +4,9 @@
 #include "audio/audio_loader.h"
 #include "logging/log.h"
 #include "platform/atomic_file.h"
+#include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
+#include "training/history_run_logs.h"
 #include "training/log_export.h"
 #include "training/review_texts.h"
 
@@ -46,6 +48,7 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::
 
 namespace {
 constexpr int kExportCsv = 1;
+constexpr int kPractice = 2;
 }  // namespace
 
 SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
@@ -103,7 +106,11 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
     get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
     _showMistakes().detach();
   }
-  if (!_history.empty()) add_button("Export CSV", kExportCsv);
+  if (!_history.empty()) {
+    _practice = add_button("Practice these", kPractice);
+    _practice->set_no_show_all(true);
+    add_button("Export CSV", kExportCsv);
+  }
   add_button("Close", Gtk::RESPONSE_CLOSE);
   show_all();
 }
@@ -113,26 +120,29 @@ void SessionHistoryDialog::on_response(int response) {
     _exportCsv().detach();
     return;
   }
+  if (response == kPractice && _drill) {
+    const std::string notice = settings::scheduleDrill(_settings, *_drill);
+    hide();
+    _notifications.showSnackBar(notice);
+    return;
+  }
   hide();
 }
 
 async::Task<void> SessionHistoryDialog::_showMistakes() {
   const async::LifeToken::Watch life = _life.watch();
   std::vector<training::RunLog> runs;
-  std::vector<db::QsoTableData> all;
   try {
-    for (const auto& review : _history) {
-      auto rows = co_await _database.qsosOfRun(review.metadata.runId);
-      if (life.ended()) co_return;
-      all.insert(all.end(), rows.begin(), rows.end());
-      runs.push_back({.difficultyId = review.metadata.difficultyId, .rows = std::move(rows)});
-    }
+    runs = co_await training::historyRunLogs(_database, _history);
+    if (life.ended()) co_return;
   } catch (const std::exception& error) {
     // The list of sessions stands without the summary.
     if (!life.ended())
       logging::log().warn("history QSOs unreadable, no summary of mistakes", "review", {.error = error});
     co_return;
   }
+  std::vector<db::QsoTableData> all;
+  for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
   const std::string most = training::topConfusionsLine(training::countConfusions(all));
   if (most.empty()) co_return;
   _mostMiscopied.set_text("Most miscopied in these sessions: " + most);
@@ -141,6 +151,8 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
     return audio::obtainAccentByDxccId(_dxcc.findCallsignDxccId(call));
   };
   const auto groups = training::confusionsByVoiceSetAndDifficulty(runs, voiceSetOf);
+  _drill = training::drillFocusOf(runs, voiceSetOf);
+  if (_drill && _practice != nullptr) _practice->show();
   if (groups.empty()) co_return;
   const auto& hardest = groups.front();
   _hardest.set_text("Missed most: " + hardest.voiceSet + " callers at " + hardest.difficultyId + " (" +

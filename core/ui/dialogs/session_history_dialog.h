@@ -16,8 +16,8 @@ namespace voxtrel::ui {
 
 // "Past sessions": the stored reviews, newest first, under the characters miscopied most over them and
 // the accent and difficulty they were missed at most. Choosing one arranges for the next run to replay it;
-// its "Review" button opens its review (its QSOs to hear again, its log to export); "Export CSV" takes the
-// whole history away as a spreadsheet.
+// its "Review" button opens its review (its QSOs to hear again, its log to export); "Practice these" makes
+// the next run a drill of what was miscopied; "Export CSV" takes the whole history away as a spreadsheet.
 class SessionHistoryDialog : public Gtk::Dialog {
  public:
   using OpenReview = std::function<void(const training::TrainingRunReview& review)>;
@@ -42,6 +42,9 @@ class SessionHistoryDialog : public Gtk::Dialog {
   std::vector<training::TrainingRunReview> _history;
   Gtk::ListBox _entries;
   Gtk::Label _mostMiscopied, _hardest;
+  // What "Practice these" drills: the focus of the sessions' mistakes, once read.
+  std::optional<training::DrillFocus> _drill;
+  Gtk::Button* _practice = nullptr;
 };
 
 }  // namespace voxtrel::ui

@@ -2,6 +2,7 @@
 
 #include "audio/audio_loader.h"
 #include "logging/log.h"
+#include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
 #include "training/review_texts.h"
 #include "ui/adapters/gtk_keyboard_hook.h"
@@ -60,6 +61,10 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _replayButton.set_relief(Gtk::RELIEF_NONE);
   _closeButton.set_label("Close");
   _closeButton.get_style_context()->add_class("suggested-action");
+  _practiceButton.set_label("Practice these");
+  _practiceButton.set_relief(Gtk::RELIEF_NONE);
+  _practiceButton.set_no_show_all(true);
+  _practiceButton.signal_clicked().connect([this] { _practice(); });
   _cabrilloButton.set_label("Export Cabrillo");
   _adifButton.set_label("Export ADIF");
   for (auto* button : {&_cabrilloButton, &_adifButton}) button->set_relief(Gtk::RELIEF_NONE);
@@ -67,7 +72,7 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _adifButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::adif).detach(); });
   _replayButton.signal_clicked().connect([this] { _replay(); });
   _closeButton.signal_clicked().connect([this] { _close(); });
-  for (auto* button : {&_replayButton, &_cabrilloButton, &_adifButton, &_closeButton}) {
+  for (auto* button : {&_replayButton, &_practiceButton, &_cabrilloButton, &_adifButton, &_closeButton}) {
     button->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onButtonKey), false);
   }
   add(_card);
@@ -100,6 +105,7 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
                                   const std::vector<db::QsoTableData>& rows) {
   _review = review;
   _checked.clear();
+  _drill.reset();
   if (_body) _card.remove(*_body);
   _body = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   _body->pack_start(text("Session review", "title-large"), Gtk::PACK_SHRINK);
@@ -126,12 +132,13 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons->set_halign(Gtk::ALIGN_END);
   buttons->set_margin_top(8);
-  for (auto* button : {&_cabrilloButton, &_adifButton, &_replayButton, &_closeButton}) {
+  for (auto* button : {&_practiceButton, &_cabrilloButton, &_adifButton, &_replayButton, &_closeButton}) {
     if (button->get_parent() != nullptr) button->get_parent()->remove(*button);
     buttons->pack_start(*button, Gtk::PACK_SHRINK);
   }
   _body->pack_start(*buttons, Gtk::PACK_SHRINK);
   _card.pack_start(*_body, Gtk::PACK_SHRINK);
+  _practiceButton.set_visible(_drill.has_value());
   _card.show_all();
   show();
   _freshKeys.clear();
@@ -152,6 +159,7 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   const auto voiceSetOf = [this](const std::string& call) {
     return audio::obtainAccentByDxccId(_dxcc.findCallsignDxccId(call));
   };
+  _drill = training::drillFocusOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, voiceSetOf);
   if (const auto hardest = training::hardestVoiceSet(checked, voiceSetOf)) {
     body.pack_start(text("Hardest accent: " + hardest->voiceSet + " (" + std::to_string(hardest->wrong) + " of " +
                              std::to_string(hardest->worked) + " miscopied)",
@@ -262,6 +270,13 @@ async::Task<void> TrainingReviewOverlay::_export(contest_run::LogFileFormat form
     logging::log().error("run log export failed", "review", {.error = error});
     if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::nullopt, 4s);
   }
+}
+
+void TrainingReviewOverlay::_practice() {
+  if (!_drill) return;
+  const std::string notice = settings::scheduleDrill(_settings, *_drill);
+  _close();
+  _notifications.showSnackBar(notice);
 }
 
 void TrainingReviewOverlay::_replay() {

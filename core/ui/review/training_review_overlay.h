@@ -24,7 +24,8 @@ namespace voxtrel::ui {
 
 // The end-of-run review: a dimmed layer over the whole page that takes every click, with a card of the
 // run's figures, the characters most miscopied and the hardest accent, each QSO's result as a log checker
-// gives it in a list that scrolls, "Replay this session" and "Close". Hidden, it takes neither space nor input. A
+// gives it in a list that scrolls, "Practice these" (a drill of what was miscopied), the log exports,
+// "Replay this session" and "Close". Hidden, it takes neither space nor input. A
 // review that arrives while one is shown replaces it.
 //
 // The run often ends while the operator is finishing a QSO, with Enter or Space on its way: the review
@@ -51,6 +52,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   [[nodiscard]] bool _holdsFocus() const;
   void _close();
   void _replay();
+  void _practice();
   [[nodiscard]] async::Task<void> _export(contest_run::LogFileFormat format);
   void _onKey(const platform::KeyEvent& key);
   // Swallows Enter and Space on a button when their press began before the review appeared.
@@ -71,7 +73,9 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
   // The card's changing part, made afresh for each review.
   std::unique_ptr<Gtk::Box> _body;
-  Gtk::Button _replayButton, _cabrilloButton, _adifButton, _closeButton;
+  // What "Practice these" drills: the focus of this run's mistakes; none when all was right.
+  std::optional<training::DrillFocus> _drill;
+  Gtk::Button _replayButton, _practiceButton, _cabrilloButton, _adifButton, _closeButton;
   async::LifeToken _life;
   platform::KeyboardHook& _keyboard;
   ModalLayer _layer;

@@ -1,0 +1,93 @@
+#include "training/drill_focus.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "common/bounded_json.h"
+#include "training/training_run_event.h"
+
+namespace voxtrel::training {
+namespace {
+
+constexpr std::size_t kMostCharacters = 4;
+constexpr std::size_t kMostVoiceSets = 2;
+
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += k + 1 == items.size() ? " and " : ", ";
+    text += items[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<DrillFocus> drillFocusFrom(const std::vector<Confusion>& confusions,
+                                         const std::vector<ConfusionGroup>& groups) {
+  DrillFocus drill;
+  for (const auto& confusion : confusions) {
+    if (confusion.truth.size() != 1 || drill.characters.find(confusion.truth) != std::string::npos) continue;
+    drill.characters += confusion.truth;
+    if (drill.characters.size() == kMostCharacters) break;
+  }
+  if (drill.characters.empty()) return std::nullopt;
+  for (const auto& group : groups) {
+    if (std::ranges::find(drill.voiceSets, group.voiceSet) != drill.voiceSets.end()) continue;
+    drill.voiceSets.push_back(group.voiceSet);
+    if (drill.voiceSets.size() == kMostVoiceSets) break;
+  }
+  return drill;
+}
+
+std::optional<DrillFocus> drillFocusOf(const std::vector<RunLog>& runs,
+                                       const std::function<std::string(const std::string& call)>& voiceSetOf) {
+  std::vector<db::QsoTableData> all;
+  for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
+  return drillFocusFrom(countConfusions(all), confusionsByVoiceSetAndDifficulty(runs, voiceSetOf));
+}
+
+int drillFit(const DrillFocus& drill, std::string_view call, std::string_view voiceSet) {
+  int fit = 0;
+  for (const char character : drill.characters) {
+    if (call.find(character) != std::string_view::npos) fit += 2;
+  }
+  if (std::ranges::find(drill.voiceSets, voiceSet) != drill.voiceSets.end()) fit += 2;
+  return fit;
+}
+
+std::string drillDescription(const DrillFocus& drill) {
+  std::vector<std::string> characters;
+  for (const char character : drill.characters) characters.emplace_back(1, character);
+  std::string text = listed(characters);
+  if (!drill.voiceSets.empty()) text += " from " + listed(drill.voiceSets) + " callers";
+  return text;
+}
+
+std::string encodeDrill(const DrillFocus& drill) {
+  nlohmann::ordered_json json;
+  json["characters"] = drill.characters;
+  json["voiceSets"] = drill.voiceSets;
+  return json.dump();
+}
+
+DrillFocus decodeDrill(std::string_view text) {
+  const auto json = parseBoundedJson(text);
+  if (json.is_discarded() || !json.is_object()) throw RecordFormatError("A drill must be a JSON object");
+  const auto characters = json.find("characters");
+  const auto voiceSets = json.find("voiceSets");
+  if (characters == json.end() || !characters->is_string() || characters->get<std::string>().empty())
+    throw RecordFormatError("A drill needs its characters");
+  DrillFocus drill{.characters = characters->get<std::string>()};
+  if (voiceSets != json.end()) {
+    if (!voiceSets->is_array()) throw RecordFormatError("A drill's voice sets must be a list");
+    for (const auto& set : *voiceSets) {
+      if (!set.is_string()) throw RecordFormatError("A drill's voice set must be text");
+      drill.voiceSets.push_back(set.get<std::string>());
+    }
+  }
+  return drill;
+}
+
+}  // namespace voxtrel::training

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "training/character_confusions.h"
+
+namespace voxtrel::training {
+
+// What a drill practises: callers whose calls hold the characters miscopied most, from the voice sets they
+// were missed in most.
+struct DrillFocus {
+  // One character each, most miscopied first.
+  std::string characters;
+  std::vector<std::string> voiceSets;
+
+  bool operator==(const DrillFocus&) const = default;
+};
+
+// The focus of the confusions counted (most frequent first) and of their groups by voice set (most
+// miscopied first): the true characters of the most frequent confusions (a character missed counts, an
+// extra one has none), up to four, and the voice sets of the first two groups. None without a confusion.
+[[nodiscard]] std::optional<DrillFocus> drillFocusFrom(const std::vector<Confusion>& confusions,
+                                                       const std::vector<ConfusionGroup>& groups);
+
+// The focus of what was miscopied over `runs`.
+[[nodiscard]] std::optional<DrillFocus> drillFocusOf(
+    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf);
+
+// How well a caller fits the drill: two for each drilled character his call holds, two for his voice set.
+[[nodiscard]] int drillFit(const DrillFocus& drill, std::string_view call, std::string_view voiceSet);
+
+// "B, D and P from JP callers", as the notices and the history say it.
+[[nodiscard]] std::string drillDescription(const DrillFocus& drill);
+
+// Compact JSON {"characters":…,"voiceSets":[…]}; reading raises `RecordFormatError` for anything else.
+[[nodiscard]] std::string encodeDrill(const DrillFocus& drill);
+[[nodiscard]] DrillFocus decodeDrill(std::string_view text);
+
+}  // namespace voxtrel::training
