@@ -42,12 +42,15 @@ std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
   return stats;
 }
 
+std::string localStartText(const TrainingRunMetadata& run) {
+  return formatLocalTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt),
+                         "%Y-%m-%d %H:%M");
+}
+
 HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   const auto& run = review.metadata;
   const std::string accuracy = oneDecimal(accuracyPercent(review));
-  // Local time, to the minute: how a person finds yesterday's run.
-  const std::string when = formatLocalTime(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt), "%Y-%m-%d %H:%M");
+  const std::string when = localStartText(run);
   // A drill says so, and what it drilled.
   const std::string drill = run.drill ? " · drill of " + drillDescription(*run.drill) : "";
   return {.title = when + " · " + run.contestName + " · " + run.modeId + (run.drill ? " · drill" : ""),

@@ -31,6 +31,9 @@ struct ReviewStat {
 // QSOs, Duplicates (only above 0), Accuracy, Rate, Score, Call errors, Exchange errors.
 [[nodiscard]] std::vector<ReviewStat> reviewStats(const TrainingRunReview& review);
 
+// When the run started, in local time to the minute: "2026-12-15 14:02", as a person finds yesterday's run.
+[[nodiscard]] std::string localStartText(const TrainingRunMetadata& run);
+
 // How a past session is listed, and what a screen reader says of it.
 struct HistoryEntryTexts {
   std::string title;

@@ -173,6 +173,20 @@ class ContestTest(DesktopTest):
         self.assertTrue(wait_for(lambda: find_accessible(app, lambda node: (node.name or "").startswith(summary)), 10))
         screenshot("past-sessions-with-mistakes")
 
+        # The progress chart tells its runs to a screen reader, and the run under the pointer.
+        chart = wait_for(lambda: find_accessible(app, named("Progress", pyatspi.ROLE_CHART)), 5)
+        self.assertIsNotNone(chart, "the past sessions chart their progress")
+        self.assertTrue(chart.description.startswith("Last session: rate "), chart.description)
+        x, y = chart.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
+        width, height = chart.queryComponent().getSize()
+        run("xdotool", "mousemove", "--sync", str(x + 2), str(y + 2))
+        run("xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        self.assertTrue(wait_for(lambda: re.search(r" QSOs/h, [\d.]+% accurate$", chart.description or "")
+                                 and not chart.description.startswith("Last"), 5), chart.description)
+        self.assertIsNotNone(find_accessible(app, lambda node: (node.name or "").startswith(
+            "Characters miscopied over the last 1 session: ")))
+        screenshot("past-sessions-progress")
+
         # A past run opens its review again, from which its log leaves as ADIF.
         find_accessible(app, named("Review", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
         self.assertTrue(wait_for(lambda: review.getState().contains(pyatspi.STATE_SHOWING), 10))
@@ -182,6 +196,12 @@ class ContestTest(DesktopTest):
         find_accessible(app, named("Export ADIF", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
         self.assertTrue(save_as(adif_target), "the past run's ADIF was written")
         self.assertEqual(adif_target.read_text().count("<EOR>"), len(rows))
+
+        # Practice these: the next run drills the character miscopied.
+        find_accessible(app, named("Practice these", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        self.assertTrue(wait_for(lambda: find_accessible(app, lambda node: (node.name or "").startswith(
+            f"Next session drills {true_call[-1]}")), 5), "the drill is announced")
+        self.assertTrue(wait_for(lambda: not review.getState().contains(pyatspi.STATE_SHOWING), 5))
 
 
 if __name__ == "__main__":

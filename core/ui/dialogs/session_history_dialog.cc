@@ -91,7 +91,16 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       hide();
       _notifications.showSnackBar(notice);
     });
-    for (auto* line : {&_mostMiscopied, &_hardest}) {
+    _progressTitle.set_xalign(0);
+    _progressTitle.get_style_context()->add_class("title-small");
+    _progressTitle.set_margin_start(8);
+    _progressTitle.set_margin_top(8);
+    get_content_area()->pack_start(_progressTitle, Gtk::PACK_SHRINK);
+    _progress.set_margin_start(8);
+    _progress.set_margin_end(8);
+    _progress.setPoints(training::progressPoints(_history));
+    get_content_area()->pack_start(_progress, Gtk::PACK_SHRINK);
+    for (auto* line : {&_miscopiedTotal, &_mostMiscopied, &_hardest}) {
       line->set_xalign(0);
       line->set_line_wrap(true);
       line->set_margin_start(8);
@@ -143,6 +152,16 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
   }
   std::vector<db::QsoTableData> all;
   for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
+  // Over the sessions the chart shows.
+  std::vector<db::QsoTableData> charted;
+  for (std::size_t k = 0; k < std::min(runs.size(), training::kProgressRuns); ++k)
+    charted.insert(charted.end(), runs[k].rows.begin(), runs[k].rows.end());
+  std::int64_t total = 0;
+  for (const auto& confusion : training::countConfusions(charted)) total += confusion.count;
+  _miscopiedTotal.set_text("Characters miscopied over the last " +
+                           std::to_string(std::min(runs.size(), training::kProgressRuns)) +
+                           (runs.size() == 1 ? " session: " : " sessions: ") + std::to_string(total));
+  _miscopiedTotal.show();
   const std::string most = training::topConfusionsLine(training::countConfusions(all));
   if (most.empty()) co_return;
   _mostMiscopied.set_text("Most miscopied in these sessions: " + most);

@@ -11,11 +11,13 @@
 #include "settings/app_settings.h"
 #include "training/training_run_review.h"
 #include "ui/notifications/notification_host.h"
+#include "ui/widgets/progress_chart.h"
 
 namespace voxtrel::ui {
 
-// "Past sessions": the stored reviews, newest first, under the characters miscopied most over them and
-// the accent and difficulty they were missed at most. Choosing one arranges for the next run to replay it;
+// "Past sessions": the stored reviews, newest first, under a chart of rate and accuracy over the last 30
+// and the characters miscopied over them (how many, which most, and the accent and difficulty they were
+// missed at most). Choosing one arranges for the next run to replay it;
 // its "Review" button opens its review (its QSOs to hear again, its log to export); "Practice these" makes
 // the next run a drill of what was miscopied; "Export CSV" takes the whole history away as a spreadsheet.
 class SessionHistoryDialog : public Gtk::Dialog {
@@ -41,7 +43,9 @@ class SessionHistoryDialog : public Gtk::Dialog {
   async::LifeToken _life;
   std::vector<training::TrainingRunReview> _history;
   Gtk::ListBox _entries;
-  Gtk::Label _mostMiscopied, _hardest;
+  Gtk::Label _progressTitle{"Progress"};
+  ProgressChart _progress;
+  Gtk::Label _miscopiedTotal, _mostMiscopied, _hardest;
   // What "Practice these" drills: the focus of the sessions' mistakes, once read.
   std::optional<training::DrillFocus> _drill;
   Gtk::Button* _practice = nullptr;

@@ -182,13 +182,16 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   }
   results->signal_row_activated().connect(
       [this](Gtk::ListBoxRow* row) { _hearAgain(static_cast<std::size_t>(row->get_index())); });
+  auto& hint = text("Enter or a double-click on a QSO plays its caller again; Escape stops him.", "helper-text");
+  hint.set_margin_top(10);
+  body.pack_start(hint, Gtk::PACK_SHRINK);
   auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller->set_min_content_height(120);
   scroller->set_max_content_height(200);
   scroller->set_propagate_natural_height(true);
   scroller->set_can_focus(false);
-  scroller->set_margin_top(10);
+  scroller->set_margin_top(4);
   scroller->add(*results);
   body.pack_start(*scroller, Gtk::PACK_SHRINK);
 }
