@@ -39,7 +39,7 @@ LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 SPEECH_RMS_DBFS = -16.0
 SPEECH_THRESHOLD = 0.02
 ALPHABET_LETTERS = "DEGHKOPST"
-COMMON = ["CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE"]
+COMMON = ["CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE", "CALL"]
 
 ENGLISH = {
     "Number": "zero one two three four five six seven eight nine".split(),
@@ -51,7 +51,7 @@ ENGLISH = {
                  "Santiago", "Tokyo", "United", "Victoria", "Washington", "X ray", "Yokohama", "Zanzibar"],
     "Alphabet": ["David", "Edward", "George", "Henry", "King", "Ocean", "Peter", "Sugar", "Tommy"],
     "Common": ["C Q contest", "five nine", "five nine", "roger, you are five nine", "your number?",
-               "thank you, Q R Z?", "say again?", "worked before", "no copy", "portable"],
+               "thank you, Q R Z?", "say again?", "worked before", "no copy", "portable", "your call?"],
 }
 
 RUSSIAN = {
@@ -64,7 +64,7 @@ RUSSIAN = {
                  "сантьяго", "токио", "юнайтэд", "виктория", "вашингтон", "экс рэй", "йокогама", "занзибар"],
     "Alphabet": ["дэйвид", "эдвард", "джордж", "хэнри", "кинг", "оушен", "питер", "шугар", "томми"],
     "Common": ["си кью контэст", "файв найн", "файв найн", "роджер, ю ар файв найн", "ё намбер?",
-               "сэнк ю, кью ар зэд?", "сэй эгэйн?", "уоркт бифор", "ноу копи", "портабл"],
+               "сэнк ю, кью ар зэд?", "сэй эгэйн?", "уоркт бифор", "ноу копи", "портабл", "ё колл?"],
 }
 
 def respelled(words, spellings):

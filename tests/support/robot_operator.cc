@@ -53,6 +53,7 @@ RobotOperator::~RobotOperator() {
 void RobotOperator::startRun(Run run) {
   runId = "run-" + std::to_string(++_runCount);
   answers.clear();
+  heard.clear();
   exhaustedReason.reset();
   contestType = run.contest.buildContestType(dxcc, kStation, {});
   player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
@@ -68,7 +69,8 @@ void RobotOperator::startRun(Run run) {
       .questionSeed = run.seed,
       .replay = std::move(run.replay),
       .onAnswerServed = [this](const training::ContestAnswer& a) { answers.push_back(a); },
-      .onExhausted = [this](const std::string& reason) { exhaustedReason = reason; }};
+      .onExhausted = [this](const std::string& reason) { exhaustedReason = reason; },
+      .onCallerQueued = [this](std::uint64_t, const training::HeardTransmission& said) { heard.push_back(said); }};
   session = std::make_unique<contest_run::ContestRunningManager>(std::move(setup), data, timer, keyboard);
   _raw = session->scoreManager().rawScoreStream().listen([this](const contest_type::ScoreData& s) { lastRaw = s; });
   _verified = session->scoreManager().verifiedScoreStream().listen(

@@ -89,6 +89,8 @@ class RobotOperator {
   std::unique_ptr<contest_run::ContestRunningManager> session;
   std::string runId;
   std::vector<training::ContestAnswer> answers;
+  // What the stations of the robot's own session said, transmission by transmission.
+  std::vector<training::HeardTransmission> heard;
   std::optional<std::string> exhaustedReason;
   int rstFillCount = 0;
   contest_type::ScoreData lastRaw, lastVerified;

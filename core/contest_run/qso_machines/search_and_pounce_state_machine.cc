@@ -17,9 +17,10 @@ void defineNextStation(Definition<Kind>& on) {
   });
 }
 
-template <class Kind>
-void defineRetryStays(Definition<Kind>& on) {
-  on.template on<Retry>([](const auto& state, const auto&) { return Definition<Kind>::transitionTo(state); });
+// A retry, or a question the station answers, leaves the state as it is.
+template <class Event, class Kind>
+void defineStays(Definition<Kind>& on) {
+  on.template on<Event>([](const auto& state, const auto&) { return Definition<Kind>::transitionTo(state); });
 }
 
 void defineSearchAndPounce(Builder& machine) {
@@ -28,7 +29,9 @@ void defineSearchAndPounce(Builder& machine) {
       return Definition<SpListeningCq>::transitionTo(
           std::make_shared<SpWaitingHisExchange>(state->call, state->exchange));
     });
-    defineRetryStays(on);
+    defineStays<Retry>(on);
+    defineStays<AskCall>(on);
+    defineStays<QueryPartialCall>(on);
     defineNextStation(on);
   });
   machine.state<SpWaitingHisExchange>([](Definition<SpWaitingHisExchange>& on) {
@@ -36,7 +39,9 @@ void defineSearchAndPounce(Builder& machine) {
       return Definition<SpWaitingHisExchange>::transitionTo(
           std::make_shared<SpQsoEnd>(state->call, state->exchange, event->myExchange));
     });
-    defineRetryStays(on);
+    defineStays<Retry>(on);
+    defineStays<AskExchange>(on);
+    defineStays<AskCall>(on);
     defineNextStation(on);
   });
   machine.state<SpQsoEnd>([](Definition<SpQsoEnd>& on) { defineNextStation(on); });

@@ -20,6 +20,9 @@ enum class QsoEventKind {
   callsignInvalid,
   spPounce,
   spSubmitHisExchange,
+  askExchange,
+  askCall,
+  queryPartialCall,
 };
 
 struct SingleCallRunEvent {
@@ -91,6 +94,26 @@ struct ReceiveExchange final : SingleCallRunEvent {
 struct CallsignInvalid final : SingleCallRunEvent {
   static constexpr QsoEventKind kKind = QsoEventKind::callsignInvalid;
   [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
+
+// The operator asked for the exchange alone ("NR?"): the station repeats only his exchange.
+struct AskExchange final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::askExchange;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
+
+// The operator asked for the call alone ("CALL?"): the station repeats only his callsign.
+struct AskCall final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::askCall;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
+
+// The operator sent part of a call with "AGN?": only the callers whose call holds it call again.
+struct QueryPartialCall final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::queryPartialCall;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+  explicit QueryPartialCall(std::string part) : partial(std::move(part)) {}
+  const std::string partial;
 };
 
 }  // namespace voxtrel::contest_run

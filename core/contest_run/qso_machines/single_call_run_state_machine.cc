@@ -49,22 +49,34 @@ void defineCallsignEvents(Definition<Kind>& on) {
       [](const auto& state, const auto& event) { return transitionTo(reportOf(*state, *event)); });
 }
 
+// The operator's questions leave the QSO where it is: who answers, and with what, follows from the question
+// (the station's speech reads it from the event), and a retry afterwards is heard as before.
 void defineRunMode(Builder& machine) {
   machine.state<WaitingSubmitCall>([](Definition<WaitingSubmitCall>& on) {
     defineCallsignEvents(on);
-    on.on<Retry>([](const auto& state, const auto&) {
+    auto again = [](const auto& state, const auto&) {
       return transitionTo(std::make_shared<WaitingSubmitCall>(state->call, state->exchange, state->pileupCallsigns));
-    });
+    };
+    on.on<Retry>(again);
+    on.on<AskCall>(again);
+    on.on<QueryPartialCall>(again);
   });
   machine.state<HeRepeatCorrectCallAnswer>([](Definition<HeRepeatCorrectCallAnswer>& on) {
     defineCallsignEvents(on);
     on.on<SubmitHisExchange>([](const auto& state, const auto&) { return transitionTo(hisExchangeComing(*state)); });
     on.on<Retry>([](const auto& state, const auto&) { return transitionTo(state); });
+    on.on<AskCall>([](const auto& state, const auto&) { return transitionTo(state); });
+    on.on<QueryPartialCall>([](const auto& state, const auto&) { return transitionTo(state); });
   });
   machine.state<HeAskForExchange>([](Definition<HeAskForExchange>& on) {
     on.on<SubmitHisExchange>([](const auto& state, const auto&) { return transitionTo(hisExchangeComing(*state)); });
     on.on<Retry>([](const auto& state, const auto&) {
       return transitionTo(std::make_shared<HeAskForExchange>(state->call, state->exchange, state->submittedCall, true));
+    });
+    // Asked for his call after confirming it, he says it again, and the exchange key still moves on.
+    on.on<AskCall>([](const auto& state, const auto&) {
+      return transitionTo(std::make_shared<HeRepeatCorrectCallAnswer>(
+          state->call, state->exchange, std::vector<std::string>{}, state->submittedCall));
     });
   });
   machine.state<ReportMyExchange>([](Definition<ReportMyExchange>& on) {
@@ -86,10 +98,13 @@ void defineRunMode(Builder& machine) {
       return transitionTo(std::make_shared<QsoEnd>(state->call, state->exchange, state->submittedCall, event->exchange,
                                                    std::move(corrected)));
     });
-    on.on<Retry>([](const auto& state, const auto&) {
+    auto again = [](const auto& state, const auto&) {
       return transitionTo(std::make_shared<WaitingSubmitMyExchange>(state->call, state->exchange, state->submittedCall,
                                                                     state->playType, state->isOperateInput));
-    });
+    };
+    on.on<Retry>(again);
+    on.on<AskExchange>(again);
+    on.on<AskCall>(again);
   });
   machine.state<QsoEnd>([](Definition<QsoEnd>& on) {
     on.on<NextCall>([](const auto&, const auto& event) {

@@ -64,7 +64,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _currentRunId = runId;
   _data.inputHandler.clear();
   _events.clear();
-  _qrmEvents.clear();
+  _otherEvents.clear();
 
   const std::optional<std::string> replayRunId = settings.pendingReplayRunId();
   settings.setPendingReplayRunId(std::nullopt);
@@ -161,7 +161,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .onQrmHeard =
           [this, runId](const std::string& call, std::int64_t heardAtMs) {
             if (runId != _currentRunId) return;
-            _qrmEvents.push_back({.elapsedMs = _elapsedMs(), .type = "qrm", .callsign = call, .heardAtMs = heardAtMs});
+            _otherEvents.push_back(
+                {.elapsedMs = _elapsedMs(), .type = "qrm", .callsign = call, .heardAtMs = heardAtMs});
           },
       .drill = metadata.drill,
       .replay = std::move(replay),
@@ -169,6 +170,11 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .onExhausted =
           [this, runId](const std::string& reason) {
             if (runId == _currentRunId) stopContest(reason);
+          },
+      .onQuery =
+          [this, runId](const std::string& partial) {
+            if (runId != _currentRunId) return;
+            _otherEvents.push_back({.elapsedMs = _elapsedMs(), .type = "query", .callsign = partial});
           },
       .onCallerQueued =
           [this, runId](std::uint64_t segment, const training::HeardTransmission& heard) {
@@ -267,12 +273,12 @@ void ContestManager::stopContest(const std::string& reason) {
     _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason).detach();
     // In the order they were heard; the callers keep theirs, which a replay follows.
     std::vector<training::TrainingRunEvent> log = std::move(_events);
-    log.insert(log.end(), _qrmEvents.begin(), _qrmEvents.end());
+    log.insert(log.end(), _otherEvents.begin(), _otherEvents.end());
     std::stable_sort(log.begin(), log.end(), [](const auto& a, const auto& b) { return a.elapsedMs < b.elapsedMs; });
     _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(log)).detach();
   }
   _events.clear();
-  _qrmEvents.clear();
+  _otherEvents.clear();
 }
 
 async::Task<void> ContestManager::whenSaved() {

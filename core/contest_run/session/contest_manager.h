@@ -120,8 +120,9 @@ class ContestManager {
   std::optional<training::TrainingRunMetadata> _metadata;
   std::shared_ptr<const contest_type::ContestType> _contestType;
   std::vector<training::TrainingRunEvent> _events;
-  // The other stations heard under the run (on-air sound), kept in its event log beside the callers.
-  std::vector<training::TrainingRunEvent> _qrmEvents;
+  // The other stations heard under the run (on-air sound) and the operator's partial-call queries, kept in
+  // its event log beside the callers.
+  std::vector<training::TrainingRunEvent> _otherEvents;
   // The caller's first transmission waiting to be heard (its event's index and the player's segment), and
   // the last segment from the air that started, whichever of the two is known first.
   struct AirSegment {

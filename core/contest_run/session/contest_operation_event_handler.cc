@@ -80,9 +80,39 @@ async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainHisCallAndMyEx
   co_return concatUint8ListSync({call, exchange});
 }
 
+std::optional<std::string> ContestOperationEventHandler::_queriedPart() const {
+  const std::string& call = _hisCall();
+  if (call.size() < 2 || !call.ends_with('?')) return std::nullopt;
+  std::string partial = call.substr(0, call.size() - 1);
+  if (partial.find('?') != std::string::npos) return std::nullopt;
+  return partial;
+}
+
+async::Task<audio::PcmBuffer> ContestOperationEventHandler::_queryAudio(std::string partial) {
+  const async::LifeToken::Watch life = _life.watch();
+  auto part = co_await _spelled(std::move(partial));
+  if (life.ended()) co_return audio::PcmBuffer{};
+  auto again = co_await _common("AGN.wav");
+  co_return concatUint8ListSync({part, again});
+}
+
+void ContestOperationEventHandler::_query(const std::string& partial) {
+  logging::log().info("Partial call query", "contest", {{"runId", _runId}, {"partial", partial}});
+  transition(std::make_shared<QueryPartialCall>(partial));
+}
+
 async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(OperationEvent event) {
   const async::LifeToken::Watch life = _life.watch();
   audio::PcmBuffer pcm;
+  const std::optional<std::string> queried = _queriedPart();
+  const bool sendsCall = event == OperationEvent::hisCall || event == OperationEvent::submit ||
+                         event == OperationEvent::hisCallAndMyExchange;
+  if (queried && sendsCall) {
+    pcm = co_await _queryAudio(*queried);
+    if (!life.ended() && !pcm.empty())
+      _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
+    co_return;
+  }
   switch (event) {
     case OperationEvent::cq:
       pcm = co_await obtainMyCqAudioData();
@@ -111,6 +141,12 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
     case OperationEvent::hisCallAndMyExchange:
       if (!_hisCall().empty()) pcm = co_await obtainHisCallAndMyExchange(_hisCall());
       break;
+    case OperationEvent::askExchange:
+      pcm = co_await _common("NR.wav");
+      break;
+    case OperationEvent::askCall:
+      pcm = co_await _common("CALL.wav");
+      break;
     case OperationEvent::submit:
     case OperationEvent::cancel:
       break;
@@ -120,7 +156,22 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
 }
 
 async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(OperationEvent event) {
+  const async::LifeToken::Watch life = _life.watch();
+  // A call ending in "?" is a query, whichever key sends the call.
+  if (const auto queried = _queriedPart();
+      queried && (event == OperationEvent::submit || event == OperationEvent::hisCall ||
+                  event == OperationEvent::hisCallAndMyExchange)) {
+    if (event == OperationEvent::hisCall && !co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+    _query(*queried);
+    co_return;
+  }
   switch (event) {
+    case OperationEvent::askExchange:
+      transition(std::make_shared<AskExchange>());
+      break;
+    case OperationEvent::askCall:
+      transition(std::make_shared<AskCall>());
+      break;
     case OperationEvent::cq:
     case OperationEvent::agn:
       transition(std::make_shared<Retry>());

@@ -47,6 +47,11 @@ class ContestOperationEventHandler {
   [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string text);
   [[nodiscard]] async::Task<audio::PcmBuffer> _common(std::string clip);
   [[nodiscard]] const std::string& _hisCall() const { return _input.hisCall; }
+  // The part of a call sent as a query: the Call field's text before a final "?"; none without one.
+  [[nodiscard]] std::optional<std::string> _queriedPart() const;
+  // The query's own transmission: the part spelled, then "AGN?".
+  [[nodiscard]] async::Task<audio::PcmBuffer> _queryAudio(std::string partial);
+  void _query(const std::string& partial);
   [[nodiscard]] const std::string& _exchange() const { return _input.exchange; }
 
   ContestDataManager& _data;

@@ -17,6 +17,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _mode(setup.mode),
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
+      _onQuery(std::move(setup.onQuery)),
       _onCallerQueued(std::move(setup.onCallerQueued)),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
@@ -78,6 +79,8 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   const auto* valid = dynamic_cast<const SingleCallTransitionValid*>(&transition);
   if (valid == nullptr || _stopped) return;
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);
+  if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr && _onQuery)
+    _onQuery(query->partial);
   // The report sent with Enter carries "59": the RST field fills in once per QSO.
   const auto* waiting = kindAs<WaitingSubmitMyExchange>(*valid->toState);
   const bool fills =

@@ -47,6 +47,8 @@ class ContestRunningManager {
     std::unique_ptr<training::ReplayAnswerSource> replay;
     training::RecordingAnswerSource::Recorder onAnswerServed;
     ContestStateChangeHandler::ExhaustedCallback onExhausted;
+    // Each partial-call query the operator sent, by the part of the call he sent.
+    std::function<void(const std::string& partial)> onQuery;
     // Each caller's transmission as it is queued, with what it was rendered from.
     ContestStateChangeHandler::HeardCallback onCallerQueued;
     // Counts the run's QSO rows still on their way to the database.
@@ -79,6 +81,7 @@ class ContestRunningManager {
   const training::TrainingMode _mode;
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;
+  std::function<void(const std::string& partial)> _onQuery;
   ContestStateChangeHandler::HeardCallback _onCallerQueued;
   training::SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.

@@ -8,16 +8,18 @@ using platform::LogicalKey;
 
 const FunctionKeyMap& defaultFunctionKeysMap() {
   static const FunctionKeyMap map{
-      {LogicalKey::f1, OperationEvent::cq},      {LogicalKey::f2, OperationEvent::exch},
-      {LogicalKey::f3, OperationEvent::tu},      {LogicalKey::f4, OperationEvent::myCall},
-      {LogicalKey::f5, OperationEvent::hisCall}, {LogicalKey::f6, OperationEvent::b4},
-      {LogicalKey::f7, OperationEvent::agn},     {LogicalKey::f8, OperationEvent::nil},
+      {LogicalKey::f1, OperationEvent::cq},          {LogicalKey::f2, OperationEvent::exch},
+      {LogicalKey::f3, OperationEvent::tu},          {LogicalKey::f4, OperationEvent::myCall},
+      {LogicalKey::f5, OperationEvent::hisCall},     {LogicalKey::f6, OperationEvent::b4},
+      {LogicalKey::f7, OperationEvent::agn},         {LogicalKey::f8, OperationEvent::nil},
+      {LogicalKey::f9, OperationEvent::askExchange}, {LogicalKey::f10, OperationEvent::askCall},
   };
   return map;
 }
 
 std::optional<LogicalKey> detail::_logicalFunctionKey(std::string_view name) {
-  constexpr std::array<std::string_view, 8> kNames{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
+  constexpr std::array<std::string_view, 12> kNames{"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                    "F7", "F8", "F9", "F10", "F11", "F12"};
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     if (name == kNames[i]) return static_cast<LogicalKey>(static_cast<int>(LogicalKey::f1) + static_cast<int>(i));
   }

@@ -21,7 +21,7 @@ using FunctionKeyMap = std::map<platform::LogicalKey, OperationEvent>;
 [[nodiscard]] FunctionKeyMap functionKeysFromSettings(const settings::AppSettings& settings);
 
 namespace detail {
-// F1 to F8 for "F1" to "F8" exactly; nothing for any other name.
+// F1 to F12 for "F1" to "F12" exactly; nothing for any other name.
 [[nodiscard]] std::optional<platform::LogicalKey> _logicalFunctionKey(std::string_view name);
 }  // namespace detail
 

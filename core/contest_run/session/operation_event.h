@@ -6,44 +6,61 @@
 
 namespace voxtrel::contest_run {
 
-// The operator's commands, in their fixed order.
-enum class OperationEvent { cq, exch, tu, myCall, hisCall, b4, agn, nil, submit, cancel, hisCallAndMyExchange };
+// The operator's commands, in their fixed order; asking for the exchange alone ("NR?") or the call alone
+// ("CALL?") came last.
+enum class OperationEvent {
+  cq,
+  exch,
+  tu,
+  myCall,
+  hisCall,
+  b4,
+  agn,
+  nil,
+  submit,
+  cancel,
+  hisCallAndMyExchange,
+  askExchange,
+  askCall
+};
 
 // The short label of a command, as the function-key pad shows it.
 constexpr std::string_view label(OperationEvent event) {
-  constexpr std::array<std::string_view, 11> kLabels{"CQ",  "EXCH", "TU",     "<my>",   "<his>",    "B4",
-                                                     "AGN", "NIL",  "SUBMIT", "CANCEL", "CALL+EXCH"};
+  constexpr std::array<std::string_view, 13> kLabels{"CQ",  "EXCH",   "TU",     "<my>",      "<his>", "B4",   "AGN",
+                                                     "NIL", "SUBMIT", "CANCEL", "CALL+EXCH", "NR?",   "CALL?"};
   return kLabels[static_cast<std::size_t>(event)];
 }
 
 // What the input area is asked to do besides typing.
 enum class InputAreaEvent { switchCallsignAndExchange };
 
-// The eight commands a function key can be bound to; the action at position i stands for the operation
-// event with index i.
-enum class OperationAction { cq, exchange, tu, myCall, hisCall, before, again, noCopy };
+// The commands a function key can be bound to.
+enum class OperationAction { cq, exchange, tu, myCall, hisCall, before, again, noCopy, askExchange, askCall };
 
 struct OperationActionInfo {
   OperationAction value;
   std::string_view id;          // stored in the key-binding settings
   std::string_view label;       // shown in the function-key dialog
-  std::string_view defaultKey;  // "F1" to "F8"
+  std::string_view defaultKey;  // "F1" to "F10"
+  OperationEvent event;
 };
 
-constexpr std::array<OperationActionInfo, 8> kOperationActions{{
-    {OperationAction::cq, "cq", "CQ", "F1"},
-    {OperationAction::exchange, "exchange", "EXCH", "F2"},
-    {OperationAction::tu, "tu", "TU", "F3"},
-    {OperationAction::myCall, "my-call", "<my>", "F4"},
-    {OperationAction::hisCall, "his-call", "<his>", "F5"},
-    {OperationAction::before, "before", "B4", "F6"},
-    {OperationAction::again, "again", "AGN", "F7"},
-    {OperationAction::noCopy, "no-copy", "NIL", "F8"},
+constexpr std::array<OperationActionInfo, 10> kOperationActions{{
+    {OperationAction::cq, "cq", "CQ", "F1", OperationEvent::cq},
+    {OperationAction::exchange, "exchange", "EXCH", "F2", OperationEvent::exch},
+    {OperationAction::tu, "tu", "TU", "F3", OperationEvent::tu},
+    {OperationAction::myCall, "my-call", "<my>", "F4", OperationEvent::myCall},
+    {OperationAction::hisCall, "his-call", "<his>", "F5", OperationEvent::hisCall},
+    {OperationAction::before, "before", "B4", "F6", OperationEvent::b4},
+    {OperationAction::again, "again", "AGN", "F7", OperationEvent::agn},
+    {OperationAction::noCopy, "no-copy", "NIL", "F8", OperationEvent::nil},
+    {OperationAction::askExchange, "nr", "NR?", "F9", OperationEvent::askExchange},
+    {OperationAction::askCall, "call", "CALL?", "F10", OperationEvent::askCall},
 }};
 
 constexpr const OperationActionInfo& info(OperationAction action) {
   return kOperationActions[static_cast<std::size_t>(action)];
 }
-constexpr OperationEvent operationEvent(OperationAction action) { return static_cast<OperationEvent>(action); }
+constexpr OperationEvent operationEvent(OperationAction action) { return info(action).event; }
 
 }  // namespace voxtrel::contest_run

@@ -3,6 +3,8 @@
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
 
+#include <optional>
+
 namespace voxtrel::contest_run {
 namespace {
 
@@ -59,6 +61,43 @@ std::vector<Transmission> speechOf(const AudioPlayType& playType, const std::str
   return {};
 }
 
+bool isEvent(const SingleCallRunEvent* event, QsoEventKind kind) { return event != nullptr && event->kind() == kind; }
+
+// What a station asked "NR?" or "CALL?" says: only that part. None for any other event.
+std::optional<Transmission> answerToQuestion(const SingleCallRunEvent* event, const std::string& call,
+                                             const std::string& exchange, const SpeechContext& context) {
+  if (isEvent(event, QsoEventKind::askCall))
+    return Transmission{.parts = {spelled(context.callerVoice, call)}, .speaker = call};
+  if (isEvent(event, QsoEventKind::askExchange)) {
+    return Transmission{.parts = {spelled(context.callerVoice, context.spokenExchange(exchange))}, .speaker = call};
+  }
+  return std::nullopt;
+}
+
+// The callers whose call holds the part the operator sent with "AGN?", the true caller first when he is one
+// of them; each calls again, all at once when there are several.
+std::vector<Transmission> answersToQuery(const std::string& partial, const std::string& call,
+                                         const std::vector<std::string>& pileup, const SpeechContext& context) {
+  std::vector<std::string> answering;
+  for (const auto& caller : pileup.size() < 2 ? std::vector<std::string>{call} : pileup) {
+    if (caller.find(partial) != std::string::npos) answering.push_back(caller);
+  }
+  auto voiceOf = [&](const std::string& caller) {
+    return context.voiceOfCall ? context.voiceOfCall(caller) : context.callerVoice;
+  };
+  if (answering.empty()) return {};
+  if (answering.size() == 1)
+    return {{.parts = {spelled(voiceOf(answering.front()), answering.front())}, .speaker = answering.front()}};
+  Transmission together{.isPileup = true};
+  for (const auto& caller : answering) together.parts.push_back(spelled(voiceOf(caller), caller));
+  return {together};
+}
+
+const std::string* queriedPart(const SingleCallRunEvent* event) {
+  if (!isEvent(event, QsoEventKind::queryPartialCall)) return nullptr;
+  return &static_cast<const QueryPartialCall*>(event)->partial;
+}
+
 void append(std::vector<Transmission>& to, std::vector<Transmission> more) {
   for (auto& transmission : more) to.push_back(std::move(transmission));
 }
@@ -68,12 +107,17 @@ void append(std::vector<Transmission>& to, std::vector<Transmission> more) {
 std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const SingleCallRunEvent* event,
                                         const SpeechContext& context) {
   const std::string& caller = context.callerVoice;
+  const std::string* partial = queriedPart(event);
   switch (state.kind()) {
-    case QsoStateKind::waitingSubmitCall:
-      return speechOf(*kindAs<WaitingSubmitCall>(state)->playType, kindAs<WaitingSubmitCall>(state)->call, false,
-                      context);
+    case QsoStateKind::waitingSubmitCall: {
+      const auto* waiting = kindAs<WaitingSubmitCall>(state);
+      if (partial != nullptr) return answersToQuery(*partial, waiting->call, waiting->pileupCallsigns, context);
+      if (auto answer = answerToQuestion(event, waiting->call, waiting->exchange, context)) return {*answer};
+      return speechOf(*waiting->playType, waiting->call, false, context);
+    }
     case QsoStateKind::heRepeatCorrectCallAnswer: {
       const std::string& call = kindAs<HeRepeatCorrectCallAnswer>(state)->call;
+      if (partial != nullptr) return answersToQuery(*partial, call, {}, context);
       return {{.parts = {spelled(caller, call)}, .speaker = call}};
     }
     case QsoStateKind::heAskForExchange: {
@@ -84,9 +128,11 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
     }
     case QsoStateKind::reportMyExchange:
       return speechOf(*kindAs<ReportMyExchange>(state)->playType, kindAs<ReportMyExchange>(state)->call, true, context);
-    case QsoStateKind::waitingSubmitMyExchange:
-      return speechOf(*kindAs<WaitingSubmitMyExchange>(state)->playType, kindAs<WaitingSubmitMyExchange>(state)->call,
-                      false, context);
+    case QsoStateKind::waitingSubmitMyExchange: {
+      const auto* waiting = kindAs<WaitingSubmitMyExchange>(state);
+      if (auto answer = answerToQuestion(event, waiting->call, waiting->exchange, context)) return {*answer};
+      return speechOf(*waiting->playType, waiting->call, false, context);
+    }
     case QsoStateKind::qsoEnd: {
       Transmission thanks{.isMyAudio = true, .resetsStream = true};
       if (const auto& corrected = kindAs<QsoEnd>(state)->correctedCall)
@@ -96,9 +142,11 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
     }
     case QsoStateKind::spListeningCq: {
       // A retry hears the same CQ again after what is playing; tuning to a new station cuts it off.
-      const bool isRetry = event != nullptr && event->kind() == QsoEventKind::retry;
-      const std::string& call = kindAs<SpListeningCq>(state)->call;
-      return speechOf(PlaySearchAndPounce(call), call, !isRetry, context);
+      const bool isRetry = isEvent(event, QsoEventKind::retry);
+      const auto* listening = kindAs<SpListeningCq>(state);
+      if (partial != nullptr) return answersToQuery(*partial, listening->call, {}, context);
+      if (auto answer = answerToQuestion(event, listening->call, listening->exchange, context)) return {*answer};
+      return speechOf(PlaySearchAndPounce(listening->call), listening->call, !isRetry, context);
     }
     case QsoStateKind::spWaitingHisExchange: {
       std::vector<Transmission> heard;
@@ -107,6 +155,7 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
             {.parts = {spelled(kOperatorVoice, context.stationCallsign)}, .isMyAudio = true, .resetsStream = true});
       }
       const auto* waiting = kindAs<SpWaitingHisExchange>(state);
+      if (auto answer = answerToQuestion(event, waiting->call, waiting->exchange, context)) return {*answer};
       append(heard, speechOf(PlayCallExchange(context.stationCallsign, waiting->exchange, false), waiting->call, false,
                              context));
       return heard;

@@ -24,7 +24,7 @@ KeyBindingsDialog::KeyBindingsDialog(Gtk::Window& parent, settings::AppSettings&
     auto* caption = Gtk::manage(new Gtk::Label(label));
     caption->set_xalign(0);
     caption->set_mnemonic_widget(_keys[i]);
-    for (int key = 1; key <= 8; ++key) _keys[i].append("F" + std::to_string(key), "F" + std::to_string(key));
+    for (int key = 1; key <= 12; ++key) _keys[i].append("F" + std::to_string(key), "F" + std::to_string(key));
     _keys[i].set_active_id(_bindings[i]);
     _keys[i].set_hexpand(true);
     _keys[i].get_accessible()->set_name(label);

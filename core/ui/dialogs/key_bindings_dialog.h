@@ -10,7 +10,7 @@
 
 namespace voxtrel::ui {
 
-// "Function keys": one drop-down per operator command, F1 to F8. Nothing is stored until Save, and Save
+// "Function keys": one drop-down per operator command, F1 to F12. Nothing is stored until Save, and Save
 // refuses two commands on one key.
 class KeyBindingsDialog : public Gtk::Dialog {
  public:

@@ -9,7 +9,8 @@ namespace {
 
 using contest_run::ContestInputHandler;
 
-constexpr const char* kCallPattern = "[A-Za-z0-9/]";
+// A final "?" makes the call a query for the part before it.
+constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
 constexpr std::size_t kCallLength = 15;
 
 Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
@@ -112,7 +113,7 @@ void QsoOperationArea::rebuildFunctionKeys() {
   // A grid lists its children newest first, and screen readers read them in that order: attached
   // from the last, the keys are read F1 onwards.
   for (auto place = static_cast<int>(_keyButtons.size()) - 1; place >= 0; --place) {
-    _keys.attach(*_keyButtons[place], place % 4, place / 4);
+    _keys.attach(*_keyButtons[place], place % 5, place / 5);
     _keyButtons[place]->show();
   }
 }

@@ -36,22 +36,23 @@ TEST(DurationInputTest, ClampsAndFlagsWhatIsAboveTheLimit) {
 
 TEST_F(SettingsFormsTest, KeyBindingsLoadDefaultsAndRefuseDuplicates) {
   using contest_run::KeyBindings;
-  settings.setKeyBinding("tu", "F12");  // not a key the pad has: the default stands
-  const KeyBindings defaults{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
+  settings.setKeyBinding("tu", "F13");  // not a function key: the default stands
+  const KeyBindings defaults{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
   EXPECT_EQ(contest_run::loadKeyBindings(settings), defaults);
 
   KeyBindings clash = defaults;
   clash[2] = "F1";  // TU on CQ's key
   EXPECT_FALSE(contest_run::saveKeyBindings(settings, clash));
   EXPECT_EQ(settings.keyBinding("cq"), std::nullopt) << "nothing stored";
-  EXPECT_EQ(settings.keyBinding("tu"), "F12");
+  EXPECT_EQ(settings.keyBinding("tu"), "F13");
 
   KeyBindings swapped = defaults;
   std::swap(swapped[0], swapped[7]);
   ASSERT_TRUE(contest_run::saveKeyBindings(settings, swapped));
   EXPECT_EQ(settings.keyBinding("cq"), "F8");
   EXPECT_EQ(settings.keyBinding("no-copy"), "F1");
-  EXPECT_EQ(settings.keyBinding("tu"), "F3") << "all eight are stored";
+  EXPECT_EQ(settings.keyBinding("tu"), "F3") << "every key is stored";
+  EXPECT_EQ(settings.keyBinding("call"), "F10");
   EXPECT_EQ(contest_run::loadKeyBindings(settings), swapped);
 }
 

@@ -39,14 +39,14 @@ TEST_F(OperatorKeysTest, BindingsComeFromTheSettingsWithTheDefaultsAsFallback) {
   settings::AppSettings settings(*store);
   EXPECT_EQ(functionKeysFromSettings(settings), defaultFunctionKeysMap());
 
-  settings.setKeyBinding("cq", "F9");       // names no key: CQ has none
+  settings.setKeyBinding("cq", "F13");      // names no key: CQ has none
   settings.setKeyBinding("tu", "F2");       // shares F2 with the exchange, and comes later
   settings.setKeyBinding("no-copy", "f8");  // names are case-sensitive
-  const FunctionKeyMap expected{{LogicalKey::f2, OperationEvent::tu},
-                                {LogicalKey::f4, OperationEvent::myCall},
-                                {LogicalKey::f5, OperationEvent::hisCall},
-                                {LogicalKey::f6, OperationEvent::b4},
-                                {LogicalKey::f7, OperationEvent::agn}};
+  const FunctionKeyMap expected{
+      {LogicalKey::f2, OperationEvent::tu},      {LogicalKey::f4, OperationEvent::myCall},
+      {LogicalKey::f5, OperationEvent::hisCall}, {LogicalKey::f6, OperationEvent::b4},
+      {LogicalKey::f7, OperationEvent::agn},     {LogicalKey::f9, OperationEvent::askExchange},
+      {LogicalKey::f10, OperationEvent::askCall}};
   EXPECT_EQ(functionKeysFromSettings(settings), expected);
 
   for (const auto& action : kOperationActions) settings.setKeyBinding(action.id, "Tab");
@@ -62,7 +62,7 @@ TEST_F(OperatorKeysTest, AFunctionKeySendsOncePerPressAndNotWhileAnotherIsHeld) 
   hook.release(LogicalKey::f2);
   hook.release(LogicalKey::f1);
   hook.tap(LogicalKey::f2);
-  hook.tap(LogicalKey::f9);
+  hook.tap(LogicalKey::f11);  // bound to nothing
   EXPECT_EQ(take(), Events{OperationEvent::exch});
   // Shift does not stop a function key.
   hook.press(LogicalKey::shift);
@@ -140,12 +140,12 @@ TEST_F(OperatorKeysTest, InputHandlerCodesWaitForTheInputAreaInOrder) {
   EXPECT_EQ(codes, (std::vector<int>{10001, 10003, 10002}));
 }
 
-// F1 to F8 send the eight actions' commands in the order the function-key pad lists the actions, and each
+// F1 to F10 send the actions' commands in the order the function-key pad lists the actions, and each
 // action names its key as its default.
-TEST_F(OperatorKeysTest, TheDefaultKeysSendTheEightActionsInTheirOrder) {
+TEST_F(OperatorKeysTest, TheDefaultKeysSendTheActionsInTheirOrder) {
   start();
-  const std::array keys{LogicalKey::f1, LogicalKey::f2, LogicalKey::f3, LogicalKey::f4,
-                        LogicalKey::f5, LogicalKey::f6, LogicalKey::f7, LogicalKey::f8};
+  const std::array keys{LogicalKey::f1, LogicalKey::f2, LogicalKey::f3, LogicalKey::f4, LogicalKey::f5,
+                        LogicalKey::f6, LogicalKey::f7, LogicalKey::f8, LogicalKey::f9, LogicalKey::f10};
   Events expected;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(kOperationActions[i].defaultKey, "F" + std::to_string(i + 1));
@@ -155,7 +155,8 @@ TEST_F(OperatorKeysTest, TheDefaultKeysSendTheEightActionsInTheirOrder) {
   const Events sent = take();
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(sent, (Events{OperationEvent::cq, OperationEvent::exch, OperationEvent::tu, OperationEvent::myCall,
-                          OperationEvent::hisCall, OperationEvent::b4, OperationEvent::agn, OperationEvent::nil}));
+                          OperationEvent::hisCall, OperationEvent::b4, OperationEvent::agn, OperationEvent::nil,
+                          OperationEvent::askExchange, OperationEvent::askCall}));
 }
 
 }  // namespace

@@ -119,6 +119,48 @@ TEST(StationSpeechTest, EachStateSaysItsPartsInItsVoices) {
   }
 }
 
+// Asked for part of a call, only the callers whose call holds it call again (nobody: silence until the
+// retry); asked "NR?" or "CALL?", the station says only that part, in run and search-and-pounce alike.
+TEST(StationSpeechTest, QuestionsBringBackOnlyWhatWasAskedFor) {
+  const auto query = [](const char* partial) { return std::make_shared<QueryPartialCall>(partial); };
+  const auto askCall = std::make_shared<AskCall>();
+  const auto askExchange = std::make_shared<AskExchange>();
+  const auto pileup =
+      std::make_shared<WaitingSubmitCall>("JA1XYZ", "59 25", std::vector<std::string>{"JA1XYZ", "JH2XYA", "K1ABC"});
+  const auto hisExchange = std::make_shared<PlayExchange>("59 25", false);
+  const auto exchangeComing = std::make_shared<WaitingSubmitMyExchange>("JA1XYZ", "59 25", "JA1XYZ", hisExchange, true);
+  const auto listening = std::make_shared<SpListeningCq>("JA1XYZ", "59 25");
+  const auto answered = std::make_shared<SpWaitingHisExchange>("JA1XYZ", "59 25");
+  const Transmission hisCall{.parts = {spelled(kCaller, "JA1XYZ")}, .speaker = "JA1XYZ"};
+  const Transmission hisExchangeAlone{.parts = {spelled(kCaller, "<59 25>")}, .speaker = "JA1XYZ"};
+  const std::vector<Case> cases{
+      {"two callers hold XY",
+       pileup,
+       query("XY"),
+       {{.parts = {spelled(kCaller, "JA1XYZ"), spelled(kCaller, "JH2XYA")}, .isPileup = true}}},
+      {"one companion holds K1", pileup, query("K1"), {{.parts = {spelled(kCaller, "K1ABC")}, .speaker = "K1ABC"}}},
+      {"nobody holds W9", pileup, query("W9"), {}},
+      {"a single caller holding the part",
+       std::make_shared<WaitingSubmitCall>("JA1XYZ", "59 25"),
+       query("1X"),
+       {hisCall}},
+      {"the caller repeating his call, asked for a part he lacks",
+       std::make_shared<HeRepeatCorrectCallAnswer>("JA1XYZ", "59 25", std::vector<std::string>{}, "JA1XY"),
+       query("K1"),
+       {}},
+      {"CALL? in a pile-up: only the true caller", pileup, askCall, {hisCall}},
+      {"NR? while his exchange comes", exchangeComing, askExchange, {hisExchangeAlone}},
+      {"CALL? while his exchange comes", exchangeComing, askCall, {hisCall}},
+      {"CALL? to a station calling CQ", listening, askCall, {hisCall}},
+      {"a query to a station calling CQ", listening, query("JA"), {hisCall}},
+      {"NR? to the station that answered", answered, askExchange, {hisExchangeAlone}},
+      {"CALL? to the station that answered", answered, askCall, {hisCall}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stationSpeech(*c.state, c.event.get(), context()), c.heard) << c.name;
+  }
+}
+
 // With on-air sound a pile-up is no choir of clones: each caller speaks in his own country's voice.
 TEST(StationSpeechTest, OnTheAirEachCallerOfAPileUpSpeaksInHisOwnVoiceSet) {
   SpeechContext onAir = context();
