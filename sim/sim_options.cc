@@ -67,6 +67,8 @@ std::string simUsage() {
          "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
          "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
          "  --typing-cps N          characters typed per second, 1 to 50 (default 8)\n"
+         "  --asks                  ask for what he missed (a partial call with ?, NR? or CALL?) instead of\n"
+         "                          sending it wrong\n"
          "Where:\n"
          "  --profile DIR           settings and data of the run (default: a fresh one, removed afterwards)\n"
          "  --replay-last           replay the last run of the profile, as the history dialog does\n"
@@ -134,6 +136,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.help = true;
     } else if (name == "--replay-last") {
       options.replayLast = true;
+    } else if (name == "--asks") {
+      options.asks = true;
     } else if (name == "--drill") {
       options.drill = true;
     } else if (name == "--on-air") {

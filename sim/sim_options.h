@@ -29,6 +29,8 @@ struct SimOptions {
   double copyErrors = 0.0;
   std::int64_t reactionMs = 400;
   double typingCps = 8.0;
+  // The robot asks for what he missed rather than sending it wrong.
+  bool asks = false;
   std::optional<std::filesystem::path> profile;
   bool replayLast = false;
   // A drill of what the profile's history miscopied most.

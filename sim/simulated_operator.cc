@@ -11,6 +11,19 @@ using contest_run::QsoStateKind;
 
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kDigits = "0123456789";
+constexpr int kMostQuestions = 2;
+// How long the question takes to go out before he listens for the answer.
+constexpr std::chrono::milliseconds kQuestionOut{300};
+
+// The longest stretch of `copied` that is right, or empty when it is shorter than two characters.
+std::string surePart(const std::string& truth, const std::string& copied) {
+  std::string best, run;
+  for (std::size_t k = 0; k < copied.size() && k < truth.size(); ++k) {
+    run = copied[k] == truth[k] ? run + copied[k] : std::string();
+    if (run.size() > best.size()) best = run;
+  }
+  return best.size() >= 2 ? best : std::string();
+}
 
 }  // namespace
 
@@ -53,7 +66,17 @@ void SimulatedOperator::observe() {
   _handled = state;
 
   const training::TrainingRunEvent& caller = _manager.events().back();
-  std::string text = _copy(callWanted ? caller.callsign : caller.exchange);
+  const std::string& truth = callWanted ? caller.callsign : caller.exchange;
+  std::string text = _copy(truth);
+  if (_askedOf != _manager.events().size()) {
+    _askedOf = _manager.events().size();
+    _asked = 0;
+  }
+  if (_habits.asks && text != truth && _asked < kMostQuestions) {
+    ++_asked;
+    _ask(state, truth, text, callWanted, caller.pileupCallsigns.size());
+    return;
+  }
   const auto typing = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::duration<double>(static_cast<double>(text.size()) / _habits.typingCps));
   _typing = async::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, text] {
@@ -61,6 +84,26 @@ void SimulatedOperator::observe() {
     if (!_manager.isContestRunning() || _manager.currentState() != state) return;
     (callWanted ? _input.hisCall : _input.exchange) = text;
     _keyboard.tap(platform::LogicalKey::enter);
+  });
+}
+
+void SimulatedOperator::_ask(const contest_run::SingleCallRunStatePtr& state, const std::string& truth,
+                             const std::string& copied, bool callWanted, std::size_t pileupSize) {
+  std::string partial;
+  if (callWanted && pileupSize >= 2 && state->kind() == QsoStateKind::waitingSubmitCall)
+    partial = surePart(truth, copied);
+  const auto typing = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::duration<double>(static_cast<double>(partial.size() + 1) / _habits.typingCps));
+  _typing = async::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, partial] {
+    if (!_manager.isContestRunning() || _manager.currentState() != state) return;
+    if (!partial.empty()) {
+      _input.hisCall = partial + "?";
+      _keyboard.tap(platform::LogicalKey::enter);
+    } else {
+      _keyboard.tap(callWanted ? platform::LogicalKey::f10 : platform::LogicalKey::f9);
+    }
+    // The answer may leave the state as it was: he listens again once the question is out.
+    _typing = async::mainLoop().startTimer(kQuestionOut, [this] { _handled = nullptr; });
   });
 }
 

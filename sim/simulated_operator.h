@@ -19,11 +19,15 @@ struct OperatorHabits {
   double copyErrors = 0.0;
   std::chrono::milliseconds reaction{400};
   double typingCps = 8.0;
+  // Whether he asks when he knows he missed something: for the part of a call he is sure of in a pile-up,
+  // "CALL?" or "NR?"; otherwise he sends what he copied.
+  bool asks = false;
 };
 
 // A robot in the operator's chair. When the caller has finished and the run waits for the operator, he
 // copies what he heard (the caller the run served, miscopied now and then), takes his time to think and
-// type, writes the field and presses Enter. He acts once on each state the run enters.
+// type, writes the field and presses Enter. He acts once on each state the run enters. Asking, he puts
+// a question (at most two for each caller) instead, and copies the answer afresh.
 class SimulatedOperator {
  public:
   SimulatedOperator(contest_run::ContestManager& manager, contest_run::ContestInputHandler& input,
@@ -35,6 +39,10 @@ class SimulatedOperator {
 
  private:
   [[nodiscard]] std::string _copy(const std::string& heard);
+  // The question for what he missed of `truth`, typed as `copied`: the call field's text for a partial
+  // query, or none for the function key alone.
+  void _ask(const contest_run::SingleCallRunStatePtr& state, const std::string& truth, const std::string& copied,
+            bool callWanted, std::size_t pileupSize);
 
   contest_run::ContestManager& _manager;
   contest_run::ContestInputHandler& _input;
@@ -44,6 +52,9 @@ class SimulatedOperator {
   training::Pcg32 _random;
   contest_run::SingleCallRunStatePtr _handled;
   async::Timer _typing;
+  // The questions put to the caller served now, by how many callers had been served.
+  std::size_t _askedOf = 0;
+  int _asked = 0;
 };
 
 }  // namespace voxtrel::sim

@@ -165,7 +165,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   SimulatedOperator robot(manager, engine.inputHandler(), keyboard, engine.player(),
                           {.copyErrors = _options.copyErrors,
                            .reaction = std::chrono::milliseconds(_options.reactionMs),
-                           .typingCps = _options.typingCps},
+                           .typingCps = _options.typingCps,
+                           .asks = _options.asks},
                           manager.metadata()->questionSeed);
 
   std::vector<std::int16_t> mixed(kSamplesPerStep);

@@ -162,6 +162,19 @@ TEST(VoxtrelSimTest, TheReportJudgesEveryQsoAndCountsTheMiscopiedCharacters) {
   EXPECT_NE(drilled.find(report["confusions"][0]["truth"].get<std::string>()), std::string::npos) << drilled;
 }
 
+// The robot who asks for what he missed (a partial call in a pile-up, NR? or CALL?) logs what he was sent
+// more often right than the one who sends what he copied, from the same callers and the same slips.
+TEST(VoxtrelSimTest, TheRobotWhoAsksLogsMoreQsosRight) {
+  const std::string run = " --mode pileup --minutes 5 --question-seed 77 --copy-errors 0.05";
+  const training::TrainingRunReview blind = reviewOf(runSim(run));
+  const training::TrainingRunReview asking = reviewOf(runSim(run + " --asks"));
+  ASSERT_GT(blind.qsoCount, 0);
+  ASSERT_GT(asking.qsoCount, 0);
+  EXPECT_LT(blind.correctCount, blind.qsoCount) << "slips were asked for";
+  EXPECT_GT(static_cast<double>(asking.correctCount) / static_cast<double>(asking.qsoCount),
+            static_cast<double>(blind.correctCount) / static_cast<double>(blind.qsoCount));
+}
+
 // The replay is scheduled as the history dialog schedules it: the run's own contest, mode and difficulty
 // come back with its callers, whatever the command line says about them.
 TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersInItsContestModeAndDifficultyAndEnds) {
