@@ -74,6 +74,8 @@ std::string simUsage() {
          "  --replay-last           replay the last run of the profile, as the history dialog does\n"
          "  --drill                 drill what the profile's history miscopied most, as \"Practice these\" does\n"
          "  --audio-out FILE.wav    write the run as the operator hears it\n"
+         "  --operator-voice DIR    speak the operator's messages from his recordings (DIR/cq.wav, DIR/tu.wav,\n"
+         "                          ..., DIR/spell/A.wav); the generated voice for what is missing\n"
          "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
          "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
          "  --help                  show this text\n"
@@ -123,6 +125,11 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
          options.audioOut = v;
        }},
       {"--cabrillo", [&](const std::string& v) { options.cabrillo = v; }},
+      {"--operator-voice",
+       [&](const std::string& v) {
+         if (!std::filesystem::is_directory(v)) throw OptionError("--operator-voice wants a folder, not \"" + v + "\"");
+         options.operatorVoice = v;
+       }},
       {"--adif", [&](const std::string& v) { options.adif = v; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {

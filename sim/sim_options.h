@@ -36,6 +36,8 @@ struct SimOptions {
   // A drill of what the profile's history miscopied most.
   bool drill = false;
   std::optional<std::filesystem::path> audioOut;
+  // The operator's own recordings (cq.wav, tu.wav, …, spell/A.wav) to speak with.
+  std::optional<std::filesystem::path> operatorVoice;
   // The run's log as a Cabrillo 3.0 file and as an ADIF 3.1 file.
   std::optional<std::filesystem::path> cabrillo;
   std::optional<std::filesystem::path> adif;

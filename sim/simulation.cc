@@ -91,6 +91,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   audioEngine.initialize();
   platform::ScriptedKeyboardHook keyboard;
   Engine engine({.directories = directories, .assets = assets, .audioEngine = audioEngine, .keyboard = keyboard});
+  if (_options.operatorVoice) engine.useOperatorRecordings(*_options.operatorVoice);
   engine.openPreferences();
   settings::AppSettings& settings = engine.settings();
   for (const auto& key : settings.keysReadAsDefault())

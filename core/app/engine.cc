@@ -18,7 +18,14 @@ struct Engine::RunServices {
   contest_run::ContestManager manager;
 };
 
-Engine::Engine(EnginePorts ports) : _ports(ports) {}
+Engine::Engine(EnginePorts ports) : _ports(ports) {
+  useOperatorRecordings(_ports.directories.applicationSupport() / "voice");
+}
+
+void Engine::useOperatorRecordings(const std::filesystem::path& folder) {
+  _recordings = std::make_shared<audio::OperatorRecordings>(folder);
+  _audioLoader.useOperatorRecordings(_recordings);
+}
 
 Engine::~Engine() = default;
 

@@ -7,6 +7,7 @@
 #include "async/task.h"
 #include "audio/audio_engine.h"
 #include "audio/audio_loader.h"
+#include "audio/operator_recordings.h"
 #include "audio/audio_player.h"
 #include "callsign/callsign_loader.h"
 #include "contest_run/session/contest_data_manager.h"
@@ -57,6 +58,10 @@ class Engine {
   [[nodiscard]] platform::KeyboardHook& keyboard() { return _ports.keyboard; }
   [[nodiscard]] audio::AudioPlayer& player() { return _player; }
   [[nodiscard]] audio::AudioLoader& audioLoader() { return _audioLoader; }
+  // The operator's own recordings, in "voice" of the data folder; the loader speaks with them.
+  [[nodiscard]] audio::OperatorRecordings& operatorRecordings() { return *_recordings; }
+  // Speaks with the recordings of another folder instead (the simulator's --operator-voice).
+  void useOperatorRecordings(const std::filesystem::path& folder);
   [[nodiscard]] db::DatabaseLocator& databaseLocator() { return _databaseLocator; }
   [[nodiscard]] db::AppDatabase& database() { return _database; }
   [[nodiscard]] dxcc::DxccManager& dxcc() { return _dxcc; }
@@ -76,6 +81,7 @@ class Engine {
   EnginePorts _ports;
   audio::AudioPlayer _player{_ports.audioEngine};
   audio::AudioLoader _audioLoader{_ports.assets};
+  std::shared_ptr<audio::OperatorRecordings> _recordings;
   std::unique_ptr<platform::JsonFilePreferencesStore> _preferences;
   std::unique_ptr<settings::AppSettings> _settings;
   db::DatabaseLocator _databaseLocator{_ports.directories};

@@ -133,6 +133,39 @@ async::Task<PcmBuffer> AudioLoader::loadAssetsWavPcmData(std::string path) {
   co_return pcm;
 }
 
+std::optional<PcmBuffer> AudioLoader::operatorRecording(std::string_view id) const {
+  return _recordings ? _recordings->recording(id) : std::nullopt;
+}
+
+async::Task<PcmBuffer> AudioLoader::loadOperatorClip(std::string clip) {
+  for (const auto& message : kOperatorMessages) {
+    if (message.clip != clip) continue;
+    if (auto own = operatorRecording(message.id)) co_return std::move(*own);
+  }
+  AudioPayload payload = CommonPayload{std::move(clip)};
+  co_return co_await loadAudio(std::string(kGlobal), std::move(payload));
+}
+
+async::Task<PcmBuffer> AudioLoader::loadOperatorSpelled(std::string text, PhonicType type) {
+  if (!_recordings) {
+    AudioPayload payload = CallsignPayload{std::move(text), type};
+    co_return co_await loadAudio(std::string(kGlobal), std::move(payload));
+  }
+  std::vector<PcmBuffer> spoken;
+  for (std::string_view character : utf8Characters(text)) {
+    const std::string letter = upper(character);
+    if (letter.size() == 1 && kSpellingCharacters.find(letter.front()) != std::string_view::npos) {
+      if (auto own = operatorRecording(OperatorRecordings::spellingId(letter.front()))) {
+        spoken.push_back(std::move(*own));
+        continue;
+      }
+    }
+    AudioPayload payload = CallsignPayload{std::string(character), type};
+    spoken.push_back(co_await loadAudio(std::string(kGlobal), std::move(payload)));
+  }
+  co_return concatUint8ListSync(spoken);
+}
+
 async::Task<void> AudioLoader::warmOperatorVoice() {
   static constexpr std::array kPhrases{"CQ",     "EXCH", "5_9",    "ROGER_YOU_ARE_59", "NR",
                                        "TU_QRZ", "AGN",  "BEFORE", "NO_COPY",          "PORTABLE"};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "audio/audio_payload.h"
+#include "audio/operator_recordings.h"
 #include "audio/pcm.h"
 #include "platform/asset_bundle.h"
 #include "training/session_random.h"
@@ -45,6 +46,19 @@ class AudioLoader {
     return std::unique_ptr<SessionRandomBinding>(new SessionRandomBinding(*this, random));
   }
 
+  // The operator's own recorded messages and spelling words, heard in place of his generated voice where
+  // they exist; none (the default): always the generated voice.
+  void useOperatorRecordings(std::shared_ptr<const OperatorRecordings> recordings) {
+    _recordings = std::move(recordings);
+  }
+  // The operator's recording of a whole message ("cq", "my-call", …), if he made one.
+  [[nodiscard]] std::optional<PcmBuffer> operatorRecording(std::string_view id) const;
+  // One of the operator's phrase clips ("CQ.wav"): his recording of that message, else the generated one.
+  [[nodiscard]] async::Task<PcmBuffer> loadOperatorClip(std::string clip);
+  // A text spelled by the operator: each letter and digit from his spelling words where he recorded them,
+  // else from the generated voice.
+  [[nodiscard]] async::Task<PcmBuffer> loadOperatorSpelled(std::string text, PhonicType type);
+
   // Where the bound run's letter-style source stands; 0 without a run.
   [[nodiscard]] std::uint64_t letterStyleDraws() const {
     return _sessionRandom != nullptr ? _sessionRandom->letterStyleDraws() : 0;
@@ -66,6 +80,7 @@ class AudioLoader {
   // The operator's clips read so far, by path.
   std::map<std::string, PcmBuffer, std::less<>> _operatorClips;
   training::SessionRandom* _sessionRandom = nullptr;
+  std::shared_ptr<const OperatorRecordings> _recordings;
   // Used outside a run, when nothing needs to repeat.
   training::SessionRandom _unseeded;
 };

@@ -33,13 +33,11 @@ void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::_spelled(std::string text) {
   // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
-  audio::AudioPayload payload = audio::CallsignPayload{std::move(text), _data.appSettings.phonicType()};
-  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, std::move(payload));
+  co_return co_await _data.audioLoader.loadOperatorSpelled(std::move(text), _data.appSettings.phonicType());
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::_common(std::string clip) {
-  audio::AudioPayload payload = audio::CommonPayload{std::move(clip)};
-  co_return co_await _data.audioLoader.loadAudio(kOperatorVoice, std::move(payload));
+  co_return co_await _data.audioLoader.loadOperatorClip(std::move(clip));
 }
 
 async::Task<std::string> ContestOperationEventHandler::_myExchange() {
@@ -58,6 +56,8 @@ async::Task<std::string> ContestOperationEventHandler::_myExchange() {
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMyCqAudioData() {
   const async::LifeToken::Watch life = _life.watch();
+  // His recorded CQ carries his call already.
+  if (auto own = _data.audioLoader.operatorRecording("cq")) co_return std::move(*own);
   const std::string station = _data.appSettings.stationCallsign();
   auto cq = co_await _common("CQ.wav");
   if (life.ended()) co_return audio::PcmBuffer{};
@@ -124,7 +124,11 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
       pcm = co_await _common("TU_QRZ.wav");
       break;
     case OperationEvent::myCall:
-      pcm = co_await _spelled(_data.appSettings.stationCallsign());
+      if (auto own = _data.audioLoader.operatorRecording("my-call")) {
+        pcm = std::move(*own);
+      } else {
+        pcm = co_await _spelled(_data.appSettings.stationCallsign());
+      }
       break;
     case OperationEvent::hisCall:
       if (!_hisCall().empty()) pcm = co_await _spelled(_hisCall());

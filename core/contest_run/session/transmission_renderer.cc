@@ -19,7 +19,12 @@ audio::PcmBuffer staggered(std::vector<audio::PcmBuffer> voices, training::Train
 
 }  // namespace
 
-async::Task<audio::PcmBuffer> TransmissionRenderer::_load(SpokenPart part, audio::PhonicType phonicType) {
+async::Task<audio::PcmBuffer> TransmissionRenderer::_load(SpokenPart part, audio::PhonicType phonicType,
+                                                          bool isMyAudio) {
+  // The operator speaks with his own recordings where he made them.
+  if (isMyAudio && part.kind == SpokenPart::Kind::clip)
+    co_return co_await _loader.loadOperatorClip(std::move(part.text));
+  if (isMyAudio) co_return co_await _loader.loadOperatorSpelled(std::move(part.text), phonicType);
   // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
   audio::AudioPayload payload = part.kind == SpokenPart::Kind::spelled
                                     ? audio::AudioPayload(audio::CallsignPayload{std::move(part.text), phonicType})
@@ -40,7 +45,7 @@ async::Task<std::optional<RenderedTransmission>> TransmissionRenderer::render(Tr
   for (const SpokenPart& part : transmission.parts) {
     heard.parts.push_back(
         {.spelled = part.kind == SpokenPart::Kind::spelled, .voiceSet = part.voiceSet, .text = part.text});
-    parts.push_back(co_await _load(part, phonicType));
+    parts.push_back(co_await _load(part, phonicType, transmission.isMyAudio));
     if (life.ended()) co_return std::nullopt;
   }
   if (_onAir && !transmission.isMyAudio) {

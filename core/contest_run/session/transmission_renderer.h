@@ -42,7 +42,7 @@ class TransmissionRenderer {
                                                                         async::LifeToken::Watch life);
 
  private:
-  [[nodiscard]] async::Task<audio::PcmBuffer> _load(SpokenPart part, audio::PhonicType phonicType);
+  [[nodiscard]] async::Task<audio::PcmBuffer> _load(SpokenPart part, audio::PhonicType phonicType, bool isMyAudio);
   [[nodiscard]] async::Task<audio::PcmBuffer> _inOwnVoices(const Transmission& transmission,
                                                            std::vector<audio::PcmBuffer> parts,
                                                            training::HeardTransmission& heard);

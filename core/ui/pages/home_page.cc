@@ -20,7 +20,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
       _settingsColumn(
           engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
           saveDialog, [this] { focusCall(); },
-          [this](const training::TrainingRunReview& review) { _review.showStored(review).detach(); }),
+          [this](const training::TrainingRunReview& review) { _review.showStored(review).detach(); },
+          engine.operatorRecordings(), engine.player()),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications),

@@ -84,14 +84,17 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   textButton(_keys, "input-keyboard-symbolic", "Customize function keys");
   textButton(_seed, "media-playlist-shuffle-symbolic", "Practice seed");
   textButton(_history, "document-open-recent-symbolic", "Review past sessions");
+  textButton(_myVoice, "audio-input-microphone-symbolic", "My voice");
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   buttons->pack_start(_keys, Gtk::PACK_SHRINK);
   buttons->pack_start(_seed, Gtk::PACK_SHRINK);
   buttons->pack_start(_history, Gtk::PACK_SHRINK);
+  buttons->pack_start(_myVoice, Gtk::PACK_SHRINK);
   content().pack_start(*buttons, Gtk::PACK_SHRINK);
   _keys.signal_clicked().connect(std::move(dialogs.keyBindings));
   _seed.signal_clicked().connect(std::move(dialogs.practiceSeed));
   _history.signal_clicked().connect(std::move(dialogs.sessionHistory));
+  _myVoice.signal_clicked().connect(std::move(dialogs.myVoice));
 
   _showStored({});
   _duration.set_text(std::to_string(_settings.contestDuration()));
@@ -167,7 +170,7 @@ void OptionsCard::_showVolume() {
 
 void OptionsCard::setLocked(bool locked) {
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume,
-                                                                  &_onAir, &_keys, &_seed}) {
+                                                                  &_onAir, &_keys, &_seed, &_myVoice}) {
     control->set_sensitive(!locked);
   }
 }

@@ -16,6 +16,7 @@ struct OptionsDialogs {
   std::function<void()> keyBindings;
   std::function<void()> practiceSeed;
   std::function<void()> sessionHistory;
+  std::function<void()> myVoice;
 };
 
 // "Options": how the next run plays (mode, duration, difficulty, phonic type, the callers' volume, on-air sound), and
@@ -41,7 +42,7 @@ class OptionsCard : public SettingCard {
   Glib::RefPtr<Gtk::Adjustment> _volumeRange;
   Gtk::Scale _volume;
   Gtk::Switch _onAir;
-  Gtk::Button _keys, _seed, _history;
+  Gtk::Button _keys, _seed, _history, _myVoice;
   bool _showing = false;
   async::Subscription _stored;
 };

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_column.h"
 
 #include "ui/dialogs/key_bindings_dialog.h"
+#include "ui/dialogs/my_voice_dialog.h"
 #include "ui/dialogs/practice_seed_dialog.h"
 #include "ui/dialogs/session_history_dialog.h"
 #include "ui/widgets/destroy_later.h"
@@ -11,7 +12,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                                db::AppDatabase& database, logging::Diagnostics& diagnostics,
                                platform::Clipboard& clipboard, NotificationHost& notifications,
                                contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
-                               std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview)
+                               std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
+                               audio::OperatorRecordings& recordings, audio::AudioPlayer& player)
     : _settings(settings),
       _dxcc(dxcc),
       _database(database),
@@ -20,6 +22,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
       _notifications(notifications),
       _manager(manager),
       _openReview(std::move(openReview)),
+      _recordings(recordings),
+      _player(player),
       _contest(settings),
       _station(settings, dxcc),
       _options(
@@ -38,7 +42,9 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                  };
                  _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _database, _dxcc, _notifications,
                                                               _saveDialog, std::move(openUnlessRunning)));
-               }}),
+               },
+           .myVoice =
+               [this] { _open(std::make_unique<MyVoiceDialog>(_window(), _recordings, _player, _notifications)); }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {
   get_style_context()->add_class("settings-column");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/audio_player.h"
+#include "audio/operator_recordings.h"
 #include "ui/dialogs/session_history_dialog.h"
 
 #include <gtkmm.h>
@@ -32,7 +34,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, db::AppDatabase& database,
                  logging::Diagnostics& diagnostics, platform::Clipboard& clipboard, NotificationHost& notifications,
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
-                 std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview);
+                 std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
+                 audio::OperatorRecordings& recordings, audio::AudioPlayer& player);
 
  private:
   void _lock(bool running);
@@ -48,6 +51,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   NotificationHost& _notifications;
   contest_run::ContestManager& _manager;
   SessionHistoryDialog::OpenReview _openReview;
+  audio::OperatorRecordings& _recordings;
+  audio::AudioPlayer& _player;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
   ContestCard _contest;
   StationCard _station;

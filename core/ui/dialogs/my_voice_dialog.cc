@@ -1,0 +1,190 @@
+#include "ui/dialogs/my_voice_dialog.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "logging/log.h"
+
+namespace voxtrel::ui {
+namespace {
+
+constexpr std::uint32_t kHoldMs = 400;
+constexpr const char* kCategory = "voice";
+
+std::string seconds(const audio::PcmBuffer& pcm) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", audio::durationSeconds(pcm));
+  return text;
+}
+
+}  // namespace
+
+MyVoiceDialog::MyVoiceDialog(Gtk::Window& parent, audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
+                             NotificationHost& notifications)
+    : Gtk::Dialog("My voice", parent, true), _recordings(recordings), _player(player), _notifications(notifications) {
+  get_accessible()->set_name("My voice");
+  set_default_size(520, 560);
+  auto* intro = Gtk::manage(new Gtk::Label(
+      "Record your own messages and spelling words. Hold Record while you speak, or press it once to start "
+      "and once to stop. What you have not recorded is spoken in the generated voice."));
+  intro->set_line_wrap(true);
+  intro->set_xalign(0);
+  intro->set_margin_start(8);
+  intro->set_margin_end(8);
+  intro->set_margin_top(8);
+  get_content_area()->pack_start(*intro, Gtk::PACK_SHRINK);
+  auto* levelLabel = Gtk::manage(new Gtk::Label("Level"));
+  levelLabel->set_xalign(0);
+  auto* levelLine = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  levelLine->set_margin_start(8);
+  levelLine->set_margin_end(8);
+  levelLine->pack_start(*levelLabel, Gtk::PACK_SHRINK);
+  _level.set_min_value(0.0);
+  _level.set_max_value(1.0);
+  _level.get_accessible()->set_name("Level");
+  levelLine->pack_start(_level, Gtk::PACK_EXPAND_WIDGET);
+  get_content_area()->pack_start(*levelLine, Gtk::PACK_SHRINK);
+
+  auto* grid = Gtk::manage(new Gtk::Grid());
+  grid->set_row_spacing(4);
+  grid->set_column_spacing(8);
+  grid->set_margin_start(8);
+  grid->set_margin_end(8);
+  int line = 0;
+  for (const auto& message : audio::kOperatorMessages)
+    _addRow(std::string(message.id), std::string(message.label), *grid, line++);
+  for (const char character : audio::kSpellingCharacters)
+    _addRow(audio::OperatorRecordings::spellingId(character), std::string("Spelling ") + character, *grid, line++);
+  auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
+  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller->add(*grid);
+  get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
+  add_button("Close", Gtk::RESPONSE_CLOSE);
+  signal_response().connect([this](int) {
+    if (_recording != nullptr) _stopRecording(*_recording);
+    hide();
+  });
+  show_all();
+}
+
+MyVoiceDialog::~MyVoiceDialog() {
+  _meter.disconnect();
+  _capture.stop();
+}
+
+void MyVoiceDialog::_addRow(std::string id, std::string label, Gtk::Grid& grid, int line) {
+  auto row = std::make_unique<Row>();
+  row->id = std::move(id);
+  row->label = std::move(label);
+  auto* name = Gtk::manage(new Gtk::Label(row->label));
+  name->set_xalign(0);
+  name->set_hexpand(true);
+  row->record.set_label("Record");
+  row->play.set_label("Play");
+  row->clear.set_label("Clear");
+  // Each control says which message it is for.
+  row->record.get_accessible()->set_name("Record " + row->label);
+  row->play.get_accessible()->set_name("Play " + row->label);
+  row->clear.get_accessible()->set_name("Clear " + row->label);
+  row->state.set_xalign(0);
+  row->state.get_style_context()->add_class("helper-text");
+  grid.attach(*name, 0, line);
+  grid.attach(row->state, 1, line);
+  grid.attach(row->record, 2, line);
+  grid.attach(row->play, 3, line);
+  grid.attach(row->clear, 4, line);
+  Row& kept = *row;
+  row->record.signal_button_press_event().connect(
+      [this, &kept](GdkEventButton* press) {
+        if (press->button == 1 && !kept.record.get_active()) _pressedAt = press->time;
+        return false;
+      },
+      false);
+  row->record.signal_button_release_event().connect(
+      [this, &kept](GdkEventButton* release) {
+        // Held down while he spoke: letting go ends the recording.
+        if (_pressedAt && release->time - *_pressedAt >= kHoldMs && kept.record.get_active()) {
+          _pressedAt.reset();
+          kept.record.set_active(false);
+          return true;
+        }
+        _pressedAt.reset();
+        return false;
+      },
+      false);
+  row->record.signal_toggled().connect([this, &kept] {
+    if (kept.record.get_active()) {
+      _startRecording(kept);
+    } else if (_recording == &kept) {
+      _stopRecording(kept);
+    }
+  });
+  row->play.signal_clicked().connect([this, &kept] { _play(kept); });
+  row->clear.signal_clicked().connect([this, &kept] {
+    _recordings.clear(kept.id);
+    _showState(kept);
+  });
+  _showState(*row);
+  _rows.push_back(std::move(row));
+}
+
+void MyVoiceDialog::_showState(Row& row) {
+  const auto recorded = _recordings.recording(row.id);
+  row.state.set_text(recorded ? "Recorded, " + seconds(*recorded) : "Generated voice");
+  row.play.set_sensitive(recorded.has_value());
+  row.clear.set_sensitive(recorded.has_value());
+}
+
+void MyVoiceDialog::_startRecording(Row& row) {
+  if (_recording != nullptr && _recording != &row) _recording->record.set_active(false);
+  std::string reason;
+  if (!_capture.start(reason)) {
+    logging::log().warn("no capture device, nothing recorded", kCategory, {.fields = {{"reason", reason}}});
+    _notifications.showSnackBar("No microphone to record from (" + reason + "). Nothing was changed.");
+    row.record.set_active(false);
+    return;
+  }
+  _recording = &row;
+  row.record.set_label("Stop");
+  _meter = Glib::signal_timeout().connect(
+      [this] {
+        _level.set_value(std::min(1.0, _capture.level()));
+        return true;
+      },
+      50);
+}
+
+void MyVoiceDialog::_stopRecording(Row& row) {
+  _meter.disconnect();
+  _level.set_value(0.0);
+  _recording = nullptr;
+  row.record.set_label("Record");
+  const audio::PcmBuffer captured = _capture.stop();
+  const audio::PcmBuffer prepared = audio::preparedRecording(captured);
+  if (prepared.empty()) {
+    _notifications.showSnackBar("Nothing was heard: " + row.label + " is as it was.");
+    return;
+  }
+  try {
+    _recordings.store(row.id, prepared);
+    logging::log().info(
+        "own recording stored", kCategory,
+        {.fields = {{"id", row.id}, {"samples", static_cast<std::int64_t>(audio::sampleCount(prepared))}}});
+  } catch (const std::exception& error) {
+    logging::log().error("own recording not stored", kCategory, {.error = error, .fields = {{"id", row.id}}});
+    _notifications.showSnackBar("The recording could not be saved: " + std::string(error.what()));
+  }
+  _showState(row);
+}
+
+void MyVoiceDialog::_play(const Row& row) {
+  auto recorded = _recordings.recording(row.id);
+  if (!recorded) return;
+  [](audio::AudioPlayer& player, audio::PcmBuffer pcm) -> async::Task<void> {
+    co_await player.startPlay();
+    player.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
+  }(_player, std::move(*recorded))
+                                                              .detach();
+}
+
+}  // namespace voxtrel::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_player.h"
+#include "audio/operator_recordings.h"
+#include "audio/sdl_audio_capture.h"
+#include "ui/notifications/notification_host.h"
+
+namespace voxtrel::ui {
+
+// "My voice": the operator's voice keyer. One row for each message he sends (CQ with his call, exchange,
+// TU, my call, B4, AGN, NIL, NR?, CALL?) and each of the 36 spelling words, with "Record" (held down, or
+// pressed once to start and once to stop), "Play" and "Clear", and a level meter while he speaks. A
+// recording is trimmed, levelled and stored at once; a message he has not recorded is spoken in the
+// generated voice. Without a microphone a notice says so and nothing changes.
+class MyVoiceDialog : public Gtk::Dialog {
+ public:
+  MyVoiceDialog(Gtk::Window& parent, audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
+                NotificationHost& notifications);
+  ~MyVoiceDialog() override;
+
+ private:
+  struct Row {
+    std::string id;
+    std::string label;
+    Gtk::ToggleButton record;
+    Gtk::Button play, clear;
+    Gtk::Label state;
+  };
+
+  void _addRow(std::string id, std::string label, Gtk::Grid& grid, int line);
+  void _showState(Row& row);
+  void _startRecording(Row& row);
+  void _stopRecording(Row& row);
+  void _play(const Row& row);
+
+  audio::OperatorRecordings& _recordings;
+  audio::AudioPlayer& _player;
+  NotificationHost& _notifications;
+  audio::SdlAudioCapture _capture;
+  std::vector<std::unique_ptr<Row>> _rows;
+  Row* _recording = nullptr;
+  // When the press that started the recording began: held long enough, its release stops it.
+  std::optional<std::uint32_t> _pressedAt;
+  Gtk::LevelBar _level;
+  sigc::connection _meter;
+};
+
+}  // namespace voxtrel::ui
