@@ -113,7 +113,7 @@ void QsoOperationArea::rebuildFunctionKeys() {
   // A grid lists its children newest first, and screen readers read them in that order: attached
   // from the last, the keys are read F1 onwards.
   for (auto place = static_cast<int>(_keyButtons.size()) - 1; place >= 0; --place) {
-    _keys.attach(*_keyButtons[place], place % 5, place / 5);
+    _keys.attach(*_keyButtons[place], place % 4, place / 4);
     _keyButtons[place]->show();
   }
 }
