@@ -1,8 +1,8 @@
 #include "native_halves.h"
 
-static char* choose_save_file(void* data, const char* proposed_name) {
+static char* choose_save_file(void* data, const char* title, const char* proposed_name) {
   GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new("Export logs", GTK_WINDOW(data), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+      gtk_file_chooser_native_new(title, GTK_WINDOW(data), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_current_name(chooser, proposed_name);

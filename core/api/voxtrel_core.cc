@@ -17,8 +17,9 @@ using namespace voxtrel;
 class NativeSaveFileDialog final : public platform::SaveFileDialog {
  public:
   explicit NativeSaveFileDialog(const VoxtrelFileSelection& half) : _half(half) {}
-  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
-    char* chosen = _half.choose_save_file(_half.data, proposedName.c_str());
+  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string title,
+                                                                   std::string proposedName) override {
+    char* chosen = _half.choose_save_file(_half.data, title.c_str(), proposedName.c_str());
     if (chosen == nullptr) co_return std::nullopt;
     std::filesystem::path path(chosen);
     g_free(chosen);

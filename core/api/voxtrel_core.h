@@ -15,10 +15,10 @@ G_BEGIN_DECLS
 
 typedef struct VoxtrelCore VoxtrelCore;
 
-/* Asks the user where to save a file, offering `proposed_name`. Returns a newly allocated path that the
- * core releases with g_free, or NULL when the user cancelled. */
+/* Asks the user where to save a file, in a dialog titled `title`, offering `proposed_name`. Returns a newly
+ * allocated path that the core releases with g_free, or NULL when the user cancelled. */
 typedef struct {
-  char* (*choose_save_file)(void* data, const char* proposed_name);
+  char* (*choose_save_file)(void* data, const char* title, const char* proposed_name);
   void* data;
 } VoxtrelFileSelection;
 

@@ -36,7 +36,8 @@ async::Task<std::string> Diagnostics::diagnosticSummary(DiagnosticSummaryOptions
 async::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchive() {
   const auto now = async::mainLoop().wallNow();
   std::string proposedName = diagnosticArchiveName(now);
-  const std::optional<std::filesystem::path> target = co_await _saveDialog.chooseSaveFile(std::move(proposedName));
+  const std::optional<std::filesystem::path> target =
+      co_await _saveDialog.chooseSaveFile("Export logs", std::move(proposedName));
   if (!target) co_return std::nullopt;
   log().writeWaitingRecords();
   // One trip to a worker reads the log for the summary and writes the archive, from one log folder.

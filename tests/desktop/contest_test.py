@@ -120,7 +120,7 @@ class ContestTest(DesktopTest):
         # The log leaves as a Cabrillo file, where the save dialog is told to put it.
         target = voxtrel.home / "exported.log"
         find_accessible(app, named("Export Cabrillo", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
-        self.assertTrue(save_as(target), "the file was written where the save dialog was told")
+        self.assertTrue(save_as(target, "Export Cabrillo log"), "the file was written where the save dialog was told")
         cabrillo = target.read_text()
         self.assertTrue(cabrillo.startswith("START-OF-LOG: 3.0"), cabrillo[:200])
         self.assertEqual(cabrillo.count("\nQSO: "), len(rows))
@@ -194,7 +194,7 @@ class ContestTest(DesktopTest):
             app, named(f"{busted_call} · busted call, was {true_call}")), 10))
         adif_target = voxtrel.home / "exported.adi"
         find_accessible(app, named("Export ADIF", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
-        self.assertTrue(save_as(adif_target), "the past run's ADIF was written")
+        self.assertTrue(save_as(adif_target, "Export ADIF log"), "the past run's ADIF was written")
         self.assertEqual(adif_target.read_text().count("<EOR>"), len(rows))
 
         # Practice these: the next run drills the character miscopied.

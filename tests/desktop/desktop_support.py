@@ -161,9 +161,9 @@ def past_session(run_id, contest_id, contest_name, started_at, ended_at):
                        "endReason": "stopped"})
 
 
-def save_as(path):
-    """Answers the save dialog the program opens (its title is "Export logs") with a full path."""
-    chooser = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "Export logs").split(), 10)
+def save_as(path, title="Export logs"):
+    """Answers the save dialog the program opens, found by its title, with a full path."""
+    chooser = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", title).split(), 10)
     if not chooser:
         return False
     run("xdotool", "windowfocus", "--sync", chooser[-1])

@@ -124,7 +124,7 @@ class SettingsTest(DesktopTest):
         # The whole history leaves as CSV: a header and the one finished run.
         target = voxtrel.home / "history.csv"
         ui.press("Export CSV", dialog)
-        self.assertTrue(save_as(target), "the file was written where the save dialog was told")
+        self.assertTrue(save_as(target, "Export history"), "the file was written where the save dialog was told")
         csv_lines = target.read_text().splitlines()
         self.assertEqual(len(csv_lines), 2, csv_lines)
         self.assertTrue(csv_lines[1].endswith(",stopped"), csv_lines)

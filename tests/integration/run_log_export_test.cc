@@ -17,8 +17,10 @@ using voxtrel::testing::runTask;
 class AnsweredDialog final : public platform::SaveFileDialog {
  public:
   std::optional<fs::path> answer;
+  std::vector<std::string> titles;
   std::string proposed;
-  async::Task<std::optional<fs::path>> chooseSaveFile(std::string proposedName) override {
+  async::Task<std::optional<fs::path>> chooseSaveFile(std::string title, std::string proposedName) override {
+    titles.push_back(title);
     proposed = std::move(proposedName);
     co_return answer;
   }
@@ -61,6 +63,7 @@ TEST_F(RunLogExportTest, TheFileHoldsEveryQsoOfTheRunWithWhatTheStationSent) {
   dialog.answer = folder / "exports" / "wpx.log";
   EXPECT_EQ(exportAs(LogFileFormat::cabrillo), dialog.answer);
   EXPECT_EQ(dialog.proposed, "CQ-WPX-SSB-2026-03-01.log");
+  EXPECT_EQ(dialog.titles.back(), "Export Cabrillo log");
   const std::string cabrillo = voxtrel::testing::readFile(*dialog.answer);
   EXPECT_NE(cabrillo.find("2026-03-01 0900 DL1ABC        59  001    K1ABC"), std::string::npos) << cabrillo;
   EXPECT_NE(cabrillo.find("59  003    K1ABC"), std::string::npos) << "the duplicate is logged too";
@@ -68,6 +71,7 @@ TEST_F(RunLogExportTest, TheFileHoldsEveryQsoOfTheRunWithWhatTheStationSent) {
   dialog.answer = folder / "exports" / "wpx.adi";
   EXPECT_EQ(exportAs(LogFileFormat::adif), dialog.answer);
   EXPECT_EQ(dialog.proposed, "CQ-WPX-SSB-2026-03-01.adi");
+  EXPECT_EQ(dialog.titles.back(), "Export ADIF log");
   EXPECT_NE(voxtrel::testing::readFile(*dialog.answer).find("<CALL:6>JA1XYZ"), std::string::npos);
 }
 

@@ -27,7 +27,8 @@ async::Task<std::optional<std::filesystem::path>> exportRunLog(db::AppDatabase& 
   const std::string date = formatUtcTimestamp(metadata.startedAt).substr(0, 10);
   std::string proposedName = training::sponsorContestName(metadata.contestId) + "-" + date +
                              (format == LogFileFormat::cabrillo ? ".log" : ".adi");
-  const std::optional<std::filesystem::path> target = co_await dialog.chooseSaveFile(std::move(proposedName));
+  const std::optional<std::filesystem::path> target = co_await dialog.chooseSaveFile(
+      format == LogFileFormat::cabrillo ? "Export Cabrillo log" : "Export ADIF log", std::move(proposedName));
   if (!target) co_return std::nullopt;
   const std::vector<db::QsoTableData> rows = co_await database.qsosOfRun(metadata.runId);
   // The station as it was logged; the settings' callsign only for a run without QSOs.

@@ -186,7 +186,7 @@ async::Task<void> SessionHistoryDialog::_exportCsv() {
   // The history as it is now, not only as the dialog opened with it.
   std::string csv = training::historyCsv(_settings.sessionHistory());
   try {
-    const auto target = co_await _saveDialog.chooseSaveFile("voxtrel-history.csv");
+    const auto target = co_await _saveDialog.chooseSaveFile("Export history", "voxtrel-history.csv");
     if (!target) co_return;
     auto write = [target = *target, csv = std::move(csv)] {
       platform::writeFileAtomically(target, csv);

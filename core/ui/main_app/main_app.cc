@@ -44,9 +44,10 @@ bool environmentIs(const char* name, std::string_view value) {
 class MainApp::DialogPort final : public platform::SaveFileDialog {
  public:
   explicit DialogPort(MainApp& app) : _app(app) {}
-  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
+  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string title,
+                                                                   std::string proposedName) override {
     if (!_app._saveDialog) throw std::runtime_error("no file selection is available");
-    co_return co_await _app._saveDialog->chooseSaveFile(std::move(proposedName));
+    co_return co_await _app._saveDialog->chooseSaveFile(std::move(title), std::move(proposedName));
   }
 
  private:

@@ -173,8 +173,11 @@ struct FakeClipboard final : platform::Clipboard {
 
 struct FakeSaveDialog final : platform::SaveFileDialog {
   std::optional<std::filesystem::path> answer;
+  std::vector<std::string> titles;
   std::vector<std::string> proposed;
-  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string proposedName) override {
+  async::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string title,
+                                                                   std::string proposedName) override {
+    titles.push_back(title);
     proposed.push_back(proposedName);
     co_return answer;
   }
@@ -227,6 +230,7 @@ TEST_F(DiagnosticActionsTest, ExportSavesTheArchiveAndPutsItsPathOnTheClipboard)
   voxtrel::testing::runTask(loop, diagnostics.exportDiagnosticArchive(screen));
   ASSERT_EQ(dialog.proposed.size(), 1U);
   EXPECT_TRUE(dialog.proposed[0].starts_with("voxtrel-diagnostics-"));
+  EXPECT_EQ(dialog.titles[0], "Export logs");
   EXPECT_TRUE(std::filesystem::exists(root / "chosen.zip"));
   EXPECT_EQ(clipboard.texts, std::vector<std::string>{(root / "chosen.zip").string()});
   ASSERT_EQ(screen->notices.size(), 1U);
