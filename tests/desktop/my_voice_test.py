@@ -61,6 +61,15 @@ class MyVoiceTest(DesktopTest):
         self.assertIsNotNone(wait_for(lambda: find_accessible(
             dialog, lambda node: (node.name or "").startswith("Recorded, 0.")), 5))
         screenshot("my-voice-recorded")
+
+        # TU recorded by holding its function key (F3) while speaking.
+        dialog_window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "My voice").split(), 5)
+        run("xdotool", "windowfocus", "--sync", dialog_window[-1])
+        run("xdotool", "keydown", "F3")
+        self.assertTrue(wait_for(lambda: value.currentValue > 0.03, 10), "recording while F3 is held")
+        self.assertTrue(wait_for(lambda: value.currentValue < 0.01, 10))
+        run("xdotool", "keyup", "F3")
+        self.assertTrue(voxtrel.wait_log('msg="own recording stored" id="tu"'), voxtrel.log)
         find_accessible(dialog, named("Close", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
 
         # A run: F1 sends his CQ, which is his recording.

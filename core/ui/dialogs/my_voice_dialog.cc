@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "contest_run/session/key_bindings.h"
 #include "logging/log.h"
 
 namespace voxtrel::ui {
@@ -20,13 +21,18 @@ std::string seconds(const audio::PcmBuffer& pcm) {
 }  // namespace
 
 MyVoiceDialog::MyVoiceDialog(Gtk::Window& parent, audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
-                             NotificationHost& notifications)
-    : Gtk::Dialog("My voice", parent, true), _recordings(recordings), _player(player), _notifications(notifications) {
+                             const settings::AppSettings& settings, NotificationHost& notifications)
+    : Gtk::Dialog("My voice", parent, true),
+      _recordings(recordings),
+      _player(player),
+      _settings(settings),
+      _notifications(notifications) {
   get_accessible()->set_name("My voice");
   set_default_size(520, 560);
   auto* intro = Gtk::manage(new Gtk::Label(
-      "Record your own messages and spelling words. Hold Record while you speak, or press it once to start "
-      "and once to stop. What you have not recorded is spoken in the generated voice."));
+      "Record your own messages and spelling words. Hold Record (or the message's function key) while you "
+      "speak, or press Record once to start and once to stop. What you have not recorded is spoken in the "
+      "generated voice."));
   intro->set_line_wrap(true);
   intro->set_xalign(0);
   intro->set_margin_start(8);
@@ -175,6 +181,36 @@ void MyVoiceDialog::_stopRecording(Row& row) {
     _notifications.showSnackBar("The recording could not be saved: " + std::string(error.what()));
   }
   _showState(row);
+}
+
+MyVoiceDialog::Row* MyVoiceDialog::_rowOfKey(guint keyval) {
+  if (keyval < GDK_KEY_F1 || keyval > GDK_KEY_F12) return nullptr;
+  const std::string key = "F" + std::to_string(keyval - GDK_KEY_F1 + 1);
+  const contest_run::KeyBindings bindings = contest_run::loadKeyBindings(_settings);
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    if (bindings[i] != key) continue;
+    for (auto& row : _rows) {
+      if (row->id == contest_run::kOperationActions[i].id) return row.get();
+    }
+  }
+  return nullptr;
+}
+
+bool MyVoiceDialog::on_key_press_event(GdkEventKey* event) {
+  // Held down, the key repeats: only its first press starts the recording.
+  if (Row* row = _rowOfKey(event->keyval); row != nullptr) {
+    if (!row->record.get_active() && _recording == nullptr) row->record.set_active(true);
+    return true;
+  }
+  return Gtk::Dialog::on_key_press_event(event);
+}
+
+bool MyVoiceDialog::on_key_release_event(GdkEventKey* event) {
+  if (Row* row = _rowOfKey(event->keyval); row != nullptr) {
+    if (row->record.get_active()) row->record.set_active(false);
+    return true;
+  }
+  return Gtk::Dialog::on_key_release_event(event);
 }
 
 void MyVoiceDialog::_play(const Row& row) {

@@ -10,19 +10,21 @@
 #include "audio/audio_player.h"
 #include "audio/operator_recordings.h"
 #include "audio/sdl_audio_capture.h"
+#include "settings/app_settings.h"
 #include "ui/notifications/notification_host.h"
 
 namespace voxtrel::ui {
 
 // "My voice": the operator's voice keyer. One row for each message he sends (CQ with his call, exchange,
 // TU, my call, B4, AGN, NIL, NR?, CALL?) and each of the 36 spelling words, with "Record" (held down, or
-// pressed once to start and once to stop), "Play" and "Clear", and a level meter while he speaks. A
+// pressed once to start and once to stop; a message's function key held down records it too), "Play" and
+// "Clear", and a level meter while he speaks. A
 // recording is trimmed, levelled and stored at once; a message he has not recorded is spoken in the
 // generated voice. Without a microphone a notice says so and nothing changes.
 class MyVoiceDialog : public Gtk::Dialog {
  public:
   MyVoiceDialog(Gtk::Window& parent, audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
-                NotificationHost& notifications);
+                const settings::AppSettings& settings, NotificationHost& notifications);
   ~MyVoiceDialog() override;
 
  private:
@@ -39,9 +41,14 @@ class MyVoiceDialog : public Gtk::Dialog {
   void _startRecording(Row& row);
   void _stopRecording(Row& row);
   void _play(const Row& row);
+  // The row of the message whose function key this is ("F1" for CQ as bound); none for other keys.
+  [[nodiscard]] Row* _rowOfKey(guint keyval);
+  bool on_key_press_event(GdkEventKey* event) override;
+  bool on_key_release_event(GdkEventKey* event) override;
 
   audio::OperatorRecordings& _recordings;
   audio::AudioPlayer& _player;
+  const settings::AppSettings& _settings;
   NotificationHost& _notifications;
   audio::SdlAudioCapture _capture;
   std::vector<std::unique_ptr<Row>> _rows;

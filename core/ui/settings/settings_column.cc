@@ -44,7 +44,9 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                                                               _saveDialog, std::move(openUnlessRunning)));
                },
            .myVoice =
-               [this] { _open(std::make_unique<MyVoiceDialog>(_window(), _recordings, _player, _notifications)); }}),
+               [this] {
+                 _open(std::make_unique<MyVoiceDialog>(_window(), _recordings, _player, _settings, _notifications));
+               }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {
   get_style_context()->add_class("settings-column");
