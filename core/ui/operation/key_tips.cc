@@ -45,6 +45,7 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
       {{"Space"}, "toggle between CALL and Exchange"},
       {{";"}, "send his call and exchange (F2 + F5)"},
       {{"Enter"}, "submit your record"},
+      {{"?"}, "after part of a call, Enter asks only those callers again"},
       {{"Esc"}, "stop sending; close this reference"},
   };
   int line = 0;
