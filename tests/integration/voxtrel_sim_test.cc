@@ -64,6 +64,7 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
       {"--audio-out run.mp3", "--audio-out wants a file name ending in .wav"},
       {"--replay-last", "--replay-last needs the --profile"},
       {"--drill", "--drill needs the --profile"},
+      {"--operator-voice /no/such/folder", "--operator-voice wants a folder"},
       {"--fast", "unknown option \"--fast\""},
   };
   for (const auto& c : cases) {
