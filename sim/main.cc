@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     std::cout << sim::simUsage();
     return 0;
   }
+  if (options.listContests) {
+    for (const auto& id : sim::contestIds()) std::cout << id << "\n";
+    return 0;
+  }
   try {
     const platform::XdgDirectories directories;
     sim::Simulation simulation(options, directories.executableFolder() / "assets",

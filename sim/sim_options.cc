@@ -37,13 +37,13 @@ std::string oneOf(const std::string& option, const std::string& text, const std:
   throw OptionError(option + " wants one of " + list + ", not \"" + text + "\"");
 }
 
+}  // namespace
+
 std::vector<std::string> contestIds() {
   std::vector<std::string> ids;
   for (const auto* definition : contest_type::ContestRegistry::all()) ids.emplace_back(definition->id());
   return ids;
 }
-
-}  // namespace
 
 std::string simUsage() {
   std::string contests;
@@ -78,6 +78,7 @@ std::string simUsage() {
          "                          ..., DIR/spell/A.wav); the generated voice for what is missing\n"
          "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
          "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
+         "  --list-contests         print the ids --contest takes, one a line\n"
          "  --help                  show this text\n"
          "\n"
          "Exit status: 0 when the run completed, 2 for options it cannot use, 1 for a failure.\n";
@@ -143,6 +144,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.help = true;
     } else if (name == "--replay-last") {
       options.replayLast = true;
+    } else if (name == "--list-contests") {
+      options.listContests = true;
     } else if (name == "--asks") {
       options.asks = true;
     } else if (name == "--drill") {

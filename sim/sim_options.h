@@ -42,11 +42,15 @@ struct SimOptions {
   std::optional<std::filesystem::path> cabrillo;
   std::optional<std::filesystem::path> adif;
   bool help = false;
+  // Print the ids of the contests --contest takes, one a line, and stop.
+  bool listContests = false;
 };
 
 // Reads the arguments after the program name; raises `OptionError` for anything it cannot use.
 [[nodiscard]] SimOptions parseSimOptions(const std::vector<std::string>& arguments);
 
 [[nodiscard]] std::string simUsage();
+// The ids of the contests a run can be of, in the order the settings show them.
+[[nodiscard]] std::vector<std::string> contestIds();
 
 }  // namespace voxtrel::sim

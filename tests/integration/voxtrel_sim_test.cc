@@ -82,6 +82,10 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
   EXPECT_EQ(nothingToDrill.status, 2);
   EXPECT_NE(nothingToDrill.err.find("nothing miscopied to drill"), std::string::npos) << nothingToDrill.err;
 
+  const Outcome contests = runSim("--list-contests");
+  EXPECT_EQ(contests.status, 0);
+  EXPECT_EQ(contests.out, "CQ-WPX\nCQ-WW-SSB\nARRL-DX\nIARU-HF\nJIDX-SSB\n");
+
   const Outcome help = runSim("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--copy-errors P"), std::string::npos);
