@@ -9,6 +9,15 @@
 #include "crash/stack_trace.h"
 
 namespace voxtrel::contest_run {
+namespace {
+
+// The commands that send the call field: with a call ending in "?", each sends a query instead.
+bool sendsTheCall(OperationEvent event) {
+  return event == OperationEvent::hisCall || event == OperationEvent::submit ||
+         event == OperationEvent::hisCallAndMyExchange;
+}
+
+}  // namespace
 
 ContestOperationEventHandler::ContestOperationEventHandler(ContestDataManager& data, std::string runId,
                                                            std::shared_ptr<const contest_type::ContestType> contestType,
@@ -104,10 +113,7 @@ void ContestOperationEventHandler::_query(const std::string& partial) {
 async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(OperationEvent event) {
   const async::LifeToken::Watch life = _life.watch();
   audio::PcmBuffer pcm;
-  const std::optional<std::string> queried = _queriedPart();
-  const bool sendsCall = event == OperationEvent::hisCall || event == OperationEvent::submit ||
-                         event == OperationEvent::hisCallAndMyExchange;
-  if (queried && sendsCall) {
+  if (const auto queried = _queriedPart(); queried && sendsTheCall(event)) {
     pcm = co_await _queryAudio(*queried);
     if (!life.ended() && !pcm.empty())
       _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
@@ -161,10 +167,7 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
 
 async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(OperationEvent event) {
   const async::LifeToken::Watch life = _life.watch();
-  // A call ending in "?" is a query, whichever key sends the call.
-  if (const auto queried = _queriedPart();
-      queried && (event == OperationEvent::submit || event == OperationEvent::hisCall ||
-                  event == OperationEvent::hisCallAndMyExchange)) {
+  if (const auto queried = _queriedPart(); queried && sendsTheCall(event)) {
     if (event == OperationEvent::hisCall && !co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
     _query(*queried);
     co_return;

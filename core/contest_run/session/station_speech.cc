@@ -94,8 +94,8 @@ std::vector<Transmission> answersToQuery(const std::string& partial, const std::
 }
 
 const std::string* queriedPart(const SingleCallRunEvent* event) {
-  if (!isEvent(event, QsoEventKind::queryPartialCall)) return nullptr;
-  return &static_cast<const QueryPartialCall*>(event)->partial;
+  const auto* query = event != nullptr ? kindAs<QueryPartialCall>(*event) : nullptr;
+  return query != nullptr ? &query->partial : nullptr;
 }
 
 void append(std::vector<Transmission>& to, std::vector<Transmission> more) {
