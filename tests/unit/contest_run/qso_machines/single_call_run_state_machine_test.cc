@@ -95,6 +95,30 @@ TEST_F(RunModeMachineTest, CleanQsoPath) {
   EXPECT_EQ(heard, std::vector<bool>(4, true));
 }
 
+// Questions leave the QSO where it is (a pile-up stays whole for the retry), except CALL? after the call
+// was confirmed, which has him say it again; a question a state has no answer for is refused.
+TEST_F(RunModeMachineTest, TheOperatorsQuestionsKeepTheQsoWhereItIs) {
+  start({"DL1ABC", "K1XYZ"});
+  for (const SingleCallRunEventPtr& question : std::initializer_list<SingleCallRunEventPtr>{
+           std::make_shared<QueryPartialCall>("XY"), std::make_shared<AskCall>()}) {
+    const auto again = as<WaitingSubmitCall>(send(question));
+    EXPECT_EQ(again->pileupCallsigns, (std::vector<std::string>{"DL1ABC", "K1XYZ"}));
+  }
+  const auto before = machine->currentState();
+  EXPECT_EQ(send(std::make_shared<AskExchange>()), nullptr);
+  EXPECT_EQ(machine->currentState(), before);
+  as<HeAskForExchange>(send(std::make_shared<SubmitCall>("DL1ABC")));
+  const auto repeating = as<HeRepeatCorrectCallAnswer>(send(std::make_shared<AskCall>()));
+  EXPECT_EQ(repeating->submittedCall, "DL1ABC");
+  auto waiting = as<WaitingSubmitMyExchange>(send(std::make_shared<SubmitHisExchange>()));
+  for (const SingleCallRunEventPtr& question :
+       std::initializer_list<SingleCallRunEventPtr>{std::make_shared<AskExchange>(), std::make_shared<AskCall>()}) {
+    const auto same = as<WaitingSubmitMyExchange>(send(question));
+    EXPECT_EQ(same->playType, waiting->playType) << "a retry afterwards is heard as before";
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{true, true, false, true, true, true, true, true}));
+}
+
 TEST_F(RunModeMachineTest, ReportPathAndTheCallersReaction) {
   struct Case {
     const char* submitted;
