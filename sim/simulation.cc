@@ -15,7 +15,7 @@
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
-#include "audio/audio_loader.h"
+#include "contest_run/session/caller_voice.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
 #include "training/history_run_logs.h"
@@ -145,9 +145,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     wait([&]() -> async::Task<void> {
       runs = co_await training::historyRunLogs(engine.database(), settings.sessionHistory());
     }());
-    const auto focus = training::drillFocusOf(runs, [&](const std::string& call) {
-      return audio::obtainAccentByDxccId(engine.dxcc().findCallsignDxccId(call));
-    });
+    const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::voiceSetLookup(engine.dxcc()));
+    const auto focus = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
     if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
     (void)settings::scheduleDrill(settings, *focus);
   }

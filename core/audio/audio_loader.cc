@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "async/worker_pool.h"
 #include "audio/wav_to_pcm.h"
 #include "common/concat_bytes.h"
 #include "common/text_parsing.h"
@@ -177,6 +178,16 @@ async::Task<void> AudioLoader::warmOperatorVoice() {
     std::string kept = std::string(kGlobal) + "/" + path;
     // Read once: later runs find it kept and copy nothing.
     if (!_operatorClips.contains(kept)) (void)co_await loadAssetsWavPcmData(std::move(kept));
+  }
+  // His own recordings too, found or found missing, so no key waits for the disk.
+  if (_recordings) {
+    auto readAll = [recordings = _recordings] {
+      for (const auto& message : kOperatorMessages) (void)recordings->recording(message.id);
+      for (const char character : kSpellingCharacters)
+        (void)recordings->recording(OperatorRecordings::spellingId(character));
+      return true;
+    };
+    (void)co_await async::onWorker(std::move(readAll));
   }
 }
 

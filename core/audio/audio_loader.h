@@ -23,8 +23,8 @@ class AudioLoader {
   [[nodiscard]] async::Task<PcmBuffer> loadAudio(std::string voiceSet, AudioPayload payload);
   // One clip, by its path below "voice/"; empty when it and its fallback are both missing.
   [[nodiscard]] async::Task<PcmBuffer> loadAssetsWavPcmData(std::string path);
-  // Reads the operator's own voice (about a megabyte) once and keeps it, so that a function key is
-  // heard without a trip to the disk or a worker.
+  // Reads the operator's own voice (about a megabyte) and his recordings once and keeps them, so that a
+  // function key is heard without a trip to the disk or a worker.
   [[nodiscard]] async::Task<void> warmOperatorVoice();
 
   // While a run lives, the mixed letter style draws from the run's random source: the run holds the

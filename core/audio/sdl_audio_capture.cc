@@ -1,9 +1,10 @@
 #include "audio/sdl_audio_capture.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "audio/sdl_audio_device.h"
+#include "audio/sdl_audio_open.h"
 
 namespace voxtrel::audio {
 namespace {
@@ -13,45 +14,24 @@ constexpr int kCaptureFrames = 1024;
 
 bool SdlAudioCapture::start(std::string& reason) {
   if (_device != 0) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    reason = SDL_GetError();
-    return false;
-  }
-  if (SDL_GetNumAudioDevices(1) == 0 && std::string_view(SDL_GetCurrentAudioDriver()) != "disk") {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    reason = "no capture device";
-    return false;
-  }
   {
     const std::scoped_lock locked(_lock);
     _heard.clear();
   }
   _level = 0.0;
-  SDL_AudioSpec wanted{};
-  wanted.freq = kSampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = kCaptureFrames;
-  wanted.callback = &SdlAudioCapture::_callback;
-  wanted.userdata = this;
-  SDL_AudioSpec obtained{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
-  if (device == 0) {
-    reason = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  try {
+    _device = openSdlAudio(true, kCaptureFrames, &SdlAudioCapture::_callback, this);
+  } catch (const AudioDeviceError& error) {
+    reason = error.what();
     return false;
   }
-  _device = device;
-  SDL_PauseAudioDevice(_device, 0);
   return true;
 }
 
 PcmBuffer SdlAudioCapture::stop() noexcept {
   if (_device != 0) {
-    SDL_CloseAudioDevice(_device);
+    closeSdlAudio(_device);
     _device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   _level = 0.0;
   const std::scoped_lock locked(_lock);

@@ -74,4 +74,13 @@ std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
   return groups;
 }
 
+Mistakes mistakesOf(const std::vector<RunLog>& runs,
+                    const std::function<std::string(const std::string& call)>& voiceSetOf) {
+  std::vector<db::QsoTableData> all;
+  for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
+  Mistakes mistakes{.confusions = countConfusions(all), .groups = confusionsByVoiceSetAndDifficulty(runs, voiceSetOf)};
+  for (const auto& confusion : mistakes.confusions) mistakes.miscopied += confusion.count;
+  return mistakes;
+}
+
 }  // namespace voxtrel::training

@@ -50,4 +50,14 @@ struct RunLog {
 [[nodiscard]] std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
     const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf);
 
+// What was miscopied over some runs, counted once for every view of it: the confusions over them all, their
+// groups by voice set and difficulty, and how many characters that makes.
+struct Mistakes {
+  std::vector<Confusion> confusions;
+  std::vector<ConfusionGroup> groups;
+  std::int64_t miscopied = 0;
+};
+[[nodiscard]] Mistakes mistakesOf(const std::vector<RunLog>& runs,
+                                  const std::function<std::string(const std::string& call)>& voiceSetOf);
+
 }  // namespace voxtrel::training

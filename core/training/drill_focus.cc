@@ -41,13 +41,6 @@ std::optional<DrillFocus> drillFocusFrom(const std::vector<Confusion>& confusion
   return drill;
 }
 
-std::optional<DrillFocus> drillFocusOf(const std::vector<RunLog>& runs,
-                                       const std::function<std::string(const std::string& call)>& voiceSetOf) {
-  std::vector<db::QsoTableData> all;
-  for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
-  return drillFocusFrom(countConfusions(all), confusionsByVoiceSetAndDifficulty(runs, voiceSetOf));
-}
-
 int drillFit(const DrillFocus& drill, std::string_view call, std::string_view voiceSet) {
   int fit = 0;
   for (const char character : drill.characters) {

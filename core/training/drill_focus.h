@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +24,6 @@ struct DrillFocus {
 // extra one has none), up to four, and the voice sets of the first two groups. None without a confusion.
 [[nodiscard]] std::optional<DrillFocus> drillFocusFrom(const std::vector<Confusion>& confusions,
                                                        const std::vector<ConfusionGroup>& groups);
-
-// The focus of what was miscopied over `runs`.
-[[nodiscard]] std::optional<DrillFocus> drillFocusOf(
-    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf);
 
 // How well a caller fits the drill: two for each drilled character his call holds, two for his voice set.
 [[nodiscard]] int drillFit(const DrillFocus& drill, std::string_view call, std::string_view voiceSet);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
+
+#include "training/review_texts.h"
 
 namespace voxtrel::training {
 namespace {
@@ -21,18 +22,9 @@ struct QsoTime {
 
 QsoTime timeOf(const TrainingRunMetadata& run, std::int64_t elapsedSeconds) {
   const auto at = std::chrono::floor<std::chrono::seconds>(run.startedAt) + std::chrono::seconds(elapsedSeconds);
-  const auto day = std::chrono::floor<std::chrono::days>(at);
-  const std::chrono::year_month_day date(day);
-  const std::chrono::hh_mm_ss clock(at - day);
-  char dateText[16];
-  char timeText[8];
-  char secondsText[4];
-  std::snprintf(dateText, sizeof dateText, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  std::snprintf(timeText, sizeof timeText, "%02d%02d", static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()));
-  std::snprintf(secondsText, sizeof secondsText, "%02d", static_cast<int>(clock.seconds().count()));
-  return {dateText, timeText, secondsText};
+  // "YYYY-MM-DDTHH:MM:SS.000Z"
+  const std::string stamp = formatUtcTimestamp(at);
+  return {stamp.substr(0, 10), stamp.substr(11, 2) + stamp.substr(14, 2), stamp.substr(17, 2)};
 }
 
 // Cabrillo fields are separated by blanks; an empty one would shift the rest.
@@ -66,8 +58,6 @@ std::string historyCsv(const std::vector<TrainingRunReview>& history) {
       "started_at,contest,mode,difficulty,on_air_sound,question_seed,audio_seed,qsos,correct,call_errors,"
       "exchange_errors,duplicates,score,qsos_per_hour,end_reason\r\n";
   for (const auto& run : history) {
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.1f", run.qsosPerHour());
     const std::vector<std::string> fields{formatUtcTimestamp(run.metadata.startedAt),
                                           run.metadata.contestId,
                                           run.metadata.modeId,
@@ -81,7 +71,7 @@ std::string historyCsv(const std::vector<TrainingRunReview>& history) {
                                           std::to_string(run.exchangeErrors),
                                           std::to_string(run.duplicateCount),
                                           std::to_string(run.score),
-                                          rate,
+                                          oneDecimal(run.qsosPerHour()),
                                           run.endReason};
     for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + csvField(fields[i]);
     csv += "\r\n";

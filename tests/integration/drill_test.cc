@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "audio/audio_loader.h"
+#include "contest_run/session/caller_voice.h"
 #include "callsign/callsign_loader.h"
 #include "contest_run/session/contest_answer_generator.h"
 #include "contest_type/contest_definition.h"
@@ -35,9 +35,7 @@ class DrillTest : public voxtrel::testing::VirtualLoopTest {
   callsign::CallsignLoader pool{assets};
   std::shared_ptr<const contest_type::ContestType> contest =
       contest_type::cqWpxDefinition().buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
-  std::function<std::string(const std::string&)> voiceSetOf = [](const std::string& call) {
-    return audio::obtainAccentByDxccId(voxtrel::testing::loadedDxcc().findCallsignDxccId(call));
-  };
+  std::function<std::string(const std::string&)> voiceSetOf = voiceSetLookup(voxtrel::testing::loadedDxcc());
 };
 
 TEST_F(DrillTest, ADrillsCallersHoldItsCharactersAndVoiceSetsMoreOftenThanAPlainRunsAndRepeatWithTheSeed) {

@@ -2,7 +2,7 @@
 // from the run's seeds and what its event log recorded, with the difficulty's effects as they stood.
 #include <gtest/gtest.h>
 
-#include "audio/audio_loader.h"
+#include "contest_run/session/caller_voice.h"
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/heard_again.h"
 #include "support/robot_operator.h"
@@ -43,11 +43,9 @@ class HeardAgainTest : public voxtrel::testing::VirtualLoopTest {
 
   audio::PcmBuffer renderAgain(const training::HeardTransmission& heard) {
     async::LifeToken life;
-    auto accentOf = [this](const std::string& call) {
-      return audio::obtainAccentByDxccId(robot.dxcc.findCallsignDxccId(call));
-    };
-    return voxtrel::testing::runTask(loop, renderHeardAgain(heard, *manager.metadata(), robot.settings.audioVolume(),
-                                                            robot.audioLoader, accentOf, life.watch()));
+    return voxtrel::testing::runTask(
+        loop, renderHeardAgain(heard, *manager.metadata(), robot.settings.audioVolume(), robot.audioLoader,
+                               voiceSetLookup(robot.dxcc), life.watch()));
   }
 
   voxtrel::testing::ScopedLogger logged;

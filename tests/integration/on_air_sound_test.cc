@@ -7,7 +7,8 @@
 #include <cmath>
 #include <map>
 
-#include "audio/audio_loader.h"
+#include "audio/pcm.h"
+#include "contest_run/session/caller_voice.h"
 #include "audio/wav_to_pcm.h"
 #include "integration/sim_runner.h"
 #include "support/loaded_dxcc.h"
@@ -78,7 +79,7 @@ TEST(OnAirSoundTest, CallersOfOneVoiceSetEachSpeakInTheirOwnPitch) {
                                     heard.mix.begin() + static_cast<std::ptrdiff_t>(2 * (from + length)));
       const double pitch = testing::fundamentalHz(window);
       if (pitch == 0.0) continue;
-      const std::string set = audio::obtainAccentByDxccId(testing::loadedDxcc().findCallsignDxccId(event.callsign));
+      const std::string set = contest_run::voiceSetOfCall(testing::loadedDxcc(), event.callsign);
       pitches[set].push_back(pitch);
     }
     return pitches;

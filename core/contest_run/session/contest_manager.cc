@@ -5,6 +5,7 @@
 #include "common/normalize_callsign.h"
 #include "common/random_uuid.h"
 #include "contest_run/qso_duplicates.h"
+#include "contest_run/session/caller_voice.h"
 #include "contest_run/session/heard_again.h"
 #include "contest_run/session/run_seeds.h"
 #include "contest_type/contest_definition.h"
@@ -362,12 +363,9 @@ async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training
     if (served == nullptr || event.elapsedMs <= (elapsedSeconds + 1) * 1000) served = &event;
   }
   if (served == nullptr || !served->heard) co_return HearAgainOutcome::notRecorded;
-  auto accentOf = [this](const std::string& call) {
-    return audio::obtainAccentByDxccId(_data.dxccManager.findCallsignDxccId(call));
-  };
   const bool onAir = run.onAirSound;
   audio::PcmBuffer pcm = co_await renderHeardAgain(*served->heard, std::move(run), _data.appSettings.audioVolume(),
-                                                   _data.audioLoader, std::move(accentOf), hearing);
+                                                   _data.audioLoader, voiceSetLookup(_data.dxccManager), hearing);
   if (onAir) pcm = co_await async::onWorker([pcm = std::move(pcm)] { return throughReceiver(pcm); });
   if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
   if (_phase != Phase::idle) co_return HearAgainOutcome::runGoing;

@@ -51,6 +51,8 @@ class ContestManager {
                                                         std::int64_t elapsedSeconds);
   // Silences what `hearAgain` plays.
   void stopHearingAgain();
+  // A caller played again and not yet silenced.
+  [[nodiscard]] bool isPlayingAgain() const { return _playingAgain; }
 
   // What the run button asks: true from the end of a start to its stop.
   [[nodiscard]] bool isContestRunning() const { return _phase == Phase::running; }

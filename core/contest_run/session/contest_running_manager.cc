@@ -1,6 +1,7 @@
 #include "contest_run/session/contest_running_manager.h"
 
 #include "contest_run/session/contest_answer_generator.h"
+#include "contest_run/session/caller_voice.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
 #include "contest_run/qso_machines/search_and_pounce_state_machine.h"
@@ -29,12 +30,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
     inner = std::move(setup.replay);
   } else {
     std::optional<ContestAnswerGenerator::Drill> drill;
-    if (setup.drill) {
-      drill = ContestAnswerGenerator::Drill{.focus = *setup.drill,
-                                            .voiceSetOf = [&dxcc = data.dxccManager](const std::string& call) {
-                                              return audio::obtainAccentByDxccId(dxcc.findCallsignDxccId(call));
-                                            }};
-    }
+    if (setup.drill) drill = ContestAnswerGenerator::Drill{*setup.drill, voiceSetLookup(data.dxccManager)};
     inner = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
                                                      _sessionRandom, std::move(drill));
   }

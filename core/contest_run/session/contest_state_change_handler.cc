@@ -1,4 +1,5 @@
 #include "contest_run/session/contest_state_change_handler.h"
+#include "contest_run/session/caller_voice.h"
 
 #include "common/type_name.h"
 #include "contest_run/qso_duplicates.h"
@@ -90,7 +91,7 @@ ContestStateChangeHandler::ContestStateChangeHandler(
       _answers(answers),
       _onExhausted(std::move(onExhausted)),
       _onAirVoices(onAir),
-      _renderer(data.audioLoader, difficulty, onAir, [this](const std::string& call) { return _accentOf(call); }),
+      _renderer(data.audioLoader, difficulty, onAir, voiceSetLookup(data.dxccManager)),
       _onHeard(std::move(onHeard)) {}
 
 void ContestStateChangeHandler::dispose() {
@@ -191,10 +192,6 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
   }
 }
 
-std::string ContestStateChangeHandler::_accentOf(const std::string& callsign) const {
-  return audio::obtainAccentByDxccId(_data.dxccManager.findCallsignDxccId(callsign));
-}
-
 void ContestStateChangeHandler::_add(RenderedTransmission rendered, bool isMyAudio, bool reset) {
   if (_life.ended()) return;
   // Where the effects stand before they take this segment: with it, the segment can be rendered again.
@@ -209,12 +206,12 @@ void ContestStateChangeHandler::_add(RenderedTransmission rendered, bool isMyAud
 async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
                                                                      SingleCallRunEventPtr event) {
   const async::LifeToken::Watch life = _life.watch();
-  SpeechContext context{.callerVoice = _accentOf(callOf(*state)),
+  SpeechContext context{.callerVoice = voiceSetOfCall(_data.dxccManager, callOf(*state)),
                         .stationCallsign = _stationCallsign(),
                         .spokenExchange = [contest = _contestType](const std::string& exchange) {
                           return contest->formatExchangeForAudio(exchange);
                         }};
-  if (_onAirVoices) context.voiceOfCall = [this](const std::string& call) { return _accentOf(call); };
+  if (_onAirVoices) context.voiceOfCall = voiceSetLookup(_data.dxccManager);
   for (Transmission& transmission : stationSpeech(*state, event.get(), context)) {
     // One after another, so that the letter styles drawn from the run's random source come in the same
     // order at every replay of the seed.

@@ -68,7 +68,6 @@ class ContestStateChangeHandler {
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
-  [[nodiscard]] std::string _accentOf(const std::string& callsign) const;
   void _add(RenderedTransmission rendered, bool isMyAudio, bool reset);
   [[nodiscard]] const std::string& _stationCallsign();
 

@@ -7,6 +7,7 @@
 #include "audio/frequency_shift.h"
 #include "audio/voice_variation.h"
 #include "common/concat_bytes.h"
+#include "contest_run/session/caller_voice.h"
 #include "logging/log.h"
 
 namespace voxtrel::contest_run {
@@ -69,7 +70,7 @@ async::Task<void> QrmStation::_transmit() {
   if (pool.empty()) co_return;
   const std::string call = pool[_random.nextBelow(static_cast<std::uint32_t>(pool.size()))];
   const std::string worked = pool[_random.nextBelow(static_cast<std::uint32_t>(pool.size()))];
-  const std::string voiceSet = audio::obtainAccentByDxccId(_data.dxccManager.findCallsignDxccId(call));
+  const std::string voiceSet = voiceSetOfCall(_data.dxccManager, call);
   const bool callsCq = _random.nextDouble() < 0.5;
   const double offsetHz = (_random.nextDouble() < 0.5 ? -1.0 : 1.0) * (200.0 + 400.0 * _random.nextDouble());
   const double db = -10.0 - 10.0 * _random.nextDouble();

@@ -1,10 +1,10 @@
 #include "ui/dialogs/my_voice_dialog.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 
 #include "contest_run/session/key_bindings.h"
 #include "logging/log.h"
+#include "training/review_texts.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -12,11 +12,7 @@ namespace {
 constexpr std::uint32_t kHoldMs = 400;
 constexpr const char* kCategory = "voice";
 
-std::string seconds(const audio::PcmBuffer& pcm) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", audio::durationSeconds(pcm));
-  return text;
-}
+std::string seconds(const audio::PcmBuffer& pcm) { return training::oneDecimal(audio::durationSeconds(pcm)) + " s"; }
 
 }  // namespace
 

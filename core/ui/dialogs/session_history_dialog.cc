@@ -1,7 +1,7 @@
 #include "ui/dialogs/session_history_dialog.h"
 
 #include "async/worker_pool.h"
-#include "audio/audio_loader.h"
+#include "contest_run/session/caller_voice.h"
 #include "logging/log.h"
 #include "platform/atomic_file.h"
 #include "settings/drill_scheduling.h"
@@ -150,30 +150,20 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
       logging::log().warn("history QSOs unreadable, no summary of mistakes", "review", {.error = error});
     co_return;
   }
-  std::vector<db::QsoTableData> all;
-  for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
-  // Over the sessions the chart shows.
-  std::vector<db::QsoTableData> charted;
-  for (std::size_t k = 0; k < std::min(runs.size(), training::kProgressRuns); ++k)
-    charted.insert(charted.end(), runs[k].rows.begin(), runs[k].rows.end());
-  std::int64_t total = 0;
-  for (const auto& confusion : training::countConfusions(charted)) total += confusion.count;
-  _miscopiedTotal.set_text("Characters miscopied over the last " +
-                           std::to_string(std::min(runs.size(), training::kProgressRuns)) +
-                           (runs.size() == 1 ? " session: " : " sessions: ") + std::to_string(total));
+  // The history keeps no more runs than the chart shows, so these are the charted sessions.
+  static_assert(settings::AppSettings::kSessionHistoryLimit <= training::kProgressRuns);
+  const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::voiceSetLookup(_dxcc));
+  _miscopiedTotal.set_text("Characters miscopied over the last " + std::to_string(runs.size()) +
+                           (runs.size() == 1 ? " session: " : " sessions: ") + std::to_string(mistakes.miscopied));
   _miscopiedTotal.show();
-  const std::string most = training::topConfusionsLine(training::countConfusions(all));
+  const std::string most = training::topConfusionsLine(mistakes.confusions);
   if (most.empty()) co_return;
   _mostMiscopied.set_text("Most miscopied in these sessions: " + most);
   _mostMiscopied.show();
-  const auto voiceSetOf = [this](const std::string& call) {
-    return audio::obtainAccentByDxccId(_dxcc.findCallsignDxccId(call));
-  };
-  const auto groups = training::confusionsByVoiceSetAndDifficulty(runs, voiceSetOf);
-  _drill = training::drillFocusOf(runs, voiceSetOf);
+  _drill = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
   if (_drill && _practice != nullptr) _practice->show();
-  if (groups.empty()) co_return;
-  const auto& hardest = groups.front();
+  if (mistakes.groups.empty()) co_return;
+  const auto& hardest = mistakes.groups.front();
   _hardest.set_text("Missed most: " + hardest.voiceSet + " callers at " + hardest.difficultyId + " (" +
                     std::to_string(hardest.miscopied) + (hardest.miscopied == 1 ? " character: " : " characters: ") +
                     training::topConfusionsLine(hardest.confusions) + ")");

@@ -1,6 +1,6 @@
 #include "ui/review/training_review_overlay.h"
 
-#include "audio/audio_loader.h"
+#include "contest_run/session/caller_voice.h"
 #include "logging/log.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
@@ -150,16 +150,15 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   if (rows.empty()) return;
   _checked = training::checkLog(rows);
   const auto& checked = _checked;
-  if (const std::string confusions = training::topConfusionsLine(training::countConfusions(rows));
-      !confusions.empty()) {
+  const auto voiceSetOf = contest_run::voiceSetLookup(_dxcc);
+  const training::Mistakes mistakes =
+      training::mistakesOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, voiceSetOf);
+  if (const std::string confusions = training::topConfusionsLine(mistakes.confusions); !confusions.empty()) {
     auto& line = text("Most miscopied: " + confusions, "body-medium");
     line.set_margin_top(12);
     body.pack_start(line, Gtk::PACK_SHRINK);
   }
-  const auto voiceSetOf = [this](const std::string& call) {
-    return audio::obtainAccentByDxccId(_dxcc.findCallsignDxccId(call));
-  };
-  _drill = training::drillFocusOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, voiceSetOf);
+  _drill = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
   if (const auto hardest = training::hardestVoiceSet(checked, voiceSetOf)) {
     body.pack_start(text("Hardest accent: " + hardest->voiceSet + " (" + std::to_string(hardest->wrong) + " of " +
                              std::to_string(hardest->worked) + " miscopied)",
@@ -204,7 +203,6 @@ void TrainingReviewOverlay::_hearAgain(std::size_t index) {
     using Outcome = contest_run::ContestManager::HearAgainOutcome;
     const Outcome outcome = co_await overlay._manager.hearAgain(std::move(run), std::move(trueCall), elapsedSeconds);
     if (life.ended()) co_return;
-    overlay._hearing = outcome == Outcome::playing;
     if (outcome == Outcome::notRecorded)
       overlay._notifications.showSnackBar("This run kept no recording of that caller");
   };
@@ -218,8 +216,7 @@ bool TrainingReviewOverlay::_holdsFocus() const {
 }
 
 void TrainingReviewOverlay::_close() {
-  if (_hearing) _manager.stopHearingAgain();
-  _hearing = false;
+  _manager.stopHearingAgain();
   _review.reset();
   _keys.cancel();
   hide();
@@ -242,9 +239,8 @@ void TrainingReviewOverlay::_onKey(const platform::KeyEvent& key) {
     _freshKeys.insert(key.keycode);
     if (key.key != LogicalKey::escape) return;
     // Escape silences a caller played again first, and closes the review only then.
-    if (_hearing) {
+    if (_manager.isPlayingAgain()) {
       _manager.stopHearingAgain();
-      _hearing = false;
     } else {
       _close();
     }

@@ -67,9 +67,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   std::vector<db::QsoTableData> _rows;
   NotificationHost& _notifications;
   std::optional<training::TrainingRunReview> _review;
-  // The reviewed run's QSOs as the results list shows them, and whether one of their callers plays.
+  // The reviewed run's QSOs as the results list shows them.
   std::vector<training::CheckedQso> _checked;
-  bool _hearing = false;
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
   // The card's changing part, made afresh for each review.
   std::unique_ptr<Gtk::Box> _body;
