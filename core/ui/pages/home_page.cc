@@ -16,7 +16,7 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
                    platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog)
     : _contestManager(engine.contestManager()),
-      _qsoTable(_contestManager, engine.keyboard()),
+      _qsoTable(_contestManager),
       _settingsColumn(
           engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
           saveDialog, [this] { focusCall(); },
@@ -71,11 +71,14 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
   _running = _contestManager.isContestRunningStream().listen([this](bool running) { _followRun(running); });
   _followRun(_contestManager.isContestRunning());
 
-  // Escape closes the keyboard reference, unless a layer above it (the review, the crash page) has the
-  // keyboard: that layer answers Escape itself. Listening from the start puts this before the review's.
+  // Escape closes the keyboard reference and, between runs, silences a caller played again from the log,
+  // unless a layer above (the review, the crash page) has the keyboard: that layer answers Escape itself.
+  // Listening from the start puts this before the review's.
   _escape = engine.keyboard().listen([this](const platform::KeyEvent& key) {
     if (key.key != platform::LogicalKey::escape || key.action != platform::KeyAction::down) return;
-    if (_keyTips && !_review.isShown() && is_sensitive()) hideKeyTips();
+    if (_review.isShown() || !is_sensitive()) return;
+    if (_keyTips) hideKeyTips();
+    if (!_contestManager.isContestRunning() && !_contestManager.isContestStarting()) _contestManager.stopHearingAgain();
   });
 }
 

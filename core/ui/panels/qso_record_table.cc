@@ -4,7 +4,7 @@
 
 namespace voxtrel::ui {
 
-QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager, platform::KeyboardHook& keyboard)
+QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _manager(manager) {
   get_style_context()->add_class("qso-table-panel");
   pack_start(_log, Gtk::PACK_EXPAND_WIDGET);
@@ -17,11 +17,6 @@ QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager, platform::K
     if (_manager.isContestRunning() || !run || index >= _shown.size()) return;
     const db::QsoTableData& qso = _shown[index];
     (void)_manager.hearAgain(*run, qso.callsignCorrect, qso.utcInSeconds).detach();
-  });
-  _keys = keyboard.listen([this](const platform::KeyEvent& key) {
-    if (key.key == platform::LogicalKey::escape && key.action == platform::KeyAction::down &&
-        !_manager.isContestRunning() && !_manager.isContestStarting())
-      _manager.stopHearingAgain();
   });
   show_all();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/keyboard_hook.h"
-
 #include <gtkmm.h>
 
 #include "async/subscription.h"
@@ -11,17 +9,17 @@
 namespace voxtrel::ui {
 
 // The log of the current run: the rows the contest manager publishes for it, the finished run's kept
-// until the next one starts. Between runs a double-click on a QSO plays its caller again as he was heard,
-// and Escape silences him.
+// until the next one starts. Between runs a double-click on a QSO plays its caller again as he was heard
+// (the page's Escape silences him).
 class QsoRecordTable : public Gtk::Box {
  public:
-  QsoRecordTable(contest_run::ContestManager& manager, platform::KeyboardHook& keyboard);
+  explicit QsoRecordTable(contest_run::ContestManager& manager);
 
  private:
   contest_run::ContestManager& _manager;
   std::vector<db::QsoTableData> _shown;
   QsoLogView _log;
-  async::Subscription _rows, _keys;
+  async::Subscription _rows;
 };
 
 }  // namespace voxtrel::ui
