@@ -194,10 +194,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   SimulatedRun finished{.review = *review};
   wait([&]() -> async::Task<void> { finished.log = co_await engine.database().qsosOfRun(review->metadata.runId); }());
   finished.stationCallsign = settings.stationCallsign();
-  const auto contest = contest_type::ContestRegistry::byId(review->metadata.contestId)
-                           .buildContestType(engine.dxcc(), finished.stationCallsign,
-                                             settings.stationExchangeConfig(review->metadata.contestId));
-  finished.exported = contest_run::exportedQsos(finished.log, *contest);
+  finished.exported =
+      contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -1,6 +1,7 @@
 #include "contest_run/session/run_log_export.h"
 
 #include "async/worker_pool.h"
+#include "contest_type/contest_definition.h"
 #include "contest_type/contest_type.h"
 #include "platform/atomic_file.h"
 #include "training/log_export.h"
@@ -8,11 +9,14 @@
 namespace voxtrel::contest_run {
 
 std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableData>& rows,
-                                                const contest_type::ContestType& contest) {
+                                                const training::TrainingRunMetadata& run, const std::string& station,
+                                                const dxcc::DxccManager& dxcc, const settings::AppSettings& settings) {
+  const auto contest = contest_type::ContestRegistry::byId(run.contestId)
+                           .buildContestType(dxcc, station, settings.stationExchangeConfig(run.contestId));
   std::vector<training::ExportedQso> qsos;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     qsos.push_back({.elapsedSeconds = rows[k].utcInSeconds,
-                    .sentExchange = contest.buildMyExchange(static_cast<int>(k + 1)),
+                    .sentExchange = contest->buildMyExchange(static_cast<int>(k + 1)),
                     .call = rows[k].callsign,
                     .receivedExchange = rows[k].exchange});
   }
@@ -33,9 +37,7 @@ async::Task<std::optional<std::filesystem::path>> exportRunLog(db::AppDatabase& 
   const std::vector<db::QsoTableData> rows = co_await database.qsosOfRun(metadata.runId);
   // The station as it was logged; the settings' callsign only for a run without QSOs.
   const std::string station = rows.empty() ? settings.stationCallsign() : rows.front().stationCallsign;
-  const auto contest = contest_type::ContestRegistry::byId(metadata.contestId)
-                           .buildContestType(dxcc, station, settings.stationExchangeConfig(metadata.contestId));
-  const std::vector<training::ExportedQso> qsos = exportedQsos(rows, *contest);
+  const std::vector<training::ExportedQso> qsos = exportedQsos(rows, metadata, station, dxcc, settings);
   std::string text = format == LogFileFormat::cabrillo ? training::cabrilloLog(metadata, station, qsos)
                                                        : training::adifLog(metadata, station, qsos);
   auto write = [target = *target, text = std::move(text)] {

@@ -16,10 +16,12 @@ namespace voxtrel::contest_run {
 
 enum class LogFileFormat { cabrillo, adif };
 
-// The run's QSOs as a contest log holds them, with what the station sent in each: its serial number
-// counting every QSO before, or its exchange.
+// The run's QSOs as a contest log holds them, with what `station` sent in each: its serial number
+// counting every QSO before, or its exchange from the settings.
 [[nodiscard]] std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableData>& rows,
-                                                              const contest_type::ContestType& contest);
+                                                              const training::TrainingRunMetadata& run,
+                                                              const std::string& station, const dxcc::DxccManager& dxcc,
+                                                              const settings::AppSettings& settings);
 
 // Takes a finished run's log away in a contest log file: asks where (proposing "<contest>-<date>.log" or
 // ".adi"), reads the run's QSOs, adds what the station sent in each (its serial number counting every QSO
