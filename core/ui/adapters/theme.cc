@@ -57,4 +57,10 @@ void applyTheme(const std::filesystem::path& assetFolder) {
   settings->property_gtk_theme_name().signal_changed().connect([] { loadColours(theme); });
 }
 
+Gdk::RGBA themeColour(Gtk::Widget& widget, const char* name, const char* fallback) {
+  Gdk::RGBA colour;
+  if (!widget.get_style_context()->lookup_color(name, colour)) colour.set(fallback);
+  return colour;
+}
+
 }  // namespace voxtrel::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtkmm.h>
+
 #include <filesystem>
 
 namespace voxtrel::ui {
@@ -9,5 +11,9 @@ namespace voxtrel::ui {
 // colours of Voxtrel's seed, light or dark as the desktop prefers, following the preference when it
 // changes. Call before the first widget is made.
 void applyTheme(const std::filesystem::path& assetFolder);
+
+// One of the theme's named colours ("md_primary") as the widget's style resolves it, or `fallback` when the
+// theme could not be loaded.
+[[nodiscard]] Gdk::RGBA themeColour(Gtk::Widget& widget, const char* name, const char* fallback);
 
 }  // namespace voxtrel::ui

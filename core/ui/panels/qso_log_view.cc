@@ -1,13 +1,13 @@
 #include "ui/panels/qso_log_view.h"
 
+#include "ui/adapters/theme.h"
+
 namespace voxtrel::ui {
 namespace {
 
 // Colours of the theme, resolved from its named colours when the rows are made.
 Glib::ustring namedColour(Gtk::Widget& widget, const char* name, const char* fallback) {
-  Gdk::RGBA colour;
-  if (widget.get_style_context()->lookup_color(name, colour)) return colour.to_string();
-  return fallback;
+  return themeColour(widget, name, fallback).to_string();
 }
 
 }  // namespace

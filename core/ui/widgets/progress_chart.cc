@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/adapters/theme.h"
+
 namespace voxtrel::ui {
 namespace {
 
@@ -32,12 +34,6 @@ void ProgressChart::setPoints(std::vector<training::ProgressPoint> points) {
   queue_draw();
 }
 
-Gdk::RGBA ProgressChart::_colour(const char* name, const char* fallback) {
-  Gdk::RGBA colour;
-  if (!get_style_context()->lookup_color(name, colour)) colour.set(fallback);
-  return colour;
-}
-
 ProgressChart::Plot ProgressChart::_plot() const {
   return {kMargin, kMargin + kLegendHeight, std::max(1.0, get_allocated_width() - 2 * kMargin),
           std::max(1.0, get_allocated_height() - 2 * kMargin - kLegendHeight)};
@@ -50,9 +46,9 @@ double ProgressChart::_xOf(std::size_t index, const Plot& plot) const {
 
 bool ProgressChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Plot plot = _plot();
-  const Gdk::RGBA rateColour = _colour("md_primary", "#085bbc");
-  const Gdk::RGBA accuracyColour = _colour("md_tertiary", "#705574");
-  const Gdk::RGBA gridColour = _colour("md_outline_variant", "#c4c6d0");
+  const Gdk::RGBA rateColour = themeColour(*this, "md_primary", "#085bbc");
+  const Gdk::RGBA accuracyColour = themeColour(*this, "md_tertiary", "#705574");
+  const Gdk::RGBA gridColour = themeColour(*this, "md_outline_variant", "#c4c6d0");
 
   // The legend says which line is which, in the lines' own colours.
   auto legend = [&](const char* text, const Gdk::RGBA& colour, double x) {
@@ -83,20 +79,19 @@ bool ProgressChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   auto line = [&](const Gdk::RGBA& colour, auto valueShare) {
     setColour(cr, colour);
     cr->set_line_width(2.0);
+    const auto yOf = [&](std::size_t k) {
+      return plot.top + plot.height * (1.0 - std::clamp(valueShare(_points[k]), 0.0, 1.0));
+    };
     for (std::size_t k = 0; k < _points.size(); ++k) {
-      const double x = _xOf(k, plot);
-      const double y = plot.top + plot.height * (1.0 - std::clamp(valueShare(_points[k]), 0.0, 1.0));
       if (k == 0) {
-        cr->move_to(x, y);
+        cr->move_to(_xOf(k, plot), yOf(k));
       } else {
-        cr->line_to(x, y);
+        cr->line_to(_xOf(k, plot), yOf(k));
       }
     }
     cr->stroke();
     for (std::size_t k = 0; k < _points.size(); ++k) {
-      const double x = _xOf(k, plot);
-      const double y = plot.top + plot.height * (1.0 - std::clamp(valueShare(_points[k]), 0.0, 1.0));
-      cr->arc(x, y, _marked == k ? kMarkRadius * 1.6 : kMarkRadius, 0, 2 * M_PI);
+      cr->arc(_xOf(k, plot), yOf(k), _marked == k ? kMarkRadius * 1.6 : kMarkRadius, 0, 2 * M_PI);
       cr->fill();
     }
   };

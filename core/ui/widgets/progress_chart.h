@@ -33,7 +33,6 @@ class ProgressChart : public Gtk::DrawingArea {
   [[nodiscard]] Plot _plot() const;
   [[nodiscard]] double _xOf(std::size_t index, const Plot& plot) const;
   void _mark(std::optional<std::size_t> index);
-  [[nodiscard]] Gdk::RGBA _colour(const char* name, const char* fallback);
 
   std::vector<training::ProgressPoint> _points;
   std::optional<std::size_t> _marked;
