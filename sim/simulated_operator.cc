@@ -77,9 +77,7 @@ void SimulatedOperator::observe() {
     _ask(state, truth, text, callWanted, caller.pileupCallsigns.size());
     return;
   }
-  const auto typing = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::duration<double>(static_cast<double>(text.size()) / _habits.typingCps));
-  _typing = async::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, text] {
+  _typing = async::mainLoop().startTimer(_thinkingAndTyping(text.size()), [this, state, callWanted, text] {
     // The caller may have moved on (a retry) while the robot typed; he then starts over.
     if (!_manager.isContestRunning() || _manager.currentState() != state) return;
     (callWanted ? _input.hisCall : _input.exchange) = text;
@@ -87,14 +85,17 @@ void SimulatedOperator::observe() {
   });
 }
 
+std::chrono::milliseconds SimulatedOperator::_thinkingAndTyping(std::size_t characters) const {
+  return _habits.reaction + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::duration<double>(static_cast<double>(characters) / _habits.typingCps));
+}
+
 void SimulatedOperator::_ask(const contest_run::SingleCallRunStatePtr& state, const std::string& truth,
                              const std::string& copied, bool callWanted, std::size_t pileupSize) {
   std::string partial;
   if (callWanted && pileupSize >= 2 && state->kind() == QsoStateKind::waitingSubmitCall)
     partial = surePart(truth, copied);
-  const auto typing = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::duration<double>(static_cast<double>(partial.size() + 1) / _habits.typingCps));
-  _typing = async::mainLoop().startTimer(_habits.reaction + typing, [this, state, callWanted, partial] {
+  _typing = async::mainLoop().startTimer(_thinkingAndTyping(partial.size() + 1), [this, state, callWanted, partial] {
     if (!_manager.isContestRunning() || _manager.currentState() != state) return;
     if (!partial.empty()) {
       _input.hisCall = partial + "?";

@@ -39,6 +39,8 @@ class SimulatedOperator {
 
  private:
   [[nodiscard]] std::string _copy(const std::string& heard);
+  // His reaction, then `characters` typed at his pace.
+  [[nodiscard]] std::chrono::milliseconds _thinkingAndTyping(std::size_t characters) const;
   // The question for what he missed of `truth`, typed as `copied`: the call field's text for a partial
   // query, or none for the function key alone.
   void _ask(const contest_run::SingleCallRunStatePtr& state, const std::string& truth, const std::string& copied,
