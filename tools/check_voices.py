@@ -6,6 +6,10 @@ Usage: tools/check_voices.py [--voice-dir assets/voice] [--sets US JP ...]   (as
 For each set it reports:
   heard   how many of the 36 spelling clips (ICAO letters and digits) pocketsphinx, with the US English
           model and a grammar of just those 36 words, hears as the word they are;
+  names   how many of the Name clips (one per first name of assets/names/first_names.txt) it hears as their
+          name, with a grammar of just the names. Reported, with no goal: among some 200 short names the
+          recogniser confuses many even in the synthesisers' own unprocessed output (Dan and Ben, Rob and Bob,
+          Kim and Jim), so a goal would measure it more than the clips;
   loudness  the RMS level of the set's speech in dBFS (silence between words left out);
   pace    the seconds a caller of the set takes to spell six-character calls, clip after clip as the program
           joins them (the mean over a fixed list of calls);
@@ -27,7 +31,7 @@ import tempfile
 import wave
 from pathlib import Path
 
-from generate_voices import edges_at_speech_level
+from generate_voices import NAMES, edges_at_speech_level
 
 ROOT = Path(__file__).resolve().parent.parent
 PACKAGES = ["python3-pocketsphinx", "pocketsphinx-en-us", "sox"]
@@ -96,10 +100,11 @@ def call_seconds(voice_set):
 
 
 class Recogniser:
-    def __init__(self, workdir):
+    """Hears a clip as one of `words`, and nothing else."""
+
+    def __init__(self, workdir, words, grammar_name):
         from pocketsphinx import Decoder
-        words = ICAO + DIGITS
-        dictionary = workdir / "words.dict"
+        dictionary = workdir / f"{grammar_name}.dict"
         entries = {}
         for line in (MODEL / "cmudict-en-us.dict").read_text().splitlines():
             word, _, phones = line.partition(" ")
@@ -107,8 +112,11 @@ class Recogniser:
             if base in words:
                 entries.setdefault(word, phones)
         dictionary.write_text("".join(f"{word} {phones}\n" for word, phones in entries.items()))
-        grammar = workdir / "spelling.gram"
-        grammar.write_text("#JSGF V1.0;\ngrammar spelling;\npublic <word> = " + " | ".join(words) + " ;\n")
+        missing = set(words) - {word.split("(")[0] for word in entries}
+        if missing:
+            sys.exit("Not in the recogniser's dictionary: " + " ".join(sorted(missing)))
+        grammar = workdir / f"{grammar_name}.gram"
+        grammar.write_text(f"#JSGF V1.0;\ngrammar {grammar_name};\npublic <word> = " + " | ".join(words) + " ;\n")
         config = Decoder.default_config()
         config.set_string("-hmm", str(MODEL / "en-us"))
         config.set_string("-dict", str(dictionary))
@@ -139,8 +147,10 @@ def main():
     failures = []
     loudness = {}
     with tempfile.TemporaryDirectory() as temporary:
-        recogniser = Recogniser(Path(temporary))
-        print(f"{'set':8} {'heard':>7} {'loudness':>10} {'6-char call':>12} {'edges':>6}  misheard")
+        recogniser = Recogniser(Path(temporary), ICAO + DIGITS, "spelling")
+        names = [name.lower() for name in NAMES]
+        name_recogniser = Recogniser(Path(temporary), names, "names")
+        print(f"{'set':8} {'heard':>7} {'names':>9} {'loudness':>10} {'6-char call':>12} {'edges':>6}  misheard")
         for name in options.sets:
             voice_set = options.voice_dir / name
             clips = [(voice_set / "ICAO" / f"{letter}.wav", word) for letter, word in zip("ABCDEFGHIJKLMNOPQRSTUVWXYZ", ICAO)]
@@ -151,10 +161,17 @@ def main():
                 if heard != word:
                     misheard.append(f"{path.stem}→{heard or '-'}")
             right = len(clips) - len(misheard)
+            misheard_names = []
+            for first_name in names:
+                heard = name_recogniser.hear(voice_set / "Name" / f"{first_name.upper()}.wav")
+                if heard != first_name:
+                    misheard_names.append(f"{first_name.upper()}→{heard.upper() or '-'}")
+            names_right = len(names) - len(misheard_names)
             loudness[name] = speech_rms(path for path, _ in clips)
             pace = call_seconds(voice_set)
             edges = sum(1 for path in sorted(voice_set.glob("*/*.wav")) if any(edges_at_speech_level(samples(path)[0])))
-            print(f"{name:8} {right:>4}/36 {loudness[name]:>7.1f} dB {pace:>10.2f} s {edges:>6}  {' '.join(misheard)}")
+            print(f"{name:8} {right:>4}/36 {names_right:>4}/{len(names):<4} {loudness[name]:>7.1f} dB {pace:>10.2f} s "
+                  f"{edges:>6}  {' '.join(misheard + misheard_names)}")
             if edges:
                 failures.append(f"{name}: {edges} clips start or end at speech level")
             if right < GOALS[name]:

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 """Builds the voice clip tree assets/voice/<set>/<kind>/<NAME>.wav with open speech synthesisers.
 
-Usage: tools/generate_voices.py [--sets US JP ...] [--output DIR]
+Usage: tools/generate_voices.py [--sets US JP ...] [--kinds Name ...] [--output DIR]
        (as root it installs the synthesisers it needs from Debian; without --sets every set is made anew)
+       --kinds makes only the clips of those kinds anew (each kind's directory replaced, every other clip
+       left as it is, byte for byte): `--kinds Name` after a change to assets/names/first_names.txt.
+
+Kinds: Common (phrases), Number (digits), ICAO (letters), Location and Alphabet (the callers' other ways of
+spelling a letter), Name (a first name, as NAQP callers and the operator send it: one clip per name of
+assets/names/first_names.txt, spoken as a word in ordinary capitalisation, "Bob"; not respelt for an
+accent, and held to no recogniser goal, see tools/check_voices.py).
 
 Sets and voices (each its own synthesiser voice, pitch and pace; an accent is written into the words,
 and every respelling was kept only where tools/check_voices.py still hears the word):
   Global  the operator: flite, kal16 (US English, male)
   US      flite, rms (US English, male)
   UK      flite, awb (Scottish English, male), pitch lowered
-  RU      festival, msu_ru_nsh_clunits (Russian, male), the English words in Cyrillic
+  RU      festival, msu_ru_nsh_clunits (Russian, male), the English words in Cyrillic (names written
+          in Cyrillic by in_cyrillic)
   IN      espeak-ng, en+m5 (English), Indian English spellings, pitch lowered, brisk
   JP      espeak-ng, en-us+m6 (US English), Japanese English spellings, pitch raised
 
@@ -40,6 +48,16 @@ SPEECH_RMS_DBFS = -16.0
 SPEECH_THRESHOLD = 0.02
 ALPHABET_LETTERS = "DEGHKOPST"
 COMMON = ["CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE", "CALL"]
+NAMES_FILE = ROOT / "assets" / "names" / "first_names.txt"
+
+
+def first_names(path=NAMES_FILE):
+    """The names of the list the program reads too (a '#' line is a comment), in its order."""
+    lines = path.read_text(encoding="ascii").splitlines()
+    return [line.strip() for line in lines if line.strip() and not line.startswith("#")]
+
+
+NAMES = first_names()
 
 ENGLISH = {
     "Number": "zero one two three four five six seven eight nine".split(),
@@ -52,6 +70,7 @@ ENGLISH = {
     "Alphabet": ["David", "Edward", "George", "Henry", "King", "Ocean", "Peter", "Sugar", "Tommy"],
     "Common": ["C Q contest", "five nine", "five nine", "roger, you are five nine", "your number?",
                "thank you, Q R Z?", "say again?", "worked before", "no copy", "portable", "your call?"],
+    "Name": [name.capitalize() for name in NAMES],
 }
 
 RUSSIAN = {
@@ -66,6 +85,73 @@ RUSSIAN = {
     "Common": ["си кью контэст", "файв найн", "файв найн", "роджер, ю ар файв найн", "ё намбер?",
                "сэнк ю, кью ар зэд?", "сэй эгэйн?", "уоркт бифор", "ноу копи", "портабл", "ё колл?"],
 }
+
+# English spelling to Cyrillic, tried longest first, so that the Russian voice says an English name about as
+# an American would. Spelling rules are rough for names; CYRILLIC_NAMES holds the ones they get wrong.
+CYRILLIC_SPELLINGS = [
+    ("tch", "ч"), ("sh", "ш"), ("ch", "ч"), ("ph", "ф"), ("th", "т"), ("ck", "к"), ("qu", "кв"), ("gh", ""),
+    ("ee", "и"), ("ea", "и"), ("ei", "и"), ("ew", "ю"), ("oo", "у"), ("ou", "ау"), ("ay", "эй"), ("ai", "эй"),
+    ("ey", "эй"), ("oy", "ой"), ("oi", "ой"), ("aw", "о"), ("au", "о"), ("ow", "ау"), ("wh", "у"),
+    ("ar", "ар"), ("or", "ор"), ("er", "эр"), ("ir", "ёр"), ("ur", "ёр"),
+    ("ll", "лл"), ("ss", "сс"), ("nn", "нн"), ("rr", "рр"), ("tt", "тт"), ("dd", "дд"), ("bb", "бб"), ("mm", "мм"),
+]
+CYRILLIC_LETTERS = {
+    "b": "б", "c": "к", "d": "д", "f": "ф", "g": "г", "h": "х", "j": "дж", "k": "к", "l": "л", "m": "м", "n": "н",
+    "p": "п", "r": "р", "s": "с", "t": "т", "v": "в", "w": "у", "x": "кс", "z": "з",
+    "a": "э", "e": "э", "i": "и", "o": "о", "u": "а", "y": "и",  # short vowels: Brad, Ben, Jim, Bob, Bud
+}
+# A vowel before one consonant and a final e: Dave, Steve, Mike, Rose, Luke.
+CYRILLIC_LONG_VOWELS = {"a": "эй", "e": "и", "i": "ай", "o": "оу", "u": "ю", "y": "ай"}
+CYRILLIC_NAMES = {
+    "AARON": "эрон", "BERT": "бёрт", "BRIAN": "брайан", "CHARLES": "чарлз", "CHRIS": "крис", "DIANE": "дайэн",
+    "DOUG": "даг", "DUANE": "дуэйн", "DWIGHT": "дуайт", "EARL": "ёрл", "GUY": "гай", "HANS": "ханс", "HERB": "хёрб",
+    "IVAN": "иван", "JAMES": "джеймс", "JESSE": "джесси", "JOAN": "джоун", "JUAN": "хуан", "JUDY": "джуди",
+    "JULIE": "джули", "KENJI": "кэндзи", "KLAUS": "клаус", "LEO": "лио", "LLOYD": "лойд", "LOU": "лу",
+    "MARIO": "марио", "MILES": "майлз", "OWEN": "оуэн", "PIERRE": "пьер", "RAVI": "рави", "ROSE": "роуз",
+    "RUTH": "рут", "RYAN": "райан", "SARAH": "сэра", "STU": "сту", "SUE": "су", "SUSAN": "сьюзан", "TARO": "таро",
+    "TYLER": "тайлер", "WALT": "уолт", "WARREN": "уоррен", "YURI": "юрий",  # Ivan and Yuri said the Russian way
+}
+
+
+def in_cyrillic(name):
+    """An English first name ("STEVE") as the Russian voice must read it to say it ("стив")."""
+    if name in CYRILLIC_NAMES:
+        return CYRILLIC_NAMES[name]
+    word = name.lower()
+    vowels = "aeiouy"
+    out = []
+    i = 0
+    while i < len(word):
+        rest = word[i:]
+        if len(rest) == 3 and rest[0] in vowels and rest[1] not in vowels and rest[2] == "e":
+            out.append(CYRILLIC_LONG_VOWELS[rest[0]] + ("с" if rest[1] == "c" else CYRILLIC_LETTERS[rest[1]]))
+            break
+        if i > 0 and rest in ("e", "y", "a"):  # silent e (Jesse), Andy, Linda
+            out.append({"e": "", "y": "и", "a": "а"}[rest])
+            break
+        # An h after a vowel only lengthens it: Sarah, John.
+        if rest[0] == "h" and i > 0 and word[i - 1] in vowels and (len(rest) == 1 or rest[1] not in vowels):
+            i += 1
+            continue
+        if rest[0] in "cg" and len(rest) > 1 and rest[1] in "eiy":  # Vince, Gene
+            out.append("с" if rest[0] == "c" else "дж")
+            i += 1
+            continue
+        for spelling, sound in CYRILLIC_SPELLINGS:
+            # A vowel and r before another vowel or r is no r-coloured vowel: Jerry, Carol, Mario.
+            r_coloured = spelling.endswith("r") and spelling[0] in vowels
+            if rest.startswith(spelling) and not (r_coloured and len(rest) > 2 and rest[2] in vowels + "r"):
+                out.append(sound)
+                i += len(spelling)
+                break
+        else:
+            out.append(CYRILLIC_LETTERS[rest[0]])
+            i += 1
+    return "".join(out)
+
+
+RUSSIAN["Name"] = [in_cyrillic(name) for name in NAMES]
+
 
 def respelled(words, spellings):
     """The English words with some written as the accent says them. Each respelling was kept only where
@@ -106,9 +192,9 @@ SETS = {
     "JP": ("espeak-ng", "en-us+m6", JAPANESE_ENGLISH, ["pitch", "120", "tempo", "-s", "1.0"]),
 }
 
-# The operator needs only phrases, digits and ICAO letters.
-GLOBAL_KINDS = ["Common", "Number", "ICAO"]
-ACCENT_KINDS = ["Common", "Number", "ICAO", "Location", "Alphabet"]
+# The operator needs only phrases, digits, ICAO letters and his own name.
+GLOBAL_KINDS = ["Common", "Number", "ICAO", "Name"]
+ACCENT_KINDS = ["Common", "Number", "ICAO", "Location", "Alphabet", "Name"]
 
 
 def clip_names(kind):
@@ -118,6 +204,8 @@ def clip_names(kind):
         return [str(d) for d in range(10)]
     if kind == "Alphabet":
         return list(ALPHABET_LETTERS)
+    if kind == "Name":
+        return NAMES
     return list(LETTERS)
 
 
@@ -262,10 +350,11 @@ def finish(raw, target, effects):
     shaped = raw.with_suffix(".shaped.wav")
     # A low threshold: the soft onset of a word ("Echo", "Golf") is part of the word.
     trim = ["silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse"]
-    subprocess.run(["sox", str(raw), "-r", "24000", "-c", "1", "-b", "16", str(trimmed),
+    # -R: sox dithers with a fixed seed, so that a clip made again from the same text is the same clip.
+    subprocess.run(["sox", "-R", str(raw), "-r", "24000", "-c", "1", "-b", "16", str(trimmed),
                     "highpass", "80", "gain", "-n", "-3", *trim, *effects, "rate", "24000"], check=True)
     # A second pass: the fade-out needs the final length, which trimming leaves unknown to sox.
-    subprocess.run(["sox", str(trimmed), str(shaped), "fade", "t", "0.005", "-0", "0.005"], check=True)
+    subprocess.run(["sox", "-R", str(trimmed), str(shaped), "fade", "t", "0.005", "-0", "0.005"], check=True)
     with wave.open(str(shaped), "rb") as source:
         if (source.getnchannels(), source.getsampwidth(), source.getframerate()) != (1, 2, 24000):
             sys.exit(f"{shaped} is not 24 kHz mono 16-bit")
@@ -282,6 +371,7 @@ def main():
     import argparse
     parser = argparse.ArgumentParser()
     parser.add_argument("--sets", nargs="+", choices=list(SETS), default=list(SETS))
+    parser.add_argument("--kinds", nargs="+", choices=ACCENT_KINDS)
     parser.add_argument("--output", type=Path, default=OUTPUT)
     parser.add_argument("--ease-edges", action="store_true")
     options = parser.parse_args()
@@ -289,14 +379,24 @@ def main():
         ease_tree(options.output)
         return
     ensure_tools()
+
+    def kinds_of(voice_set):
+        kinds = GLOBAL_KINDS if voice_set == "Global" else ACCENT_KINDS
+        return [kind for kind in kinds if options.kinds is None or kind in options.kinds]
+
+    # A set made whole is made anew; with --kinds only those kinds' directories are, so that names dropped
+    # from the list lose their clips and nothing else is touched.
     for voice_set in options.sets:
-        if (options.output / voice_set).exists():
-            shutil.rmtree(options.output / voice_set)
+        stale = [options.output / voice_set] if options.kinds is None else \
+            [options.output / voice_set / kind for kind in kinds_of(voice_set)]
+        for directory in stale:
+            if directory.exists():
+                shutil.rmtree(directory)
     with tempfile.TemporaryDirectory() as temporary:
         workdir = Path(temporary)
         for voice_set in options.sets:
             engine, voice, words, effects = SETS[voice_set]
-            kinds = GLOBAL_KINDS if voice_set == "Global" else ACCENT_KINDS
+            kinds = kinds_of(voice_set)
             jobs = []
             targets = []
             for kind in kinds:
