@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "contest_type/contest_type.h"
+#include "contest_type/contest_registry.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
@@ -76,7 +77,8 @@ std::vector<db::QsoTableData> log500() {
 
 void BM_Score500Qsos(benchmark::State& state) {
   const auto& dxcc = table();
-  const auto& definition = state.range(0) == 0 ? contest_type::cqWpxDefinition() : contest_type::cqWwSsbDefinition();
+  const auto& definition = state.range(0) == 0 ? contest_type::ContestRegistry::byId("CQ-WPX")
+                                               : contest_type::ContestRegistry::byId("CQ-WW-SSB");
   auto contest = definition.buildContestType(dxcc, "DL1ABC", {});
   const auto log = log500();
   for (auto _ : state) benchmark::DoNotOptimize(contest->scoreCalculator().calculateScore(log));

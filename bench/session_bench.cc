@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "contest_type/contest_registry.h"
 #include "logging/app_logger.h"
 #include "async/main_loop.h"
 #include "support/robot_operator.h"
@@ -77,7 +78,7 @@ struct Station {
 void BM_F1KeyToOperatorAudio(benchmark::State& state) {
   Station station;
   auto& robot = station.robot;
-  robot.startRun({.contest = contest_type::cqWpxDefinition(), .seed = 42});
+  robot.startRun({.contest = contest_type::ContestRegistry::byId("CQ-WPX"), .seed = 42});
   std::vector<double> latencies;
   for (auto _ : state) {
     if (!robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); })) {
@@ -133,7 +134,7 @@ void BM_SixtyMinuteRunInVirtualTime(benchmark::State& state) {
     auto& robot = station.robot;
     const auto startedAt = station.loop.monotonicNow();
     const auto began = Clock::now();
-    robot.startRun({.contest = contest_type::cqWpxDefinition(),
+    robot.startRun({.contest = contest_type::ContestRegistry::byId("CQ-WPX"),
                     .difficulty = training::TrainingDifficulty::advanced,
                     .seed = 60,
                     .minutes = length.count()});
@@ -155,7 +156,7 @@ void BM_TwoHourRunMemoryGrowth(benchmark::State& state) {
     Station station;
     auto& robot = station.robot;
     const auto startedAt = station.loop.monotonicNow();
-    robot.startRun({.contest = contest_type::cqWpxDefinition(),
+    robot.startRun({.contest = contest_type::ContestRegistry::byId("CQ-WPX"),
                     .difficulty = training::TrainingDifficulty::advanced,
                     .seed = 120,
                     .minutes = length.count()});

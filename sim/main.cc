@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "contest_type/contest_registry.h"
 #include "platform/atomic_file.h"
 #include "platform/xdg_directories.h"
 #include "training/log_export.h"
+#include "profile_directories.h"
 #include "sim_options.h"
 #include "run_report.h"
 #include "simulation.h"
@@ -44,11 +46,19 @@ int main(int argc, char** argv) {
     std::cout << sim::simUsage();
     return 0;
   }
+  if (options.profile) {
+    // The profile's own contests, as the program reads the user's at start.
+    const auto config = sim::ProfileDirectories(*options.profile, {}).applicationConfig();
+    for (const auto& refused : contest_type::ContestRegistry::addUserContests(config / "contests")) {
+      std::cerr << "voxtrel-sim: contest file refused: " << refused.message() << "\n";
+    }
+  }
   if (options.listContests) {
     for (const auto& id : sim::contestIds()) std::cout << id << "\n";
     return 0;
   }
   try {
+    sim::checkContestId(options);
     const platform::XdgDirectories directories;
     sim::Simulation simulation(options, directories.executableFolder() / "assets",
                                ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr,

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "common/text_parsing.h"
-#include "contest_type/contest_definition.h"
+#include "contest_type/contest_registry.h"
 
 namespace voxtrel::sim {
 namespace {
@@ -45,6 +45,8 @@ std::vector<std::string> contestIds() {
   return ids;
 }
 
+void checkContestId(const SimOptions& options) { (void)oneOf("--contest", options.contestId, contestIds()); }
+
 std::string simUsage() {
   std::string contests;
   for (const auto& id : contestIds()) contests += (contests.empty() ? "" : ", ") + id;
@@ -78,7 +80,8 @@ std::string simUsage() {
          "                          ..., DIR/spell/A.wav); the generated voice for what is missing\n"
          "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
          "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
-         "  --list-contests         print the ids --contest takes, one a line\n"
+         "  --list-contests         print the ids --contest takes, one a line; the profile's own contest\n"
+         "                          files (DIR/config/contests/*.json) that cannot be used on stderr\n"
          "  --help                  show this text\n"
          "\n"
          "Exit status: 0 when the run completed, 2 for options it cannot use, 1 for a failure.\n";
@@ -88,7 +91,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   SimOptions options;
   using Setter = std::function<void(const std::string&)>;
   const std::map<std::string, Setter> withValue{
-      {"--contest", [&](const std::string& v) { options.contestId = oneOf("--contest", v, contestIds()); }},
+      {"--contest", [&](const std::string& v) { options.contestId = v; }},
       {"--mode",
        [&](const std::string& v) {
          options.modeId = oneOf("--mode", v, {"run", "pileup", "search-and-pounce"});

@@ -42,7 +42,8 @@ struct SimOptions {
   std::optional<std::filesystem::path> cabrillo;
   std::optional<std::filesystem::path> adif;
   bool help = false;
-  // Print the ids of the contests --contest takes, one a line, and stop.
+  // Print the ids of the contests --contest takes, one a line (naming on standard error the profile's
+  // contest files that cannot be used), and stop.
   bool listContests = false;
 };
 
@@ -52,5 +53,7 @@ struct SimOptions {
 [[nodiscard]] std::string simUsage();
 // The ids of the contests a run can be of, in the order the settings show them.
 [[nodiscard]] std::vector<std::string> contestIds();
+// Raises `OptionError` when --contest named none of them. Checked once the profile's own contests are read.
+void checkContestId(const SimOptions& options);
 
 }  // namespace voxtrel::sim

@@ -16,6 +16,7 @@
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
 #include "contest_run/session/caller_voice.h"
+#include "contest_type/contest_registry.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
 #include "training/history_run_logs.h"
@@ -125,6 +126,10 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
 
   settings.setContestDuration(_options.minutes);
   settings.setStationCallsign(_options.station);
+  // A contest that the station cannot take part in would have nobody call him.
+  const auto plan =
+      contest_type::ContestRegistry::byId(_options.contestId).myExchangePlan(engine.dxcc(), _options.station);
+  if (plan.closedMessage) throw OptionError("--station: " + *plan.closedMessage);
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
   if (_options.replayLast) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "contest_type/contest_registry.h"
 #include "logging/log.h"
 #include "settings/settings_store.h"
 
@@ -35,6 +36,15 @@ void Engine::openPreferences() {
   _settings = std::make_unique<settings::AppSettings>(*_preferences);
   logging::log().setVerbose(_settings->verboseLogging());
   _run = std::make_unique<RunServices>(*this, _ports.keyboard);
+}
+
+std::vector<std::string> Engine::loadUserContests() {
+  std::vector<std::string> refused;
+  for (const auto& file :
+       contest_type::ContestRegistry::addUserContests(_ports.directories.applicationConfig() / "contests")) {
+    refused.push_back(file.message());
+  }
+  return refused;
 }
 
 async::Task<std::vector<std::string>> Engine::openDatabase() {

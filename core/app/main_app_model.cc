@@ -26,6 +26,13 @@ std::optional<std::string> settingsNotice(const std::vector<std::string>& keys) 
          names + ". The file keeps the stored value until the setting is changed.";
 }
 
+std::optional<std::string> contestNotice(const std::vector<std::string>& refused) {
+  if (refused.empty()) return std::nullopt;
+  return std::string(refused.size() == 1 ? "A contest file could not be used and was left out:\n"
+                                         : "Some contest files could not be used and were left out:\n") +
+         joinLines(refused);
+}
+
 }  // namespace
 
 void MainAppModel::_publish(StartupState state) {
@@ -36,14 +43,16 @@ void MainAppModel::_publish(StartupState state) {
 async::Task<void> MainAppModel::load() {
   std::vector<std::string> warnings;
   std::vector<std::string> resetSettings;
+  std::vector<std::string> refusedContests;
   // The engine may take its time to open the device; everything else goes on meanwhile.
   auto audioInit = [this] { return audio::initAudio(_audio); };
   async::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
   [](const async::SharedResult<void>& started) -> async::Task<void> { co_await started.get(); }(audio).detach();
   try {
-    auto preferences = [this, &resetSettings]() -> async::Task<void> {
+    auto preferences = [this, &resetSettings, &refusedContests]() -> async::Task<void> {
       _engine.openPreferences();
       resetSettings = _engine.settings().keysReadAsDefault();
+      refusedContests = _engine.loadUserContests();
       co_return;
     };
     co_await _trace.step("prefs_ready", preferences);
@@ -72,7 +81,8 @@ async::Task<void> MainAppModel::load() {
   }
   _publish({.kind = StartupState::Kind::ready,
             .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings)),
-            .settingsNotice = settingsNotice(resetSettings)});
+            .settingsNotice = settingsNotice(resetSettings),
+            .contestNotice = contestNotice(refusedContests)});
   logging::log().info("application ready", "boot");
 }
 

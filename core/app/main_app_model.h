@@ -19,6 +19,8 @@ struct StartupState {
   std::optional<std::string> warning;
   // Ready: what says that stored settings were unreadable and read as their defaults, absent when none was.
   std::optional<std::string> settingsNotice;
+  // Ready: what says which of the operator's contest files were refused and why, absent when none was.
+  std::optional<std::string> contestNotice;
   // Failed: the text of the error that stopped start-up.
   std::string error;
 };

@@ -55,7 +55,8 @@ std::optional<std::string> detail::_fallbackAssetPath(std::string_view path) {
   std::string rest(parts[2]);
   for (std::size_t i = 3; i < parts.size(); ++i) rest += "/" + std::string(parts[i]);
   const std::string_view kind = parts[1];
-  if (kind == "Common" || kind == "Number" || kind == "ICAO") return "Global/" + std::string(kind) + "/" + rest;
+  if (kind == "Common" || kind == "Number" || kind == "ICAO" || kind == "Name")
+    return "Global/" + std::string(kind) + "/" + rest;
   if (kind == "Location" || kind == "Alphabet") return std::string(parts[0]) + "/ICAO/" + rest;
   return std::nullopt;
 }
@@ -193,7 +194,10 @@ async::Task<void> AudioLoader::warmOperatorVoice() {
 
 async::Task<PcmBuffer> AudioLoader::loadAudio(std::string voiceSet, AudioPayload payload) {
   if (const auto* common = std::get_if<CommonPayload>(&payload)) {
-    co_return co_await loadAssetsWavPcmData(voiceSet + "/Common/" + common->fileName);
+    // A phrase of the voice set's common ones, or a clip of another kind named with its folder (a first
+    // name, "Name/BOB.wav").
+    const bool ofAnotherKind = common->fileName.find('/') != std::string::npos;
+    co_return co_await loadAssetsWavPcmData(voiceSet + (ofAnotherKind ? "/" : "/Common/") + common->fileName);
   }
   const auto& spelled = std::get<CallsignPayload>(payload);
   std::vector<PcmBuffer> clips;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace voxtrel {
@@ -8,6 +9,14 @@ namespace voxtrel {
 // Every JSON the program keeps nests only a few levels. A text nested far deeper is not one of ours, and
 // writing or copying such a value (both recursive) would overflow the stack, so it is refused on reading.
 inline constexpr int kMaxJsonDepth = 64;
+
+// A parsed text, or why it could not be parsed ("a syntax error at byte 12", "nesting deeper than 64
+// levels"); `problem` is empty when `value` holds the document.
+struct BoundedJson {
+  nlohmann::json value;
+  std::string problem;
+};
+[[nodiscard]] BoundedJson readBoundedJson(std::string_view text);
 
 // Parses `text`; a text that is not JSON, or nests deeper than `kMaxJsonDepth`, gives a discarded value.
 // The parser itself never recurses, so even a hostile text costs only its length.

@@ -1,5 +1,6 @@
 #include "common/text_parsing.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace voxtrel {
@@ -13,6 +14,19 @@ std::vector<std::string_view> splitText(std::string_view text, char separator) {
     if (at == std::string_view::npos) return pieces;
     start = at + 1;
   }
+}
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto start = text.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    const auto end = std::min(text.find_first_of(" \t", start), text.size());
+    words.push_back(text.substr(start, end - start));
+    at = end;
+  }
+  return words;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

@@ -11,6 +11,9 @@ namespace voxtrel {
 // The pieces of `text` between separators, empty pieces included ("a||b" gives "a", "", "b").
 [[nodiscard]] std::vector<std::string_view> splitText(std::string_view text, char separator);
 
+// The words of `text`: the pieces between runs of blanks (spaces, tabs), none of them empty.
+[[nodiscard]] std::vector<std::string_view> splitWords(std::string_view text);
+
 // Lines ended by LF, CRLF or a lone CR; text after the last line end is a line only when not empty.
 [[nodiscard]] std::vector<std::string> splitLines(std::string_view text);
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "contest_type/exchange_manager.h"
+#include "contest_type/exchange_field_kind.h"
 #include "contest_type/station_exchange.h"
 #include "contest_type/station_exchange_config.h"
+#include "contest_type/station_group.h"
 #include "db/table_rows.h"
 #include "dxcc/dxcc_manager.h"
 
@@ -15,53 +17,98 @@ namespace voxtrel::contest_type {
 
 class ContestType;
 
-// One of the five contests, as the settings and the start of a run see it: everything that differs from
-// one contest to another lives here, so adding a contest touches one class. Definitions are constants
-// without state; exactly one instance of each exists and they compare by identity.
+// What stations of one kind send: the first choice whose group holds the station applies; a choice
+// without a group holds every station.
+struct ExchangeChoice {
+  std::optional<StationGroup> stations;
+  std::vector<ExchangeFieldKind> fields;
+};
+
+// The points a QSO earns: a fixed number, or by where the other station is. A QSO with one's own entity
+// earns `sameCountry` where the rule has one, else the continent rule applies (two unknown continents
+// are the same continent); `unknownContinent`, where set, is what a QSO with an unknown station earns.
+struct PointsRule {
+  std::optional<int> fixed;
+  std::optional<int> sameCountry;
+  int sameContinent = 0;
+  int otherContinent = 0;
+  std::optional<int> unknownContinent;
+};
+
+// One kind of multiplier: each distinct key counts once.
+struct MultiplierRule {
+  enum class Kind {
+    // The WPX prefix of the logged call.
+    prefix,
+    // The entity of the logged call, except entities of the `except` groups.
+    dxcc,
+    // The whole exchange the caller sent.
+    exchange,
+    // The value of one field of the exchange the caller sent.
+    field,
+  };
+  Kind kind = Kind::dxcc;
+  std::vector<StationGroup> except;
+  ExchangeFieldKind field = ExchangeFieldKind::report;
+};
+
+// Who may work whom: everyone, or only QSOs where both (or at least one) of the two stations are in a
+// group. Callers who could not count are not heard.
+struct WorkRule {
+  enum class Kind { everyone, bothIn, eitherIn };
+  Kind kind = Kind::everyone;
+  StationGroup group = StationGroup::wve;
+};
+
+enum class ScoreFormula { pointsTimesMultipliers, qsosTimesMultipliers };
+
+// A contest, as its file describes it: the settings, the start of a run and the scoring read it. Every
+// contest, shipped or the operator's own, is one of these; the list keeps exactly one of each and they
+// compare by identity.
 class ContestDefinition {
  public:
-  virtual ~ContestDefinition() = default;
+  struct Rules {
+    std::string id;
+    std::string name;
+    std::string exchangeLabel;
+    std::vector<ExchangeChoice> exchange;
+    PointsRule points;
+    std::vector<MultiplierRule> multipliers;
+    WorkRule workable;
+    ScoreFormula score = ScoreFormula::pointsTimesMultipliers;
+    // What a busted call costs in a contest that penalises it; without, a busted call is just incorrect.
+    std::optional<int> bustedCallPenalty;
+  };
 
-  [[nodiscard]] virtual std::string_view id() const = 0;
-  [[nodiscard]] virtual std::string_view name() const = 0;
-  [[nodiscard]] virtual std::string_view exchangeLabel() const = 0;
-  [[nodiscard]] virtual MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxccManager,
-                                                      const std::string& stationCallsign) const = 0;
+  explicit ContestDefinition(Rules rules) : _rules(std::move(rules)) {}
+  ContestDefinition(const ContestDefinition&) = delete;
+  ContestDefinition& operator=(const ContestDefinition&) = delete;
+
+  [[nodiscard]] std::string_view id() const { return _rules.id; }
+  [[nodiscard]] std::string_view name() const { return _rules.name; }
+  [[nodiscard]] std::string_view exchangeLabel() const { return _rules.exchangeLabel; }
+  [[nodiscard]] const Rules& rules() const { return _rules; }
+
+  // What the station with this call sends; null when the contest is not open to it.
+  [[nodiscard]] const ExchangeChoice* exchangeOf(std::string_view callsign, const dxcc::DxccManager& dxccManager) const;
+  [[nodiscard]] MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxccManager,
+                                              const std::string& stationCallsign) const;
   // The one-character pattern the exchange input applies to each typed character.
-  [[nodiscard]] virtual std::string_view exchangeInputPattern() const = 0;
+  [[nodiscard]] std::string exchangeInputPattern() const;
+  // The most values a station says after the report (Sweepstakes: five, the call among them).
+  [[nodiscard]] int mostSpokenValues() const;
+  // Whether a QSO between the station and this caller counts (and so whether the caller is heard).
+  [[nodiscard]] bool mayWork(std::string_view stationCallsign, std::string_view callerCallsign,
+                             const dxcc::DxccManager& dxccManager) const;
+  [[nodiscard]] int pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager,
+                              const std::string& stationCallsign) const;
   // The contest as a run plays it, for this station and its exchange configuration.
-  [[nodiscard]] virtual std::unique_ptr<ContestType> buildContestType(const dxcc::DxccManager& dxccManager,
-                                                                      const std::string& stationCallsign,
-                                                                      const StationExchangeConfig& config) const = 0;
-};
-
-// A contest whose callers send a zone, a state or a power, and whose QSOs earn the contest's points
-// against entity and exchange multipliers: every contest but CQ WPX.
-class NumericContestDefinition : public ContestDefinition {
- public:
-  [[nodiscard]] virtual int pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager,
-                                      const std::string& stationCallsign) const = 0;
-  // The digits a spoken number is padded to ("05"); 0 speaks it as written.
-  [[nodiscard]] virtual int audioPadWidth() const = 0;
-  // What a simulated caller sends.
-  [[nodiscard]] virtual ExchangeGenerator exchangeGenerator() const = 0;
   [[nodiscard]] std::unique_ptr<ContestType> buildContestType(const dxcc::DxccManager& dxccManager,
                                                               const std::string& stationCallsign,
-                                                              const StationExchangeConfig& config) const final;
-};
+                                                              const StationExchangeConfig& config) const;
 
-const ContestDefinition& cqWpxDefinition();
-const NumericContestDefinition& cqWwSsbDefinition();
-const NumericContestDefinition& arrlDxDefinition();
-const NumericContestDefinition& iaruHfDefinition();
-const NumericContestDefinition& jidxSsbDefinition();
-
-// The five contests in the order the settings show them.
-class ContestRegistry {
- public:
-  [[nodiscard]] static const std::vector<const ContestDefinition*>& all();
-  // The definition with exactly this id; CQ WPX for anything else.
-  [[nodiscard]] static const ContestDefinition& byId(std::string_view id);
+ private:
+  Rules _rules;
 };
 
 }  // namespace voxtrel::contest_type

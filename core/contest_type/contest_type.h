@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contest_type/contest_definition.h"
 #include "contest_type/exchange_manager.h"
@@ -11,48 +12,45 @@
 
 namespace voxtrel::contest_type {
 
+// A piece of an exchange as it is heard: the signal report (a phrase the speech picks for the moment), a
+// text spelled character by character, or a word with a clip of its own (a first name).
+struct SpokenExchangeItem {
+  enum class Kind { report, spelled, word };
+  Kind kind = Kind::spelled;
+  std::string text;
+
+  bool operator==(const SpokenExchangeItem&) const = default;
+};
+
 // Everything a running session needs of its contest, fixed when the run starts: later changes to the
 // settings do not reach a running contest.
 class ContestType {
  public:
-  virtual ~ContestType() = default;
+  ContestType(const ContestDefinition& definition, const dxcc::DxccManager& dxccManager, std::string stationCallsign,
+              StationExchangeConfig config);
 
-  [[nodiscard]] virtual const ExchangeManager& exchangeManager() const = 0;
-  [[nodiscard]] virtual const ScoreCalculator& scoreCalculator() const = 0;
+  [[nodiscard]] const ContestDefinition& definition() const { return _definition; }
+  [[nodiscard]] const ExchangeManager& exchangeManager() const { return _exchangeManager; }
+  [[nodiscard]] const ScoreCalculator& scoreCalculator() const { return _scoreCalculator; }
   // The one-character pattern the exchange input applies to each typed character.
-  [[nodiscard]] virtual std::string_view allowExchangeRegex() const = 0;
-  [[nodiscard]] virtual std::string buildMyExchange(int serialNumber) const = 0;
-  [[nodiscard]] virtual std::string formatExchangeForAudio(std::string_view text) const = 0;
-};
-
-// A numeric contest: its generator, points and plan, with the shared manager, calculator and builder.
-class NumericContestType final : public ContestType {
- public:
-  struct Parameters {
-    std::string allowPattern;
-    int audioPadWidth = 0;
-    MyExchangePlan plan;
-    PointsFunction points;
-    ExchangeGenerator generator;
-  };
-
-  NumericContestType(Parameters parameters, const dxcc::DxccManager& dxccManager, const std::string& stationCallsign,
-                     StationExchangeConfig config);
-
-  [[nodiscard]] const ExchangeManager& exchangeManager() const override { return _exchangeManager; }
-  [[nodiscard]] const ScoreCalculator& scoreCalculator() const override { return _scoreCalculator; }
-  [[nodiscard]] std::string_view allowExchangeRegex() const override { return _allowPattern; }
-  [[nodiscard]] std::string buildMyExchange(int serialNumber) const override {
-    return _builder.buildMyExchange(serialNumber);
-  }
-  [[nodiscard]] std::string formatExchangeForAudio(std::string_view text) const override {
-    return _builder.formatExchangeForAudio(text);
-  }
+  [[nodiscard]] std::string_view allowExchangeRegex() const { return _allowPattern; }
+  // Whether the exchange is typed as several values parted by blanks.
+  [[nodiscard]] bool hasSeveralExchangeValues() const { return _allowPattern.find(' ') != std::string::npos; }
+  // The serial number (padded to 3) and the configured values, joined by blanks.
+  [[nodiscard]] std::string buildMyExchange(int serialNumber) const { return _builder.buildMyExchange(serialNumber); }
+  // How the exchange `text` sent by the station `callsign` is heard, in order: numbers padded to their
+  // spoken width ("05"), a name as a word, the report and the call where the contest sends them.
+  [[nodiscard]] std::vector<SpokenExchangeItem> spokenExchange(std::string_view text, std::string_view callsign) const;
+  // Whether this caller may call the operator in this contest.
+  [[nodiscard]] bool isHeard(std::string_view callerCallsign) const;
 
  private:
+  const ContestDefinition& _definition;
+  const dxcc::DxccManager& _dxccManager;
+  std::string _stationCallsign;
   std::string _allowPattern;
-  NumericExchangeManager _exchangeManager;
-  NumericScoreCalculator _scoreCalculator;
+  ExchangeManager _exchangeManager;
+  ScoreCalculator _scoreCalculator;
   StationExchangeBuilder _builder;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,34 +7,23 @@
 
 namespace voxtrel::contest_type {
 
+class ContestDefinition;
+
 // How a contest's simulated callers' exchanges are invented and cleaned before a QSO is stored.
 class ExchangeManager {
  public:
-  virtual ~ExchangeManager() = default;
-  [[nodiscard]] virtual std::string generateExchange(training::SessionRandom& random,
-                                                     std::string_view callerCallsign) const = 0;
-  // Leading zeros removed, never the last character; nothing else changes.
+  ExchangeManager(const ContestDefinition& definition, const dxcc::DxccManager& dxccManager)
+      : _definition(definition), _dxccManager(dxccManager) {}
+
+  // The values the caller sends, in the contest's order, parted by blanks; drawn from the run's exchange
+  // source only where the callsign leaves a choice.
+  [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view callerCallsign) const;
+  // Leading zeros removed from each value, never its last character. One value keeps everything else as
+  // typed; several are parted by single blanks.
   [[nodiscard]] std::string processExchange(std::string_view text) const;
-};
-
-// CQ WPX: a serial number 1–3000 from the exchange source.
-class CqWpxExchangeManager final : public ExchangeManager {
- public:
-  [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view) const override;
-};
-
-using ExchangeGenerator = std::function<std::string(const ExchangeRequest&)>;
-
-// The numeric contests: the contest's generator over the prefix table.
-class NumericExchangeManager final : public ExchangeManager {
- public:
-  NumericExchangeManager(ExchangeGenerator generator, const dxcc::DxccManager& dxccManager)
-      : _generator(std::move(generator)), _dxccManager(dxccManager) {}
-  [[nodiscard]] std::string generateExchange(training::SessionRandom& random,
-                                             std::string_view callerCallsign) const override;
 
  private:
-  ExchangeGenerator _generator;
+  const ContestDefinition& _definition;
   const dxcc::DxccManager& _dxccManager;
 };
 

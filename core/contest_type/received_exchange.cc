@@ -1,8 +1,13 @@
 #include "contest_type/received_exchange.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/normalize_callsign.h"
+#include "common/text_parsing.h"
+#include "common/trim.h"
+#include "contest_type/arrl_rac_sections.h"
+#include "contest_type/shipped_contest_data.h"
 
 namespace voxtrel::contest_type {
 namespace {
@@ -57,6 +62,64 @@ const std::array<std::pair<std::string_view, std::string_view>, 5> kCanadianPref
     {{"VO1", "NF"}, {"VO2", "LB"}, {"VY1", "YT"}, {"VY2", "PE"}, {"VY0", "NU"}}};
 
 const std::array<std::string_view, 6> kPowers{"100", "200", "400", "500", "1000", "1500"};
+
+const std::vector<std::string_view> kMexicanStates{
+    "AGS", "BAC", "BCS", "CAM", "CHI", "CHH", "CMX", "COA", "COL", "DGO", "EMX", "GRO", "GTO", "HGO", "JAL", "MIC",
+    "MOR", "NAY", "NLE", "OAX", "PUE", "QRO", "QUI", "SIN", "SLP", "SON", "TAB", "TAM", "TLX", "VER", "YUC", "ZAC"};
+
+// Single operators at low and high power are most of a Sweepstakes field.
+const std::vector<std::string_view> kPrecedences{"A", "A", "A", "B", "B", "B", "U", "U", "Q", "M", "S"};
+constexpr std::string_view kPrecedenceLetters = "QABUMS";
+
+const std::vector<std::string>& firstNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const auto& line : splitLines(shippedFirstNames())) {
+      const auto name = trim(line);
+      if (!name.empty() && name.front() != '#') list.emplace_back(name);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
+  return names;
+}
+
+// An index 0..n-1 that follows from the call alone (FNV-1a of the salt and the call).
+std::size_t byCall(std::string_view salt, std::string_view callsign, std::size_t n) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  auto mix = [&hash](std::string_view text) {
+    for (const char c : text) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ULL;
+    }
+  };
+  mix(salt);
+  mix(normalizeCallsign(callsign));
+  return static_cast<std::size_t>(hash % n);
+}
+
+template <class List>
+std::string byCallFrom(std::string_view salt, std::string_view callsign, const List& list) {
+  return std::string(list[byCall(salt, callsign, list.size())]);
+}
+
+// A Canadian call as the section list writes its area: VO and VY keep their letters, every other
+// prefix (VA3, VF1, CY0) is that area's VE.
+std::string canadianArea(const std::string& callsign) {
+  if (callsign.starts_with("VO") || callsign.starts_with("VY")) return callsign;
+  const auto digit = callsign.find_first_of("0123456789");
+  return digit == std::string::npos ? callsign : "VE" + callsign.substr(digit);
+}
+
+bool inCallArea(const ArrlRacSection& section, const std::string& callsign, std::optional<int> digit) {
+  for (const auto area : section.callAreas) {
+    if (section.canadian ? canadianArea(callsign).starts_with(area)
+                         : digit && area.size() == 1 && area.front() - '0' == *digit) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::vector<int> range(int first, int last) {
   std::vector<int> numbers;
@@ -158,23 +221,97 @@ std::string receivedItuZone(const ExchangeRequest& request) {
       [&](const std::string& callsign) { return request.dxccManager.findCallsignItuZone(callsign); }, 90);
 }
 
-std::string receivedArrlDx(const ExchangeRequest& request) {
+std::string receivedStateProvince(const ExchangeRequest& request) {
   const auto entity = request.dxccManager.findCallsignDxccId(request.callerCallsign);
   if (entity == kUnitedStates) {
     const auto digit = detail::_firstDigit(normalizeCallsign(request.callerCallsign));
     return digit ? pickFrom(request.random, usCallAreas()[*digit].states) : pickFrom(request.random, kUsStates);
   }
   if (entity == kCanada) return canadianProvince(request);
-  return pickFrom(request.random, kPowers);
+  return "DX";
 }
 
-std::string receivedJidx(const ExchangeRequest& request) {
-  if (isJapanDxcc(request.dxccManager.findCallsignDxccId(request.callerCallsign))) {
-    const auto prefectures = jidxPrefecturesFor(request.callerCallsign);
-    return std::to_string(
-        prefectures[static_cast<std::size_t>(detail::_pick(request.random, static_cast<int>(prefectures.size())))]);
+std::string receivedPower(const ExchangeRequest& request) { return pickFrom(request.random, kPowers); }
+
+std::string receivedPrefecture(const ExchangeRequest& request) {
+  const auto prefectures = jidxPrefecturesFor(request.callerCallsign);
+  return std::to_string(
+      prefectures[static_cast<std::size_t>(detail::_pick(request.random, static_cast<int>(prefectures.size())))]);
+}
+
+std::string receivedSerial(const ExchangeRequest& request) { return std::to_string(request.random.nextExchange(3000)); }
+
+std::string receivedSection(const ExchangeRequest& request) {
+  const std::string callsign = normalizeCallsign(request.callerCallsign);
+  const auto entity = request.dxccManager.findCallsignDxccId(callsign);
+  if (!isWveDxcc(entity)) return "DX";
+  const auto digit = detail::_firstDigit(callsign);
+  std::vector<std::string_view> fitting;
+  for (const auto& section : arrlRacSections()) {
+    if (section.canadian == (entity == kCanada) && inCallArea(section, callsign, digit))
+      fitting.push_back(section.code);
   }
-  return receivedCqZone(request);
+  // A call the list places nowhere (a US call without a digit, VE0) may be in any section of his country.
+  if (fitting.empty()) {
+    for (const auto& section : arrlRacSections()) {
+      if (section.canadian == (entity == kCanada)) fitting.push_back(section.code);
+    }
+  }
+  return byCallFrom("section", callsign, fitting);
+}
+
+std::string receivedMexicanState(const ExchangeRequest& request) {
+  return byCallFrom("mexicanState", request.callerCallsign, kMexicanStates);
+}
+
+std::string receivedName(const ExchangeRequest& request) {
+  return byCallFrom("name", request.callerCallsign, firstNames());
+}
+
+std::string receivedDxccPrefix(const ExchangeRequest& request) {
+  auto prefix = request.dxccManager.findCallsignPrimaryPrefix(normalizeCallsign(request.callerCallsign));
+  return prefix.empty() ? "DX" : prefix;
+}
+
+std::string receivedPrecedence(const ExchangeRequest& request) {
+  return byCallFrom("precedence", request.callerCallsign, kPrecedences);
+}
+
+std::string receivedCheck(const ExchangeRequest& request) {
+  // First licensed between 1950 and 2026.
+  const auto year = 1950 + static_cast<int>(byCall("check", request.callerCallsign, 77));
+  return std::to_string(year % 100);
+}
+
+std::string receivedAge(const ExchangeRequest& request) {
+  return std::to_string(16 + static_cast<int>(byCall("age", request.callerCallsign, 70)));
+}
+
+bool isValidSection(std::string_view text) {
+  const std::string code = normalizeCallsign(text);
+  return std::any_of(arrlRacSections().begin(), arrlRacSections().end(),
+                     [&](const ArrlRacSection& section) { return section.code == code; });
+}
+
+bool isValidMexicanState(std::string_view text) {
+  const std::string code = normalizeCallsign(text);
+  return std::find(kMexicanStates.begin(), kMexicanStates.end(), code) != kMexicanStates.end();
+}
+
+bool isValidPrecedence(std::string_view text) {
+  const std::string letter = normalizeCallsign(text);
+  return letter.size() == 1 && kPrecedenceLetters.find(letter.front()) != std::string_view::npos;
+}
+
+bool isValidName(std::string_view text) {
+  const auto name = trim(text);
+  return name.size() >= 2 && name.size() <= 12 &&
+         std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+bool isKnownFirstName(std::string_view name) {
+  const std::string upper = normalizeCallsign(name);
+  return std::binary_search(firstNames().begin(), firstNames().end(), upper);
 }
 
 }  // namespace voxtrel::contest_type

@@ -23,16 +23,44 @@ struct ExchangeRequest {
 [[nodiscard]] std::string receivedCqZone(const ExchangeRequest& request);
 // IARU HF: the same with ITU zones and 1–90.
 [[nodiscard]] std::string receivedItuZone(const ExchangeRequest& request);
-// ARRL DX: a state (US), a province (Canada) or a power value (everyone else).
-[[nodiscard]] std::string receivedArrlDx(const ExchangeRequest& request);
-// JIDX: a prefecture number for Japanese callers, else the CQ zone.
-[[nodiscard]] std::string receivedJidx(const ExchangeRequest& request);
+// A state of the caller's call area (US) or a province (Canada); "DX" for anyone else.
+[[nodiscard]] std::string receivedStateProvince(const ExchangeRequest& request);
+// One of the six power values of ARRL DX.
+[[nodiscard]] std::string receivedPower(const ExchangeRequest& request);
+// A prefecture number of the caller's call area (JIDX).
+[[nodiscard]] std::string receivedPrefecture(const ExchangeRequest& request);
+// A serial number 1–3000.
+[[nodiscard]] std::string receivedSerial(const ExchangeRequest& request);
+
+// What a station keeps for the whole run (his name, his section, his check) follows from his call, without
+// a draw: he sends the same if he calls again, and the run's draws stay as they were.
+// An ARRL or RAC section of the caller's call area; "DX" outside the US and Canada.
+[[nodiscard]] std::string receivedSection(const ExchangeRequest& request);
+// A Mexican state.
+[[nodiscard]] std::string receivedMexicanState(const ExchangeRequest& request);
+// A first name of the shipped list.
+[[nodiscard]] std::string receivedName(const ExchangeRequest& request);
+// The primary prefix of the caller's entity ("XE"), "DX" when unknown.
+[[nodiscard]] std::string receivedDxccPrefix(const ExchangeRequest& request);
+// A Sweepstakes precedence letter (Q, A, B, U, M, S).
+[[nodiscard]] std::string receivedPrecedence(const ExchangeRequest& request);
+// The last two digits of the year first licensed, without leading zero (5 for 2005, spoken "05").
+[[nodiscard]] std::string receivedCheck(const ExchangeRequest& request);
+// An operator's age, 16–85.
+[[nodiscard]] std::string receivedAge(const ExchangeRequest& request);
 
 [[nodiscard]] bool isWveDxcc(std::int64_t dxccId);
 [[nodiscard]] bool isJapanDxcc(std::int64_t dxccId);
 // Whether the trimmed, upper-cased text is one of the 49 states or 14 provinces.
 [[nodiscard]] bool isValidArrlStateProvince(std::string_view text);
 [[nodiscard]] const std::set<std::string, std::less<>>& arrlStateProvinceCodes();
+[[nodiscard]] bool isValidSection(std::string_view text);
+[[nodiscard]] bool isValidMexicanState(std::string_view text);
+[[nodiscard]] bool isValidPrecedence(std::string_view text);
+// Letters only, 2 to 12 of them.
+[[nodiscard]] bool isValidName(std::string_view text);
+// Whether the upper-cased name has a spoken clip (is on the shipped list).
+[[nodiscard]] bool isKnownFirstName(std::string_view name);
 // The prefecture numbers a Japanese callsign may send, ascending.
 [[nodiscard]] std::vector<int> jidxPrefecturesFor(std::string_view callsign);
 

@@ -1,25 +1,76 @@
 #include "contest_type/score_calculator.h"
 
-#include <unordered_set>
-
+#include "common/extract_prefix.h"
+#include "common/text_parsing.h"
 #include "contest_run/qso_duplicates.h"
+#include "contest_type/contest_definition.h"
 
 namespace voxtrel::contest_type {
+namespace {
 
-ScoreData NumericScoreCalculator::calculateScore(const std::vector<db::QsoTableData>& qsos) const {
+// The value of one field in an exchange sent with these fields; absent when the sender has no such field.
+std::optional<std::string_view> fieldValue(const ExchangeChoice& choice, ExchangeFieldKind field,
+                                           std::string_view exchange) {
+  const auto values = splitWords(exchange);
+  std::size_t at = 0;
+  for (const auto kind : choice.fields) {
+    if (!isTyped(kind)) continue;
+    if (kind == field) return at < values.size() ? std::optional(values[at]) : std::nullopt;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ScoreCalculator::_addMultipliers(const db::QsoTableData& qso, std::unordered_set<std::string>& keys) const {
+  for (const auto& rule : _definition.rules().multipliers) {
+    switch (rule.kind) {
+      case MultiplierRule::Kind::prefix:
+        keys.insert("prefix-" + extractPrefix(qso.callsign));
+        break;
+      case MultiplierRule::Kind::dxcc: {
+        const auto entity = _dxccManager.findCallsignDxccId(qso.callsign);
+        const bool excepted = std::any_of(rule.except.begin(), rule.except.end(), [&](StationGroup group) {
+          return isInGroup(group, entity, _dxccManager.findCallSignContinent(qso.callsign));
+        });
+        if (!excepted) keys.insert("dxcc-" + std::to_string(entity));
+        break;
+      }
+      case MultiplierRule::Kind::exchange:
+        keys.insert("exchange-" + qso.exchangeCorrect);
+        break;
+      case MultiplierRule::Kind::field: {
+        // The caller's true call tells which fields his true exchange holds.
+        const auto* choice = _definition.exchangeOf(qso.callsignCorrect, _dxccManager);
+        if (choice == nullptr) break;
+        if (const auto value = fieldValue(*choice, rule.field, qso.exchangeCorrect)) {
+          keys.insert(std::string(nameOf(rule.field)) + "-" + std::string(*value));
+        }
+        break;
+      }
+    }
+  }
+}
+
+ScoreData ScoreCalculator::calculateScore(const std::vector<db::QsoTableData>& qsos) const {
   const auto unique = contest_run::uniqueQsos(qsos);
   std::int64_t points = 0;
   std::unordered_set<std::string> multipliers;
   for (const auto& qso : unique) {
-    points += _points(qso, _dxccManager, _stationCallsign);
-    multipliers.insert("dxcc-" + std::to_string(_dxccManager.findCallsignDxccId(qso.callsign)));
-    multipliers.insert("exchange-" + qso.exchangeCorrect);
+    points += _definition.pointsFor(qso, _dxccManager, _stationCallsign);
+    _addMultipliers(qso, multipliers);
   }
   const auto count = static_cast<std::int64_t>(multipliers.size());
-  return ScoreData{static_cast<std::int64_t>(unique.size()), count, count * points};
+  const auto qsoCount = static_cast<std::int64_t>(unique.size());
+  const bool byQsos = _definition.rules().score == ScoreFormula::qsosTimesMultipliers;
+  return ScoreData{qsoCount, count, count * (byQsos ? qsoCount : points)};
 }
 
-std::shared_ptr<const CorrectnessType> NumericScoreCalculator::calculateCorrectness(const db::QsoTableData& qso) const {
+std::shared_ptr<const CorrectnessType> ScoreCalculator::calculateCorrectness(const db::QsoTableData& qso) const {
+  if (const auto penalty = _definition.rules().bustedCallPenalty; penalty && qso.callsign != qso.callsignCorrect) {
+    return std::make_shared<Penalty>(*penalty);
+  }
   if (qso.callsign == qso.callsignCorrect && qso.exchange == qso.exchangeCorrect) return std::make_shared<Correct>();
   return std::make_shared<Incorrect>();
 }

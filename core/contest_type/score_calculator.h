@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "db/table_rows.h"
@@ -31,31 +31,25 @@ struct Penalty final : CorrectnessType {
   const int amount;
 };
 
+class ContestDefinition;
+
+// How a contest's log is scored and each QSO judged, by its definition's rules.
 class ScoreCalculator {
  public:
-  virtual ~ScoreCalculator() = default;
-  [[nodiscard]] virtual ScoreData calculateScore(const std::vector<db::QsoTableData>& qsos) const = 0;
-  [[nodiscard]] virtual std::shared_ptr<const CorrectnessType> calculateCorrectness(
-      const db::QsoTableData& qso) const = 0;
-};
+  ScoreCalculator(const ContestDefinition& definition, const dxcc::DxccManager& dxccManager,
+                  std::string stationCallsign)
+      : _definition(definition), _dxccManager(dxccManager), _stationCallsign(std::move(stationCallsign)) {}
 
-// The points a QSO earns in a numeric contest (a definition's `pointsFor`).
-using PointsFunction = std::function<int(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager,
-                                         const std::string& stationCallsign)>;
-
-// The four numeric-exchange contests: entity and exchange multipliers, the contest's points.
-class NumericScoreCalculator final : public ScoreCalculator {
- public:
-  NumericScoreCalculator(std::string stationCallsign, const dxcc::DxccManager& dxccManager, PointsFunction points)
-      : _stationCallsign(std::move(stationCallsign)), _dxccManager(dxccManager), _points(std::move(points)) {}
-
-  [[nodiscard]] ScoreData calculateScore(const std::vector<db::QsoTableData>& qsos) const override;
-  [[nodiscard]] std::shared_ptr<const CorrectnessType> calculateCorrectness(const db::QsoTableData& qso) const override;
+  [[nodiscard]] ScoreData calculateScore(const std::vector<db::QsoTableData>& qsos) const;
+  [[nodiscard]] std::shared_ptr<const CorrectnessType> calculateCorrectness(const db::QsoTableData& qso) const;
 
  private:
-  std::string _stationCallsign;
+  // The keys a QSO adds to the multipliers.
+  void _addMultipliers(const db::QsoTableData& qso, std::unordered_set<std::string>& keys) const;
+
+  const ContestDefinition& _definition;
   const dxcc::DxccManager& _dxccManager;
-  PointsFunction _points;
+  std::string _stationCallsign;
 };
 
 }  // namespace voxtrel::contest_type

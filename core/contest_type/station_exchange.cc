@@ -4,6 +4,7 @@
 
 #include "common/text_parsing.h"
 #include "common/trim.h"
+#include "contest_type/exchange_field_kind.h"
 #include "contest_type/received_exchange.h"
 
 namespace voxtrel::contest_type {
@@ -11,10 +12,6 @@ namespace {
 
 std::optional<std::string> zoneText(const std::optional<std::int64_t>& zone) {
   return zone ? std::optional<std::string>(std::to_string(*zone)) : std::nullopt;
-}
-
-bool allDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -66,6 +63,51 @@ StationExchangeField prefectureField(const std::string& stationCallsign) {
                               .hint = "Prefecture number for your call area"};
 }
 
+StationExchangeField mexicanStateField() {
+  return StationExchangeField{.key = "mexicanState",
+                              .label = "Mexican State",
+                              .hint = "Three-letter state code (JAL, CMX, …)",
+                              .validator = isValidMexicanState};
+}
+
+StationExchangeField sectionField() {
+  return StationExchangeField{
+      .key = "section", .label = "Section", .hint = "ARRL or RAC section (CT, ONE, …)", .validator = isValidSection};
+}
+
+StationExchangeField nameField() {
+  return StationExchangeField{.key = "name", .label = "Name", .hint = "Your first name", .validator = isValidName};
+}
+
+StationExchangeField dxccPrefixField() {
+  return StationExchangeField{.key = "dxccPrefix",
+                              .label = "DXCC Prefix",
+                              .hint = "The prefix of your DXCC entity",
+                              .defaultValue = [](const std::string& callsign, const dxcc::DxccManager& dxcc) {
+                                auto prefix = dxcc.findCallsignPrimaryPrefix(callsign);
+                                return prefix.empty() ? std::nullopt : std::optional<std::string>(std::move(prefix));
+                              }};
+}
+
+StationExchangeField precedenceField() {
+  return StationExchangeField{
+      .key = "precedence", .label = "Precedence", .hint = "Q, A, B, U, M or S", .validator = isValidPrecedence};
+}
+
+StationExchangeField checkField() {
+  return StationExchangeField{.key = "check",
+                              .label = "Check",
+                              .numeric = true,
+                              .min = 0,
+                              .max = 99,
+                              .padWidth = 2,
+                              .hint = "Last two digits of the year first licensed"};
+}
+
+StationExchangeField ageField() {
+  return StationExchangeField{.key = "age", .label = "Age", .numeric = true, .min = 1, .max = 120};
+}
+
 std::string formatExchangeNumber(std::string_view text, int width) {
   std::string_view trimmed = trim(text);
   while (trimmed.size() > 1 && trimmed.front() == '0') trimmed.remove_prefix(1);
@@ -90,7 +132,7 @@ std::optional<std::string> resolveExchangeValue(const StationExchangeField& fiel
 std::optional<std::string> validateStationExchange(const StationExchangeConfig& config,
                                                    const dxcc::DxccManager& dxccManager, const MyExchangePlan& plan,
                                                    const std::string& stationCallsign) {
-  if (plan.usesSerialNumber) return std::nullopt;
+  if (plan.closedMessage) return plan.closedMessage;
   for (const auto& field : plan.exchangeFields) {
     const auto value = resolveExchangeValue(field, config, stationCallsign, dxccManager);
     if (!value || value->empty()) return "Please set " + field.label;
@@ -109,21 +151,23 @@ std::optional<std::string> validateStationExchange(const StationExchangeConfig& 
 }
 
 std::string StationExchangeBuilder::buildMyExchange(int serialNumber) const {
-  if (_plan.usesSerialNumber) return formatExchangeNumber(std::to_string(serialNumber), _plan.serialWidth);
   std::string exchange;
-  for (const auto& field : _plan.exchangeFields) {
-    auto value = resolveExchangeValue(field, _config, _stationCallsign, _dxccManager);
+  auto field = _plan.exchangeFields.begin();
+  for (const auto kind : _plan.kinds) {
+    std::optional<std::string> value;
+    if (kind == ExchangeFieldKind::serial) {
+      value = formatExchangeNumber(std::to_string(serialNumber), _plan.serialWidth);
+    } else if (isTyped(kind) && field != _plan.exchangeFields.end()) {
+      // Every typed value but the serial number is one the operator sets, in this order.
+      const auto& set = *field++;
+      value = resolveExchangeValue(set, _config, _stationCallsign, _dxccManager);
+      if (value && set.numeric) value = formatExchangeNumber(*value, set.padWidth);
+    }
     if (!value || value->empty()) continue;
     if (!exchange.empty()) exchange += ' ';
-    exchange += field.numeric ? formatExchangeNumber(*value, field.padWidth) : *value;
+    exchange += *value;
   }
   return exchange;
-}
-
-std::string StationExchangeBuilder::formatExchangeForAudio(std::string_view text) const {
-  const auto trimmed = trim(text);
-  if (trimmed.empty() || !allDigits(trimmed)) return std::string(trimmed);
-  return formatExchangeNumber(trimmed, _audioPadWidth);
 }
 
 }  // namespace voxtrel::contest_type

@@ -11,6 +11,9 @@
 
 namespace voxtrel::contest_type {
 
+// A kind of exchange value (exchange_field_kind.h).
+enum class ExchangeFieldKind;
+
 // One value of the operator's own exchange, as the settings panel edits it.
 struct StationExchangeField {
   std::string key;
@@ -28,9 +31,14 @@ struct StationExchangeField {
 
 // The shape of the operator's own exchange in a contest.
 struct MyExchangePlan {
+  // What he sets, in the order he sends it.
   std::vector<StationExchangeField> exchangeFields;
+  // Everything he sends, the serial number and what he sets at their places.
+  std::vector<ExchangeFieldKind> kinds;
   bool usesSerialNumber = false;
   int serialWidth = 3;
+  // Why his station cannot take part at all, where it cannot.
+  std::optional<std::string> closedMessage;
 };
 
 // The fields that exist.
@@ -39,6 +47,13 @@ struct MyExchangePlan {
 [[nodiscard]] StationExchangeField stateProvinceField();
 [[nodiscard]] StationExchangeField powerField();
 [[nodiscard]] StationExchangeField prefectureField(const std::string& stationCallsign);
+[[nodiscard]] StationExchangeField mexicanStateField();
+[[nodiscard]] StationExchangeField sectionField();
+[[nodiscard]] StationExchangeField nameField();
+[[nodiscard]] StationExchangeField dxccPrefixField();
+[[nodiscard]] StationExchangeField precedenceField();
+[[nodiscard]] StationExchangeField checkField();
+[[nodiscard]] StationExchangeField ageField();
 
 // Trimmed; leading zeros dropped (never the last character); left-padded with "0" to `width`.
 // 007 → 7, 000 → 0, 5 with width 2 → 05, 1234 with width 3 → 1234.
@@ -56,28 +71,24 @@ struct MyExchangePlan {
                                                                  const MyExchangePlan& plan,
                                                                  const std::string& stationCallsign);
 
-// Builds the exchange the operator sends and how exchanges are spoken.
+// Builds the exchange the operator sends.
 class StationExchangeBuilder {
  public:
   StationExchangeBuilder(MyExchangePlan plan, StationExchangeConfig config, std::string stationCallsign,
-                         const dxcc::DxccManager& dxccManager, int audioPadWidth)
+                         const dxcc::DxccManager& dxccManager)
       : _plan(std::move(plan)),
         _config(std::move(config)),
         _stationCallsign(std::move(stationCallsign)),
-        _dxccManager(dxccManager),
-        _audioPadWidth(audioPadWidth) {}
+        _dxccManager(dxccManager) {}
 
-  // The serial number (padded to 3) or the configured values joined by blanks.
+  // The serial number (padded to 3) and the configured values in the plan's order, joined by blanks.
   [[nodiscard]] std::string buildMyExchange(int serialNumber) const;
-  // All-digit exchanges padded to the contest's spoken width; anything else trimmed only.
-  [[nodiscard]] std::string formatExchangeForAudio(std::string_view text) const;
 
  private:
   MyExchangePlan _plan;
   StationExchangeConfig _config;
   std::string _stationCallsign;
   const dxcc::DxccManager& _dxccManager;
-  int _audioPadWidth;
 };
 
 }  // namespace voxtrel::contest_type

@@ -81,6 +81,13 @@ std::optional<std::int64_t> DxccManager::findCallsignItuZone(std::string_view ca
   return row != nullptr ? row->ituz : std::nullopt;
 }
 
+std::string DxccManager::findCallsignPrimaryPrefix(std::string_view callsign) const {
+  const auto* row = _findCallsign(callsign);
+  if (row == nullptr) return {};
+  const Table* table = _table.get();
+  return table->rows[table->firstRowOfEntity.at(row->dxccId)].call;
+}
+
 void DxccManager::_assign(std::vector<PrefixRow> rows) {
   auto table = std::make_shared<Table>();
   table->rows.reserve(rows.size());
@@ -94,7 +101,11 @@ void DxccManager::_assign(std::vector<PrefixRow> rows) {
   }
   // Keys are views into the rows, so the index is built once the rows no longer move.
   table->byKey.reserve(table->rows.size());
-  for (std::size_t i = 0; i < table->rows.size(); ++i) table->byKey.emplace(table->rows[i].call, i);
+  for (std::size_t i = 0; i < table->rows.size(); ++i) {
+    table->byKey.emplace(table->rows[i].call, i);
+    // The table lists each entity's primary prefix first.
+    table->firstRowOfEntity.emplace(table->rows[i].dxccId, i);
+  }
   _table = std::move(table);
 }
 

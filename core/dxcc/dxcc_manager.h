@@ -41,6 +41,9 @@ class DxccManager {
   [[nodiscard]] std::string findCallSignContinent(std::string_view callsign) const;
   [[nodiscard]] std::optional<std::int64_t> findCallsignCqZone(std::string_view callsign) const;
   [[nodiscard]] std::optional<std::int64_t> findCallsignItuZone(std::string_view callsign) const;
+  // The primary prefix of the callsign's entity (the first row of the entity, "XE" for XE2ABC), empty
+  // when no row matches.
+  [[nodiscard]] std::string findCallsignPrimaryPrefix(std::string_view callsign) const;
 
   // The longest left part of `prefix` that is a key of the table.
   [[nodiscard]] const PrefixRow* _findMatchPrefixData(std::string_view prefix) const;
@@ -51,6 +54,7 @@ class DxccManager {
   struct Table {
     std::vector<PrefixRow> rows;
     std::unordered_map<std::string_view, std::size_t> byKey;  // views into `rows`
+    std::unordered_map<std::int64_t, std::size_t> firstRowOfEntity;
   };
 
   [[nodiscard]] const PrefixRow* _findCallsign(std::string_view callsign) const;

@@ -8,6 +8,7 @@
 #include "callsign/callsign_loader.h"
 #include "contest_run/session/contest_answer_generator.h"
 #include "contest_type/contest_definition.h"
+#include "contest_type/contest_registry.h"
 #include "platform/file_asset_bundle.h"
 #include "support/loaded_dxcc.h"
 #include "support/run_task.h"
@@ -34,7 +35,7 @@ class DrillTest : public voxtrel::testing::VirtualLoopTest {
   platform::FileAssetBundle assets{VOXTREL_ASSETS_DIR};
   callsign::CallsignLoader pool{assets};
   std::shared_ptr<const contest_type::ContestType> contest =
-      contest_type::cqWpxDefinition().buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
+      contest_type::ContestRegistry::byId("CQ-WPX").buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
   std::function<std::string(const std::string&)> voiceSetOf = voiceSetLookup(voxtrel::testing::loadedDxcc());
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "contest_type/contest_registry.h"
 #include "audio/sdl_audio_capture.h"
 #include "support/audio_measures.h"
 #include "support/pcm_fixtures.h"
@@ -83,7 +84,7 @@ TEST_F(MyVoiceRunTest, HisMessagesComeFromHisRecordingsAndTheRestFromTheGenerate
   const audio::PcmBuffer exchange = voxtrel::testing::sine(700, 9000, 0.3);
   robot.engine.operatorRecordings().store("cq", cq);
   robot.engine.operatorRecordings().store("exchange", exchange);
-  robot.startRun({.contest = contest_type::cqWpxDefinition(), .seed = 5});
+  robot.startRun({.contest = contest_type::ContestRegistry::byId("CQ-WPX"), .seed = 5});
   ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
 
   robot.keyboard.tap(LogicalKey::f1);

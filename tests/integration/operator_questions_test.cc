@@ -2,6 +2,7 @@
 // for only what he missed. A robot works runs through the real session and reads what the stations said.
 #include <gtest/gtest.h>
 
+#include "contest_type/contest_registry.h"
 #include "support/robot_operator.h"
 #include "support/run_task.h"
 #include "support/scoped_logger.h"
@@ -38,7 +39,7 @@ class OperatorQuestionsTest : public voxtrel::testing::VirtualLoopTest {
 };
 
 TEST_F(OperatorQuestionsTest, APartialCallBringsBackExactlyTheCallersHoldingIt) {
-  robot.startRun({.contest = contest_type::cqWpxDefinition(),
+  robot.startRun({.contest = contest_type::ContestRegistry::byId("CQ-WPX"),
                   .mode = TrainingMode::pileup,
                   .difficulty = TrainingDifficulty::advanced,
                   .seed = 31});
@@ -82,10 +83,11 @@ TEST_F(OperatorQuestionsTest, APartialCallBringsBackExactlyTheCallersHoldingIt) 
 TEST_F(OperatorQuestionsTest, NrAndCallBringBackOnlyThatPartInRunAndSearchAndPounce) {
   for (const TrainingMode mode : {TrainingMode::run, TrainingMode::searchAndPounce}) {
     SCOPED_TRACE(training::id(mode));
-    robot.startRun({.contest = contest_type::cqWwSsbDefinition(), .mode = mode, .seed = 12});
+    robot.startRun({.contest = contest_type::ContestRegistry::byId("CQ-WW-SSB"), .mode = mode, .seed = 12});
     for (int qso = 0; qso < 3; ++qso) {
       const auto caller = robot.answers.back();
-      const std::string spokenExchange = robot.contestType->formatExchangeForAudio(caller.exchange);
+      // CQ WW: the report, then the zone; asked for the number, the station gives the zone alone.
+      const std::string spokenExchange = robot.contestType->spokenExchange(caller.exchange, caller.call).back().text;
       if (mode == TrainingMode::run) {
         ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
         ask(LogicalKey::f10);

@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "contest_type/contest_registry.h"
 #include "contest_run/qso_duplicates.h"
 #include "async/worker_pool.h"
 #include "support/robot_operator.h"
@@ -41,7 +42,7 @@ std::string oneOff(std::string call) {
 }
 
 TEST_F(RobotOperatorTest, TwentyRunQsosInCqWpxAreLoggedScoredAndCheckedAgainstTheTruth) {
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::standard, 42);
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::run, TrainingDifficulty::standard, 42);
   std::string previousCall;
   int closeCall = -1;
   for (int qso = 0; qso < 20; ++qso) {
@@ -89,7 +90,7 @@ TEST_F(RobotOperatorTest, TwentyRunQsosInCqWpxAreLoggedScoredAndCheckedAgainstTh
 }
 
 TEST_F(RobotOperatorTest, AnIdleOperatorHearsTheCallerEveryTenSecondsAndNothingAfterStop) {
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 7);
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::run, TrainingDifficulty::beginner, 7);
   ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
   const std::size_t first = engine.segments.size();
   const auto calledAt = loop.monotonicNow();
@@ -118,7 +119,7 @@ TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsCallersAndAudio) {
   };
   const auto work = [&] {
     const std::size_t firstSegment = engine.segments.size();
-    startRun(contest_type::cqWpxDefinition(), TrainingMode::pileup, TrainingDifficulty::advanced, 99);
+    startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::pileup, TrainingDifficulty::advanced, 99);
     for (int qso = 0; qso < 5; ++qso) robot.workRunQso(answers.back().call, answers.back().exchange);
     // Up to the same point in both runs: the next callers heard out, before anyone repeats.
     EXPECT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
@@ -144,7 +145,8 @@ TEST_F(RobotOperatorTest, SameSeedsGiveTheSameRowsCallersAndAudio) {
 // Search and pounce in CQ WW: the robot answers each CQ, copies the exchange and sends its own.
 TEST_F(RobotOperatorTest, TenSearchAndPounceQsosInCqWwAndOneLoggedWithoutExchangeIsSkipped) {
   std::vector<training::TrainingRunEvent> events;
-  startRun(contest_type::cqWwSsbDefinition(), TrainingMode::searchAndPounce, TrainingDifficulty::standard, 5);
+  startRun(contest_type::ContestRegistry::byId("CQ-WW-SSB"), TrainingMode::searchAndPounce,
+           TrainingDifficulty::standard, 5);
   for (int qso = 0; qso < 10; ++qso) {
     const auto station = answers.back();
     ASSERT_EQ(station.mode, TrainingMode::searchAndPounce);
@@ -179,7 +181,7 @@ TEST_F(RobotOperatorTest, TenSearchAndPounceQsosInCqWwAndOneLoggedWithoutExchang
 
 // The callers a run served, replayed: the same twelve in order, then the run ends as completed.
 TEST_F(RobotOperatorTest, AReplayServesTheRecordedCallersInOrderThenEndsTheRun) {
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::pileup, TrainingDifficulty::advanced, 11);
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::pileup, TrainingDifficulty::advanced, 11);
   for (int qso = 0; qso < 11; ++qso) robot.workRunQso(answers.back().call, answers.back().exchange);
   const auto recorded = answers;
   ASSERT_EQ(recorded.size(), 12U);
@@ -192,7 +194,7 @@ TEST_F(RobotOperatorTest, AReplayServesTheRecordedCallersInOrderThenEndsTheRun) 
                       .pileupCallsigns = answer.pileupCallsigns,
                       .modeId = std::string(training::id(answer.mode))});
   }
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::advanced, 12345,
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::run, TrainingDifficulty::advanced, 12345,
            std::make_unique<training::ReplayAnswerSource>(training::ReplayAnswerSource::fromEvents(events)));
   for (int qso = 0; qso < 12; ++qso) robot.workRunQso(answers.back().call, answers.back().exchange);
   EXPECT_EQ(answers, recorded);
@@ -203,7 +205,7 @@ TEST_F(RobotOperatorTest, AReplayServesTheRecordedCallersInOrderThenEndsTheRun) 
 
 // Enter a moment before STOP: the machine has entered the end of the QSO, so its row is kept.
 TEST_F(RobotOperatorTest, AQsoFinishedJustBeforeTheStopIsStored) {
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 3);
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::run, TrainingDifficulty::beginner, 3);
   const auto caller = answers.back();
   ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
   input.hisCall = caller.call;
@@ -231,7 +233,7 @@ TEST_F(RobotOperatorTest, AQsoFinishedJustBeforeTheStopIsStored) {
 // F5 with a call one character off: the caller repeats his call; ";" then sends the report as Enter would,
 // without filling in the RST.
 TEST_F(RobotOperatorTest, SemicolonAfterTheCallerRepeatedHisCallSendsTheReport) {
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 21);
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::run, TrainingDifficulty::beginner, 21);
   const auto caller = answers.back();
   ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
   input.hisCall = oneOff(caller.call);
@@ -251,7 +253,7 @@ TEST_F(RobotOperatorTest, SemicolonAfterTheCallerRepeatedHisCallSendsTheReport) 
 // A command waiting for silence when the run stops and is destroyed wakes into nothing: no event, no
 // audio, nothing of the run reached (the sanitizer build checks the last).
 TEST_F(RobotOperatorTest, ACommandWaitingForSilenceDiesWithItsRun) {
-  startRun(contest_type::cqWpxDefinition(), TrainingMode::run, TrainingDifficulty::beginner, 8);
+  startRun(contest_type::ContestRegistry::byId("CQ-WPX"), TrainingMode::run, TrainingDifficulty::beginner, 8);
   ASSERT_TRUE(robot.waitUntil([&] { return !player.isIdle(); }));
   input.hisCall = answers.back().call;
   keyboard.tap(LogicalKey::f5);

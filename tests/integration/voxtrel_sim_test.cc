@@ -84,7 +84,11 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
 
   const Outcome contests = runSim("--list-contests");
   EXPECT_EQ(contests.status, 0);
-  EXPECT_EQ(contests.out, "CQ-WPX\nCQ-WW-SSB\nARRL-DX\nIARU-HF\nJIDX-SSB\n");
+  EXPECT_EQ(contests.out,
+            "CQ-WPX\nCQ-WW-SSB\nARRL-DX\nIARU-HF\nJIDX-SSB\nARRL-10M-SSB\nCQ-160-SSB\nNAQP-SSB\nARRL-SS-SSB\n");
+  const Outcome closed = runSim("--contest ARRL-SS-SSB --station DL1ABC --minutes 1");
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_NE(closed.err.find("ARRL Sweepstakes is not open to DL1ABC"), std::string::npos) << closed.err;
 
   const Outcome help = runSim("--help");
   EXPECT_EQ(help.status, 0);

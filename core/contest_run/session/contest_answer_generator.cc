@@ -9,11 +9,12 @@
 namespace voxtrel::contest_run {
 
 void ContestAnswerGenerator::_buildPool() {
-  // Normalised, blanks dropped, repeats dropped keeping the first: the pool order decides the draws.
+  // Normalised, blanks dropped, repeats dropped keeping the first: the pool order decides the draws. Only
+  // stations the contest lets work the operator call him (W/VE in Sweepstakes).
   std::unordered_set<std::string> seen;
   for (const auto& line : _pool.callsigns()) {
     std::string callsign = normalizeCallsign(line);
-    if (callsign.empty() || !seen.insert(callsign).second) continue;
+    if (callsign.empty() || !seen.insert(callsign).second || !_contestType->isHeard(callsign)) continue;
     _remainingCallsigns.push_back(std::move(callsign));
   }
   _poolBuilt = true;

@@ -8,7 +8,7 @@
 #include "contest_run/session/caller_voice.h"
 #include "contest_run/session/heard_again.h"
 #include "contest_run/session/run_seeds.h"
-#include "contest_type/contest_definition.h"
+#include "contest_type/contest_registry.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
 #include "async/worker_pool.h"

@@ -153,7 +153,9 @@ void ContestStateChangeHandler::_setupRetryTimer(const SingleCallRunState& state
     default:
       break;
   }
-  _retryTimer = async::mainLoop().startTimer(kRetryDelay, [this] { _machine.transition(std::make_shared<Retry>()); });
+  const int extraValues = std::max(_contestType->definition().mostSpokenValues() - 1, 0);
+  _retryTimer = async::mainLoop().startTimer(kRetryDelay + kRetryDelayPerValue * extraValues,
+                                             [this] { _machine.transition(std::make_shared<Retry>()); });
 }
 
 async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
@@ -206,11 +208,12 @@ void ContestStateChangeHandler::_add(RenderedTransmission rendered, bool isMyAud
 async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallRunStatePtr state,
                                                                      SingleCallRunEventPtr event) {
   const async::LifeToken::Watch life = _life.watch();
-  SpeechContext context{.callerVoice = voiceSetOfCall(_data.dxccManager, callOf(*state)),
-                        .stationCallsign = _stationCallsign(),
-                        .spokenExchange = [contest = _contestType](const std::string& exchange) {
-                          return contest->formatExchangeForAudio(exchange);
-                        }};
+  SpeechContext context{
+      .callerVoice = voiceSetOfCall(_data.dxccManager, callOf(*state)),
+      .stationCallsign = _stationCallsign(),
+      .spokenExchange = [contest = _contestType](const std::string& exchange, const std::string& callsign) {
+        return contest->spokenExchange(exchange, callsign);
+      }};
   if (_onAirVoices) context.voiceOfCall = voiceSetLookup(_data.dxccManager);
   for (Transmission& transmission : stationSpeech(*state, event.get(), context)) {
     // One after another, so that the letter styles drawn from the run's random source come in the same

@@ -31,6 +31,9 @@ class ContestStateChangeHandler {
   // A caller's transmission given to the player: the segment's number and what it was rendered from.
   using HeardCallback = std::function<void(std::uint64_t segment, const training::HeardTransmission& heard)>;
   static constexpr std::chrono::seconds kRetryDelay{10};
+  // A longer exchange takes longer to say and to type (Sweepstakes' five values): the caller waits this
+  // much longer for each value past the first.
+  static constexpr std::chrono::seconds kRetryDelayPerValue{2};
   static constexpr std::chrono::milliseconds kReportDecisionDelay{500};
 
   ContestStateChangeHandler(std::string runId, ContestTimer& timer,

@@ -1,7 +1,7 @@
 #include "contest_run/session/run_log_export.h"
 
 #include "async/worker_pool.h"
-#include "contest_type/contest_definition.h"
+#include "contest_type/contest_registry.h"
 #include "contest_type/contest_type.h"
 #include "platform/atomic_file.h"
 #include "training/log_export.h"

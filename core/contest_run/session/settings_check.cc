@@ -1,6 +1,6 @@
 #include "contest_run/session/settings_check.h"
 
-#include "contest_type/contest_definition.h"
+#include "contest_type/contest_registry.h"
 #include "contest_type/station_exchange.h"
 
 namespace voxtrel::contest_run {

@@ -16,6 +16,34 @@ SpokenPart clip(std::string voiceSet, std::string name) {
   return {.kind = SpokenPart::Kind::clip, .voiceSet = std::move(voiceSet), .text = std::move(name)};
 }
 
+// An exchange as the station with `callsign` says it; its signal report, where the contest has one, as
+// the phrase `reportClip` (none: left out).
+std::vector<SpokenPart> exchangeParts(const std::string& voice, const std::string& exchange,
+                                      const std::string& callsign, const char* reportClip,
+                                      const SpeechContext& context) {
+  using Item = contest_type::SpokenExchangeItem;
+  std::vector<SpokenPart> parts;
+  for (auto& item : context.spokenExchange(exchange, callsign)) {
+    switch (item.kind) {
+      case Item::Kind::report:
+        if (reportClip != nullptr) parts.push_back(clip(voice, reportClip));
+        break;
+      case Item::Kind::spelled:
+        parts.push_back(spelled(voice, std::move(item.text)));
+        break;
+      case Item::Kind::word:
+        parts.push_back(clip(voice, "Name/" + item.text + ".wav"));
+        break;
+    }
+  }
+  return parts;
+}
+
+std::vector<SpokenPart> joined(std::vector<SpokenPart> first, std::vector<SpokenPart> then) {
+  for (auto& part : then) first.push_back(std::move(part));
+  return first;
+}
+
 // What a QSO state's play type says in the caller's voice, or the operator's where it is his own.
 std::vector<Transmission> speechOf(const AudioPlayType& playType, const std::string& speaker, bool resetsStream,
                                    const SpeechContext& context) {
@@ -37,8 +65,9 @@ std::vector<Transmission> speechOf(const AudioPlayType& playType, const std::str
     case AudioPlayKind::playExchange: {
       const auto* play = kindAs<PlayExchange>(playType);
       const std::string voice = play->isMyAudio ? kOperatorVoice : caller;
-      return {{.parts = {clip(voice, play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav"),
-                         spelled(voice, context.spokenExchange(play->exchange))},
+      const std::string& sender = play->isMyAudio ? context.stationCallsign : speaker;
+      return {{.parts = exchangeParts(voice, play->exchange, sender,
+                                      play->isMyAudio ? "EXCH.wav" : "ROGER_YOU_ARE_59.wav", context),
                .speaker = play->isMyAudio ? "" : speaker,
                .isMyAudio = play->isMyAudio,
                .resetsStream = resetsStream}};
@@ -46,8 +75,10 @@ std::vector<Transmission> speechOf(const AudioPlayType& playType, const std::str
     case AudioPlayKind::playCallExchange: {
       const auto* play = kindAs<PlayCallExchange>(playType);
       const std::string voice = play->isMyAudio ? kOperatorVoice : caller;
-      return {{.parts = {spelled(voice, play->call), clip(voice, play->isMyAudio ? "EXCH.wav" : "5_9.wav"),
-                         spelled(voice, context.spokenExchange(play->exchange))},
+      const std::string& sender = play->isMyAudio ? context.stationCallsign : play->call;
+      return {{.parts = joined(
+                   {spelled(voice, play->call)},
+                   exchangeParts(voice, play->exchange, sender, play->isMyAudio ? "EXCH.wav" : "5_9.wav", context)),
                .speaker = play->isMyAudio ? "" : speaker,
                .isMyAudio = play->isMyAudio,
                .resetsStream = resetsStream}};
@@ -69,7 +100,7 @@ std::optional<Transmission> answerToQuestion(const SingleCallRunEvent* event, co
   if (isEvent(event, QsoEventKind::askCall))
     return Transmission{.parts = {spelled(context.callerVoice, call)}, .speaker = call};
   if (isEvent(event, QsoEventKind::askExchange)) {
-    return Transmission{.parts = {spelled(context.callerVoice, context.spokenExchange(exchange))}, .speaker = call};
+    return Transmission{.parts = exchangeParts(context.callerVoice, exchange, call, nullptr, context), .speaker = call};
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "contest_run/qso_machines/audio_play_type.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
+#include "contest_type/contest_type.h"
 
 namespace voxtrel::contest_run {
 
@@ -42,8 +43,9 @@ struct SpeechContext {
   // everyone in a pile-up speaks in the caller's.
   std::function<std::string(const std::string& call)> voiceOfCall;
   std::string stationCallsign;
-  // The exchange as it is spoken in this contest.
-  std::function<std::string(const std::string& exchange)> spokenExchange;
+  // How the exchange sent by the station with this call is heard in this contest.
+  std::function<std::vector<contest_type::SpokenExchangeItem>(const std::string& exchange, const std::string& callsign)>
+      spokenExchange;
 };
 
 // The operator's own voice set.

@@ -178,6 +178,11 @@ void MainApp::_show(const StartupState& state) {
         _notifications.showToast(ToastKind::warning, "Settings reset", notice, 10s);
       });
     }
+    if (state.contestNotice) {
+      _loop.post([this, notice = *state.contestNotice] {
+        _notifications.showToast(ToastKind::warning, "Contest files", notice, 15s);
+      });
+    }
   }
   _loading.stop();
 }

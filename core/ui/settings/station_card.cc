@@ -1,6 +1,6 @@
 #include "ui/settings/station_card.h"
 
-#include "contest_type/contest_definition.h"
+#include "contest_type/contest_registry.h"
 #include "settings/setting_keys.h"
 #include "ui/widgets/field_filter.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest_type/contest_registry.h"
 #include "support/loaded_dxcc.h"
 
 namespace voxtrel::contest_type {
@@ -15,12 +16,13 @@ StationExchangeConfig configWith(const std::string& key, const std::string& valu
 TEST(ContestRegistryTest, IdsNamesAndFallback) {
   std::vector<std::string_view> ids;
   for (const auto* definition : ContestRegistry::all()) ids.push_back(definition->id());
-  EXPECT_EQ(ids, (std::vector<std::string_view>{"CQ-WPX", "CQ-WW-SSB", "ARRL-DX", "IARU-HF", "JIDX-SSB"}));
-  EXPECT_EQ(&ContestRegistry::byId("CQ-WW-SSB"), &cqWwSsbDefinition());
-  EXPECT_EQ(&ContestRegistry::byId("cq-wpx"), &cqWpxDefinition());
-  EXPECT_EQ(&ContestRegistry::byId(""), &cqWpxDefinition());
-  EXPECT_EQ(cqWwSsbDefinition().name(), "CQ WW");
-  EXPECT_EQ(jidxSsbDefinition().exchangeLabel(), "59 Prefecture / CQ Zone");
+  EXPECT_EQ(ids, (std::vector<std::string_view>{"CQ-WPX", "CQ-WW-SSB", "ARRL-DX", "IARU-HF", "JIDX-SSB", "ARRL-10M-SSB",
+                                                "CQ-160-SSB", "NAQP-SSB", "ARRL-SS-SSB"}));
+  EXPECT_EQ(ContestRegistry::byId("CQ-WW-SSB").id(), "CQ-WW-SSB");
+  EXPECT_EQ(&ContestRegistry::byId("cq-wpx"), &ContestRegistry::byId("CQ-WPX"));
+  EXPECT_EQ(&ContestRegistry::byId(""), &ContestRegistry::byId("CQ-WPX"));
+  EXPECT_EQ(ContestRegistry::byId("CQ-WW-SSB").name(), "CQ WW");
+  EXPECT_EQ(ContestRegistry::byId("JIDX-SSB").exchangeLabel(), "59 Prefecture / CQ Zone");
 }
 
 TEST(StationExchangeTest, FormatExchangeNumber) {
@@ -38,12 +40,12 @@ TEST(StationExchangeTest, FormatExchangeNumber) {
 
 TEST(StationExchangeTest, PlansFollowTheStationsEntity) {
   const auto& dxcc = loadedDxcc();
-  EXPECT_TRUE(cqWpxDefinition().myExchangePlan(dxcc, "DL1ABC").usesSerialNumber);
-  EXPECT_EQ(arrlDxDefinition().myExchangePlan(dxcc, "K1ABC").exchangeFields[0].key, "stateProvince");
-  EXPECT_EQ(arrlDxDefinition().myExchangePlan(dxcc, "VE3XX").exchangeFields[0].key, "stateProvince");
-  EXPECT_EQ(arrlDxDefinition().myExchangePlan(dxcc, "").exchangeFields[0].key, "power");
-  EXPECT_EQ(jidxSsbDefinition().myExchangePlan(dxcc, "JA1ABC").exchangeFields[0].key, "prefecture");
-  EXPECT_EQ(jidxSsbDefinition().myExchangePlan(dxcc, "DL1ABC").exchangeFields[0].key, "cqZone");
+  EXPECT_TRUE(ContestRegistry::byId("CQ-WPX").myExchangePlan(dxcc, "DL1ABC").usesSerialNumber);
+  EXPECT_EQ(ContestRegistry::byId("ARRL-DX").myExchangePlan(dxcc, "K1ABC").exchangeFields[0].key, "stateProvince");
+  EXPECT_EQ(ContestRegistry::byId("ARRL-DX").myExchangePlan(dxcc, "VE3XX").exchangeFields[0].key, "stateProvince");
+  EXPECT_EQ(ContestRegistry::byId("ARRL-DX").myExchangePlan(dxcc, "").exchangeFields[0].key, "power");
+  EXPECT_EQ(ContestRegistry::byId("JIDX-SSB").myExchangePlan(dxcc, "JA1ABC").exchangeFields[0].key, "prefecture");
+  EXPECT_EQ(ContestRegistry::byId("JIDX-SSB").myExchangePlan(dxcc, "DL1ABC").exchangeFields[0].key, "cqZone");
 }
 
 TEST(StationExchangeTest, ValidationMessages) {
@@ -55,18 +57,21 @@ TEST(StationExchangeTest, ValidationMessages) {
     std::optional<std::string> message;
   };
   const Case cases[] = {
-      {cqWpxDefinition(), "", {}, std::nullopt},
-      {cqWwSsbDefinition(), "DL1ABC", {}, std::nullopt},
-      {cqWwSsbDefinition(), "", {}, "Please set CQ Zone"},
-      {cqWwSsbDefinition(), "DL1ABC", configWith("cqZone", "x"), "Please enter a valid CQ Zone"},
-      {iaruHfDefinition(), "DL1ABC", configWith("ituZone", "91"), "ITU Zone must be between 1 and 90"},
-      {arrlDxDefinition(), "DL1ABC", configWith("power", "2000"), "Power must be between 1 and 1500"},
-      {arrlDxDefinition(), "DL1ABC", {}, "Please set Power"},
-      {arrlDxDefinition(), "K1ABC", configWith("stateProvince", "ca"), std::nullopt},
-      {arrlDxDefinition(), "K1ABC", configWith("stateProvince", "AK"), "Please enter a valid State/Province"},
-      {jidxSsbDefinition(), "JA1ABC", configWith("prefecture", "18"), "Prefecture must be between 10 and 17"},
-      {jidxSsbDefinition(), "JA1ABC", configWith("prefecture", "13"), std::nullopt},
-      {jidxSsbDefinition(), "JD1ABC", configWith("prefecture", "47"), "Prefecture must be between 48 and 50"},
+      {ContestRegistry::byId("CQ-WPX"), "", {}, std::nullopt},
+      {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", {}, std::nullopt},
+      {ContestRegistry::byId("CQ-WW-SSB"), "", {}, "Please set CQ Zone"},
+      {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", configWith("cqZone", "x"), "Please enter a valid CQ Zone"},
+      {ContestRegistry::byId("IARU-HF"), "DL1ABC", configWith("ituZone", "91"), "ITU Zone must be between 1 and 90"},
+      {ContestRegistry::byId("ARRL-DX"), "DL1ABC", configWith("power", "2000"), "Power must be between 1 and 1500"},
+      {ContestRegistry::byId("ARRL-DX"), "DL1ABC", {}, "Please set Power"},
+      {ContestRegistry::byId("ARRL-DX"), "K1ABC", configWith("stateProvince", "ca"), std::nullopt},
+      {ContestRegistry::byId("ARRL-DX"), "K1ABC", configWith("stateProvince", "AK"),
+       "Please enter a valid State/Province"},
+      {ContestRegistry::byId("JIDX-SSB"), "JA1ABC", configWith("prefecture", "18"),
+       "Prefecture must be between 10 and 17"},
+      {ContestRegistry::byId("JIDX-SSB"), "JA1ABC", configWith("prefecture", "13"), std::nullopt},
+      {ContestRegistry::byId("JIDX-SSB"), "JD1ABC", configWith("prefecture", "47"),
+       "Prefecture must be between 48 and 50"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(validateStationExchange(c.config, dxcc, c.definition.myExchangePlan(dxcc, c.station), c.station),
@@ -75,39 +80,80 @@ TEST(StationExchangeTest, ValidationMessages) {
   }
 }
 
+using Spoken = std::vector<SpokenExchangeItem>;
+SpokenExchangeItem report() { return {.kind = SpokenExchangeItem::Kind::report}; }
+SpokenExchangeItem spelled(const char* text) { return {.text = text}; }
+SpokenExchangeItem word(const char* text) { return {.kind = SpokenExchangeItem::Kind::word, .text = text}; }
+
 TEST(ContestTypeTest, OwnExchangeAndSpokenForms) {
   const auto& dxcc = loadedDxcc();
-  auto wpx = cqWpxDefinition().buildContestType(dxcc, "DL1ABC", {});
+  auto wpx = ContestRegistry::byId("CQ-WPX").buildContestType(dxcc, "DL1ABC", {});
   EXPECT_EQ(wpx->buildMyExchange(1), "001");
   EXPECT_EQ(wpx->buildMyExchange(1234), "1234");
-  EXPECT_EQ(wpx->formatExchangeForAudio("7"), "007");
+  EXPECT_EQ(wpx->spokenExchange("7", "K1ABC"), (Spoken{report(), spelled("007")}));
   EXPECT_EQ(wpx->allowExchangeRegex(), "[0-9]");
 
-  auto cqww = cqWwSsbDefinition().buildContestType(dxcc, "K1ABC", {});
+  auto cqww = ContestRegistry::byId("CQ-WW-SSB").buildContestType(dxcc, "K1ABC", {});
   EXPECT_EQ(cqww->buildMyExchange(9), "05");
-  EXPECT_EQ(cqww->formatExchangeForAudio(" 5 "), "05");
-  EXPECT_EQ(cqww->formatExchangeForAudio("5A"), "5A");
+  EXPECT_EQ(cqww->spokenExchange("5", "DL1ABC"), (Spoken{report(), spelled("05")}));
+  EXPECT_EQ(cqww->spokenExchange("5A", "DL1ABC"), (Spoken{report(), spelled("5A")}));
 
-  auto arrl = arrlDxDefinition().buildContestType(dxcc, "K1ABC", configWith("stateProvince", "ca"));
+  auto arrl = ContestRegistry::byId("ARRL-DX").buildContestType(dxcc, "K1ABC", configWith("stateProvince", "ca"));
   EXPECT_EQ(arrl->buildMyExchange(1), "ca");
   EXPECT_EQ(arrl->allowExchangeRegex(), "[0-9A-Za-z]");
-  EXPECT_EQ(arrl->formatExchangeForAudio("1500"), "1500");
-  auto arrlDx = arrlDxDefinition().buildContestType(dxcc, "DL1ABC", configWith("power", "100"));
+  EXPECT_EQ(arrl->spokenExchange("1500", "DL1ABC"), (Spoken{report(), spelled("1500")}));
+  auto arrlDx = ContestRegistry::byId("ARRL-DX").buildContestType(dxcc, "DL1ABC", configWith("power", "100"));
   EXPECT_EQ(arrlDx->buildMyExchange(1), "100");
-  auto empty = iaruHfDefinition().buildContestType(dxcc, "", {});
+  auto empty = ContestRegistry::byId("IARU-HF").buildContestType(dxcc, "", {});
   EXPECT_EQ(empty->buildMyExchange(1), "");
+}
+
+TEST(ContestTypeTest, ExchangesOfSeveralValues) {
+  const auto& dxcc = loadedDxcc();
+  const auto ssConfig = configWith("precedence", "A").withValue("check", "5").withValue("section", "CT");
+  auto ss = ContestRegistry::byId("ARRL-SS-SSB").buildContestType(dxcc, "K1ABC", ssConfig);
+  EXPECT_EQ(ss->buildMyExchange(7), "007 A 05 CT");
+  EXPECT_EQ(ss->allowExchangeRegex(), "[0-9A-Za-z ]");
+  EXPECT_TRUE(ss->hasSeveralExchangeValues());
+  // "Number 123, Alpha, K1ABC, check 85, Connecticut", spelled.
+  EXPECT_EQ(ss->spokenExchange("123 A 85 CT", "K1ABC"),
+            (Spoken{spelled("123"), spelled("A"), spelled("K1ABC"), spelled("85"), spelled("CT")}));
+  EXPECT_EQ(ss->exchangeManager().processExchange("007  A 05 CT"), "7 A 5 CT");
+
+  auto naqp = ContestRegistry::byId("NAQP-SSB").buildContestType(dxcc, "K1ABC", configWith("name", "Bob"));
+  // A name on the shipped list is heard as a word; any other is spelled.
+  EXPECT_EQ(naqp->spokenExchange("BOB MA", "W1XYZ"), (Spoken{word("BOB"), spelled("MA")}));
+  EXPECT_EQ(naqp->spokenExchange("XAVERIUS", "DL1ABC"), (Spoken{spelled("XAVERIUS")}));
+  EXPECT_EQ(naqp->spokenExchange("JUAN XE", "XE2ABC"), (Spoken{word("JUAN"), spelled("XE")}));
+  EXPECT_FALSE(ContestRegistry::byId("CQ-WW-SSB").buildContestType(dxcc, "K1ABC", {})->hasSeveralExchangeValues());
+}
+
+TEST(ContestTypeTest, WhoIsHeardAndWhoMayTakePart) {
+  const auto& dxcc = loadedDxcc();
+  auto ss = ContestRegistry::byId("ARRL-SS-SSB").buildContestType(dxcc, "K1ABC", {});
+  EXPECT_TRUE(ss->isHeard("VE3XX"));
+  EXPECT_FALSE(ss->isHeard("DL1ABC"));
+  EXPECT_EQ(
+      validateStationExchange({}, dxcc, ContestRegistry::byId("ARRL-SS-SSB").myExchangePlan(dxcc, "DL1ABC"), "DL1ABC"),
+      "ARRL Sweepstakes is not open to DL1ABC");
+  // In the NAQP a station outside North America hears only North Americans; they hear everyone.
+  auto naqpDx = ContestRegistry::byId("NAQP-SSB").buildContestType(dxcc, "DL1ABC", {});
+  EXPECT_TRUE(naqpDx->isHeard("K1ABC"));
+  EXPECT_TRUE(naqpDx->isHeard("XE2ABC"));
+  EXPECT_FALSE(naqpDx->isHeard("F5XX"));
+  EXPECT_TRUE(ContestRegistry::byId("NAQP-SSB").buildContestType(dxcc, "K1ABC", {})->isHeard("F5XX"));
 }
 
 TEST(ContestTypeTest, ExchangeManagers) {
   const auto& dxcc = loadedDxcc();
-  auto wpx = cqWpxDefinition().buildContestType(dxcc, "DL1ABC", {});
+  auto wpx = ContestRegistry::byId("CQ-WPX").buildContestType(dxcc, "DL1ABC", {});
   training::SessionRandom random(3);
   for (int i = 0; i < 200; ++i) {
     const int serial = std::stoi(wpx->exchangeManager().generateExchange(random, "K1ABC"));
     EXPECT_GE(serial, 1);
     EXPECT_LE(serial, 3000);
   }
-  auto iaru = iaruHfDefinition().buildContestType(dxcc, "DL1ABC", {});
+  auto iaru = ContestRegistry::byId("IARU-HF").buildContestType(dxcc, "DL1ABC", {});
   EXPECT_EQ(iaru->exchangeManager().generateExchange(random, "W6ABC"), "6");
   for (auto [raw, processed] :
        {std::pair{"007", "7"}, std::pair{"000", "0"}, std::pair{" 05", " 05"}, std::pair{"", ""}}) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "contest_type/contest_definition.h"
-#include "contest_type/cq_wpx/cq_wpx_score_calculator.h"
+#include "contest_type/contest_registry.h"
+#include "contest_type/score_calculator.h"
 #include "support/loaded_dxcc.h"
 
 namespace voxtrel::contest_type {
@@ -17,20 +18,18 @@ db::QsoTableData qso(std::int64_t id, std::string callsign, std::string exchange
                           .exchangeCorrect = exchange};
 }
 
-NumericScoreCalculator numeric(const NumericContestDefinition& definition, std::string station) {
-  return NumericScoreCalculator(
-      std::move(station), loadedDxcc(),
-      [&definition](const auto& q, const auto& dxcc, const auto& s) { return definition.pointsFor(q, dxcc, s); });
+ScoreCalculator calculator(std::string_view contest, std::string station) {
+  return ScoreCalculator(ContestRegistry::byId(contest), loadedDxcc(), std::move(station));
 }
 
 TEST(ScoreCalculatorTest, EmptyLogScoresNothing) {
-  WpxScoreCalculator wpx(loadedDxcc(), "EU");
+  auto wpx = calculator("CQ-WPX", "DL1ABC");
   EXPECT_EQ(wpx.calculateScore({}), (ScoreData{0, 0, 0}));
-  EXPECT_EQ(numeric(cqWwSsbDefinition(), "DL1ABC").calculateScore({}), (ScoreData{0, 0, 0}));
+  EXPECT_EQ(calculator("CQ-WW-SSB", "DL1ABC").calculateScore({}), (ScoreData{0, 0, 0}));
 }
 
 TEST(ScoreCalculatorTest, WpxPrefixMultipliersAndContinentPoints) {
-  WpxScoreCalculator europe(loadedDxcc(), "EU");
+  auto europe = calculator("CQ-WPX", "DL1ABC");
   struct Case {
     std::vector<db::QsoTableData> log;
     ScoreData expected;
@@ -43,31 +42,35 @@ TEST(ScoreCalculatorTest, WpxPrefixMultipliersAndContinentPoints) {
       {{qso(1, "ABC")}, {1, 1, 1}},
   };
   for (const auto& [log, expected] : cases) EXPECT_EQ(europe.calculateScore(log), expected) << log.size();
-  WpxScoreCalculator unknownStation(loadedDxcc(), "");
+  auto unknownStation = calculator("CQ-WPX", "");
   EXPECT_EQ(unknownStation.calculateScore({qso(1, "DL1ABC"), qso(2, "XYZ")}), (ScoreData{2, 2, 8}));
 }
 
 TEST(ScoreCalculatorTest, NumericMultipliersAreEntitiesAndExchanges) {
-  auto cqww = numeric(cqWwSsbDefinition(), "DL1ABC");
+  auto cqww = calculator("CQ-WW-SSB", "DL1ABC");
   EXPECT_EQ(cqww.calculateScore({qso(1, "K1ABC", "5")}), (ScoreData{1, 2, 6}));
   EXPECT_EQ(cqww.calculateScore({qso(1, "K1ABC", "5"), qso(2, "K2ABC", "05")}), (ScoreData{2, 3, 18}));
   EXPECT_EQ(cqww.calculateScore({qso(1, "DL2XX", "14"), qso(2, "F5XX", "14")}), (ScoreData{2, 3, 3}));
-  auto arrl = numeric(arrlDxDefinition(), "DL1ABC");
+  auto arrl = calculator("ARRL-DX", "DL1ABC");
   EXPECT_EQ(arrl.calculateScore({qso(1, "XYZ", "100"), qso(2, "QQQ", "100")}), (ScoreData{2, 2, 12}));
 }
 
 TEST(ScoreCalculatorTest, PointsPerContest) {
   struct Case {
-    const NumericContestDefinition& definition;
+    const ContestDefinition& definition;
     const char* station;
     const char* worked;
     int points;
   };
   const Case cases[] = {
-      {cqWwSsbDefinition(), "DL1ABC", "DL2XX", 0}, {cqWwSsbDefinition(), "DL1ABC", "F5XX", 1},
-      {cqWwSsbDefinition(), "DL1ABC", "K1ABC", 3}, {cqWwSsbDefinition(), "ABC", "XYZ", 0},
-      {arrlDxDefinition(), "DL1ABC", "DL2XX", 3},  {iaruHfDefinition(), "DL1ABC", "DL2XX", 1},
-      {iaruHfDefinition(), "DL1ABC", "JA1XX", 3},  {jidxSsbDefinition(), "DL1ABC", "JA1XX", 1},
+      {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", "DL2XX", 0},
+      {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", "F5XX", 1},
+      {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", "K1ABC", 3},
+      {ContestRegistry::byId("CQ-WW-SSB"), "ABC", "XYZ", 0},
+      {ContestRegistry::byId("ARRL-DX"), "DL1ABC", "DL2XX", 3},
+      {ContestRegistry::byId("IARU-HF"), "DL1ABC", "DL2XX", 1},
+      {ContestRegistry::byId("IARU-HF"), "DL1ABC", "JA1XX", 3},
+      {ContestRegistry::byId("JIDX-SSB"), "DL1ABC", "JA1XX", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.definition.pointsFor(qso(1, c.worked), loadedDxcc(), c.station), c.points)
@@ -80,8 +83,8 @@ TEST(ScoreCalculatorTest, Correctness) {
   busted.callsignCorrect = "K1ABC";
   auto wrongExchange = qso(2, "K1ABC", "5");
   wrongExchange.exchangeCorrect = "4";
-  WpxScoreCalculator wpx(loadedDxcc(), "EU");
-  auto cqww = numeric(cqWwSsbDefinition(), "DL1ABC");
+  auto wpx = calculator("CQ-WPX", "DL1ABC");
+  auto cqww = calculator("CQ-WW-SSB", "DL1ABC");
   const auto judged = wpx.calculateCorrectness(busted);
   const auto* penalty = dynamic_cast<const Penalty*>(judged.get());
   ASSERT_NE(penalty, nullptr);

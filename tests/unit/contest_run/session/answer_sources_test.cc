@@ -4,6 +4,7 @@
 
 #include "contest_run/session/contest_answer_generator.h"
 #include "contest_type/contest_type.h"
+#include "contest_type/contest_registry.h"
 #include "support/loaded_dxcc.h"
 #include "support/memory_assets.h"
 #include "support/virtual_loop_test.h"
@@ -37,7 +38,7 @@ class AnswerSourcesTest : public voxtrel::testing::VirtualLoopTest {
   voxtrel::testing::MemoryAssets assets;
   callsign::CallsignLoader loader{assets};
   std::shared_ptr<const contest_type::ContestType> cqWw =
-      contest_type::cqWwSsbDefinition().buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
+      contest_type::ContestRegistry::byId("CQ-WW-SSB").buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
 };
 
 TEST_F(AnswerSourcesTest, TheSameSeedGivesTheSameCallersExchangesAndPileups) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "contest_type/cq_wpx/cq_wpx_score_calculator.h"
+#include "contest_type/contest_registry.h"
+#include "contest_type/score_calculator.h"
 #include "support/loaded_dxcc.h"
 #include "support/virtual_loop_test.h"
 
@@ -27,7 +28,8 @@ class ScoreManagerTest : public voxtrel::testing::VirtualLoopTest {
     manager.addQso(rows, rows.back());
   }
 
-  contest_type::WpxScoreCalculator calculator{voxtrel::testing::loadedDxcc(), "EU"};
+  contest_type::ScoreCalculator calculator{contest_type::ContestRegistry::byId("CQ-WPX"),
+                                           voxtrel::testing::loadedDxcc(), "DL1ABC"};
   ScoreManager manager{calculator};
   std::vector<db::QsoTableData> rows;
 };

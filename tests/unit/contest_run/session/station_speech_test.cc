@@ -18,8 +18,11 @@ SpokenPart clip(const char* voice, const char* name) { return {SpokenPart::Kind:
 
 // Marks the exchange as the contest speaks it, so the table shows where the contest had its say.
 SpeechContext context() {
-  return {.callerVoice = kCaller, .stationCallsign = "DL1ABC", .spokenExchange = [](const std::string& exchange) {
-            return "<" + exchange + ">";
+  return {.callerVoice = kCaller,
+          .stationCallsign = "DL1ABC",
+          .spokenExchange = [](const std::string& exchange, const std::string&) {
+            return std::vector<contest_type::SpokenExchangeItem>{
+                {.kind = contest_type::SpokenExchangeItem::Kind::report}, {.text = "<" + exchange + ">"}};
           }};
 }
 
@@ -169,6 +172,24 @@ TEST(StationSpeechTest, OnTheAirEachCallerOfAPileUpSpeaksInHisOwnVoiceSet) {
   const std::vector<Transmission> heard{
       {.parts = {spelled("JP", "JA1XYZ"), spelled("US", "K1ABC"), spelled("JP", "JH2ABC")}, .isPileup = true}};
   EXPECT_EQ(stationSpeech(pileup, nullptr, onAir), heard);
+}
+
+// A contest without a signal report (the NAQP) says none, and a first name is its own clip, in the voice
+// of whoever sends it.
+TEST(StationSpeechTest, AnExchangeIsSaidAsItsContestSaysIt) {
+  using Item = contest_type::SpokenExchangeItem;
+  SpeechContext naqp = context();
+  naqp.spokenExchange = [](const std::string&, const std::string& callsign) {
+    return std::vector<Item>{{.kind = Item::Kind::word, .text = callsign == "DL1ABC" ? "HANS" : "BOB"}, {.text = "MA"}};
+  };
+  const WaitingSubmitMyExchange his("W1XYZ", "BOB MA", "W1XYZ", std::make_shared<PlayExchange>("BOB MA", false), true);
+  const std::vector<Transmission> heard{
+      {.parts = {clip(kCaller, "Name/BOB.wav"), spelled(kCaller, "MA")}, .speaker = "W1XYZ"}};
+  EXPECT_EQ(stationSpeech(his, nullptr, naqp), heard);
+  const ReportMyExchange mine("W1XYZ", "BOB MA", "W1XYZ", std::make_shared<PlayExchange>("HANS", true), true);
+  const std::vector<Transmission> said{
+      {.parts = {clip(kOperator, "Name/HANS.wav"), spelled(kOperator, "MA")}, .isMyAudio = true, .resetsStream = true}};
+  EXPECT_EQ(stationSpeech(mine, nullptr, naqp), said);
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include "contest_type/contest_file.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "common/bounded_json.h"
+
+namespace voxtrel::contest_type {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMostChoices = 8;
+constexpr std::size_t kMostFields = 8;
+constexpr int kMostPoints = 1000;
+
+// Raised at the first problem; caught once, at the top.
+struct Refusal {
+  ContestFileProblem problem;
+};
+
+[[noreturn]] void refuse(std::string field, std::string expected) {
+  throw Refusal{{std::move(field), std::move(expected)}};
+}
+
+const json& member(const json& object, const std::string& path, const std::string& name) {
+  const auto found = object.find(name);
+  if (found == object.end()) refuse(path + name, "a member \"" + name + "\"");
+  return *found;
+}
+
+std::string text(const json& value, const std::string& field, std::size_t most) {
+  if (!value.is_string() || value.get_ref<const std::string&>().empty() ||
+      value.get_ref<const std::string&>().size() > most) {
+    refuse(field, "a text of 1 to " + std::to_string(most) + " characters");
+  }
+  return value.get<std::string>();
+}
+
+int number(const json& value, const std::string& field, int least, int most) {
+  if (!value.is_number_integer() || value.get<std::int64_t>() < least || value.get<std::int64_t>() > most) {
+    refuse(field, "a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+  }
+  return value.get<int>();
+}
+
+const json& array(const json& value, const std::string& field, std::size_t most) {
+  if (!value.is_array() || value.empty() || value.size() > most) {
+    refuse(field, "a list of 1 to " + std::to_string(most) + " entries");
+  }
+  return value;
+}
+
+void onlyMembers(const json& object, const std::string& path, std::initializer_list<std::string_view> known) {
+  if (!object.is_object()) refuse(path.empty() ? path : path.substr(0, path.size() - 1), "an object");
+  for (const auto& [name, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    std::string names;
+    for (const auto knownName : known) names += (names.empty() ? "" : ", ") + std::string(knownName);
+    refuse(path + name, "one of the members " + names);
+  }
+}
+
+StationGroup group(const json& value, const std::string& field) {
+  const auto found = value.is_string() ? stationGroupNamed(value.get_ref<const std::string&>()) : std::nullopt;
+  if (!found) refuse(field, "a station group: " + std::string(stationGroupNames()));
+  return *found;
+}
+
+ExchangeFieldKind fieldKind(const json& value, const std::string& field) {
+  const auto found = value.is_string() ? exchangeFieldKindNamed(value.get_ref<const std::string&>()) : std::nullopt;
+  if (!found) refuse(field, "a field kind: " + kindNames());
+  return *found;
+}
+
+std::vector<ExchangeChoice> exchangeChoices(const json& value) {
+  std::vector<ExchangeChoice> choices;
+  for (std::size_t c = 0; c < array(value, "exchange", kMostChoices).size(); ++c) {
+    const std::string path = "exchange[" + std::to_string(c) + "].";
+    const json& entry = value[c];
+    onlyMembers(entry, path, {"stations", "fields"});
+    ExchangeChoice choice;
+    if (entry.contains("stations")) choice.stations = group(entry["stations"], path + "stations");
+    const json& fields = array(member(entry, path, "fields"), path + "fields", kMostFields);
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      const auto kind = fieldKind(fields[f], path + "fields[" + std::to_string(f) + "]");
+      if (std::find(choice.fields.begin(), choice.fields.end(), kind) != choice.fields.end()) {
+        refuse(path + "fields[" + std::to_string(f) + "]", "each field kind once");
+      }
+      choice.fields.push_back(kind);
+    }
+    if (std::none_of(choice.fields.begin(), choice.fields.end(), isTyped)) {
+      refuse(path + "fields", "at least one field the operator types (not only report and callsign)");
+    }
+    choices.push_back(std::move(choice));
+  }
+  return choices;
+}
+
+PointsRule pointsRule(const json& value) {
+  PointsRule points;
+  if (value.is_object() && value.contains("fixed")) {
+    onlyMembers(value, "points.", {"fixed"});
+    points.fixed = number(value["fixed"], "points.fixed", 0, kMostPoints);
+    return points;
+  }
+  onlyMembers(value, "points.", {"sameCountry", "sameContinent", "otherContinent", "unknownContinent"});
+  points.sameContinent = number(member(value, "points.", "sameContinent"), "points.sameContinent", 0, kMostPoints);
+  points.otherContinent = number(member(value, "points.", "otherContinent"), "points.otherContinent", 0, kMostPoints);
+  if (value.contains("sameCountry"))
+    points.sameCountry = number(value["sameCountry"], "points.sameCountry", 0, kMostPoints);
+  if (value.contains("unknownContinent")) {
+    points.unknownContinent = number(value["unknownContinent"], "points.unknownContinent", 0, kMostPoints);
+  }
+  return points;
+}
+
+std::vector<MultiplierRule> multiplierRules(const json& value, const std::vector<ExchangeChoice>& choices) {
+  std::vector<MultiplierRule> rules;
+  for (std::size_t m = 0; m < array(value, "multipliers", kMostFields).size(); ++m) {
+    const std::string path = "multipliers[" + std::to_string(m) + "].";
+    const json& entry = value[m];
+    onlyMembers(entry, path, {"kind", "except", "field"});
+    const json& kind = member(entry, path, "kind");
+    MultiplierRule rule;
+    if (kind == "prefix") {
+      rule.kind = MultiplierRule::Kind::prefix;
+    } else if (kind == "dxcc") {
+      rule.kind = MultiplierRule::Kind::dxcc;
+    } else if (kind == "exchange") {
+      rule.kind = MultiplierRule::Kind::exchange;
+    } else if (kind == "field") {
+      rule.kind = MultiplierRule::Kind::field;
+    } else {
+      refuse(path + "kind", "one of prefix, dxcc, exchange, field");
+    }
+    if (entry.contains("except")) {
+      if (rule.kind != MultiplierRule::Kind::dxcc) refuse(path + "except", "no \"except\" but for a dxcc multiplier");
+      const json& groups = array(entry["except"], path + "except", kMostChoices);
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        rule.except.push_back(group(groups[g], path + "except[" + std::to_string(g) + "]"));
+      }
+    }
+    if (rule.kind == MultiplierRule::Kind::field) {
+      rule.field = fieldKind(member(entry, path, "field"), path + "field");
+      const bool sent = std::any_of(choices.begin(), choices.end(), [&](const ExchangeChoice& choice) {
+        return std::find(choice.fields.begin(), choice.fields.end(), rule.field) != choice.fields.end();
+      });
+      if (!sent || !isTyped(rule.field)) refuse(path + "field", "a typed field kind of the exchange");
+    } else if (entry.contains("field")) {
+      refuse(path + "field", "no \"field\" but for a field multiplier");
+    }
+    rules.push_back(std::move(rule));
+  }
+  return rules;
+}
+
+WorkRule workRule(const json& value) {
+  onlyMembers(value, "workable.", {"bothIn", "eitherIn"});
+  if (value.size() != 1) refuse("workable", "one of the members bothIn, eitherIn");
+  WorkRule rule;
+  if (value.contains("bothIn")) {
+    rule.kind = WorkRule::Kind::bothIn;
+    rule.group = group(value["bothIn"], "workable.bothIn");
+  } else {
+    rule.kind = WorkRule::Kind::eitherIn;
+    rule.group = group(value["eitherIn"], "workable.eitherIn");
+  }
+  return rule;
+}
+
+ContestDefinition::Rules rulesOf(const json& document) {
+  onlyMembers(
+      document, "",
+      {"id", "name", "exchangeLabel", "exchange", "workable", "points", "multipliers", "score", "bustedCallPenalty"});
+  ContestDefinition::Rules rules;
+  rules.id = text(member(document, "", "id"), "id", 40);
+  static const std::regex kId("[A-Z0-9]+(-[A-Z0-9]+)*");
+  if (!std::regex_match(rules.id, kId)) refuse("id", "upper-case letters and digits in words joined by hyphens");
+  rules.name = text(member(document, "", "name"), "name", 60);
+  rules.exchangeLabel = text(member(document, "", "exchangeLabel"), "exchangeLabel", 80);
+  rules.exchange = exchangeChoices(member(document, "", "exchange"));
+  rules.points = pointsRule(member(document, "", "points"));
+  rules.multipliers = multiplierRules(member(document, "", "multipliers"), rules.exchange);
+  if (document.contains("workable")) rules.workable = workRule(document["workable"]);
+  if (document.contains("score")) {
+    const json& score = document["score"];
+    if (score == "pointsTimesMultipliers") {
+      rules.score = ScoreFormula::pointsTimesMultipliers;
+    } else if (score == "qsosTimesMultipliers") {
+      rules.score = ScoreFormula::qsosTimesMultipliers;
+    } else {
+      refuse("score", "pointsTimesMultipliers or qsosTimesMultipliers");
+    }
+  }
+  if (document.contains("bustedCallPenalty")) {
+    rules.bustedCallPenalty = number(document["bustedCallPenalty"], "bustedCallPenalty", 0, kMostPoints);
+  }
+  return rules;
+}
+
+}  // namespace
+
+std::variant<ContestDefinition::Rules, ContestFileProblem> readContestFile(std::string_view fileText) {
+  if (fileText.size() > kMaxContestFileBytes) {
+    return ContestFileProblem{"", "a file of at most " + std::to_string(kMaxContestFileBytes / 1024) + " KB"};
+  }
+  const auto read = readBoundedJson(fileText);
+  if (!read.problem.empty()) return ContestFileProblem{"", "JSON, found " + read.problem};
+  if (!read.value.is_object()) return ContestFileProblem{"", "a JSON object"};
+  try {
+    return rulesOf(read.value);
+  } catch (const Refusal& refusal) {
+    return refusal.problem;
+  }
+}
+
+}  // namespace voxtrel::contest_type

@@ -1,0 +1,126 @@
+#include "contest_type/contest_registry.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <variant>
+
+#include "common/read_file.h"
+#include "contest_type/contest_file.h"
+#include "contest_type/shipped_contest_data.h"
+#include "logging/log.h"
+
+namespace voxtrel::contest_type {
+namespace {
+
+constexpr std::string_view kFallbackId = "CQ-WPX";
+
+struct Registry {
+  std::vector<std::unique_ptr<const ContestDefinition>> owned;
+  std::vector<const ContestDefinition*> all;
+};
+
+Registry& registry() {
+  static Registry contests = [] {
+    Registry shipped;
+    for (const auto& file : shippedContestFiles()) {
+      auto read = readContestFile(file.text);
+      // The shipped files are checked by the tests; one that fails is a broken build, not a user's slip.
+      if (const auto* problem = std::get_if<ContestFileProblem>(&read)) {
+        throw std::logic_error("shipped contest " + std::string(file.name) + " is broken: " + problem->field + ": " +
+                               problem->expected);
+      }
+      shipped.owned.push_back(std::make_unique<const ContestDefinition>(std::get<ContestDefinition::Rules>(read)));
+      shipped.all.push_back(shipped.owned.back().get());
+    }
+    return shipped;
+  }();
+  return contests;
+}
+
+bool hasId(const std::vector<const ContestDefinition*>& definitions, std::string_view id) {
+  return std::any_of(definitions.begin(), definitions.end(),
+                     [id](const ContestDefinition* definition) { return definition->id() == id; });
+}
+
+}  // namespace
+
+std::string RefusedContestFile::message() const {
+  return file + ": " + (field.empty() ? std::string() : field + ": ") + "expected " + expected;
+}
+
+UserContests readUserContests(const std::filesystem::path& folder) {
+  UserContests contests;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return contests;
+  std::set<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".json") files.insert(entry.path());
+  }
+  std::vector<const ContestDefinition*> known = ContestRegistry::all();
+  for (const auto& path : files) {
+    const std::string name = path.filename().string();
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || !std::filesystem::is_regular_file(path, error)) {
+      contests.refused.push_back({name, "", "a readable file"});
+      continue;
+    }
+    if (size > kMaxContestFileBytes) {
+      contests.refused.push_back(
+          {name, "", "a file of at most " + std::to_string(kMaxContestFileBytes / 1024) + " KB"});
+      continue;
+    }
+    std::string text;
+    try {
+      text = readWholeFile(path);
+    } catch (const std::exception&) {
+      contests.refused.push_back({name, "", "a readable file"});
+      continue;
+    }
+    auto read = readContestFile(text);
+    if (const auto* problem = std::get_if<ContestFileProblem>(&read)) {
+      contests.refused.push_back({name, problem->field, problem->expected});
+      continue;
+    }
+    auto& rules = std::get<ContestDefinition::Rules>(read);
+    if (hasId(known, rules.id)) {
+      contests.refused.push_back({name, "id", "an id no other contest has (" + rules.id + " is taken)"});
+      continue;
+    }
+    contests.definitions.push_back(std::make_unique<const ContestDefinition>(std::move(rules)));
+    known.push_back(contests.definitions.back().get());
+  }
+  return contests;
+}
+
+const std::vector<const ContestDefinition*>& ContestRegistry::all() { return registry().all; }
+
+const ContestDefinition& ContestRegistry::byId(std::string_view id) {
+  for (const auto* definition : all()) {
+    if (definition->id() == id) return *definition;
+  }
+  for (const auto* definition : all()) {
+    if (definition->id() == kFallbackId) return *definition;
+  }
+  return *all().front();
+}
+
+std::vector<RefusedContestFile> ContestRegistry::addUserContests(const std::filesystem::path& folder) {
+  auto contests = readUserContests(folder);
+  auto& contestsNow = registry();
+  for (auto& definition : contests.definitions) {
+    logging::log().info("contest file read", "contest",
+                        {{"id", std::string(definition->id())}, {"folder", folder.string()}});
+    contestsNow.all.push_back(definition.get());
+    contestsNow.owned.push_back(std::move(definition));
+  }
+  for (const auto& refused : contests.refused) {
+    logging::log().warn(
+        "contest file refused", "contest",
+        {.fields = {
+             {"file", (folder / refused.file).string()}, {"field", refused.field}, {"expected", refused.expected}}});
+  }
+  return std::move(contests.refused);
+}
+
+}  // namespace voxtrel::contest_type

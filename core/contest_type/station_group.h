@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "dxcc/dxcc_manager.h"
+
+namespace voxtrel::contest_type {
+
+// The kinds of station a contest's rules tell apart: what a station sends, who may work whom and which
+// entities are multipliers depend on them. A contest file names them in lower case ("wve").
+enum class StationGroup { usa, canada, wve, mexico, japan, northAmerica };
+
+[[nodiscard]] std::optional<StationGroup> stationGroupNamed(std::string_view name);
+// The names a contest file may use, for its error messages: "usa, canada, …".
+[[nodiscard]] std::string_view stationGroupNames();
+// Whether the station with this callsign is in the group, by its entity and continent in the prefix table.
+[[nodiscard]] bool isInGroup(StationGroup group, std::string_view callsign, const dxcc::DxccManager& dxccManager);
+// The same for an entity already looked up (continent as the prefix table gives it).
+[[nodiscard]] bool isInGroup(StationGroup group, std::int64_t dxccId, std::string_view continent);
+
+}  // namespace voxtrel::contest_type
