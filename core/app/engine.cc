@@ -39,9 +39,12 @@ void Engine::openPreferences() {
 }
 
 std::vector<std::string> Engine::loadUserContests() {
+  const auto folder = _ports.directories.applicationConfig() / "contests";
   std::vector<std::string> refused;
-  for (const auto& file :
-       contest_type::ContestRegistry::addUserContests(_ports.directories.applicationConfig() / "contests")) {
+  for (const auto& file : contest_type::ContestRegistry::addUserContests(folder)) {
+    logging::log().warn(
+        "contest file refused", "contest",
+        {.fields = {{"file", (folder / file.file).string()}, {"field", file.field}, {"expected", file.expected}}});
     refused.push_back(file.message());
   }
   return refused;

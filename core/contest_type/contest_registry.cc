@@ -8,7 +8,6 @@
 #include "common/read_file.h"
 #include "contest_type/contest_file.h"
 #include "contest_type/shipped_contest_data.h"
-#include "logging/log.h"
 
 namespace voxtrel::contest_type {
 namespace {
@@ -109,16 +108,8 @@ std::vector<RefusedContestFile> ContestRegistry::addUserContests(const std::file
   auto contests = readUserContests(folder);
   auto& contestsNow = registry();
   for (auto& definition : contests.definitions) {
-    logging::log().info("contest file read", "contest",
-                        {{"id", std::string(definition->id())}, {"folder", folder.string()}});
     contestsNow.all.push_back(definition.get());
     contestsNow.owned.push_back(std::move(definition));
-  }
-  for (const auto& refused : contests.refused) {
-    logging::log().warn(
-        "contest file refused", "contest",
-        {.fields = {
-             {"file", (folder / refused.file).string()}, {"field", refused.field}, {"expected", refused.expected}}});
   }
   return std::move(contests.refused);
 }

@@ -37,8 +37,8 @@ class ContestRegistry {
   [[nodiscard]] static const std::vector<const ContestDefinition*>& all();
   // The definition with exactly this id; CQ WPX for anything else.
   [[nodiscard]] static const ContestDefinition& byId(std::string_view id);
-  // Reads the operator's own contests from `folder` and puts them after the shipped ones, logging each
-  // file refused; gives the refused. Called once at start, before anything reads the list.
+  // Reads the operator's own contests from `folder` and puts them after the shipped ones; gives the files
+  // refused. Called once at start, before anything reads the list.
   static std::vector<RefusedContestFile> addUserContests(const std::filesystem::path& folder);
 };
 

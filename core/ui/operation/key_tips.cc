@@ -42,7 +42,7 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
   const Row rows[] = {
       {{"Tab"}, "move cursor to next input"},
       {{"Shift", "+", "Tab"}, "move cursor to previous input"},
-      {{"Space"}, "toggle between CALL and Exchange"},
+      {{"Space"}, "toggle between CALL and Exchange (in an exchange of several values, the blank between them)"},
       {{";"}, "send his call and exchange (F2 + F5)"},
       {{"Enter"}, "submit your record"},
       {{"?"}, "after part of a call, Enter asks only those callers again"},

@@ -56,6 +56,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   _contestTypes =
       _manager.contestTypeStream().listen([this](const std::shared_ptr<const contest_type::ContestType>& type) {
         _exchangePattern = std::string(type->allowExchangeRegex());
+        _severalExchangeValues = type->hasSeveralExchangeValues();
         applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
       });
 
@@ -154,6 +155,9 @@ void QsoOperationArea::_switchCallsignAndExchange() {
   if (_call.has_focus()) {
     _fillRst();
   } else if (_exchange.has_focus()) {
+    // Between the values of a longer exchange, Space is the blank that parts them; from an empty field
+    // it still goes back to the call.
+    if (_severalExchangeValues && !_exchange.get_text().empty()) return;
     _call.grab_focus();
     _call.set_position(-1);
   }

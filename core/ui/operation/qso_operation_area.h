@@ -36,6 +36,8 @@ class QsoOperationArea : public Gtk::Box {
   contest_run::ContestManager& _manager;
   const settings::AppSettings& _settings;
   std::string _exchangePattern = "[A-Za-z0-9/]";
+  // A contest whose exchange has several values (Sweepstakes) types a blank between them.
+  bool _severalExchangeValues = false;
   bool _writing = false;
 
   Gtk::Box _inputRow{Gtk::ORIENTATION_HORIZONTAL, 8};

@@ -1,0 +1,215 @@
+// Contests as files: the five that were code review as before, byte for byte; each new contest scores as
+// its sponsor's rules say; an operator's own file runs like the contest it copies, and one he got wrong
+// is named with its reason.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "common/text_parsing.h"
+#include "integration/sim_runner.h"
+#include "support/loaded_dxcc.h"
+#include "support/temp_dir.h"
+
+namespace voxtrel {
+namespace {
+using nlohmann::json;
+using testing::runSim;
+
+constexpr const char* kRobot = " --minutes 10 --copy-errors 0.03";
+
+// What a review says of a run: its figures and every QSO as logged and as sent, with its time.
+std::string reviewFigures(const std::string& output) {
+  const json review = json::parse(output);
+  // In the order the review prints them, so that the text compares byte for byte.
+  nlohmann::ordered_json kept;
+  for (const char* key :
+       {"contestId", "qsoCount", "correctCount", "callsignErrors", "exchangeErrors", "score", "duplicateCount"}) {
+    kept[key] = review.at(key);
+  }
+  kept["qsos"] = nlohmann::ordered_json::array();
+  for (const auto& qso : review.at("qsos")) {
+    kept["qsos"].push_back({qso.at("call"), qso.at("trueCall"), qso.at("exchange"), qso.at("trueExchange"),
+                            qso.at("result"), qso.at("elapsedMs")});
+  }
+  return kept.dump();
+}
+
+// The reviews were recorded by the program whose contests were C++ classes, for the same runs.
+TEST(ContestFilesTest, TheFiveContestsReviewAsWhenTheyWereCode) {
+  const std::string table = testing::readFile(std::filesystem::path(VOXTREL_TESTS_DIR) / "integration" / "data" /
+                                              "contest_reviews_before_files.tsv");
+  int runs = 0;
+  for (const auto& line : splitLines(table)) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string arguments = line.substr(0, tab);
+    const auto outcome = runSim(arguments + kRobot);
+    ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
+    EXPECT_EQ(reviewFigures(outcome.out), line.substr(tab + 1)) << arguments;
+    ++runs;
+  }
+  EXPECT_EQ(runs, 17);
+}
+
+struct LoggedQso {
+  std::string call;
+  std::string trueCall;
+  std::string trueExchange;
+};
+
+std::vector<LoggedQso> loggedQsos(const std::filesystem::path& profile) {
+  SQLite::Database database((profile / "db" / "voxtrel_database.sqlite").string());
+  SQLite::Statement select(database, "SELECT callsign, callsign_correct, exchange_correct FROM qso_table ORDER BY id");
+  std::vector<LoggedQso> rows;
+  while (select.executeStep()) {
+    rows.push_back({select.getColumn(0).getString(), select.getColumn(1).getString(), select.getColumn(2).getString()});
+  }
+  return rows;
+}
+
+// The sponsor's rules for one QSO, written out afresh from contest_rules.md: the points it earns and the
+// multipliers it brings.
+struct Judged {
+  int points = 0;
+  std::vector<std::string> multipliers;
+};
+
+using Rules = std::function<Judged(const LoggedQso& qso, const std::string& station)>;
+
+std::string entityOf(const std::string& call) {
+  return std::to_string(voxtrel::testing::loadedDxcc().findCallsignDxccId(call));
+}
+std::string continentOf(const std::string& call) { return voxtrel::testing::loadedDxcc().findCallSignContinent(call); }
+bool isWve(const std::string& call) { return entityOf(call) == "291" || entityOf(call) == "1"; }
+bool isNorthAmerican(const std::string& call) { return continentOf(call) == "NA"; }
+
+const std::map<std::string, Rules>& rulesByContest() {
+  static const std::map<std::string, Rules> rules{
+      {"ARRL-10M-SSB",
+       [](const LoggedQso& qso, const std::string&) {
+         Judged judged{.points = 2};
+         const auto entity = entityOf(qso.call);
+         if (isWve(qso.trueCall) || entityOf(qso.trueCall) == "50")
+           judged.multipliers.push_back("at " + qso.trueExchange);
+         if (entity != "291" && entity != "1" && entity != "50") judged.multipliers.push_back("entity " + entity);
+         return judged;
+       }},
+      {"CQ-160-SSB",
+       [](const LoggedQso& qso, const std::string& station) {
+         Judged judged;
+         if (entityOf(qso.call) == entityOf(station)) {
+           judged.points = 2;
+         } else {
+           judged.points = continentOf(qso.call) == continentOf(station) ? 5 : 10;
+         }
+         if (isWve(qso.trueCall)) judged.multipliers.push_back("at " + qso.trueExchange);
+         judged.multipliers.push_back("entity " + entityOf(qso.call));
+         return judged;
+       }},
+      {"NAQP-SSB",
+       [](const LoggedQso& qso, const std::string& station) {
+         Judged judged;
+         // Two stations outside North America do not count.
+         judged.points = isNorthAmerican(qso.call) || isNorthAmerican(station) ? 1 : 0;
+         const auto values = splitWords(qso.trueExchange);
+         if (values.size() == 2) judged.multipliers.push_back("at " + std::string(values[1]));
+         return judged;
+       }},
+      {"ARRL-SS-SSB",
+       [](const LoggedQso& qso, const std::string&) {
+         // Only US and Canadian stations take part.
+         return Judged{.points = isWve(qso.call) ? 2 : 0,
+                       .multipliers = {"section " + std::string(splitWords(qso.trueExchange).back())}};
+       }},
+  };
+  return rules;
+}
+
+TEST(ContestFilesTest, EachNewContestScoresAsItsRulesSay) {
+  struct Case {
+    std::string contest;
+    std::string station;
+    std::string mode;
+  };
+  const std::vector<Case> cases{
+      {"ARRL-10M-SSB", "K1ABC", "run"}, {"ARRL-10M-SSB", "DL1ABC", "pileup"},
+      {"CQ-160-SSB", "K1ABC", "run"},   {"CQ-160-SSB", "DL1ABC", "search-and-pounce"},
+      {"NAQP-SSB", "K1ABC", "run"},     {"NAQP-SSB", "DL1ABC", "pileup"},
+      {"ARRL-SS-SSB", "K1ABC", "run"},  {"ARRL-SS-SSB", "VE3ABC", "search-and-pounce"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contest + " from " + c.station + " in " + c.mode);
+    testing::TempDir profile;
+    const auto outcome = runSim("--profile " + profile.path().string() + " --contest " + c.contest + " --station " +
+                                c.station + " --mode " + c.mode + " --question-seed 7" + kRobot);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const json review = json::parse(outcome.out);
+    const auto qsos = loggedQsos(profile.path());
+    ASSERT_GE(qsos.size(), 15U) << "a run of ten minutes works more than a few stations";
+    std::set<std::string> worked, multipliers;
+    int points = 0;
+    for (const auto& qso : qsos) {
+      if (!worked.insert(qso.call).second) continue;
+      const auto judged = rulesByContest().at(c.contest)(qso, c.station);
+      points += judged.points;
+      multipliers.insert(judged.multipliers.begin(), judged.multipliers.end());
+    }
+    EXPECT_EQ(review.at("score").get<std::int64_t>(), points * static_cast<std::int64_t>(multipliers.size()));
+    // Callers fit the contest: only W/VE in Sweepstakes, and a section of the caller's own call area.
+    for (const auto& qso : qsos) {
+      if (c.contest == "ARRL-SS-SSB") {
+        EXPECT_TRUE(isWve(qso.trueCall)) << qso.trueCall;
+      }
+      if (c.contest == "NAQP-SSB" && c.station == "DL1ABC") {
+        EXPECT_TRUE(isNorthAmerican(qso.trueCall)) << qso.trueCall;
+      }
+    }
+  }
+}
+
+std::string shippedContest(const std::string& file) {
+  return testing::readFile(std::filesystem::path(VOXTREL_ASSETS_DIR) / "contests" / file);
+}
+
+// A shipped contest copied under an id of the operator's own runs exactly as the shipped one; beside it,
+// a file he got wrong is named with its reason on standard error, and changes nothing else.
+TEST(ContestFilesTest, AnOperatorsOwnContestRunsBesideTheShippedOnes) {
+  testing::TempDir profile;
+  const auto folder = profile.path() / "config" / "contests";
+  std::filesystem::create_directories(folder);
+  json mine = json::parse(shippedContest("02-CQ-WW-SSB.json"));
+  mine["id"] = "MY-CQ-WW";
+  mine["name"] = "My CQ WW";
+  testing::writeFile(folder / "my-cq-ww.json", mine.dump(2));
+  testing::writeFile(folder / "broken.json", R"({"id": "BROKEN", "name": "Broken")");
+
+  const auto listed = runSim("--profile " + profile.path().string() + " --list-contests");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.out.find("ARRL-SS-SSB\nMY-CQ-WW\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("BROKEN"), std::string::npos);
+  EXPECT_NE(listed.err.find("contest file refused: broken.json: expected JSON, found a syntax error at byte"),
+            std::string::npos)
+      << listed.err;
+
+  const std::string run = " --contest ID --mode run --question-seed 21" + std::string(kRobot);
+  auto withId = [&](const std::string& id) {
+    std::string arguments = "--profile " + profile.path().string() + run;
+    arguments.replace(arguments.find(" ID "), 4, " " + id + " ");
+    return runSim(arguments);
+  };
+  const auto own = withId("MY-CQ-WW");
+  const auto shipped = withId("CQ-WW-SSB");
+  ASSERT_EQ(own.status, 0) << own.err;
+  ASSERT_EQ(shipped.status, 0) << shipped.err;
+  auto ownFigures = nlohmann::ordered_json::parse(reviewFigures(own.out));
+  ownFigures["contestId"] = "CQ-WW-SSB";
+  EXPECT_EQ(ownFigures.dump(), reviewFigures(shipped.out));
+  EXPECT_EQ(json::parse(own.out).at("contestName"), "My CQ WW");
+}
+
+}  // namespace
+}  // namespace voxtrel
