@@ -265,7 +265,8 @@ class Window:
                        if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
             call = re.search(r' call="([^"]*)"', answers[done]).group(1)
             exchange = re.search(r' exchange="([^"]*)"', answers[done]).group(1)
-            self.test.assertTrue(wait_for(lambda: current_state(self.voxtrel.log) == "WaitingSubmitCall", 15))
+            # A run starts waiting for the first call, before any move is logged.
+            self.test.assertTrue(wait_for(lambda: current_state(self.voxtrel.log) in (None, "WaitingSubmitCall"), 15))
             call_field.queryComponent().grabFocus()
             run("xdotool", "type", "--delay", "30", call.lower())
             run("xdotool", "key", "Return")

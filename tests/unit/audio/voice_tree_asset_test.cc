@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "audio/wav_to_pcm.h"
+#include "common/text_parsing.h"
 #include "platform/file_asset_bundle.h"
+#include "support/temp_dir.h"
 
 namespace voxtrel::audio {
 namespace {
@@ -21,6 +23,15 @@ std::vector<std::string> clipNames(const std::string& kind) {
     return {"CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE"};
   }
   if (kind == "Number") return {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  if (kind == "Name") {
+    // Every first name a caller may send, each said as a word.
+    std::vector<std::string> names;
+    for (const auto& line : splitLines(
+             voxtrel::testing::readFile(std::filesystem::path(VOXTREL_ASSETS_DIR) / "names" / "first_names.txt"))) {
+      if (!line.empty() && line.front() != '#') names.push_back(line);
+    }
+    return names;
+  }
   const std::string letters = kind == "Alphabet" ? "DEGHKOPST" : "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::vector<std::string> names;
   for (char c : letters) names.emplace_back(1, c);
@@ -28,8 +39,8 @@ std::vector<std::string> clipNames(const std::string& kind) {
 }
 
 std::vector<std::string> kindsOf(const std::string& set) {
-  if (set == "Global") return {"Common", "Number", "ICAO"};
-  return {"Common", "Number", "ICAO", "Location", "Alphabet"};
+  if (set == "Global") return {"Common", "Number", "ICAO", "Name"};
+  return {"Common", "Number", "ICAO", "Location", "Alphabet", "Name"};
 }
 
 const std::vector<std::string> kSets{"Global", "JP", "RU", "UK", "US", "IN"};
