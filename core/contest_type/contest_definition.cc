@@ -17,7 +17,12 @@ const ExchangeChoice* ContestDefinition::exchangeOf(std::string_view callsign,
 MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccManager,
                                                  const std::string& stationCallsign) const {
   const auto* choice = exchangeOf(stationCallsign, dxccManager);
-  if (choice == nullptr) return MyExchangePlan{.closedMessage = _rules.name + " is not open to " + stationCallsign};
+  // A station that sends nothing, or that nobody may work, would wait for callers who never come.
+  const bool nobodyToWork =
+      _rules.workable.kind == WorkRule::Kind::bothIn && !isInGroup(_rules.workable.group, stationCallsign, dxccManager);
+  if (choice == nullptr || nobodyToWork) {
+    return MyExchangePlan{.closedMessage = _rules.name + " is not open to " + stationCallsign};
+  }
   MyExchangePlan plan{.kinds = choice->fields};
   for (const auto kind : choice->fields) {
     if (kind == ExchangeFieldKind::serial) plan.usesSerialNumber = true;

@@ -80,11 +80,9 @@ std::string historyCsv(const std::vector<TrainingRunReview>& history) {
 }
 
 std::string sponsorContestName(const std::string& contestId) {
-  static const std::map<std::string, std::string> names{{"CQ-WPX", "CQ-WPX-SSB"},
-                                                        {"CQ-WW-SSB", "CQ-WW-SSB"},
-                                                        {"ARRL-DX", "ARRL-DX-SSB"},
-                                                        {"IARU-HF", "IARU-HF"},
-                                                        {"JIDX-SSB", "JIDX-SSB"}};
+  static const std::map<std::string, std::string> names{{"CQ-WPX", "CQ-WPX-SSB"},   {"CQ-WW-SSB", "CQ-WW-SSB"},
+                                                        {"ARRL-DX", "ARRL-DX-SSB"}, {"IARU-HF", "IARU-HF"},
+                                                        {"JIDX-SSB", "JIDX-SSB"},   {"ARRL-10M-SSB", "ARRL-10"}};
   const auto found = names.find(contestId);
   return found != names.end() ? found->second : contestId;
 }
@@ -98,9 +96,10 @@ std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stati
   log += "CREATED-BY: Voxtrel " + run.appVersion + "\r\n";
   for (const auto& qso : qsos) {
     const QsoTime at = timeOf(run, qso.elapsedSeconds);
+    const std::string report = qso.report.empty() ? " " : " " + field(qso.report) + "  ";
     log += "QSO: " + padded(kFrequencyKhz, 5) + " PH " + at.date + " " + at.time + " " +
-           padded(field(stationCallsign), 13) + " 59  " + padded(field(qso.sentExchange), 6) + " " +
-           padded(field(qso.call), 13) + " 59  " + field(qso.receivedExchange) + "\r\n";
+           padded(field(stationCallsign), 13) + report + padded(field(qso.sentExchange), 6) + " " +
+           padded(field(qso.call), 13) + report + field(qso.receivedExchange) + "\r\n";
   }
   log += "END-OF-LOG:\r\n";
   return log;
@@ -123,8 +122,10 @@ std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCa
     appendAdif(log, "BAND", kBand);
     appendAdif(log, "FREQ", kFrequencyMhz);
     appendAdif(log, "MODE", "SSB");
-    appendAdif(log, "RST_SENT", "59");
-    appendAdif(log, "RST_RCVD", "59");
+    if (!qso.report.empty()) {
+      appendAdif(log, "RST_SENT", qso.report);
+      appendAdif(log, "RST_RCVD", qso.report);
+    }
     appendAdif(log, isSerialNumber(qso.sentExchange) ? "STX" : "STX_STRING", qso.sentExchange);
     appendAdif(log, isSerialNumber(qso.receivedExchange) ? "SRX" : "SRX_STRING", qso.receivedExchange);
     appendAdif(log, "CONTEST_ID", sponsorContestName(run.contestId));

@@ -16,20 +16,23 @@ struct ExportedQso {
   std::string sentExchange;
   std::string call;
   std::string receivedExchange;
+  // The signal report both sides give; empty in a contest without one (Sweepstakes, the NAQP).
+  std::string report = "59";
 };
 
 // The contest's name as its sponsor spells it in Cabrillo's CONTEST and ADIF's CONTEST_ID ("CQ-WPX-SSB").
 [[nodiscard]] std::string sponsorContestName(const std::string& contestId);
 
 // The run as a Cabrillo 3.0 log: START-OF-LOG, CONTEST, CALLSIGN, CATEGORY-MODE: SSB, CREATED-BY, one
-// "QSO:" line per QSO on 20 m (14,200 kHz, PH, date, time, sent call, 59 and exchange, received call, 59
-// and exchange), END-OF-LOG. Lines end in CR LF, as the sponsors' robots expect.
+// "QSO:" line per QSO on 20 m (14,200 kHz, PH, date, time, sent call, report and exchange, received call,
+// report and exchange; no report where the contest has none), END-OF-LOG. Lines end in CR LF, as the sponsors' robots
+// expect.
 [[nodiscard]] std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
                                       const std::vector<ExportedQso>& qsos);
 
 // The run as an ADIF 3.1 file: a header with ADIF_VER, PROGRAMID and PROGRAMVERSION, then per QSO CALL,
-// QSO_DATE, TIME_ON, BAND, FREQ, MODE SSB, RST_SENT, RST_RCVD, STX and SRX for serial numbers (STX_STRING
-// and SRX_STRING for anything else), CONTEST_ID and STATION_CALLSIGN.
+// QSO_DATE, TIME_ON, BAND, FREQ, MODE SSB, RST_SENT and RST_RCVD (where there is a report), STX and SRX for serial
+// numbers (STX_STRING and SRX_STRING for anything else), CONTEST_ID and STATION_CALLSIGN.
 [[nodiscard]] std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
                                   const std::vector<ExportedQso>& qsos);
 

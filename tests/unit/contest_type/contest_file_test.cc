@@ -139,6 +139,16 @@ TEST(ContestFileTest, FilesThatCannotBeUsedAreNamedWithTheirReason) {
   EXPECT_TRUE(readUserContests(folder / "missing").refused.empty());
 }
 
+// A contest only Japanese stations may work is closed to a German one, with the reason, before a run
+// would wait for callers who never come.
+TEST(ContestFileTest, AContestNobodyMayWorkFromTheStationIsClosedToIt) {
+  auto read = readContestFile(replaced(kValid, "\"points\"", "\"workable\": {\"bothIn\": \"japan\"}, \"points\""));
+  ASSERT_TRUE(std::holds_alternative<ContestDefinition::Rules>(read));
+  const ContestDefinition definition(std::get<ContestDefinition::Rules>(read));
+  EXPECT_EQ(definition.myExchangePlan(loadedDxcc(), "DL1ABC").closedMessage, "My test is not open to DL1ABC");
+  EXPECT_FALSE(definition.myExchangePlan(loadedDxcc(), "JA1ABC").closedMessage);
+}
+
 TEST(ContestFileTest, TwoFilesWithOneIdKeepTheFirst) {
   testing::TempDir folder;
   testing::writeFile(folder / "a.json", kValid);

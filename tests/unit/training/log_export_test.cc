@@ -95,6 +95,21 @@ TEST(LogExportTest, AdifFieldsHaveTheirTrueLengthsAndEveryQsoItsRecord) {
   EXPECT_EQ(records[2].at("SRX_STRING"), "ON");
 }
 
+// Sweepstakes has no signal report: none is written, and the exchange of several values stands whole.
+TEST(LogExportTest, AContestWithoutAReportWritesNone) {
+  const std::vector<ExportedQso> qsos{{.elapsedSeconds = 10,
+                                       .sentExchange = "001 A 85 CT",
+                                       .call = "W1XYZ",
+                                       .receivedExchange = "12 B 99 EMA",
+                                       .report = ""}};
+  const std::string cabrillo = cabrilloLog(run(), "K1ABC", qsos);
+  EXPECT_NE(cabrillo.find(" K1ABC         001 A 85 CT W1XYZ         12 B 99 EMA\r\n"), std::string::npos) << cabrillo;
+  const auto records = readAdif(adifLog(run(), "K1ABC", qsos));
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_FALSE(records[0].contains("RST_SENT"));
+  EXPECT_EQ(records[0].at("SRX_STRING"), "12 B 99 EMA");
+}
+
 TEST(LogExportTest, TheHistoryIsOneCsvLinePerRunUnderItsHeader) {
   TrainingRunReview first{.metadata = run(),
                           .qsoCount = 12,
