@@ -44,6 +44,12 @@ std::string ContestDefinition::exchangeInputPattern() const {
   return std::string(letters ? "[0-9A-Za-z" : "[0-9") + (severalFields ? " ]" : "]");
 }
 
+bool ContestDefinition::sendsReport() const {
+  return std::any_of(_rules.exchange.begin(), _rules.exchange.end(), [](const ExchangeChoice& choice) {
+    return std::find(choice.fields.begin(), choice.fields.end(), ExchangeFieldKind::report) != choice.fields.end();
+  });
+}
+
 int ContestDefinition::mostSpokenValues() const {
   std::ptrdiff_t most = 0;
   for (const auto& choice : _rules.exchange) {

@@ -1,7 +1,5 @@
 #include "contest_run/session/run_log_export.h"
 
-#include <algorithm>
-
 #include "async/worker_pool.h"
 #include "contest_type/contest_registry.h"
 #include "contest_type/contest_type.h"
@@ -15,11 +13,7 @@ std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableDa
                                                 const dxcc::DxccManager& dxcc, const settings::AppSettings& settings) {
   const auto contest = contest_type::ContestRegistry::byId(run.contestId)
                            .buildContestType(dxcc, station, settings.stationExchangeConfig(run.contestId));
-  const auto& exchange = contest->definition().rules().exchange;
-  const bool hasReport = std::any_of(exchange.begin(), exchange.end(), [](const contest_type::ExchangeChoice& choice) {
-    return std::find(choice.fields.begin(), choice.fields.end(), contest_type::ExchangeFieldKind::report) !=
-           choice.fields.end();
-  });
+  const bool hasReport = contest->definition().sendsReport();
   std::vector<training::ExportedQso> qsos;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     qsos.push_back({.elapsedSeconds = rows[k].utcInSeconds,
