@@ -63,7 +63,7 @@ void onlyMembers(const json& object, const std::string& path, std::initializer_l
 
 StationGroup group(const json& value, const std::string& field) {
   const auto found = value.is_string() ? stationGroupNamed(value.get_ref<const std::string&>()) : std::nullopt;
-  if (!found) refuse(field, "a station group: " + std::string(stationGroupNames()));
+  if (!found) refuse(field, "a station group: " + stationGroupNames());
   return *found;
 }
 

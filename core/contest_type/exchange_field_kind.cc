@@ -1,50 +1,35 @@
 #include "contest_type/exchange_field_kind.h"
 
-#include <array>
-#include <utility>
+#include "common/named_values.h"
 
 namespace voxtrel::contest_type {
 namespace {
 
 using Kind = ExchangeFieldKind;
 
-constexpr std::array<std::pair<std::string_view, Kind>, 15> kKinds{{{"report", Kind::report},
-                                                                    {"serial", Kind::serial},
-                                                                    {"cqZone", Kind::cqZone},
-                                                                    {"ituZone", Kind::ituZone},
-                                                                    {"stateProvince", Kind::stateProvince},
-                                                                    {"power", Kind::power},
-                                                                    {"prefecture", Kind::prefecture},
-                                                                    {"mexicanState", Kind::mexicanState},
-                                                                    {"section", Kind::section},
-                                                                    {"name", Kind::name},
-                                                                    {"dxccPrefix", Kind::dxccPrefix},
-                                                                    {"precedence", Kind::precedence},
-                                                                    {"check", Kind::check},
-                                                                    {"age", Kind::age},
-                                                                    {"callsign", Kind::callsign}}};
+constexpr NamedValues<Kind, 15> kKinds{{{"report", Kind::report},
+                                        {"serial", Kind::serial},
+                                        {"cqZone", Kind::cqZone},
+                                        {"ituZone", Kind::ituZone},
+                                        {"stateProvince", Kind::stateProvince},
+                                        {"power", Kind::power},
+                                        {"prefecture", Kind::prefecture},
+                                        {"mexicanState", Kind::mexicanState},
+                                        {"section", Kind::section},
+                                        {"name", Kind::name},
+                                        {"dxccPrefix", Kind::dxccPrefix},
+                                        {"precedence", Kind::precedence},
+                                        {"check", Kind::check},
+                                        {"age", Kind::age},
+                                        {"callsign", Kind::callsign}}};
 
 }  // namespace
 
-std::optional<ExchangeFieldKind> exchangeFieldKindNamed(std::string_view name) {
-  for (const auto& [kindName, kind] : kKinds) {
-    if (kindName == name) return kind;
-  }
-  return std::nullopt;
-}
+std::optional<ExchangeFieldKind> exchangeFieldKindNamed(std::string_view name) { return valueNamed(kKinds, name); }
 
-std::string_view nameOf(ExchangeFieldKind kind) {
-  for (const auto& [kindName, known] : kKinds) {
-    if (known == kind) return kindName;
-  }
-  return {};
-}
+std::string_view nameOf(ExchangeFieldKind kind) { return nameOfValue(kKinds, kind); }
 
-std::string kindNames() {
-  std::string names;
-  for (const auto& [kindName, kind] : kKinds) names += (names.empty() ? "" : ", ") + std::string(kindName);
-  return names;
-}
+std::string kindNames() { return namesOf(kKinds); }
 
 bool isTyped(ExchangeFieldKind kind) { return kind != Kind::report && kind != Kind::callsign; }
 

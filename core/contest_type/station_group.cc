@@ -1,8 +1,6 @@
 #include "contest_type/station_group.h"
 
-#include <array>
-#include <utility>
-
+#include "common/named_values.h"
 #include "contest_type/received_exchange.h"
 
 namespace voxtrel::contest_type {
@@ -12,24 +10,18 @@ constexpr std::int64_t kUnitedStates = 291;
 constexpr std::int64_t kCanada = 1;
 constexpr std::int64_t kMexico = 50;
 
-constexpr std::array<std::pair<std::string_view, StationGroup>, 6> kGroups{
-    {{"usa", StationGroup::usa},
-     {"canada", StationGroup::canada},
-     {"wve", StationGroup::wve},
-     {"mexico", StationGroup::mexico},
-     {"japan", StationGroup::japan},
-     {"northAmerica", StationGroup::northAmerica}}};
+constexpr NamedValues<StationGroup, 6> kGroups{{{"usa", StationGroup::usa},
+                                                {"canada", StationGroup::canada},
+                                                {"wve", StationGroup::wve},
+                                                {"mexico", StationGroup::mexico},
+                                                {"japan", StationGroup::japan},
+                                                {"northAmerica", StationGroup::northAmerica}}};
 
 }  // namespace
 
-std::optional<StationGroup> stationGroupNamed(std::string_view name) {
-  for (const auto& [groupName, group] : kGroups) {
-    if (groupName == name) return group;
-  }
-  return std::nullopt;
-}
+std::optional<StationGroup> stationGroupNamed(std::string_view name) { return valueNamed(kGroups, name); }
 
-std::string_view stationGroupNames() { return "usa, canada, wve, mexico, japan or northAmerica"; }
+std::string stationGroupNames() { return namesOf(kGroups); }
 
 bool isInGroup(StationGroup group, std::int64_t dxccId, std::string_view continent) {
   switch (group) {

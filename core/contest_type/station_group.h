@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "dxcc/dxcc_manager.h"
@@ -13,7 +14,7 @@ enum class StationGroup { usa, canada, wve, mexico, japan, northAmerica };
 
 [[nodiscard]] std::optional<StationGroup> stationGroupNamed(std::string_view name);
 // The names a contest file may use, for its error messages: "usa, canada, …".
-[[nodiscard]] std::string_view stationGroupNames();
+[[nodiscard]] std::string stationGroupNames();
 // Whether the station with this callsign is in the group, by its entity and continent in the prefix table.
 [[nodiscard]] bool isInGroup(StationGroup group, std::string_view callsign, const dxcc::DxccManager& dxccManager);
 // The same for an entity already looked up (continent as the prefix table gives it).
