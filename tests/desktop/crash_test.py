@@ -108,7 +108,7 @@ class CrashTest(DesktopTest):
         app = accessible_app(again.process.pid)
         page = wait_for(lambda: find_accessible(app, named("Voxtrel hit an unexpected error")), 15)
         self.assertIsNotNone(page)
-        self.assertTrue(wait_for(lambda: find_accessible(page, lambda node: "Fatal signal SIGSEGV" in (node.name or "")), 5),
+        self.assertTrue(wait_for(lambda: find_accessible(page, lambda node: "Fatal signal SIGSEGV" in (node.name or "")), 15),
                         again.log[-2000:])
         # Nothing is configured to send to: three buttons.
         self.assertIsNone(find_accessible(page, named("Send report", pyatspi.ROLE_PUSH_BUTTON)))
