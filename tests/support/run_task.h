@@ -39,7 +39,9 @@ T runTask(async::VirtualEventLoop& loop, async::Task<T> task) {
   TaskOutcome<T> outcome;
   driveTask(std::move(task), outcome).detach();
   while (!outcome.done) {
-    loop.runUntilIdle();
+    // Workers finish before virtual time moves on: a database read that takes longer on a busy machine
+    // must not let a timer of the run (a caller repeating) fire meanwhile.
+    if (!loop.runUntilQuiet()) throw std::runtime_error("worker jobs never finished");
     if (outcome.done) break;
     if (loop.advanceToNextTimer()) continue;
     if (!loop.runUntil([&] { return outcome.done || loop.pendingTimerCount() > 0; })) {
