@@ -25,23 +25,24 @@ MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccMa
   }
   MyExchangePlan plan{.kinds = choice->fields};
   for (const auto kind : choice->fields) {
-    if (kind == ExchangeFieldKind::serial) plan.usesSerialNumber = true;
     if (auto field = stationFieldOf(kind, stationCallsign)) plan.exchangeFields.push_back(std::move(*field));
   }
   return plan;
 }
 
 std::string ContestDefinition::exchangeInputPattern() const {
-  bool letters = false;
-  bool severalFields = false;
-  for (const auto& choice : _rules.exchange) {
-    const auto typed = std::count_if(choice.fields.begin(), choice.fields.end(), isTyped);
-    severalFields = severalFields || typed > 1;
-    letters = letters || std::any_of(choice.fields.begin(), choice.fields.end(),
-                                     [](ExchangeFieldKind kind) { return isTyped(kind) && !isNumeric(kind); });
-  }
+  const bool letters = std::any_of(_rules.exchange.begin(), _rules.exchange.end(), [](const ExchangeChoice& choice) {
+    return std::any_of(choice.fields.begin(), choice.fields.end(),
+                       [](ExchangeFieldKind kind) { return isTyped(kind) && !isNumeric(kind); });
+  });
   // The blank parts the values of an exchange with several.
-  return std::string(letters ? "[0-9A-Za-z" : "[0-9") + (severalFields ? " ]" : "]");
+  return std::string(letters ? "[0-9A-Za-z" : "[0-9") + (hasSeveralTypedValues() ? " ]" : "]");
+}
+
+bool ContestDefinition::hasSeveralTypedValues() const {
+  return std::any_of(_rules.exchange.begin(), _rules.exchange.end(), [](const ExchangeChoice& choice) {
+    return std::count_if(choice.fields.begin(), choice.fields.end(), isTyped) > 1;
+  });
 }
 
 bool ContestDefinition::sendsReport() const {

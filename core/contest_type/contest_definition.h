@@ -95,6 +95,8 @@ class ContestDefinition {
                                               const std::string& stationCallsign) const;
   // The one-character pattern the exchange input applies to each typed character.
   [[nodiscard]] std::string exchangeInputPattern() const;
+  // Whether some station types his exchange as several values parted by blanks (Sweepstakes).
+  [[nodiscard]] bool hasSeveralTypedValues() const;
   // Whether stations give a signal report (not in Sweepstakes or the NAQP).
   [[nodiscard]] bool sendsReport() const;
   // The most values a station says after the report (Sweepstakes: five, the call among them).

@@ -75,9 +75,10 @@ ExchangeFieldKind fieldKind(const json& value, const std::string& field) {
 
 std::vector<ExchangeChoice> exchangeChoices(const json& value) {
   std::vector<ExchangeChoice> choices;
-  for (std::size_t c = 0; c < array(value, "exchange", kMostChoices).size(); ++c) {
+  const json& entries = array(value, "exchange", kMostChoices);
+  for (std::size_t c = 0; c < entries.size(); ++c) {
     const std::string path = "exchange[" + std::to_string(c) + "].";
-    const json& entry = value[c];
+    const json& entry = entries[c];
     onlyMembers(entry, path, {"stations", "fields"});
     ExchangeChoice choice;
     if (entry.contains("stations")) choice.stations = group(entry["stations"], path + "stations");
@@ -117,9 +118,10 @@ PointsRule pointsRule(const json& value) {
 
 std::vector<MultiplierRule> multiplierRules(const json& value, const std::vector<ExchangeChoice>& choices) {
   std::vector<MultiplierRule> rules;
-  for (std::size_t m = 0; m < array(value, "multipliers", kMostFields).size(); ++m) {
+  const json& entries = array(value, "multipliers", kMostFields);
+  for (std::size_t m = 0; m < entries.size(); ++m) {
     const std::string path = "multipliers[" + std::to_string(m) + "].";
-    const json& entry = value[m];
+    const json& entry = entries[m];
     onlyMembers(entry, path, {"kind", "except", "field"});
     const json& kind = member(entry, path, "kind");
     MultiplierRule rule;

@@ -35,7 +35,7 @@ class ContestType {
   // The one-character pattern the exchange input applies to each typed character.
   [[nodiscard]] std::string_view allowExchangeRegex() const { return _allowPattern; }
   // Whether the exchange is typed as several values parted by blanks.
-  [[nodiscard]] bool hasSeveralExchangeValues() const { return _allowPattern.find(' ') != std::string::npos; }
+  [[nodiscard]] bool hasSeveralExchangeValues() const { return _definition.hasSeveralTypedValues(); }
   // The serial number (padded to 3) and the configured values, joined by blanks.
   [[nodiscard]] std::string buildMyExchange(int serialNumber) const { return _builder.buildMyExchange(serialNumber); }
   // How the exchange `text` sent by the station `callsign` is heard, in order: numbers padded to their

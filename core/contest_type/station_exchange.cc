@@ -108,6 +108,10 @@ StationExchangeField ageField() {
   return StationExchangeField{.key = "age", .label = "Age", .numeric = true, .min = 1, .max = 120};
 }
 
+bool MyExchangePlan::usesSerialNumber() const {
+  return std::find(kinds.begin(), kinds.end(), ExchangeFieldKind::serial) != kinds.end();
+}
+
 std::string formatExchangeNumber(std::string_view text, int width) {
   std::string_view trimmed = trim(text);
   while (trimmed.size() > 1 && trimmed.front() == '0') trimmed.remove_prefix(1);

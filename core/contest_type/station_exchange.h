@@ -35,10 +35,12 @@ struct MyExchangePlan {
   std::vector<StationExchangeField> exchangeFields;
   // Everything he sends, the serial number and what he sets at their places.
   std::vector<ExchangeFieldKind> kinds;
-  bool usesSerialNumber = false;
   int serialWidth = 3;
   // Why his station cannot take part at all, where it cannot.
   std::optional<std::string> closedMessage;
+
+  // Whether he sends the QSO's serial number.
+  [[nodiscard]] bool usesSerialNumber() const;
 };
 
 // The fields that exist.

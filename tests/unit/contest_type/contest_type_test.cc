@@ -40,7 +40,7 @@ TEST(StationExchangeTest, FormatExchangeNumber) {
 
 TEST(StationExchangeTest, PlansFollowTheStationsEntity) {
   const auto& dxcc = loadedDxcc();
-  EXPECT_TRUE(ContestRegistry::byId("CQ-WPX").myExchangePlan(dxcc, "DL1ABC").usesSerialNumber);
+  EXPECT_TRUE(ContestRegistry::byId("CQ-WPX").myExchangePlan(dxcc, "DL1ABC").usesSerialNumber());
   EXPECT_EQ(ContestRegistry::byId("ARRL-DX").myExchangePlan(dxcc, "K1ABC").exchangeFields[0].key, "stateProvince");
   EXPECT_EQ(ContestRegistry::byId("ARRL-DX").myExchangePlan(dxcc, "VE3XX").exchangeFields[0].key, "stateProvince");
   EXPECT_EQ(ContestRegistry::byId("ARRL-DX").myExchangePlan(dxcc, "").exchangeFields[0].key, "power");
