@@ -6,6 +6,8 @@
 namespace voxtrel::contest_type {
 namespace {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::string_view withoutLeadingZeros(std::string_view text) {
   while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
   return text;
@@ -26,13 +28,26 @@ std::string ExchangeManager::generateExchange(training::SessionRandom& random, s
   return exchange;
 }
 
-std::string ExchangeManager::processExchange(std::string_view text) const {
+std::string ExchangeManager::processExchange(std::string_view text, std::string_view callerCallsign) const {
+  // Blanks around a value are not part of it, wherever the operator's Space put them.
   const auto values = splitWords(text);
-  if (values.size() < 2) return std::string(withoutLeadingZeros(text));
+  // Where the caller's fields are known, a value is cleaned as its kind is written: a check is always
+  // two digits, as the sponsor logs it.
+  std::vector<ExchangeFieldKind> kinds;
+  if (const auto* choice = _definition.exchangeOf(callerCallsign, _dxccManager)) {
+    for (const auto kind : choice->fields) {
+      if (isTyped(kind)) kinds.push_back(kind);
+    }
+  }
+  if (kinds.size() != values.size()) kinds.clear();
   std::string processed;
-  for (const auto value : values) {
+  for (std::size_t at = 0; at < values.size(); ++at) {
     if (!processed.empty()) processed += ' ';
-    processed += withoutLeadingZeros(value);
+    const std::string_view value = withoutLeadingZeros(values[at]);
+    if (!kinds.empty() && kinds[at] == ExchangeFieldKind::check && value.size() == 1 && isDigit(value.front())) {
+      processed += '0';
+    }
+    processed += value;
   }
   return processed;
 }

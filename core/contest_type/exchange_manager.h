@@ -18,9 +18,10 @@ class ExchangeManager {
   // The values the caller sends, in the contest's order, parted by blanks; drawn from the run's exchange
   // source only where the callsign leaves a choice.
   [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view callerCallsign) const;
-  // Leading zeros removed from each value, never its last character. One value keeps everything else as
-  // typed; several are parted by single blanks.
-  [[nodiscard]] std::string processExchange(std::string_view text) const;
+  // Leading zeros removed from each value, never its last character, except that the check of a caller
+  // who sends one (known from `callerCallsign`) keeps two digits; the values parted by single blanks, with
+  // no blank before the first or after the last.
+  [[nodiscard]] std::string processExchange(std::string_view text, std::string_view callerCallsign) const;
 
  private:
   const ContestDefinition& _definition;

@@ -280,7 +280,8 @@ std::string receivedPrecedence(const ExchangeRequest& request) {
 std::string receivedCheck(const ExchangeRequest& request) {
   // First licensed between 1950 and 2026.
   const auto year = 1950 + static_cast<int>(byCall("check", request.callerCallsign, 77));
-  return std::to_string(year % 100);
+  const int twoDigits = year % 100;
+  return (twoDigits < 10 ? "0" : "") + std::to_string(twoDigits);
 }
 
 std::string receivedAge(const ExchangeRequest& request) {

@@ -53,26 +53,44 @@ void ScoreCalculator::_addMultipliers(const db::QsoTableData& qso, std::unordere
   }
 }
 
-ScoreData ScoreCalculator::calculateScore(const std::vector<db::QsoTableData>& qsos) const {
-  const auto unique = contest_run::uniqueQsos(qsos);
+ScoreData ScoreCalculator::_scoreOf(const std::vector<db::QsoTableData>& counted, std::int64_t penaltyPoints) const {
   std::int64_t points = 0;
   std::unordered_set<std::string> multipliers;
-  for (const auto& qso : unique) {
+  for (const auto& qso : counted) {
     points += _definition.pointsFor(qso, _dxccManager, _stationCallsign);
     _addMultipliers(qso, multipliers);
   }
   const auto count = static_cast<std::int64_t>(multipliers.size());
-  const auto qsoCount = static_cast<std::int64_t>(unique.size());
+  const auto qsoCount = static_cast<std::int64_t>(counted.size());
   const bool byQsos = _definition.rules().score == ScoreFormula::qsosTimesMultipliers;
-  return ScoreData{qsoCount, count, count * (byQsos ? qsoCount : points)};
+  return ScoreData{qsoCount, count, count * ((byQsos ? qsoCount : points) - penaltyPoints)};
 }
 
-std::shared_ptr<const CorrectnessType> ScoreCalculator::calculateCorrectness(const db::QsoTableData& qso) const {
-  if (const auto penalty = _definition.rules().bustedCallPenalty; penalty && qso.callsign != qso.callsignCorrect) {
-    return std::make_shared<Penalty>(*penalty);
+std::vector<db::QsoTableData> ScoreCalculator::_countedQsos(const std::vector<db::QsoTableData>& qsos) const {
+  // A QSO the rules do not allow (two stations of the same side) stays in the log but counts for nothing.
+  std::vector<db::QsoTableData> counted;
+  for (auto& qso : contest_run::uniqueQsos(qsos)) {
+    if (_definition.mayWork(_stationCallsign, qso.callsign, _dxccManager)) counted.push_back(std::move(qso));
   }
-  if (qso.callsign == qso.callsignCorrect && qso.exchange == qso.exchangeCorrect) return std::make_shared<Correct>();
-  return std::make_shared<Incorrect>();
+  return counted;
+}
+
+ScoreData ScoreCalculator::calculateScore(const std::vector<db::QsoTableData>& qsos) const {
+  return _scoreOf(_countedQsos(qsos), 0);
+}
+
+ScoreData ScoreCalculator::calculateCheckedScore(const std::vector<db::QsoTableData>& qsos) const {
+  std::vector<db::QsoTableData> correct;
+  std::int64_t penaltyPoints = 0;
+  const auto penalty = _definition.rules().bustedCallPenalty;
+  for (auto& qso : _countedQsos(qsos)) {
+    if (qso.callsign == qso.callsignCorrect && qso.exchange == qso.exchangeCorrect) {
+      correct.push_back(std::move(qso));
+    } else if (penalty && qso.callsign != qso.callsignCorrect) {
+      penaltyPoints += *penalty * _definition.pointsFor(qso, _dxccManager, _stationCallsign);
+    }
+  }
+  return _scoreOf(correct, penaltyPoints);
 }
 
 }  // namespace voxtrel::contest_type

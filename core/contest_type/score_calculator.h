@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,17 +19,6 @@ struct ScoreData {
   bool operator==(const ScoreData&) const = default;
 };
 
-// How one logged QSO is judged against what the caller really sent.
-struct CorrectnessType {
-  virtual ~CorrectnessType() = default;
-};
-struct Correct final : CorrectnessType {};
-struct Incorrect final : CorrectnessType {};
-struct Penalty final : CorrectnessType {
-  explicit Penalty(int points) : amount(points) {}
-  const int amount;
-};
-
 class ContestDefinition;
 
 // How a contest's log is scored and each QSO judged, by its definition's rules.
@@ -40,10 +28,16 @@ class ScoreCalculator {
                   std::string stationCallsign)
       : _definition(definition), _dxccManager(dxccManager), _stationCallsign(std::move(stationCallsign)) {}
 
+  // The claimed score: every distinct QSO as logged that the rules allow.
   [[nodiscard]] ScoreData calculateScore(const std::vector<db::QsoTableData>& qsos) const;
-  [[nodiscard]] std::shared_ptr<const CorrectnessType> calculateCorrectness(const db::QsoTableData& qso) const;
+  // The score a log checker gives: only the QSOs copied right count, and where the contest penalises a
+  // busted call, each costs its penalty times the points it would have earned.
+  [[nodiscard]] ScoreData calculateCheckedScore(const std::vector<db::QsoTableData>& qsos) const;
 
  private:
+  // The distinct QSOs, in log order, that the rules let the station make.
+  [[nodiscard]] std::vector<db::QsoTableData> _countedQsos(const std::vector<db::QsoTableData>& qsos) const;
+  [[nodiscard]] ScoreData _scoreOf(const std::vector<db::QsoTableData>& counted, std::int64_t penaltyPoints) const;
   // The keys a QSO adds to the multipliers.
   void _addMultipliers(const db::QsoTableData& qso, std::unordered_set<std::string>& keys) const;
 

@@ -133,25 +133,30 @@ std::optional<std::string> resolveExchangeValue(const StationExchangeField& fiel
   return std::nullopt;
 }
 
-std::optional<std::string> validateStationExchange(const StationExchangeConfig& config,
-                                                   const dxcc::DxccManager& dxccManager, const MyExchangePlan& plan,
-                                                   const std::string& stationCallsign) {
-  if (plan.closedMessage) return plan.closedMessage;
+std::vector<StationExchangeProblem> stationExchangeProblems(const StationExchangeConfig& config,
+                                                            const dxcc::DxccManager& dxccManager,
+                                                            const MyExchangePlan& plan,
+                                                            const std::string& stationCallsign) {
+  if (plan.closedMessage) return {{.label = "", .message = *plan.closedMessage}};
+  std::vector<StationExchangeProblem> problems;
   for (const auto& field : plan.exchangeFields) {
+    const auto problem = [&](std::string message) { problems.push_back({field.label, std::move(message)}); };
     const auto value = resolveExchangeValue(field, config, stationCallsign, dxccManager);
-    if (!value || value->empty()) return "Please set " + field.label;
-    if (field.numeric) {
+    if (!value || value->empty()) {
+      problem("Please set " + field.label);
+    } else if (field.numeric) {
       const auto number = parseInteger(*value);
-      if (!number) return "Please enter a valid " + field.label;
-      if ((field.min && *number < *field.min) || (field.max && *number > *field.max)) {
-        return field.label + " must be between " + (field.min ? std::to_string(*field.min) : std::string()) + " and " +
-               (field.max ? std::to_string(*field.max) : std::string());
+      if (!number) {
+        problem("Please enter a valid " + field.label);
+      } else if ((field.min && *number < *field.min) || (field.max && *number > *field.max)) {
+        problem(field.label + " must be between " + (field.min ? std::to_string(*field.min) : std::string()) + " and " +
+                (field.max ? std::to_string(*field.max) : std::string()));
       }
     } else if (field.validator && !field.validator(*value)) {
-      return "Please enter a valid " + field.label;
+      problem("Please enter a valid " + field.label);
     }
   }
-  return std::nullopt;
+  return problems;
 }
 
 std::string StationExchangeBuilder::buildMyExchange(int serialNumber) const {

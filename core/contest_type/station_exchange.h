@@ -67,11 +67,19 @@ struct MyExchangePlan {
                                                               const std::string& stationCallsign,
                                                               const dxcc::DxccManager& dxccManager);
 
-// The first problem of the operator's exchange as a message ("Please set CQ Zone"), or absent.
-[[nodiscard]] std::optional<std::string> validateStationExchange(const StationExchangeConfig& config,
-                                                                 const dxcc::DxccManager& dxccManager,
-                                                                 const MyExchangePlan& plan,
-                                                                 const std::string& stationCallsign);
+// A problem of the operator's exchange: the label of the field at fault ("CQ Zone"; empty when the contest
+// is closed to the station) and the message ("Please set CQ Zone").
+struct StationExchangeProblem {
+  std::string label;
+  std::string message;
+
+  bool operator==(const StationExchangeProblem&) const = default;
+};
+// Every problem of the operator's exchange, field by field; none when it can be sent.
+[[nodiscard]] std::vector<StationExchangeProblem> stationExchangeProblems(const StationExchangeConfig& config,
+                                                                          const dxcc::DxccManager& dxccManager,
+                                                                          const MyExchangePlan& plan,
+                                                                          const std::string& stationCallsign);
 
 // Builds the exchange the operator sends.
 class StationExchangeBuilder {

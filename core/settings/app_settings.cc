@@ -145,7 +145,7 @@ audio::PhonicType AppSettings::phonicType() const {
 void AppSettings::setPhonicType(audio::PhonicType type) { _write(kPhonicType, audio::index(type)); }
 
 std::int64_t AppSettings::contestDuration() const {
-  return std::min(_read<std::int64_t>(kContestDuration).value_or(0), kMaxContestDuration);
+  return std::min(_read<std::int64_t>(kContestDuration).value_or(kDefaultContestDuration), kMaxContestDuration);
 }
 void AppSettings::setContestDuration(std::int64_t minutes) {
   _write(kContestDuration, std::min(minutes, kMaxContestDuration));

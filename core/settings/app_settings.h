@@ -24,6 +24,8 @@ namespace voxtrel::settings {
 class AppSettings {
  public:
   static constexpr std::int64_t kMaxContestDuration = 120;
+  // A new profile runs: ten minutes, a practice run of a usual length.
+  static constexpr std::int64_t kDefaultContestDuration = 10;
   static constexpr double kMinAudioVolume = 0.2;
   static constexpr double kMaxAudioVolume = 1.2;
   static constexpr std::size_t kSessionHistoryLimit = 30;

@@ -56,7 +56,7 @@ std::string csvField(const std::string& text) {
 std::string historyCsv(const std::vector<TrainingRunReview>& history) {
   std::string csv =
       "started_at,contest,mode,difficulty,on_air_sound,question_seed,audio_seed,qsos,correct,call_errors,"
-      "exchange_errors,duplicates,score,qsos_per_hour,end_reason\r\n";
+      "exchange_errors,duplicates,score,checked_score,qsos_per_hour,end_reason\r\n";
   for (const auto& run : history) {
     const std::vector<std::string> fields{formatUtcTimestamp(run.metadata.startedAt),
                                           run.metadata.contestId,
@@ -71,6 +71,7 @@ std::string historyCsv(const std::vector<TrainingRunReview>& history) {
                                           std::to_string(run.exchangeErrors),
                                           std::to_string(run.duplicateCount),
                                           std::to_string(run.score),
+                                          run.checkedScore ? std::to_string(*run.checkedScore) : std::string(),
                                           oneDecimal(run.qsosPerHour()),
                                           run.endReason};
     for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + csvField(fields[i]);

@@ -14,27 +14,40 @@ std::vector<ProgressPoint> progressPoints(const std::vector<TrainingRunReview>& 
     const auto& review = history[k];
     points.push_back({.when = localStartText(review.metadata),
                       .qsosPerHour = review.qsosPerHour(),
-                      .accuracyPercent = accuracyPercent(review)});
+                      .accuracyPercent = review.qsoCount > 0 ? std::optional(accuracyPercent(review)) : std::nullopt,
+                      .scores = scoresText(review)});
   }
   return points;
 }
 
+namespace {
+
+std::string accuracyText(const ProgressPoint& point) {
+  return point.accuracyPercent ? oneDecimal(*point.accuracyPercent) + "% accurate" : "no QSOs";
+}
+
+}  // namespace
+
 std::string progressPointText(const ProgressPoint& point) {
-  return point.when + ": " + oneDecimal(point.qsosPerHour) + " QSOs/h, " + oneDecimal(point.accuracyPercent) +
-         "% accurate";
+  return point.when + ": " + oneDecimal(point.qsosPerHour) + " QSOs/h, " + accuracyText(point) + ", " + point.scores;
 }
 
 std::string progressSummary(const std::vector<ProgressPoint>& points) {
   if (points.empty()) return "No sessions yet.";
   const auto [lowRate, highRate] = std::ranges::minmax(points, {}, &ProgressPoint::qsosPerHour);
-  const auto [lowAccuracy, highAccuracy] = std::ranges::minmax(points, {}, &ProgressPoint::accuracyPercent);
   const auto& latest = points.back();
   const std::string sessions =
       points.size() == 1 ? "Last session" : "Last " + std::to_string(points.size()) + " sessions";
+  std::string accuracy;
+  std::optional<double> lowAccuracy, highAccuracy;
+  for (const auto& point : points) {
+    if (!point.accuracyPercent) continue;
+    lowAccuracy = std::min(lowAccuracy.value_or(100.0), *point.accuracyPercent);
+    highAccuracy = std::max(highAccuracy.value_or(0.0), *point.accuracyPercent);
+  }
+  if (lowAccuracy) accuracy = ", accuracy " + oneDecimal(*lowAccuracy) + " to " + oneDecimal(*highAccuracy) + "%";
   return sessions + ": rate " + oneDecimal(lowRate.qsosPerHour) + " to " + oneDecimal(highRate.qsosPerHour) +
-         " QSOs/h, accuracy " + oneDecimal(lowAccuracy.accuracyPercent) + " to " +
-         oneDecimal(highAccuracy.accuracyPercent) + "%; latest " + oneDecimal(latest.qsosPerHour) + " QSOs/h, " +
-         oneDecimal(latest.accuracyPercent) + "% accurate.";
+         " QSOs/h" + accuracy + "; latest " + oneDecimal(latest.qsosPerHour) + " QSOs/h, " + accuracyText(latest) + ".";
 }
 
 }  // namespace voxtrel::training

@@ -36,7 +36,8 @@ std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
   if (review.duplicateCount > 0) stats.push_back({"Duplicates", std::to_string(review.duplicateCount)});
   stats.push_back({"Accuracy", oneDecimal(accuracyPercent(review)) + "%"});
   stats.push_back({"Rate", oneDecimal(review.qsosPerHour()) + "/h"});
-  stats.push_back({"Score", std::to_string(review.score)});
+  stats.push_back({"Claimed score", std::to_string(review.score)});
+  if (review.checkedScore) stats.push_back({"Checked score", std::to_string(*review.checkedScore)});
   stats.push_back({"Call errors", std::to_string(review.callsignErrors)});
   stats.push_back({"Exchange errors", std::to_string(review.exchangeErrors)});
   return stats;
@@ -45,6 +46,12 @@ std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
 std::string localStartText(const TrainingRunMetadata& run) {
   return formatLocalTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt),
                          "%Y-%m-%d %H:%M");
+}
+
+std::string scoresText(const TrainingRunReview& review) {
+  std::string text = "claimed " + std::to_string(review.score);
+  if (review.checkedScore) text += " · checked " + std::to_string(*review.checkedScore);
+  return text;
 }
 
 HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
@@ -56,7 +63,7 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   return {.title = when + " · " + run.contestName + " · " + run.modeId + (run.drill ? " · drill" : ""),
           .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " +
                       oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed) + drill,
-          .trailing = std::to_string(review.score) + " pts",
+          .trailing = scoresText(review),
           .spokenLabel =
               when + ", " + run.contestName + (run.drill ? ", drill" : "") + ", " + accuracy + " percent accuracy"};
 }

@@ -28,11 +28,16 @@ struct ReviewStat {
 
   bool operator==(const ReviewStat&) const = default;
 };
-// QSOs, Duplicates (only above 0), Accuracy, Rate, Score, Call errors, Exchange errors.
+// QSOs, Duplicates (only above 0), Accuracy, Rate, Claimed score, Checked score (where kept), Call errors,
+// Exchange errors.
 [[nodiscard]] std::vector<ReviewStat> reviewStats(const TrainingRunReview& review);
 
 // When the run started, in local time to the minute: "2026-12-15 14:02", as a person finds yesterday's run.
 [[nodiscard]] std::string localStartText(const TrainingRunMetadata& run);
+
+// The claimed score and the checked score beside it: "claimed 84 · checked 40" (the claimed alone for runs
+// recorded before the checked score was kept).
+[[nodiscard]] std::string scoresText(const TrainingRunReview& review);
 
 // How a past session is listed, and what a screen reader says of it.
 struct HistoryEntryTexts {

@@ -53,12 +53,13 @@ UtcTime requiredTime(const json& object, const char* key) {
 
 TrainingRunReview TrainingRunReview::fromQsos(std::string endReason, TrainingRunMetadata metadata,
                                               const std::vector<db::QsoTableData>& rows, std::int64_t score,
-                                              UtcTime endedAt) {
+                                              std::int64_t checkedScore, UtcTime endedAt) {
   const auto unique = contest_run::uniqueQsos(rows);
   TrainingRunReview review{.metadata = std::move(metadata),
                            .endedAt = endedAt,
                            .qsoCount = static_cast<std::int64_t>(unique.size()),
                            .score = score,
+                           .checkedScore = checkedScore,
                            .duplicateCount = static_cast<std::int64_t>(rows.size() - unique.size()),
                            .endReason = std::move(endReason)};
   for (const auto& qso : unique) {
@@ -97,6 +98,7 @@ std::string TrainingRunReview::encode() const {
   json["callsignErrors"] = callsignErrors;
   json["exchangeErrors"] = exchangeErrors;
   json["score"] = score;
+  if (checkedScore) json["checkedScore"] = *checkedScore;
   json["duplicateCount"] = duplicateCount;
   json["endReason"] = endReason;
   return json.dump();
@@ -126,6 +128,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   review.callsignErrors = requiredInteger(object, "callsignErrors");
   review.exchangeErrors = requiredInteger(object, "exchangeErrors");
   review.score = requiredInteger(object, "score");
+  review.checkedScore = optionalInteger(object, "checkedScore");
   review.duplicateCount = optionalInteger(object, "duplicateCount").value_or(0);
   review.endReason = object.contains("endReason") ? requiredText(object, "endReason") : std::string("stopped");
   return review;

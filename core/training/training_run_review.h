@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,10 @@ struct TrainingRunReview {
   std::int64_t correctCount = 0;
   std::int64_t callsignErrors = 0;
   std::int64_t exchangeErrors = 0;
+  // The claimed score, over every QSO as logged.
   std::int64_t score = 0;
+  // The score a log check gives; none for runs recorded before it was kept.
+  std::optional<std::int64_t> checkedScore;
   std::int64_t duplicateCount = 0;
   std::string endReason = "stopped";
 
@@ -28,15 +32,15 @@ struct TrainingRunReview {
   // same clock as its start.
   [[nodiscard]] static TrainingRunReview fromQsos(std::string endReason, TrainingRunMetadata metadata,
                                                   const std::vector<db::QsoTableData>& rows, std::int64_t score,
-                                                  UtcTime endedAt);
+                                                  std::int64_t checkedScore, UtcTime endedAt);
 
   [[nodiscard]] std::chrono::microseconds duration() const { return endedAt - metadata.startedAt; }
   // QSOs per hour over whole seconds; 0 for a run shorter than one second.
   [[nodiscard]] double qsosPerHour() const;
 
   // Compact JSON text: the metadata's keys (runId, contestId, contestName, modeId, difficultyId,
-  // questionSeed, audioSeed, appVersion, startedAt), then endedAt, the counts, score, duplicateCount and
-  // endReason, in that order.
+  // questionSeed, audioSeed, appVersion, startedAt), then endedAt, the counts, score, checkedScore,
+  // duplicateCount and endReason, in that order.
   [[nodiscard]] std::string encode() const;
   // Raises `RecordFormatError` for text that is not a review (see the history's reader).
   [[nodiscard]] static TrainingRunReview decode(std::string_view text);

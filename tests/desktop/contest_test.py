@@ -8,8 +8,8 @@ import sqlite3
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, accessible_app, current_state, find_accessible, named, pixel, run, save_as,
-                             screenshot, wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, accessible_app, current_state, find_accessible, named, pixel, run,
+                             save_as, screenshot, wait_for, with_settings)
 
 SAMPLE_RATE = 24000
 # The theme's error colour, which STOP wears while the run goes on.
@@ -119,7 +119,8 @@ class ContestTest(DesktopTest):
 
         # The log leaves as a Cabrillo file, where the save dialog is told to put it.
         target = voxtrel.home / "exported.log"
-        find_accessible(app, named("Export Cabrillo", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        ui = Window(self, voxtrel)
+        ui.press("Export Cabrillo")
         self.assertTrue(save_as(target, "Export Cabrillo log"), "the file was written where the save dialog was told")
         cabrillo = target.read_text()
         self.assertTrue(cabrillo.startswith("START-OF-LOG: 3.0"), cabrillo[:200])
@@ -152,9 +153,9 @@ class ContestTest(DesktopTest):
         # Score, rate and time moved.
         def described(description):
             return find_accessible(app, lambda node: node.description == description)
-        self.assertGreater(int(described("Raw Point").name), 0)
+        self.assertGreater(int(described("Raw QSOs").name), 0)
         self.assertGreater(int(described("Raw Score").name), 0)
-        self.assertLess(int(described("Verified Point").name), int(described("Raw Point").name))
+        self.assertLess(int(described("Verified QSOs").name), int(described("Raw QSOs").name))
         self.assertTrue(find_accessible(app, lambda node: re.fullmatch(r"\d+\.\d QSOs/h", node.name or "")))
         self.assertIsNotNone(find_accessible(app, named("00:01:00")))
 
@@ -166,7 +167,7 @@ class ContestTest(DesktopTest):
         self.assertGreater(voiced, 50, f"voice above the noise (noise {noise:.0f})")
 
         # The past sessions say what was miscopied over them: the busted call's character.
-        find_accessible(review, named("Close", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        ui.press("Close", review)
         self.assertTrue(wait_for(lambda: not review.getState().contains(pyatspi.STATE_SHOWING), 5))
         find_accessible(app, named("Review past sessions", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
         summary = f"Most miscopied in these sessions: {true_call[-1]}→{busted_call[-1]}"
@@ -181,7 +182,8 @@ class ContestTest(DesktopTest):
         width, height = chart.queryComponent().getSize()
         run("xdotool", "mousemove", "--sync", str(x + 2), str(y + 2))
         run("xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2))
-        self.assertTrue(wait_for(lambda: re.search(r" QSOs/h, [\d.]+% accurate$", chart.description or "")
+        self.assertTrue(wait_for(lambda: re.search(r" QSOs/h, [\d.]+% accurate, claimed \d+ · checked \d+$",
+                                                   chart.description or "")
                                  and not chart.description.startswith("Last"), 5), chart.description)
         self.assertIsNotNone(find_accessible(app, lambda node: (node.name or "").startswith(
             "Characters miscopied over the last 1 session: ")))
@@ -193,12 +195,12 @@ class ContestTest(DesktopTest):
         self.assertIsNotNone(wait_for(lambda: find_accessible(
             app, named(f"{busted_call} · busted call, was {true_call}")), 10))
         adif_target = voxtrel.home / "exported.adi"
-        find_accessible(app, named("Export ADIF", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        ui.press("Export ADIF")
         self.assertTrue(save_as(adif_target, "Export ADIF log"), "the past run's ADIF was written")
         self.assertEqual(adif_target.read_text().count("<EOR>"), len(rows))
 
         # Practice these: the next run drills the character miscopied.
-        find_accessible(app, named("Practice these", pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        ui.press("Practice these")
         self.assertTrue(wait_for(lambda: find_accessible(app, lambda node: (node.name or "").startswith(
             f"Next session drills {true_call[-1]}")), 5), "the drill is announced")
         self.assertTrue(wait_for(lambda: not review.getState().contains(pyatspi.STATE_SHOWING), 5))

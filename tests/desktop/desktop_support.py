@@ -226,7 +226,10 @@ class Window:
         return wait_for(hidden, 5)
 
     def press(self, name, root=None):
-        self.find(name, self.pyatspi.ROLE_PUSH_BUTTON, root).queryAction().doAction(0)
+        """Clicks the button once it can be clicked, as a person waits for a greyed button."""
+        button = self.find(name, self.pyatspi.ROLE_PUSH_BUTTON, root)
+        self.test.assertTrue(wait_for(lambda: self.sensitive(button), 5), f"{name} can be pressed")
+        button.queryAction().doAction(0)
 
     def choose(self, combo_name, item, root=None):
         combo = self.find(combo_name, self.pyatspi.ROLE_COMBO_BOX, root)

@@ -58,8 +58,9 @@ class KeyboardAndLayersTest(DesktopTest):
         try:
             ui.press("STOP")
             review = ui.find("Training review", pyatspi.ROLE_ALERT)
-            # The review takes the keyboard on itself, not on a button that the held key would fire.
-            self.assert_focus(ui, "Training review", "alert")
+            # The review holds the keyboard on itself first, then gives it to Close; the held key repeats
+            # all the while and fires nothing.
+            self.assert_focus(ui, "Close", "push button")
             run("sleep", "1")
         finally:
             run("xdotool", "keyup", "Return")
@@ -70,11 +71,12 @@ class KeyboardAndLayersTest(DesktopTest):
         self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
         self.assert_focus(ui, "Call", "text")
 
-        # A fresh Enter closes the next review, and RUN cannot be reached beneath it meanwhile.
+        # A fresh Enter on Close closes the next review, and RUN cannot be reached beneath it meanwhile.
         self.start_run(ui)
         ui.press("STOP")
         ui.find("Training review", pyatspi.ROLE_ALERT)
         self.assertFalse(ui.sensitive(ui.find("RUN", pyatspi.ROLE_PUSH_BUTTON)))
+        self.assert_focus(ui, "Close", "push button")
         run("xdotool", "key", "Return")
         self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
         self.assertTrue(ui.sensitive(ui.find("RUN", pyatspi.ROLE_PUSH_BUTTON)))
@@ -94,6 +96,8 @@ class KeyboardAndLayersTest(DesktopTest):
         extents = review.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         shot = screenshot("review-above-keyboard-reference")
         self.assertGreater(brightness(shot, extents.x + 12, extents.y + 12), 200)
+        # Escape closes the review once it takes keys, and only the review.
+        self.assert_focus(ui, "Close", "push button")
         run("xdotool", "key", "Escape")
         self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
         self.assertTrue(ui.find("Keyboard reference dialog").getState().contains(pyatspi.STATE_SHOWING))

@@ -33,7 +33,7 @@ class SettingsTest(DesktopTest):
         screenshot("settings-contest-and-station")
 
         # 150 minutes: the notice, 120 in the field and in the store.
-        duration = ui.type_into("Practice duration in minutes", "150")
+        duration = ui.type_into("Duration (min)", "150")
         ui.find("Max duration is 120 minutes")
         self.assertTrue(wait_for(lambda: ui.text_of(duration) == "120", 5))
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 120, 5))
@@ -70,7 +70,7 @@ class SettingsTest(DesktopTest):
         self.assertEqual([seeds.get(key) for key in ("setting_question_seed", "setting_audio_seed",
                                                       "setting_pending_question_seed", "setting_pending_audio_seed")],
                          [42, 7, 42, 7])
-        ui.type_into("Practice duration in minutes", "5")
+        ui.type_into("Duration (min)", "5")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 5, 5))
 
         # A short contest, stopped, and its review.
@@ -80,7 +80,8 @@ class SettingsTest(DesktopTest):
         ui.press("STOP")
         review = ui.find("Training review", pyatspi.ROLE_ALERT)
         ui.find("Session review", root=review)
-        for caption in ("QSOs", "Accuracy", "Rate", "Score", "Call errors", "Exchange errors", "Practice seed: 42"):
+        for caption in ("QSOs", "Accuracy", "Rate", "Claimed score", "Checked score", "Call errors", "Exchange errors",
+                        "Practice seed: 42"):
             ui.find(caption, root=review)
         self.assertIsNone(find_accessible(review, named("Duplicates")))
         self.assertEqual(find_accessible(review, named("QSOs")).parent[1].name, "3")
@@ -98,7 +99,7 @@ class SettingsTest(DesktopTest):
         self.assertIn('answerSource="recorded-replay"', voxtrel.log.split('msg="Training started"')[-1].splitlines()[0])
         second_run = ui.work_qsos(2)
         # The score is the new run's, not the last one's.
-        raw_points = find_accessible(ui.app, lambda node: node.description == "Raw Point")
+        raw_points = find_accessible(ui.app, lambda node: node.description == "Raw QSOs")
         self.assertTrue(wait_for(lambda: raw_points.name == "2", 5), raw_points.name)
         first_calls, second_calls = served_calls(voxtrel.log, first_run), served_calls(voxtrel.log, second_run)
         self.assertEqual(second_calls, first_calls[:len(second_calls)])
@@ -107,8 +108,8 @@ class SettingsTest(DesktopTest):
         # During the run: what shapes a run is locked, the rest still works.
         for name, role in (("Name", pyatspi.ROLE_COMBO_BOX), ("Callsign", pyatspi.ROLE_TEXT),
                            ("ITU Zone", pyatspi.ROLE_TEXT), ("Training mode", pyatspi.ROLE_COMBO_BOX),
-                           ("Practice duration in minutes", pyatspi.ROLE_TEXT), ("Difficulty", pyatspi.ROLE_COMBO_BOX),
-                           ("Phonic type", pyatspi.ROLE_COMBO_BOX), ("Volume", pyatspi.ROLE_SLIDER),
+                           ("Duration (min)", pyatspi.ROLE_TEXT), ("Difficulty", pyatspi.ROLE_COMBO_BOX),
+                           ("Phonetics", pyatspi.ROLE_COMBO_BOX), ("Volume", pyatspi.ROLE_SLIDER),
                            ("Customize function keys", pyatspi.ROLE_PUSH_BUTTON),
                            ("Practice seed: q42 / a7", pyatspi.ROLE_PUSH_BUTTON)):
             self.assertFalse(ui.sensitive(ui.find(name, role)), f"{name} is locked during a run")
@@ -187,7 +188,7 @@ class SettingsTest(DesktopTest):
         run("xdotool", "key", "--delay", "50", "Right", "Right", "Right")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_audio_volume") == 1.2, 5), "clamped at 1.2")
         # Clearing the duration stores 0, and RUN says so.
-        ui.type_into("Practice duration in minutes", "")
+        ui.type_into("Duration (min)", "")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 0, 5))
         ui.press("RUN")
         ui.find("Duration must be set and greater than 0")

@@ -115,7 +115,8 @@ TEST_F(OperatorQuestionsTest, NrAndCallBringBackOnlyThatPartInRunAndSearchAndPou
     EXPECT_EQ(robot.rows().size(), 3U);
     for (const auto& row : robot.rows()) {
       EXPECT_EQ(row.callsign, row.callsignCorrect);
-      EXPECT_EQ(row.exchange, robot.contestType->exchangeManager().processExchange(row.exchangeCorrect));
+      EXPECT_EQ(row.exchange,
+                robot.contestType->exchangeManager().processExchange(row.exchangeCorrect, row.callsignCorrect));
     }
     robot.stopRun();
   }

@@ -71,7 +71,9 @@ TEST_F(RobotOperatorTest, TwentyRunQsosInCqWpxAreLoggedScoredAndCheckedAgainstTh
   for (std::size_t i = 0; i < stored.size(); ++i) {
     EXPECT_EQ(stored[i].callsignCorrect, answers[i].call) << i;
     EXPECT_EQ(stored[i].exchangeCorrect, answers[i].exchange) << i;
-    EXPECT_EQ(stored[i].exchange, robot.contestType->exchangeManager().processExchange(answers[i].exchange)) << i;
+    EXPECT_EQ(stored[i].exchange,
+              robot.contestType->exchangeManager().processExchange(answers[i].exchange, answers[i].call))
+        << i;
     EXPECT_EQ(stored[i].stationCallsign, voxtrel::testing::RobotOperator::kStation);
   }
   EXPECT_EQ(stored[static_cast<std::size_t>(closeCall)].callsign, oneOff(answers[5].call));
@@ -171,7 +173,8 @@ TEST_F(RobotOperatorTest, TenSearchAndPounceQsosInCqWwAndOneLoggedWithoutExchang
   EXPECT_EQ(robot.rstFillCount, 10);
   for (const auto& row : stored) {
     EXPECT_EQ(row.callsign, row.callsignCorrect);
-    EXPECT_EQ(row.exchange, robot.contestType->exchangeManager().processExchange(row.exchangeCorrect));
+    EXPECT_EQ(row.exchange,
+              robot.contestType->exchangeManager().processExchange(row.exchangeCorrect, row.callsignCorrect));
   }
   loop.runUntilIdle();
   EXPECT_EQ(robot.lastVerified.qsos, 9);

@@ -9,6 +9,8 @@ void ContestInputHandler::onRstFilled() {
 
 void ContestInputHandler::onSwitchCallsignAndExchange() { _inputControl.add(kSwitchCallsignAndExchange); }
 
+void ContestInputHandler::onSubmitRefused() { _inputControl.add(kSubmitRefused); }
+
 void ContestInputHandler::clear() {
   hisCall.clear();
   exchange.clear();

@@ -12,6 +12,7 @@ class ContestInputHandler {
   static constexpr int kRstFilled = 10001;
   static constexpr int kClear = 10002;
   static constexpr int kSwitchCallsignAndExchange = 10003;
+  static constexpr int kSubmitRefused = 10004;
 
   // Written by the input area on every edit.
   std::string hisCall;
@@ -21,6 +22,8 @@ class ContestInputHandler {
 
   void onRstFilled();
   void onSwitchCallsignAndExchange();
+  // Enter could do nothing in the QSO as it stands: the input area shows it.
+  void onSubmitRefused();
   // Empties the fields: at the start of every run and after every finished QSO.
   void clear();
 

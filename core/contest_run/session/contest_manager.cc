@@ -196,6 +196,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _runFollowers += score.rawScoreStream().listen([this](const contest_type::ScoreData& s) { _rawScoreStream.add(s); });
   _runFollowers +=
       score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _verifiedScoreStream.add(s); });
+  _runFollowers += _runningManager->qsoStateStream().listen([this](QsoStateKind state) { _qsoStateStream.add(state); });
 
   _contestRunIdStream.add(runId);
   _phase = Phase::running;
@@ -308,9 +309,10 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
                          {.error = error, .fields = {{"runId", metadata.runId}}, .stackTrace = stackTraceOf(error)});
   }
   if (life.ended()) co_return;
-  const std::int64_t score = contestType->scoreCalculator().calculateScore(rows).score;
-  training::TrainingRunReview review =
-      training::TrainingRunReview::fromQsos(std::move(reason), std::move(metadata), rows, score, utcNow());
+  const auto& calculator = contestType->scoreCalculator();
+  training::TrainingRunReview review = training::TrainingRunReview::fromQsos(
+      std::move(reason), std::move(metadata), rows, calculator.calculateScore(rows).score,
+      calculator.calculateCheckedScore(rows).score, utcNow());
   _data.appSettings.saveSessionReview(review);
   _reviewStream.add(std::move(review));
 }

@@ -85,6 +85,8 @@ class ContestManager {
   [[nodiscard]] async::Broadcast<std::vector<db::QsoTableData>>& rowsStream() { return _rowsStream; }
   // The QSO machine's state of the current (or last) run; null before the first run.
   [[nodiscard]] SingleCallRunStatePtr currentState() const;
+  // Each state the current run's QSO enters.
+  [[nodiscard]] async::Broadcast<QsoStateKind>& qsoStateStream() { return _qsoStateStream; }
   // Sends a command as its function key would; nothing when no run is going.
   void sendOperationEvent(OperationEvent event);
 
@@ -149,6 +151,7 @@ class ContestManager {
   async::Broadcast<contest_type::ScoreData> _rawScoreStream;
   async::Broadcast<contest_type::ScoreData> _verifiedScoreStream;
   async::Broadcast<std::vector<db::QsoTableData>> _rowsStream;
+  async::Broadcast<QsoStateKind> _qsoStateStream;
   // The current run's scores and rows, passed on to the channels above, and when its callers are first
   // heard; replaced when the next run starts.
   async::SubscriptionSet _runFollowers;

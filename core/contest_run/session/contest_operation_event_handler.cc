@@ -6,6 +6,7 @@
 #include "contest_run/qso_machines/search_and_pounce_state.h"
 #include "contest_run/session/station_speech.h"
 #include "logging/log.h"
+#include "common/type_name.h"
 #include "crash/stack_trace.h"
 
 namespace voxtrel::contest_run {
@@ -38,6 +39,19 @@ void ContestOperationEventHandler::handleInputAreaEvent(InputAreaEvent) {
 
 void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
   if (!_life.ended()) _machine.transition(event);
+}
+
+void ContestOperationEventHandler::_submitTransition(SingleCallRunEventPtr event) {
+  if (_life.ended()) return;
+  const SingleCallRunStatePtr from = _machine.currentState();
+  if (_machine.transition(event) == nullptr) _refuseSubmit(*from, shortTypeName(typeid(*event)));
+}
+
+void ContestOperationEventHandler::_refuseSubmit(const SingleCallRunState& state, const std::string& wanted) {
+  // Enter that does nothing is never silent: the log says why and the input area shows it.
+  logging::log().info("Enter refused", "contest",
+                      {{"runId", _runId}, {"state", shortTypeName(typeid(state))}, {"wanted", wanted}});
+  _input.onSubmitRefused();
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::_spelled(std::string text) {
@@ -232,30 +246,32 @@ async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInpu
   const bool hasExchange = !_exchange().empty();
   switch (_machine.currentState()->kind()) {
     case QsoStateKind::spListeningCq:
-      transition(hasCall ? SingleCallRunEventPtr(std::make_shared<SpPounce>()) : std::make_shared<Retry>());
+      _submitTransition(hasCall ? SingleCallRunEventPtr(std::make_shared<SpPounce>()) : std::make_shared<Retry>());
       co_return;
     case QsoStateKind::spWaitingHisExchange: {
       if (!hasCall || !hasExchange) {
-        transition(std::make_shared<Retry>());
+        _submitTransition(std::make_shared<Retry>());
         co_return;
       }
       std::string myExchange = co_await _myExchange();
       if (life.ended()) co_return;
-      transition(std::make_shared<SpSubmitHisExchange>(std::move(myExchange)));
+      _submitTransition(std::make_shared<SpSubmitHisExchange>(std::move(myExchange)));
       co_return;
     }
     default:
       break;
   }
   if (!hasCall && !hasExchange) {
-    transition(std::make_shared<Retry>());
+    _submitTransition(std::make_shared<Retry>());
   } else if (hasCall && hasExchange) {
-    transition(std::make_shared<SubmitMyExchange>(_exchange(), _hisCall()));
+    _submitTransition(std::make_shared<SubmitMyExchange>(_exchange(), _hisCall()));
   } else if (hasCall) {
     const std::string call = _hisCall();
     std::string myExchange = co_await _myExchange();
     if (life.ended()) co_return;
-    transition(std::make_shared<SubmitCallAndHisExchange>(call, std::move(myExchange), isOperateInput));
+    _submitTransition(std::make_shared<SubmitCallAndHisExchange>(call, std::move(myExchange), isOperateInput));
+  } else {
+    _refuseSubmit(*_machine.currentState(), "an exchange without a call");
   }
 }
 

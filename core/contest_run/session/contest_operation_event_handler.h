@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/pcm.h"
+#include "common/trim.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/operation_event.h"
 #include "contest_run/session/wait_audio_not_playing.h"
@@ -42,6 +43,9 @@ class ContestOperationEventHandler {
   [[nodiscard]] async::Task<void> _handleHisCall();
   [[nodiscard]] async::Task<void> _handleSubmit(bool isOperateInput);
   [[nodiscard]] async::Task<void> _handleHisCallAndMyExchange();
+  // A step taken by Enter: when the QSO cannot take it, the operator is told.
+  void _submitTransition(SingleCallRunEventPtr event);
+  void _refuseSubmit(const SingleCallRunState& state, const std::string& wanted);
   // The exchange the operator sends in the next QSO of this run.
   [[nodiscard]] async::Task<std::string> _myExchange();
   [[nodiscard]] async::Task<audio::PcmBuffer> _spelled(std::string text);
@@ -52,7 +56,8 @@ class ContestOperationEventHandler {
   // The query's own transmission: the part spelled, then "AGN?".
   [[nodiscard]] async::Task<audio::PcmBuffer> _queryAudio(std::string partial);
   void _query(const std::string& partial);
-  [[nodiscard]] const std::string& _exchange() const { return _input.exchange; }
+  // Blanks around the exchange are not part of it.
+  [[nodiscard]] std::string _exchange() const { return std::string(trim(_input.exchange)); }
 
   ContestDataManager& _data;
   const std::string _runId;

@@ -82,6 +82,7 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   const bool fills =
       (waiting != nullptr && waiting->isOperateInput) || valid->toState->kind() == QsoStateKind::spWaitingHisExchange;
   if (fills && !_inputHandler.isRstFilled) _inputHandler.onRstFilled();
+  _qsoStates.add(valid->toState->kind());
 }
 
 void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {

@@ -68,6 +68,8 @@ class ContestRunningManager {
   [[nodiscard]] bool isStopped() const { return _stopped; }
   // Where the QSO stands, for the screens and for tests.
   [[nodiscard]] const SingleCallRunStatePtr& currentState() const { return _stateMachine->currentState(); }
+  // Each state the QSO enters.
+  [[nodiscard]] async::Broadcast<QsoStateKind>& qsoStateStream() { return _qsoStates; }
 
  private:
   void _setupStateMachine();
@@ -98,6 +100,7 @@ class ContestRunningManager {
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;
   KeyEventHandler _keyEventManager;
+  async::Broadcast<QsoStateKind> _qsoStates;
   async::SubscriptionSet _keyboardSubscriptions;
   bool _stopped = false;
 };

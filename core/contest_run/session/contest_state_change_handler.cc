@@ -1,6 +1,7 @@
 #include "contest_run/session/contest_state_change_handler.h"
 #include "contest_run/session/caller_voice.h"
 
+#include "common/trim.h"
 #include "common/type_name.h"
 #include "contest_run/qso_duplicates.h"
 #include "contest_run/qso_machines/callsign_similarity.h"
@@ -67,7 +68,7 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
                          {"correctCall", stored->callsignCorrect},
                          {"correctExchange", stored->exchangeCorrect},
                          {"duplicate", duplicate}});
-    if (const auto scoring = score.lock()) scoring->addQso(rows, *stored);
+    if (const auto scoring = score.lock()) scoring->addQso(rows);
   } catch (const std::exception& error) {
     logging::log().error("failed to log the QSO, advancing anyway", kStateCategory,
                          {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = stackTraceOf(error)});
@@ -110,18 +111,19 @@ std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler:
   if (const auto* end = kindAs<QsoEnd>(state)) {
     qso = {end->call, end->exchange, end->correctedCall.value_or(end->submittedCall), end->receivedExchange};
   } else if (const auto* spEnd = kindAs<SpQsoEnd>(state)) {
-    qso = {spEnd->call, spEnd->exchange, _data.inputHandler.hisCall, _data.inputHandler.exchange};
+    qso = {spEnd->call, spEnd->exchange, _data.inputHandler.hisCall, std::string(trim(_data.inputHandler.exchange))};
   } else {
     return std::nullopt;
   }
   if (!qso.loggedCall.empty() && !qso.loggedExchange.empty()) {
-    qso.row = db::QsoTableData{.utcInSeconds = _timer.elapsed().count(),
-                               .runId = _runId,
-                               .stationCallsign = _stationCallsign(),
-                               .callsign = qso.loggedCall,
-                               .callsignCorrect = qso.trueCall,
-                               .exchange = _contestType->exchangeManager().processExchange(qso.loggedExchange),
-                               .exchangeCorrect = qso.trueExchange};
+    qso.row =
+        db::QsoTableData{.utcInSeconds = _timer.elapsed().count(),
+                         .runId = _runId,
+                         .stationCallsign = _stationCallsign(),
+                         .callsign = qso.loggedCall,
+                         .callsignCorrect = qso.trueCall,
+                         .exchange = _contestType->exchangeManager().processExchange(qso.loggedExchange, qso.trueCall),
+                         .exchangeCorrect = qso.trueExchange};
     qso.storing = _qsoStores.hold();
   }
   return qso;

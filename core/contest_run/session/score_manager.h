@@ -8,14 +8,14 @@
 
 namespace voxtrel::contest_run {
 
-// A run's two scores: the raw score over every distinct QSO as logged, and the verified score that grows
-// only with QSOs copied right. Both are posted after every logged QSO.
+// A run's two scores: the raw (claimed) score over every distinct QSO as logged, and the verified score a
+// log check gives, over the QSOs copied right. Both are posted after every logged QSO.
 class ScoreManager {
  public:
   explicit ScoreManager(const contest_type::ScoreCalculator& calculator) : _calculator(calculator) {}
 
-  // `rows`: every QSO row of the run, `added` among them.
-  void addQso(const std::vector<db::QsoTableData>& rows, const db::QsoTableData& added);
+  // `rows`: every QSO row of the run, the one just logged among them.
+  void addQso(const std::vector<db::QsoTableData>& rows);
 
   [[nodiscard]] const contest_type::ScoreData& rawScore() const { return _rawScore; }
   [[nodiscard]] const contest_type::ScoreData& verifiedScore() const { return _verifiedScore; }

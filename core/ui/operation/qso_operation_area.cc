@@ -1,5 +1,9 @@
 #include "ui/operation/qso_operation_area.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "contest_run/session/enter_sends.h"
 #include "contest_run/session/key_event_handler.h"
 #include "settings/setting_keys.h"
 #include "ui/widgets/field_filter.h"
@@ -12,6 +16,7 @@ using contest_run::ContestInputHandler;
 // A final "?" makes the call a query for the part before it.
 constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
 constexpr std::size_t kCallLength = 15;
+constexpr unsigned kRefusalFlashMs = 600;
 
 Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -47,12 +52,29 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   _call.signal_changed().connect([this] {
     applyFieldFilter(_call, kCallPattern, kCallLength);
     if (!_writing) _input.hisCall = _call.get_text();
+    _markEnterSends();
   });
   _exchange.signal_changed().connect([this] {
     applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
-    if (!_writing) _input.exchange = _exchange.get_text();
+    _dropLeadingBlanks();
+    _markEnterSends();
+    if (_writing) return;
+    _input.exchange = _exchange.get_text();
+    if (!_exchange.get_text().empty()) _exchangeFocusedByProgram = false;
+  });
+  _exchange.signal_focus_out_event().connect([this](GdkEventFocus*) {
+    _exchangeFocusedByProgram = false;
+    return false;
   });
   _control = _input.inputControlStream().listen([this](int code) { _onControl(code); });
+  _qsoStates = _manager.qsoStateStream().listen([this](contest_run::QsoStateKind state) {
+    _qsoState = state;
+    _markEnterSends();
+  });
+  _running = _manager.isContestRunningStream().listen([this](bool running) {
+    if (!running) _qsoState.reset();
+    _markEnterSends();
+  });
   _contestTypes =
       _manager.contestTypeStream().listen([this](const std::shared_ptr<const contest_type::ContestType>& type) {
         _exchangePattern = std::string(type->allowExchangeRegex());
@@ -86,7 +108,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
 }
 
 void QsoOperationArea::rebuildFunctionKeys() {
-  for (auto& button : _keyButtons) _keys.remove(*button);
+  for (auto& key : _keyButtons) _keys.remove(*key.button);
   _keyButtons.clear();
   const contest_run::FunctionKeyMap bindings = contest_run::functionKeysFromSettings(_settings);
   // In the order of the commands, each under the key bound to it.
@@ -108,27 +130,67 @@ void QsoOperationArea::rebuildFunctionKeys() {
       button->set_tooltip_text("Send " + text);
       button->get_accessible()->set_name(text);
       button->signal_clicked().connect([this, event] { _manager.sendOperationEvent(event); });
-      _keyButtons.push_back(std::move(button));
+      _keyButtons.push_back({event, std::move(button)});
     }
   }
   // A grid lists its children newest first, and screen readers read them in that order: attached
   // from the last, the keys are read F1 onwards.
   for (auto place = static_cast<int>(_keyButtons.size()) - 1; place >= 0; --place) {
-    _keys.attach(*_keyButtons[place], place % 4, place / 4);
-    _keyButtons[place]->show();
+    _keys.attach(*_keyButtons[place].button, place % 4, place / 4);
+    _keyButtons[place].button->show();
   }
+  _markEnterSends();
+}
+
+void QsoOperationArea::_markEnterSends() {
+  std::vector<contest_run::OperationEvent> sends;
+  if (_qsoState) {
+    sends = contest_run::enterSends(*_qsoState, !_call.get_text().empty(), !_exchange.get_text().empty());
+  }
+  for (auto& key : _keyButtons) {
+    const bool marked = std::find(sends.begin(), sends.end(), key.event) != sends.end();
+    auto style = key.button->get_style_context();
+    if (marked == style->has_class("enter-sends")) continue;
+    if (marked) {
+      style->add_class("enter-sends");
+    } else {
+      style->remove_class("enter-sends");
+    }
+    // Screen readers hear it as sighted operators see the mark.
+    key.button->get_accessible()->set_description(marked ? "Enter sends this" : "");
+  }
+}
+
+void QsoOperationArea::_flashRefusal() {
+  // Enter could do nothing: the field he is typing in flashes, as a logger's field does.
+  Gtk::Entry& field = _exchange.has_focus() ? _exchange : _call;
+  field.get_style_context()->add_class("refused");
+  _refusalFlash.disconnect();
+  _refusalFlash = Glib::signal_timeout().connect(
+      [this] {
+        _call.get_style_context()->remove_class("refused");
+        _exchange.get_style_context()->remove_class("refused");
+        return false;
+      },
+      kRefusalFlashMs);
 }
 
 void QsoOperationArea::_onControl(int code) {
   switch (code) {
     case ContestInputHandler::kRstFilled:
+      // The program moves on to the exchange as the caller starts it; the Space the operator may already
+      // be pressing for the same move must not take him back.
       _fillRst();
+      _exchangeFocusedByProgram = true;
       break;
     case ContestInputHandler::kClear:
       _clearInput();
       break;
     case ContestInputHandler::kSwitchCallsignAndExchange:
       _switchCallsignAndExchange();
+      break;
+    case ContestInputHandler::kSubmitRefused:
+      _flashRefusal();
       break;
     default:
       break;
@@ -141,9 +203,18 @@ void QsoOperationArea::_fillRst() {
   _exchange.set_position(-1);
 }
 
+void QsoOperationArea::_dropLeadingBlanks() {
+  const Glib::ustring text = _exchange.get_text();
+  const auto first = text.find_first_not_of(' ');
+  if (first == 0 || text.empty()) return;
+  _exchange.set_text(first == Glib::ustring::npos ? Glib::ustring() : text.substr(first));
+  _exchange.set_position(0);
+}
+
 void QsoOperationArea::_clearInput() {
   // The run clears its own copy of the texts; these writes must not echo back into it.
   _writing = true;
+  _exchangeFocusedByProgram = false;
   _call.set_text("");
   _rst.set_text("");
   _exchange.set_text("");
@@ -155,6 +226,7 @@ void QsoOperationArea::_switchCallsignAndExchange() {
   if (_call.has_focus()) {
     _fillRst();
   } else if (_exchange.has_focus()) {
+    if (std::exchange(_exchangeFocusedByProgram, false) && _exchange.get_text().empty()) return;
     // Between the values of a longer exchange, Space is the blank that parts them; from an empty field
     // it still goes back to the call.
     if (_severalExchangeValues && !_exchange.get_text().empty()) return;

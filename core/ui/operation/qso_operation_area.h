@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class QsoOperationArea : public Gtk::Box {
  public:
   QsoOperationArea(contest_run::ContestInputHandler& input, contest_run::ContestManager& manager,
                    const settings::AppSettings& settings, std::function<void()> showKeyTips);
+  ~QsoOperationArea() override { _refusalFlash.disconnect(); }
 
   // Shows the bindings as they are stored now; done again whenever a binding is saved.
   void rebuildFunctionKeys();
@@ -31,6 +33,11 @@ class QsoOperationArea : public Gtk::Box {
   void _fillRst();
   void _clearInput();
   void _switchCallsignAndExchange();
+  // A blank before the first value is never part of the exchange.
+  void _dropLeadingBlanks();
+  // Marks the keys whose messages Enter sends now.
+  void _markEnterSends();
+  void _flashRefusal();
 
   contest_run::ContestInputHandler& _input;
   contest_run::ContestManager& _manager;
@@ -39,14 +46,23 @@ class QsoOperationArea : public Gtk::Box {
   // A contest whose exchange has several values (Sweepstakes) types a blank between them.
   bool _severalExchangeValues = false;
   bool _writing = false;
+  // The program put the keyboard in Exchange and the operator has typed nothing there since.
+  bool _exchangeFocusedByProgram = false;
 
   Gtk::Box _inputRow{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Entry _call, _rst, _exchange;
   Gtk::Box _padRow{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Grid _keys;
   Gtk::Button _keyTipsButton;
-  std::vector<std::unique_ptr<Gtk::Button>> _keyButtons;
-  async::Subscription _control, _contestTypes, _bindings;
+  struct KeyButton {
+    contest_run::OperationEvent event;
+    std::unique_ptr<Gtk::Button> button;
+  };
+  std::vector<KeyButton> _keyButtons;
+  // Where the running QSO stands; none between runs.
+  std::optional<contest_run::QsoStateKind> _qsoState;
+  sigc::connection _refusalFlash;
+  async::Subscription _control, _contestTypes, _bindings, _qsoStates, _running;
 };
 
 }  // namespace voxtrel::ui

@@ -1,13 +1,16 @@
 #include "ui/operation/run_button.h"
 
-#include "contest_run/session/settings_check.h"
 #include "ui/widgets/test_faults.h"
 
 namespace voxtrel::ui {
 
 RunButton::RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings,
-                     const dxcc::DxccManager& dxcc, NotificationHost& notifications)
-    : _manager(manager), _settings(settings), _dxcc(dxcc), _notifications(notifications) {
+                     const dxcc::DxccManager& dxcc, NotificationHost& notifications, FocusSetting focusSetting)
+    : _manager(manager),
+      _settings(settings),
+      _dxcc(dxcc),
+      _notifications(notifications),
+      _focusSetting(std::move(focusSetting)) {
   set_size_request(-1, 74);
   get_style_context()->add_class("run-button");
   signal_clicked().connect([this] { _toggle(); });
@@ -35,9 +38,13 @@ void RunButton::_toggle() {
     _manager.stopContest();
     return;
   }
-  const std::string missing = contest_run::checkSettingComplete(_settings, _dxcc);
-  if (!missing.empty()) {
-    _notifications.showToast(ToastKind::error, missing, std::nullopt, std::chrono::seconds(5));
+  const auto problems = contest_run::checkSettingsComplete(_settings, _dxcc);
+  if (!problems.empty()) {
+    // One line for each, so that all of them are mended in one go.
+    std::string text;
+    for (const auto& problem : problems) text += (text.empty() ? "" : "\n") + problem.message;
+    _notifications.showToast(ToastKind::error, text, std::nullopt, std::chrono::seconds(5));
+    _focusSetting(problems.front());
     return;
   }
   _start().detach();

@@ -2,7 +2,10 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+
 #include "contest_run/session/contest_manager.h"
+#include "contest_run/session/settings_check.h"
 #include "dxcc/dxcc_manager.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
@@ -11,11 +14,14 @@
 namespace voxtrel::ui {
 
 // RUN while no run is going (in the primary colours), STOP while one is (in the error colours). RUN first
-// checks the settings and says what is missing; STOP always stops, whatever the settings say now.
+// checks the settings, says everything that is missing at once and puts the keyboard in the first setting
+// at fault; STOP always stops, whatever the settings say now.
 class RunButton : public Gtk::Button {
  public:
+  using FocusSetting = std::function<void(const contest_run::SettingProblem&)>;
+
   RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
-            NotificationHost& notifications);
+            NotificationHost& notifications, FocusSetting focusSetting);
 
  private:
   void _show(bool running);
@@ -26,6 +32,7 @@ class RunButton : public Gtk::Button {
   const settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
   NotificationHost& _notifications;
+  FocusSetting _focusSetting;
   async::Subscription _running;
 };
 

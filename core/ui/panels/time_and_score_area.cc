@@ -36,7 +36,7 @@ TimeAndScoreArea::TimeAndScoreArea(contest_run::ContestManager& manager)
   _grid.attach(*cell("Verified"), 3, 0);
   _grid.attach(*rule(Gtk::ORIENTATION_HORIZONTAL), 0, 1, 4, 1);
   _grid.attach(*rule(Gtk::ORIENTATION_VERTICAL), 1, 0, 1, 5);
-  const char* rows[] = {"Point", "Mult", "Score"};
+  const char* rows[] = {"QSOs", "Mult", "Score"};
   const char* columns[] = {"Raw", "Verified"};
   for (int row = 0; row < 3; ++row) {
     _grid.attach(*cell(rows[row]), 0, row + 2);

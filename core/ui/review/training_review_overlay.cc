@@ -10,6 +10,10 @@
 namespace voxtrel::ui {
 namespace {
 
+// Keys typed this soon after the review appeared were still meant for the run.
+constexpr unsigned kGracePeriodMs = 1500;
+constexpr int kStatsPerLine = 3;
+
 Gtk::Label& text(const std::string& content, const char* styleClass) {
   auto* label = Gtk::manage(new Gtk::Label(content));
   label->set_xalign(0);
@@ -72,8 +76,8 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _adifButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::adif).detach(); });
   _replayButton.signal_clicked().connect([this] { _replay(); });
   _closeButton.signal_clicked().connect([this] { _close(); });
-  for (auto* button : {&_replayButton, &_practiceButton, &_cabrilloButton, &_adifButton, &_closeButton}) {
-    button->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onButtonKey), false);
+  for (auto* button : _buttons()) {
+    button->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onControlKey), false);
   }
   add(_card);
   set_no_show_all(true);
@@ -115,15 +119,17 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   auto& headline = text(training::reviewHeadline(review), "body-medium");
   headline.set_margin_top(8);
   _body->pack_start(headline, Gtk::PACK_SHRINK);
-  auto* stats = Gtk::manage(new Gtk::FlowBox());
-  stats->set_selection_mode(Gtk::SELECTION_NONE);
+  // A plain grid: the figures are read, never focused, so Tab goes from control to control.
+  auto* stats = Gtk::manage(new Gtk::Grid());
   stats->set_column_spacing(24);
   stats->set_row_spacing(12);
-  stats->set_homogeneous(true);
-  stats->set_max_children_per_line(3);
+  stats->set_column_homogeneous(true);
   stats->set_margin_top(16);
-  stats->set_can_focus(false);
-  for (const auto& stat : training::reviewStats(review)) stats->add(statItem(stat));
+  int place = 0;
+  for (const auto& stat : training::reviewStats(review)) {
+    stats->attach(statItem(stat), place % kStatsPerLine, place / kStatsPerLine);
+    ++place;
+  }
   _body->pack_start(*stats, Gtk::PACK_SHRINK);
   auto& seed = text("Practice seed: " + std::to_string(review.metadata.questionSeed), "body-small");
   seed.set_margin_top(14);
@@ -132,7 +138,7 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons->set_halign(Gtk::ALIGN_END);
   buttons->set_margin_top(8);
-  for (auto* button : {&_practiceButton, &_cabrilloButton, &_adifButton, &_replayButton, &_closeButton}) {
+  for (auto* button : _buttons()) {
     if (button->get_parent() != nullptr) button->get_parent()->remove(*button);
     buttons->pack_start(*button, Gtk::PACK_SHRINK);
   }
@@ -141,9 +147,30 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   _practiceButton.set_visible(_drill.has_value());
   _card.show_all();
   show();
-  _freshKeys.clear();
+  _staleKeys.clear();
+  _acceptingKeys = false;
+  for (auto* button : _buttons()) button->set_sensitive(false);
   _keys = _keyboard.listen([this](const platform::KeyEvent& key) { _onKey(key); });
+  _card.set_can_focus(true);
   _layer.open();
+  _graceTimer.disconnect();
+  _graceTimer = Glib::signal_timeout().connect(
+      [this] {
+        _acceptKeys();
+        return false;
+      },
+      kGracePeriodMs);
+}
+
+void TrainingReviewOverlay::_acceptKeys() {
+  _acceptingKeys = true;
+  for (auto* button : _buttons()) button->set_sensitive(true);
+  // The card gives up the keyboard for good, so that Tab goes from control to control, and the focus
+  // ring shows where Enter acts.
+  const bool onCard = _card.has_focus();
+  _card.set_can_focus(false);
+  if (onCard) _closeButton.grab_focus();
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->set_focus_visible(true);
 }
 
 void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::QsoTableData>& rows) {
@@ -167,9 +194,10 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   }
   auto* results = Gtk::manage(new Gtk::ListBox());
   results->set_selection_mode(Gtk::SELECTION_NONE);
-  // The keyboard starts on the card, where Enter, Space and Escape close the review; Tab brings it here,
-  // where Enter on a QSO (or a double-click) plays its caller again.
+  // Tab brings the keyboard here, where the arrows move from QSO to QSO and Enter on one (or a
+  // double-click) plays its caller again.
   results->set_activate_on_single_click(false);
+  results->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onControlKey), false);
   results->get_accessible()->set_name("QSO results");
   results->get_accessible()->set_description("Enter or a double-click plays the caller again; Escape stops him");
   for (const auto& qso : checked) {
@@ -216,6 +244,7 @@ bool TrainingReviewOverlay::_holdsFocus() const {
 }
 
 void TrainingReviewOverlay::_close() {
+  _graceTimer.disconnect();
   _manager.stopHearingAgain();
   _review.reset();
   _keys.cancel();
@@ -227,34 +256,33 @@ void TrainingReviewOverlay::_onKey(const platform::KeyEvent& key) {
   using platform::KeyAction;
   using platform::LogicalKey;
   if (key.action == KeyAction::focusLost) {
-    _freshKeys.clear();
+    _staleKeys.clear();
     return;
   }
-  if (key.key != LogicalKey::enter && key.key != LogicalKey::space && key.key != LogicalKey::escape) return;
+  if (key.action == KeyAction::up) {
+    _staleKeys.erase(key.keycode);
+    return;
+  }
+  if (key.action == KeyAction::repeat || !_acceptingKeys) {
+    _staleKeys.insert(key.keycode);
+    return;
+  }
   // Keys typed on a layer above (the crash page) are not the review's.
-  const bool onCard = _card.has_focus();
-  const bool inside = _holdsFocus();
-  if (key.action == KeyAction::down) {
-    if (!inside) return;
-    _freshKeys.insert(key.keycode);
-    if (key.key != LogicalKey::escape) return;
-    // Escape silences a caller played again first, and closes the review only then.
-    if (_manager.isPlayingAgain()) {
-      _manager.stopHearingAgain();
-    } else {
-      _close();
-    }
-  } else if (key.action == KeyAction::up) {
-    // On a button, the button itself answers Enter and Space.
-    if (_freshKeys.erase(key.keycode) > 0 && onCard && key.key != LogicalKey::escape) _close();
+  if (key.action != KeyAction::down || key.key != LogicalKey::escape || !_holdsFocus()) return;
+  // Escape silences a caller played again first, and closes the review only then.
+  if (_manager.isPlayingAgain()) {
+    _manager.stopHearingAgain();
+  } else {
+    _close();
   }
 }
 
-bool TrainingReviewOverlay::_onButtonKey(GdkEventKey* event) {
+bool TrainingReviewOverlay::_onControlKey(GdkEventKey* event) {
   char character = 0;
   const auto key = GtkKeyboardHook::logicalKey(event->keyval, character);
   if (key != platform::LogicalKey::enter && key != platform::LogicalKey::space) return false;
-  return !_freshKeys.contains(event->hardware_keycode);
+  // The window's key hook has seen this press already, and marked it stale if it came too soon.
+  return !_acceptingKeys || _staleKeys.contains(event->hardware_keycode);
 }
 
 async::Task<void> TrainingReviewOverlay::_export(contest_run::LogFileFormat format) {

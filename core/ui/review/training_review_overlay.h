@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,9 +29,11 @@ namespace voxtrel::ui {
 // "Replay this session" and "Close". Hidden, it takes neither space nor input. A
 // review that arrives while one is shown replaces it.
 //
-// The run often ends while the operator is finishing a QSO, with Enter or Space on its way: the review
-// takes the keyboard on its card, not on a button, and only a key pressed after it appeared (Enter, Space
-// or Escape) closes it, so that he sees his result.
+// The run often ends while the operator is still typing a QSO, with Enter or Space on its way: for the
+// first moments the review holds the keyboard on its card, its buttons greyed, and no key does anything
+// (nor does a key held or repeating since then), so that he sees his result. Then the keyboard moves to
+// Close: Escape closes the review, Enter or Space act on the control that has the keyboard, and Tab walks
+// its controls.
 class TrainingReviewOverlay : public Gtk::EventBox {
  public:
   // `covered`: the page beneath; `focusHome` puts the keyboard back in the page when nothing else can.
@@ -38,6 +41,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
                         const dxcc::DxccManager& dxcc, db::AppDatabase& database, platform::SaveFileDialog& saveDialog,
                         NotificationHost& notifications, platform::KeyboardHook& keyboard, Gtk::Widget& covered,
                         std::function<void()> focusHome);
+  ~TrainingReviewOverlay() override { _graceTimer.disconnect(); }
 
   [[nodiscard]] bool isShown() const { return _review.has_value(); }
   // The review of a run from the history, with its QSOs read from the database.
@@ -55,8 +59,14 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   void _practice();
   [[nodiscard]] async::Task<void> _export(contest_run::LogFileFormat format);
   void _onKey(const platform::KeyEvent& key);
-  // Swallows Enter and Space on a button when their press began before the review appeared.
-  bool _onButtonKey(GdkEventKey* event);
+  // Swallows Enter and Space on the review's controls while they may still be the operator's typing.
+  bool _onControlKey(GdkEventKey* event);
+  // The end of the first moments: the buttons and the keyboard become the review's.
+  void _acceptKeys();
+  // Its buttons, in the order they stand.
+  [[nodiscard]] std::array<Gtk::Button*, 5> _buttons() {
+    return {&_practiceButton, &_cabrilloButton, &_adifButton, &_replayButton, &_closeButton};
+  }
 
   contest_run::ContestManager& _manager;
   settings::AppSettings& _settings;
@@ -78,8 +88,11 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   async::LifeToken _life;
   platform::KeyboardHook& _keyboard;
   ModalLayer _layer;
-  // The keys pressed since the review appeared; only their release (or Escape's press) acts.
-  std::set<std::uint32_t> _freshKeys;
+  // Whether the first moments after the review appeared are over.
+  bool _acceptingKeys = false;
+  sigc::connection _graceTimer;
+  // Keys pressed during the first moments, or repeating, until their release: they never act.
+  std::set<std::uint32_t> _staleKeys;
   async::Subscription _reviews, _keys, _rowUpdates;
 };
 

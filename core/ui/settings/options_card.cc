@@ -49,12 +49,11 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   firstRow->pack_start(captioned("Training mode", _mode));
   firstRow->pack_start(captioned("Duration (min)", _duration));
   // Said in full; the caption is short to fit half the card.
-  _duration.get_accessible()->set_name("Practice duration in minutes");
   _duration.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   _duration.set_width_chars(4);
   content().pack_start(*firstRow, Gtk::PACK_SHRINK);
   content().pack_start(captioned("Difficulty", _difficulty), Gtk::PACK_SHRINK);
-  content().pack_start(captioned("Phonic type", _phonic), Gtk::PACK_SHRINK);
+  content().pack_start(captioned("Phonetics", _phonic), Gtk::PACK_SHRINK);
 
   _volume.set_digits(1);
   _volume.set_draw_value(false);

@@ -63,6 +63,29 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
   show_all();
 }
 
+namespace {
+
+// The focusable control under `root` whose accessible name is `name`.
+Gtk::Widget* namedControl(Gtk::Widget& root, const std::string& name) {
+  if (root.get_can_focus() && root.get_accessible()->get_name() == name) return &root;
+  auto* container = dynamic_cast<Gtk::Container*>(&root);
+  if (container == nullptr) return nullptr;
+  for (auto* child : container->get_children()) {
+    if (auto* found = namedControl(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SettingsColumn::focusSetting(const contest_run::SettingProblem& problem) {
+  using Card = contest_run::SettingProblem::Card;
+  Gtk::Widget& card = problem.card == Card::contest   ? static_cast<Gtk::Widget&>(_contest)
+                      : problem.card == Card::station ? static_cast<Gtk::Widget&>(_station)
+                                                      : static_cast<Gtk::Widget&>(_options);
+  if (auto* control = namedControl(card, problem.label)) control->grab_focus();
+}
+
 void SettingsColumn::_lock(bool running) {
   _contest.setLocked(running);
   _station.setLocked(running);

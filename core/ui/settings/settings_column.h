@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "contest_run/session/contest_manager.h"
+#include "contest_run/session/settings_check.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/diagnostics.h"
@@ -36,6 +37,9 @@ class SettingsColumn : public Gtk::ScrolledWindow {
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                  std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                  audio::OperatorRecordings& recordings, audio::AudioPlayer& player);
+
+  // Puts the keyboard in the control the problem names, scrolled into view.
+  void focusSetting(const contest_run::SettingProblem& problem);
 
  private:
   void _lock(bool running);

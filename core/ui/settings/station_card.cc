@@ -1,5 +1,6 @@
 #include "ui/settings/station_card.h"
 
+#include "common/callsign_shape.h"
 #include "contest_type/contest_registry.h"
 #include "settings/setting_keys.h"
 #include "ui/widgets/field_filter.h"
@@ -15,16 +16,38 @@ StationCard::StationCard(settings::AppSettings& settings, const dxcc::DxccManage
     : SettingCard("Station"), _settings(settings), _dxcc(dxcc) {
   _callsign.get_style_context()->add_class("iosevka");
   _callsign.set_text(_settings.stationCallsign());
-  content().pack_start(captioned("Callsign", _callsign), Gtk::PACK_SHRINK);
+  auto& callsign = captioned("Callsign", _callsign);
+  _callsignError.set_xalign(0);
+  _callsignError.get_style_context()->add_class("error-text");
+  // Shown only with a text; a show_all of the page must not bring an empty one back.
+  _callsignError.set_no_show_all(true);
+  callsign.pack_start(_callsignError, Gtk::PACK_SHRINK);
+  content().pack_start(callsign, Gtk::PACK_SHRINK);
   content().pack_start(_exchangeFields, Gtk::PACK_SHRINK);
   _callsign.signal_changed().connect([this] {
     applyFieldFilter(_callsign, "[A-Za-z0-9/]", kCallsignLength);
     if (_callsign.get_text() != _settings.stationCallsign()) _settings.setStationCallsign(_callsign.get_text());
+    _showCallsignError();
   });
   _stored = _settings.watchChanges([this](std::string_view key) {
     if (key == settings::keys::kContestId || key == settings::keys::kStationCallsign) _followStore();
   });
   _rebuildExchangeFields();
+  _showCallsignError();
+}
+
+void StationCard::_showCallsignError() {
+  // Said where it is typed, as soon as it is typed; an empty field is only said at RUN.
+  const std::string text = _callsign.get_text();
+  const bool wrong = !text.empty() && !looksLikeCallsign(text);
+  _callsignError.set_text(wrong ? "Not a call sign: use one such as K1ABC" : "");
+  _callsignError.set_visible(wrong);
+  _callsign.get_accessible()->set_description(_callsignError.get_text());
+  if (wrong) {
+    _callsign.get_style_context()->add_class("error");
+  } else {
+    _callsign.get_style_context()->remove_class("error");
+  }
 }
 
 void StationCard::_followStore() {

@@ -26,10 +26,12 @@ class StationCard : public SettingCard {
  private:
   void _followStore();
   void _rebuildExchangeFields();
+  void _showCallsignError();
 
   settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
   Gtk::Entry _callsign;
+  Gtk::Label _callsignError;
   Gtk::Box _exchangeFields{Gtk::ORIENTATION_VERTICAL, 12};
   std::vector<std::unique_ptr<StationExchangeField>> _fields;
   // "<contest id>-<field key>-<callsign>" of every field shown.

@@ -10,6 +10,8 @@ namespace {
 
 constexpr double kMargin = 8.0;
 constexpr double kLegendHeight = 16.0;
+// Below the plot: the first and last dates, and what the horizontal axis counts.
+constexpr double kAxisHeight = 18.0;
 constexpr double kMarkRadius = 3.5;
 
 void setColour(const Cairo::RefPtr<Cairo::Context>& cr, const Gdk::RGBA& colour) {
@@ -19,7 +21,7 @@ void setColour(const Cairo::RefPtr<Cairo::Context>& cr, const Gdk::RGBA& colour)
 }  // namespace
 
 ProgressChart::ProgressChart() {
-  set_size_request(-1, 130);
+  set_size_request(-1, 150);
   set_can_focus(true);
   add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::KEY_PRESS_MASK);
   get_accessible()->set_role(Atk::ROLE_CHART);
@@ -36,7 +38,7 @@ void ProgressChart::setPoints(std::vector<training::ProgressPoint> points) {
 
 ProgressChart::Plot ProgressChart::_plot() const {
   return {kMargin, kMargin + kLegendHeight, std::max(1.0, get_allocated_width() - 2 * kMargin),
-          std::max(1.0, get_allocated_height() - 2 * kMargin - kLegendHeight)};
+          std::max(1.0, get_allocated_height() - 2 * kMargin - kLegendHeight - kAxisHeight)};
 }
 
 double ProgressChart::_xOf(std::size_t index, const Plot& plot) const {
@@ -76,27 +78,35 @@ bool ProgressChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->stroke();
   if (_points.empty()) return true;
 
+  _drawAxis(cr, plot, themeColour(*this, "md_on_surface_variant", "#44474e"));
+  // `valueShare` gives a point's height as a share of the plot, or none where the run has no such value.
   auto line = [&](const Gdk::RGBA& colour, auto valueShare) {
     setColour(cr, colour);
     cr->set_line_width(2.0);
-    const auto yOf = [&](std::size_t k) {
-      return plot.top + plot.height * (1.0 - std::clamp(valueShare(_points[k]), 0.0, 1.0));
-    };
+    const auto yOf = [&](double share) { return plot.top + plot.height * (1.0 - std::clamp(share, 0.0, 1.0)); };
+    bool drawing = false;
     for (std::size_t k = 0; k < _points.size(); ++k) {
-      if (k == 0) {
-        cr->move_to(_xOf(k, plot), yOf(k));
+      const std::optional<double> share = valueShare(_points[k]);
+      if (!share) continue;
+      if (drawing) {
+        cr->line_to(_xOf(k, plot), yOf(*share));
       } else {
-        cr->line_to(_xOf(k, plot), yOf(k));
+        cr->move_to(_xOf(k, plot), yOf(*share));
+        drawing = true;
       }
     }
     cr->stroke();
     for (std::size_t k = 0; k < _points.size(); ++k) {
-      cr->arc(_xOf(k, plot), yOf(k), _marked == k ? kMarkRadius * 1.6 : kMarkRadius, 0, 2 * M_PI);
+      const std::optional<double> share = valueShare(_points[k]);
+      if (!share) continue;
+      cr->arc(_xOf(k, plot), yOf(*share), _marked == k ? kMarkRadius * 1.6 : kMarkRadius, 0, 2 * M_PI);
       cr->fill();
     }
   };
-  line(rateColour, [maxRate](const training::ProgressPoint& p) { return p.qsosPerHour / maxRate; });
-  line(accuracyColour, [](const training::ProgressPoint& p) { return p.accuracyPercent / 100.0; });
+  line(rateColour, [maxRate](const training::ProgressPoint& p) { return std::optional(p.qsosPerHour / maxRate); });
+  line(accuracyColour, [](const training::ProgressPoint& p) {
+    return p.accuracyPercent ? std::optional(*p.accuracyPercent / 100.0) : std::nullopt;
+  });
   if (has_focus()) get_style_context()->render_focus(cr, 0, 0, get_allocated_width(), get_allocated_height());
   if (_marked) {
     setColour(cr, gridColour);
@@ -107,6 +117,23 @@ bool ProgressChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->stroke();
   }
   return true;
+}
+
+void ProgressChart::_drawAxis(const Cairo::RefPtr<Cairo::Context>& cr, const Plot& plot, const Gdk::RGBA& colour) {
+  // The first run's date at the left, the last's at the right, and what lies between in the middle.
+  const double y = plot.top + plot.height + 4;
+  auto place = [&](const std::string& text, double x, double anchor) {
+    auto layout = create_pango_layout(text);
+    int width = 0, height = 0;
+    layout->get_pixel_size(width, height);
+    cr->move_to(std::clamp(x - anchor * width, plot.left, plot.left + plot.width - width), y);
+    layout->show_in_cairo_context(cr);
+  };
+  setColour(cr, colour);
+  place(_points.size() > 1 ? "Sessions, oldest to newest" : "One session", plot.left + plot.width / 2, 0.5);
+  if (_points.empty()) return;
+  place(_points.front().when, plot.left, 0.0);
+  if (_points.size() > 1) place(_points.back().when, plot.left + plot.width, 1.0);
 }
 
 void ProgressChart::_mark(std::optional<std::size_t> index) {

@@ -32,6 +32,7 @@ class ProgressChart : public Gtk::DrawingArea {
   };
   [[nodiscard]] Plot _plot() const;
   [[nodiscard]] double _xOf(std::size_t index, const Plot& plot) const;
+  void _drawAxis(const Cairo::RefPtr<Cairo::Context>& cr, const Plot& plot, const Gdk::RGBA& colour);
   void _mark(std::optional<std::size_t> index);
 
   std::vector<training::ProgressPoint> _points;

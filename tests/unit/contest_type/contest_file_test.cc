@@ -45,7 +45,7 @@ TEST(ContestRulesTest, PointsAndMultipliersPerQso) {
       {"NAQP-SSB",
        "DL1ABC",
        {qso(1, "K1ABC", "BOB MA"), qso(2, "XE2ABC", "JUAN XE"), qso(3, "F5XX", "PIERRE")},
-       {3, 2, 4}},
+       {2, 2, 4}},
       // 2 a QSO, each station once; CT and ONE.
       {"ARRL-SS-SSB",
        "K1ABC",
@@ -56,13 +56,12 @@ TEST(ContestRulesTest, PointsAndMultipliersPerQso) {
     const ScoreCalculator calculator(ContestRegistry::byId(c.contest), loadedDxcc(), c.station);
     EXPECT_EQ(calculator.calculateScore(c.log), c.expected) << c.contest;
   }
+  // A wrong value of several is a wrong exchange: the checked score leaves that QSO out.
   const ScoreCalculator ss(ContestRegistry::byId("ARRL-SS-SSB"), loadedDxcc(), "K1ABC");
-  EXPECT_NE(dynamic_cast<const Incorrect*>(ss.calculateCorrectness(qso(1, "W1XYZ", "12 A 85 CT", "12 A 85 RI")).get()),
-            nullptr);
-  EXPECT_NE(dynamic_cast<const Correct*>(ss.calculateCorrectness(qso(1, "W1XYZ", "12 A 85 CT")).get()), nullptr);
+  EXPECT_EQ(ss.calculateCheckedScore({qso(1, "W1XYZ", "12 A 85 CT", "12 A 85 RI"), qso(2, "VE3XX", "3 B 99 ONE")}),
+            (ScoreData{1, 1, 2}));
   const ScoreCalculator naqp(ContestRegistry::byId("NAQP-SSB"), loadedDxcc(), "K1ABC");
-  EXPECT_NE(dynamic_cast<const Incorrect*>(naqp.calculateCorrectness(qso(1, "W1XYZ", "BOB MA", "ROB MA")).get()),
-            nullptr);
+  EXPECT_EQ(naqp.calculateCheckedScore({qso(1, "W1XYZ", "BOB MA", "ROB MA")}), (ScoreData{}));
 }
 
 TEST(ContestRulesTest, QsosTimesMultipliersCountsQsosNotPoints) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_parsing.h"
 #include "contest_type/contest_registry.h"
 #include "support/loaded_dxcc.h"
 
@@ -74,10 +75,18 @@ TEST(StationExchangeTest, ValidationMessages) {
        "Prefecture must be between 48 and 50"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(validateStationExchange(c.config, dxcc, c.definition.myExchangePlan(dxcc, c.station), c.station),
-              c.message)
+    const auto problems =
+        stationExchangeProblems(c.config, dxcc, c.definition.myExchangePlan(dxcc, c.station), c.station);
+    EXPECT_EQ(problems.empty() ? std::nullopt : std::optional(problems.front().message), c.message)
         << c.definition.id() << " " << c.station;
   }
+  // Every field at fault is named, each with its own label.
+  const auto& sweepstakes = ContestRegistry::byId("ARRL-SS-SSB");
+  EXPECT_EQ(
+      stationExchangeProblems(configWith("precedence", "Z"), dxcc, sweepstakes.myExchangePlan(dxcc, "K1ABC"), "K1ABC"),
+      (std::vector<StationExchangeProblem>{{"Precedence", "Please enter a valid Precedence"},
+                                           {"Check", "Please set Check"},
+                                           {"Section", "Please set Section"}}));
 }
 
 using Spoken = std::vector<SpokenExchangeItem>;
@@ -118,7 +127,17 @@ TEST(ContestTypeTest, ExchangesOfSeveralValues) {
   // "Number 123, Alpha, K1ABC, check 85, Connecticut", spelled.
   EXPECT_EQ(ss->spokenExchange("123 A 85 CT", "K1ABC"),
             (Spoken{spelled("123"), spelled("A"), spelled("K1ABC"), spelled("85"), spelled("CT")}));
-  EXPECT_EQ(ss->exchangeManager().processExchange("007  A 05 CT"), "7 A 5 CT");
+  // The serial loses its zeros; the check is two digits whether or not the operator typed its zero.
+  for (auto [raw, processed] :
+       {std::pair{"007  A 05 CT", "7 A 05 CT"}, std::pair{" 7 A 5 CT ", "7 A 05 CT"}, std::pair{"7 A 5", "7 A 5"}}) {
+    EXPECT_EQ(ss->exchangeManager().processExchange(raw, "W9XYZ"), processed) << raw;
+  }
+  training::SessionRandom checks(5);
+  for (int i = 0; i < 50; ++i) {
+    const auto values = splitWords(ss->exchangeManager().generateExchange(checks, "W" + std::to_string(i) + "XYZ"));
+    ASSERT_EQ(values.size(), 4U);
+    EXPECT_EQ(values[2].size(), 2U) << "a check is sent as two digits";
+  }
 
   auto naqp = ContestRegistry::byId("NAQP-SSB").buildContestType(dxcc, "K1ABC", configWith("name", "Bob"));
   // A name on the shipped list is heard as a word; any other is spelled.
@@ -134,8 +153,8 @@ TEST(ContestTypeTest, WhoIsHeardAndWhoMayTakePart) {
   EXPECT_TRUE(ss->isHeard("VE3XX"));
   EXPECT_FALSE(ss->isHeard("DL1ABC"));
   EXPECT_EQ(
-      validateStationExchange({}, dxcc, ContestRegistry::byId("ARRL-SS-SSB").myExchangePlan(dxcc, "DL1ABC"), "DL1ABC"),
-      "ARRL Sweepstakes is not open to DL1ABC");
+      stationExchangeProblems({}, dxcc, ContestRegistry::byId("ARRL-SS-SSB").myExchangePlan(dxcc, "DL1ABC"), "DL1ABC"),
+      (std::vector<StationExchangeProblem>{{"", "ARRL Sweepstakes is not open to DL1ABC"}}));
   // In the NAQP a station outside North America hears only North Americans; they hear everyone.
   auto naqpDx = ContestRegistry::byId("NAQP-SSB").buildContestType(dxcc, "DL1ABC", {});
   EXPECT_TRUE(naqpDx->isHeard("K1ABC"));
@@ -155,9 +174,9 @@ TEST(ContestTypeTest, ExchangeManagers) {
   }
   auto iaru = ContestRegistry::byId("IARU-HF").buildContestType(dxcc, "DL1ABC", {});
   EXPECT_EQ(iaru->exchangeManager().generateExchange(random, "W6ABC"), "6");
-  for (auto [raw, processed] :
-       {std::pair{"007", "7"}, std::pair{"000", "0"}, std::pair{" 05", " 05"}, std::pair{"", ""}}) {
-    EXPECT_EQ(iaru->exchangeManager().processExchange(raw), processed) << raw;
+  for (auto [raw, processed] : {std::pair{"007", "7"}, std::pair{"000", "0"}, std::pair{" 05", "5"},
+                                std::pair{"08 ", "8"}, std::pair{"", ""}, std::pair{"  ", ""}}) {
+    EXPECT_EQ(iaru->exchangeManager().processExchange(raw, "W6ABC"), processed) << raw;
   }
 }
 

@@ -78,21 +78,38 @@ TEST(ScoreCalculatorTest, PointsPerContest) {
   }
 }
 
-TEST(ScoreCalculatorTest, Correctness) {
-  auto busted = qso(1, "K1ABD");
-  busted.callsignCorrect = "K1ABC";
-  auto wrongExchange = qso(2, "K1ABC", "5");
-  wrongExchange.exchangeCorrect = "4";
-  auto wpx = calculator("CQ-WPX", "DL1ABC");
-  auto cqww = calculator("CQ-WW-SSB", "DL1ABC");
-  const auto judged = wpx.calculateCorrectness(busted);
-  const auto* penalty = dynamic_cast<const Penalty*>(judged.get());
-  ASSERT_NE(penalty, nullptr);
-  EXPECT_EQ(penalty->amount, 2);
-  EXPECT_NE(dynamic_cast<const Incorrect*>(wpx.calculateCorrectness(wrongExchange).get()), nullptr);
-  EXPECT_NE(dynamic_cast<const Correct*>(wpx.calculateCorrectness(qso(3, "K1ABC")).get()), nullptr);
-  EXPECT_NE(dynamic_cast<const Incorrect*>(cqww.calculateCorrectness(busted).get()), nullptr);
-  EXPECT_NE(dynamic_cast<const Correct*>(cqww.calculateCorrectness(qso(3, "K1ABC")).get()), nullptr);
+// What a log checker gives: only QSOs copied right count, in log order, so a multiplier first credited to
+// a busted QSO still counts from the first right one; WPX takes twice a busted call's points off as well.
+TEST(ScoreCalculatorTest, TheCheckedScoreCountsOnlyWhatWasCopiedRight) {
+  auto busted = [](std::int64_t id, std::string logged, std::string truth, std::string exchange = "5") {
+    auto row = qso(id, std::move(logged), std::move(exchange));
+    row.callsignCorrect = std::move(truth);
+    return row;
+  };
+  auto wrongExchange = [](std::int64_t id, std::string call, std::string logged, std::string truth) {
+    auto row = qso(id, std::move(call), std::move(logged));
+    row.exchangeCorrect = std::move(truth);
+    return row;
+  };
+  struct Case {
+    const char* contest;
+    std::vector<db::QsoTableData> log;
+    ScoreData checked;
+  };
+  const Case cases[] = {
+      // Zone 15 comes first with a busted exchange, then right: it counts once, from the right QSO.
+      {"CQ-WW-SSB",
+       {wrongExchange(1, "I2ABC", "14", "15"), qso(2, "I3ABC", "15"), qso(3, "K1ABC", "5")},
+       {2, 4, 4 * (1 + 3)}},
+      // A busted call earns nothing and costs nothing in CQ WW; its duplicate does not count either.
+      {"CQ-WW-SSB", {busted(1, "K1ABD", "K1ABC"), qso(2, "K1ABD"), qso(3, "JA1XX", "25")}, {1, 2, 2 * 3}},
+      // WPX: two right (K1, JA1), and a bust in Europe that costs twice the 1 point it would have earned.
+      {"CQ-WPX", {qso(1, "K1ABC", "1"), qso(2, "JA1XX", "2"), busted(3, "G4BBC", "G4BBB", "3")}, {2, 2, 2 * (6 - 2)}},
+      {"CQ-WPX", {qso(1, "K1ABC", "1"), qso(2, "JA1XX", "2"), qso(3, "VK2XX", "3")}, {3, 3, 3 * 9}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(calculator(c.contest, "DL1ABC").calculateCheckedScore(c.log), c.checked) << c.contest;
+  }
 }
 
 }  // namespace

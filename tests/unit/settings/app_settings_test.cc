@@ -39,7 +39,7 @@ TEST_F(AppSettingsTest, FreshStoreReadsTheDefaults) {
   EXPECT_EQ(settings.contestMode(), training::TrainingMode::run);
   EXPECT_EQ(settings.difficulty(), training::TrainingDifficulty::standard);
   EXPECT_EQ(settings.phonicType(), audio::PhonicType::standard);
-  EXPECT_EQ(settings.contestDuration(), 0);
+  EXPECT_EQ(settings.contestDuration(), 10);
   EXPECT_EQ(settings.stationCallsign(), "");
   EXPECT_FALSE(settings.questionSeed().has_value());
   EXPECT_FALSE(settings.audioSeed().has_value());
@@ -107,7 +107,7 @@ TEST_F(AppSettingsTest, ValuesOfTheWrongKindReadAsTheDefaultAndStayStored) {
     const char* kinds;
   };
   const std::vector<Case> cases{
-      {"setting_contest_duration", std::string("abc"), [&] { return settings.contestDuration() == 0; },
+      {"setting_contest_duration", std::string("abc"), [&] { return settings.contestDuration() == 10; },
        R"(stored="a text" expected="an integer")"},
       {"setting_station_callsign", std::int64_t{12345}, [&] { return settings.stationCallsign().empty(); },
        R"(stored="an integer" expected="a text")"},
@@ -158,7 +158,7 @@ TEST_F(AppSettingsTest, NumbersOfTheOtherNumericKindReadAsMeantWhenExact) {
   EXPECT_TRUE(settings.keysReadAsDefault().empty());
   for (const double inexact : {3.5, 1e300, std::nan("")}) {
     store->set("setting_contest_duration", inexact);
-    EXPECT_EQ(settings.contestDuration(), 0) << inexact;
+    EXPECT_EQ(settings.contestDuration(), 10) << inexact;
   }
   store->set("setting_audio_volume", std::int64_t{1} << 60);
   EXPECT_EQ(settings.audioVolume(), 1.0);

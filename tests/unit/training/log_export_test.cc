@@ -122,6 +122,7 @@ TEST(LogExportTest, TheHistoryIsOneCsvLinePerRunUnderItsHeader) {
   TrainingRunReview second = first;
   second.metadata.contestId = "A, \"quoted\" contest";
   second.metadata.onAirSound = true;
+  second.checkedScore = 90;
   const std::string csv = historyCsv({first, second});
   std::istringstream lines(csv);
   std::vector<std::string> rows;
@@ -131,9 +132,11 @@ TEST(LogExportTest, TheHistoryIsOneCsvLinePerRunUnderItsHeader) {
   }
   ASSERT_EQ(rows.size(), 3U);
   EXPECT_TRUE(rows[0].starts_with("started_at,contest,mode,"));
-  EXPECT_EQ(rows[1], "2026-03-01T23:59:30.000Z,CQ-WPX,,,no,0,0,12,10,1,1,0,120,72.0,duration_elapsed");
-  EXPECT_EQ(rows[2],
-            "2026-03-01T23:59:30.000Z,\"A, \"\"quoted\"\" contest\",,,yes,0,0,12,10,1,1,0,120,72.0,duration_elapsed");
+  // A run recorded before the checked score was kept leaves its column empty.
+  EXPECT_EQ(rows[1], "2026-03-01T23:59:30.000Z,CQ-WPX,,,no,0,0,12,10,1,1,0,120,,72.0,duration_elapsed");
+  EXPECT_EQ(
+      rows[2],
+      "2026-03-01T23:59:30.000Z,\"A, \"\"quoted\"\" contest\",,,yes,0,0,12,10,1,1,0,120,90,72.0,duration_elapsed");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TrainingRunReview review(std::int64_t qsos, std::int64_t correct, std::int64_t d
   r.correctCount = correct;
   r.duplicateCount = duplicates;
   r.score = 310;
+  r.checkedScore = 250;
   r.callsignErrors = qsos - correct;
   return r;
 }
@@ -41,7 +42,7 @@ TEST(ReviewTextsTest, HistoryEntryOfAPastSession) {
   ::tzset();
   EXPECT_EQ(texts, (HistoryEntryTexts{.title = "2026-03-02 00:10 · CQ WPX · run",
                                       .subtitle = "42 QSOs · 85.7% · 84.0/h · seed 1234",
-                                      .trailing = "310 pts",
+                                      .trailing = "claimed 310 · checked 250",
                                       .spokenLabel = "2026-03-02 00:10, CQ WPX, 85.7 percent accuracy"}));
   EXPECT_EQ(historyEntryTexts(review(0, 0, 0, 0s)).subtitle, "0 QSOs · 0.0% · 0.0/h · seed 1234");
 }
@@ -50,7 +51,8 @@ TEST(ReviewTextsTest, StatsShowDuplicatesOnlyWhenThereAreAny) {
   EXPECT_EQ(reviewStats(review(0, 0, 0, 10min)), (std::vector<ReviewStat>{{"QSOs", "0"},
                                                                           {"Accuracy", "0.0%"},
                                                                           {"Rate", "0.0/h"},
-                                                                          {"Score", "310"},
+                                                                          {"Claimed score", "310"},
+                                                                          {"Checked score", "250"},
                                                                           {"Call errors", "0"},
                                                                           {"Exchange errors", "0"}}));
   const auto stats = reviewStats(review(10, 9, 2, 1h));

@@ -31,17 +31,18 @@ TEST(TrainingRunReviewTest, FromQsosCountsUniqueQsosAndErrors) {
   std::vector<db::QsoTableData> rows{row(1, "K1ABC", "14"), row(2, "k1abc", "15"), row(3, "DL1XYZ", "15")};
   rows[1].callsignCorrect = "K1ABC";
   const UtcTime end = metadata().startedAt + minutes{30};
-  auto review = TrainingRunReview::fromQsos("duration_elapsed", metadata(), rows, 42, end);
+  auto review = TrainingRunReview::fromQsos("duration_elapsed", metadata(), rows, 42, 21, end);
   EXPECT_EQ(review.qsoCount, 2);
   EXPECT_EQ(review.duplicateCount, 1);
   EXPECT_EQ(review.exchangeErrors, 1);
   EXPECT_EQ(review.callsignErrors, 0);
   EXPECT_EQ(review.correctCount, 1);
   EXPECT_EQ(review.score, 42);
+  EXPECT_EQ(review.checkedScore, 21);
   EXPECT_EQ(review.endReason, "duration_elapsed");
   EXPECT_EQ(review.endedAt, end);
 
-  auto empty = TrainingRunReview::fromQsos("stopped", metadata(), {}, 0, end);
+  auto empty = TrainingRunReview::fromQsos("stopped", metadata(), {}, 0, 0, end);
   EXPECT_EQ(empty.qsoCount + empty.correctCount + empty.duplicateCount, 0);
 }
 
@@ -77,6 +78,11 @@ TEST(TrainingRunReviewTest, EncodesCompactlyInKeyOrderAndDecodesBack) {
       R"("endedAt":"2026-03-01T09:10:00.123456Z","qsoCount":3,"correctCount":2,"callsignErrors":1,)"
       R"("exchangeErrors":0,"score":9,"duplicateCount":1,"endReason":"callsign_pool_exhausted"})");
   EXPECT_EQ(TrainingRunReview::decode(text), review);
+  // The checked score follows the claimed one where it is kept; runs recorded before read without it.
+  review.checkedScore = 4;
+  EXPECT_NE(review.encode().find(R"("score":9,"checkedScore":4,"duplicateCount")"), std::string::npos);
+  EXPECT_EQ(TrainingRunReview::decode(review.encode()), review);
+  review.checkedScore.reset();
   // On-air sound is written only when on, so a run without it keeps the record it always had.
   review.metadata.onAirSound = true;
   EXPECT_NE(review.encode().find(R"("audioSeed":34,"onAirSound":true,"appVersion")"), std::string::npos);

@@ -25,7 +25,7 @@ class ScoreManagerTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   void add(db::QsoTableData row) {
     rows.push_back(std::move(row));
-    manager.addQso(rows, rows.back());
+    manager.addQso(rows);
   }
 
   contest_type::ScoreCalculator calculator{contest_type::ContestRegistry::byId("CQ-WPX"),
@@ -34,21 +34,19 @@ class ScoreManagerTest : public voxtrel::testing::VirtualLoopTest {
   std::vector<db::QsoTableData> rows;
 };
 
-// One good QSO, two wrong exchanges, then a busted call: the bust costs the verified score twice what it
-// added to the raw score, counted from the verified score, never raising it.
-TEST_F(ScoreManagerTest, ABustedCallLowersTheVerifiedScoreByTwiceItsGain) {
-  add(qso(1, "K1ABC", "K1ABC", "1", "1"));
-  add(qso(2, "JA1AAA", "JA1AAA", "7", "8"));
-  add(qso(3, "VK2CC", "VK2CC", "9", "19"));
-  const auto before = manager.verifiedScore();
-  const auto rawBefore = manager.rawScore();
-  EXPECT_EQ(before.qsos, 1);
-  add(qso(4, "G4BBC", "G4BBB", "5", "5"));
-  const std::int64_t gain = manager.rawScore().score - rawBefore.score;
-  ASSERT_GT(gain, 0);
-  EXPECT_EQ(manager.verifiedScore().score, before.score - 2 * gain);
-  EXPECT_EQ(manager.verifiedScore().qsos, before.qsos);
-  EXPECT_EQ(manager.verifiedScore().multipliers, before.multipliers);
+// After every QSO, the verified score is the log check's score of the log so far: a busted call costs
+// twice its points at once, and a multiplier first worked with a busted exchange counts from the right QSO.
+TEST_F(ScoreManagerTest, TheVerifiedScoreIsAlwaysTheCheckedScoreOfTheLogSoFar) {
+  const db::QsoTableData log[] = {qso(1, "K1ABC", "K1ABC", "1", "1"), qso(2, "JA1AAA", "JA1AAA", "7", "8"),
+                                  qso(3, "VK2CC", "VK2CC", "9", "19"), qso(4, "G4BBC", "G4BBB", "5", "5"),
+                                  qso(5, "JA1ZZZ", "JA1ZZZ", "3", "3")};
+  for (const auto& row : log) {
+    add(row);
+    EXPECT_EQ(manager.verifiedScore(), calculator.calculateCheckedScore(rows)) << row.callsign;
+    EXPECT_EQ(manager.rawScore(), calculator.calculateScore(rows)) << row.callsign;
+  }
+  // K1 and JA1 right, 3 points each; the bust of G4BBB in Europe costs twice its 1 point.
+  EXPECT_EQ(manager.verifiedScore(), (contest_type::ScoreData{2, 2, 2 * (3 + 3 - 2)}));
 }
 
 TEST_F(ScoreManagerTest, ADuplicateChangesNeitherScoreAndBothAreAlwaysPosted) {

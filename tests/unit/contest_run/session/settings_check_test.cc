@@ -12,6 +12,8 @@
 namespace voxtrel::contest_run {
 namespace {
 
+using Card = SettingProblem::Card;
+
 class SettingsCheckTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   SettingsCheckTest() { voxtrel::testing::runTask(loop, dxcc.loadDxcc()); }
@@ -25,17 +27,29 @@ class SettingsCheckTest : public voxtrel::testing::VirtualLoopTest {
   dxcc::DxccManager dxcc{*database};
 };
 
-TEST_F(SettingsCheckTest, NamesTheFirstMissingSettingInOrder) {
-  EXPECT_EQ(checkSettingComplete(settings, dxcc), "Please set station callsign");
+TEST_F(SettingsCheckTest, NamesEveryMissingSettingAtOnceInTheOrderTheyAreLaidOut) {
+  // A new profile runs ten minutes; only the callsign is missing.
+  EXPECT_EQ(checkSettingsComplete(settings, dxcc),
+            (std::vector<SettingProblem>{{Card::station, "Callsign", "Please set station callsign"}}));
+  settings.setContestDuration(0);
+  settings.setStationCallsign("HELLO");
+  EXPECT_EQ(
+      checkSettingsComplete(settings, dxcc),
+      (std::vector<SettingProblem>{{Card::station, "Callsign", "Please enter a valid station callsign, such as K1ABC"},
+                                   {Card::options, "Duration (min)", "Duration must be set and greater than 0"}}));
   settings.setStationCallsign("DL1ABC");
-  EXPECT_EQ(checkSettingComplete(settings, dxcc), "Duration must be set and greater than 0");
   settings.setContestDuration(30);
-  EXPECT_EQ(checkSettingComplete(settings, dxcc), "");
+  EXPECT_TRUE(checkSettingsComplete(settings, dxcc).empty());
   // A DX station in ARRL DX sends its power, which has no default.
   settings.setContestId("ARRL-DX");
-  EXPECT_EQ(checkSettingComplete(settings, dxcc), "Please set Power");
+  EXPECT_EQ(checkSettingsComplete(settings, dxcc),
+            (std::vector<SettingProblem>{{Card::station, "Power", "Please set Power"}}));
   settings.setStationExchangeValue("ARRL-DX", "power", "100");
-  EXPECT_EQ(checkSettingComplete(settings, dxcc), "");
+  EXPECT_TRUE(checkSettingsComplete(settings, dxcc).empty());
+  // A contest closed to the station is mended in the contest's card.
+  settings.setContestId("ARRL-SS-SSB");
+  EXPECT_EQ(checkSettingsComplete(settings, dxcc),
+            (std::vector<SettingProblem>{{Card::contest, "Name", "ARRL Sweepstakes is not open to DL1ABC"}}));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "contest_run/session/enter_sends.h"
+
+namespace voxtrel::contest_run {
+
+std::vector<OperationEvent> enterSends(QsoStateKind state, bool hasCall, bool hasExchange) {
+  switch (state) {
+    case QsoStateKind::waitingSubmitCall:
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      // With an exchange typed as well, Enter has nothing to send yet: the caller has not sent his.
+      if (hasCall && !hasExchange) return {OperationEvent::hisCall, OperationEvent::exch};
+      return {};
+    case QsoStateKind::waitingSubmitMyExchange:
+      if (hasCall && hasExchange) return {OperationEvent::tu};
+      return {};
+    case QsoStateKind::spListeningCq:
+      if (hasCall) return {OperationEvent::myCall};
+      return {};
+    case QsoStateKind::spWaitingHisExchange:
+      if (hasCall && hasExchange) return {OperationEvent::exch};
+      return {};
+    case QsoStateKind::heAskForExchange:
+    case QsoStateKind::reportMyExchange:
+    case QsoStateKind::qsoEnd:
+    case QsoStateKind::spQsoEnd:
+      return {};
+  }
+  return {};
+}
+
+}  // namespace voxtrel::contest_run
