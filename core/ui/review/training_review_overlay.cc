@@ -12,6 +12,8 @@ namespace {
 
 // Keys typed this soon after the review appeared were still meant for the run.
 constexpr unsigned kGracePeriodMs = 1500;
+// How often the end of the first moments looks again while keys typed in them still wait.
+constexpr unsigned kCatchUpMs = 50;
 constexpr int kStatsPerLine = 3;
 
 Gtk::Label& text(const std::string& content, const char* styleClass) {
@@ -150,19 +152,31 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   _staleKeys.clear();
   _acceptingKeys = false;
   for (auto* button : _buttons()) button->set_sensitive(false);
+  logging::log().info("review shown", "review", {{"runId", review.metadata.runId}});
   _keys = _keyboard.listen([this](const platform::KeyEvent& key) { _onKey(key); });
   _card.set_can_focus(true);
   _layer.open();
+  _waitForGraceEnd(kGracePeriodMs);
+}
+
+void TrainingReviewOverlay::_waitForGraceEnd(unsigned delayMs) {
   _graceTimer.disconnect();
   _graceTimer = Glib::signal_timeout().connect(
       [this] {
-        _acceptKeys();
+        // Keys still waiting to be handled were typed within the first moments, however late a busy
+        // machine hands them over: they go first.
+        if (gdk_events_pending()) {
+          _waitForGraceEnd(kCatchUpMs);
+        } else {
+          _acceptKeys();
+        }
         return false;
       },
-      kGracePeriodMs);
+      delayMs);
 }
 
 void TrainingReviewOverlay::_acceptKeys() {
+  logging::log().info("review takes keys", "review");
   _acceptingKeys = true;
   for (auto* button : _buttons()) button->set_sensitive(true);
   // The card gives up the keyboard for good, so that Tab goes from control to control, and the focus
@@ -244,6 +258,7 @@ bool TrainingReviewOverlay::_holdsFocus() const {
 }
 
 void TrainingReviewOverlay::_close() {
+  logging::log().info("review closed", "review", {{"runId", _review ? _review->metadata.runId : std::string()}});
   _graceTimer.disconnect();
   _manager.stopHearingAgain();
   _review.reset();

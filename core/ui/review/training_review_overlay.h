@@ -62,6 +62,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   // Swallows Enter and Space on the review's controls while they may still be the operator's typing.
   bool _onControlKey(GdkEventKey* event);
   // The end of the first moments: the buttons and the keyboard become the review's.
+  void _waitForGraceEnd(unsigned delayMs);
   void _acceptKeys();
   // Its buttons, in the order they stand.
   [[nodiscard]] std::array<Gtk::Button*, 5> _buttons() {

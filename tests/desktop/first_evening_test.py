@@ -1,0 +1,159 @@
+"""A contester's first evening in the real window: the Space he presses for the exchange after the program
+has already moved there, in a CQ WW and an NAQP QSO, logged with no blank anywhere; the review that his
+last keys of a run cannot close, walked and used from the keyboard alone; and RUN on a fresh profile
+naming everything that is missing."""
+import datetime
+import json
+import re
+import sqlite3
+import sys
+import time
+
+import desktop_support
+from desktop_support import (DesktopTest, Window, current_state, find_accessible, named, run, run_ids, save_as,
+                             screenshot, wait_for, with_settings)
+
+NAQP = {
+    "setting_station_callsign": "K1ABC",
+    "setting_contest_duration": 2,
+    "setting_contest_id": "NAQP-SSB",
+    "setting_station_exchange_NAQP-SSB": json.dumps({"values": {"name": "BOB", "stateProvince": "MA"}}),
+}
+CQ_WW = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1, "setting_contest_id": "CQ-WW-SSB"}
+
+
+def focused(ui):
+    """(name, role name) of what has the keyboard focus."""
+    node = find_accessible(ui.app, lambda n: n.getState().contains(ui.pyatspi.STATE_FOCUSED))
+    return (node.name, node.getRoleName()) if node is not None else None
+
+
+def answers(log, run_id):
+    """(call, exchange) of every caller the run served, in order."""
+    return [(re.search(r' call="([^"]*)"', line).group(1), re.search(r' exchange="([^"]*)"', line).group(1))
+            for line in log.splitlines() if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+
+
+def rows_of(voxtrel, run_id):
+    database = next((voxtrel.home / "data").rglob("voxtrel_database.sqlite"))
+    with sqlite3.connect(database) as connection:
+        return connection.execute("SELECT callsign, callsign_correct, exchange, exchange_correct FROM qso_table"
+                                  " WHERE run_id = ? ORDER BY id", (run_id,)).fetchall()
+
+
+class FirstEveningTest(DesktopTest):
+    def open_window(self, settings):
+        voxtrel = self.start(prepare=with_settings(json.dumps(settings)))
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        return voxtrel, ui
+
+    def assert_focus(self, ui, name, role):
+        self.assertTrue(wait_for(lambda: focused(ui) == (name, role), 5), focused(ui))
+
+    def work_with_a_late_space(self, settings, shot):
+        """Works one QSO, pressing Space for the exchange after the program has moved there itself; returns the
+        run's id and the caller's (call, exchange)."""
+        voxtrel, ui = self.open_window(settings)
+        ui.press("RUN")
+        self.assertTrue(voxtrel.wait_log('msg="Answer served"'), voxtrel.log[-3000:])
+        run_id = run_ids(voxtrel.log)[-1]
+        call, exchange = answers(voxtrel.log, run_id)[0]
+        self.assertTrue(wait_for(lambda: current_state(voxtrel.log) in (None, "WaitingSubmitCall"), 15))
+        ui.field("Call").queryComponent().grabFocus()
+        run("xdotool", "type", "--delay", "30", call.lower())
+        run("xdotool", "key", "Return")
+        # The caller starts his exchange: the program fills the RST and moves to Exchange on its own.
+        self.assertTrue(wait_for(lambda: ui.text_of(ui.field("RST")) == "59", 15), voxtrel.log[-2000:])
+        self.assert_focus(ui, "Exchange", "text")
+        # His own Space for the same move comes after it, and must not take him back to Call.
+        run("xdotool", "key", "space")
+        run("xdotool", "type", "--delay", "30", exchange)
+        self.assertEqual(ui.text_of(ui.field("Call")), call)
+        screenshot(shot)
+        run("xdotool", "key", "Return")
+        self.assertTrue(wait_for(lambda: len(rows_of(voxtrel, run_id)) == 1, 15), voxtrel.log[-2000:])
+        ui.press("STOP")
+        review = ui.find("Training review", ui.pyatspi.ROLE_ALERT)
+        # Logged as it was sent, judged right, with no blank before or after.
+        (logged_call, true_call, logged, sent), = rows_of(voxtrel, run_id)
+        self.assertEqual((logged_call, logged), (true_call, sent))
+        self.assertEqual(logged, logged.strip())
+        ui.find(f"{call} · correct", root=review)
+        target = voxtrel.home / "log.cbr"
+        ui.press("Export Cabrillo", review)
+        self.assertTrue(save_as(target, "Export Cabrillo log"))
+        line = next(line for line in target.read_text().splitlines() if line.startswith("QSO:"))
+        self.assertEqual(line.split()[-len(logged.split()):], logged.split(), line)
+        return voxtrel, ui
+
+    def test_a_space_after_the_programs_own_move_lands_in_exchange(self):
+        self.work_with_a_late_space(CQ_WW, "cq-ww-late-space")
+        self.work_with_a_late_space(NAQP, "naqp-late-space")
+
+    def test_keys_typed_as_the_run_ends_leave_the_review_open_and_the_keyboard_works_it(self):
+        import pyatspi
+        voxtrel, ui = self.open_window(CQ_WW)
+        ui.press("RUN")
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'), voxtrel.log[-3000:])
+        ui.work_qsos(1)
+        ui.field("Exchange").queryComponent().grabFocus()
+        # The last seconds: he is still typing exchanges and Enter as the minute runs out, and goes on for most
+        # of a second after it, in one stream of keys timed by xdotool from the run's own start in its log.
+        started = re.search(r"^(\S+)Z INFO\s+contest\s+msg=\"Training started\"", voxtrel.log, re.M).group(1)
+        ends_at = datetime.datetime.fromisoformat(started).replace(tzinfo=datetime.timezone.utc).timestamp() + 60
+        self.assertTrue(wait_for(lambda: time.time() >= ends_at - 1.5, 70))
+        run("xdotool", "key", "--delay", "40", *(["1", "4", "Return", "space", "Escape"] * 10))
+        self.assertTrue(voxtrel.wait_log('msg="review takes keys"'), voxtrel.log[-3000:])
+        review = ui.find("Training review", pyatspi.ROLE_ALERT)
+        self.assertNotIn('msg="review closed"', voxtrel.log)
+        self.assertTrue(review.getState().contains(pyatspi.STATE_SHOWING), "the keys of the run left it open")
+        screenshot("review-after-the-last-keys")
+
+        # Then the keyboard is the review's: it starts on Close, and Tab walks every control.
+        self.assert_focus(ui, "Close", "push button")
+        stops = []
+        for _ in range(8):
+            run("xdotool", "key", "Tab")
+            self.assertTrue(wait_for(lambda: focused(ui) is not None, 2))
+            stops.append(focused(ui))
+            if stops[-1] == ("Close", "push button"):
+                break
+        screenshot("review-walked-by-tab")
+        for stop in (("Export Cabrillo", "push button"), ("Export ADIF", "push button"),
+                     ("Replay this session", "push button"), ("Close", "push button")):
+            self.assertIn(stop, stops)
+        self.assertTrue(any(role == "list item" for _, role in stops), stops)
+        # Export by keyboard, then Close.
+        while focused(ui) != ("Export Cabrillo", "push button"):
+            run("xdotool", "key", "Tab")
+        run("xdotool", "key", "Return")
+        target = voxtrel.home / "by-keyboard.cbr"
+        self.assertTrue(save_as(target, "Export Cabrillo log"))
+        self.assertIn("QSO:", target.read_text())
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        self.assertTrue(wait_for(lambda: focused(ui) == ("Export Cabrillo", "push button"), 5), focused(ui))
+        while focused(ui) != ("Close", "push button"):
+            run("xdotool", "key", "Tab")
+        run("xdotool", "key", "Return")
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+
+    def test_run_on_a_fresh_profile_names_all_that_is_missing(self):
+        voxtrel, ui = self.open_window({"setting_contest_id": "ARRL-DX"})
+        self.assertEqual(ui.text_of(ui.field("Duration (min)")), "10")
+        ui.type_into("Callsign", "hello")
+        ui.find("Not a call sign: use one such as K1ABC")
+        ui.press("RUN")
+        ui.find("Please enter a valid station callsign, such as K1ABC")
+        self.assert_focus(ui, "Callsign", "text")
+        ui.type_into("Callsign", "dl1abc")
+        ui.press("RUN")
+        ui.find("Please set Power")
+        self.assert_focus(ui, "Power", "text")
+        screenshot("run-names-what-is-missing")
+        self.assertNotIn("Training started", voxtrel.log)
+
+
+if __name__ == "__main__":
+    desktop_support.main(sys.argv)
