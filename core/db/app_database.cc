@@ -268,13 +268,6 @@ async::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRun(std::string runId)
   co_return co_await Shared::run(_shared, std::move(statement));
 }
 
-async::Task<std::vector<QsoTableData>> AppDatabase::qsosOfRunByTime(std::string runId) {
-  auto statement = [runId = std::move(runId)](SQLite::Database& database) {
-    return selectQsos(database, "utc_in_seconds ASC, id ASC", runId);
-  };
-  co_return co_await Shared::run(_shared, std::move(statement));
-}
-
 async::Task<std::int64_t> AppDatabase::countQsosOfRun(std::string runId) {
   auto statement = [runId = std::move(runId)](SQLite::Database& database) {
     SQLite::Statement count(database, "SELECT COUNT(*) FROM qso_table WHERE run_id = ?");

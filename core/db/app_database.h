@@ -31,7 +31,6 @@ class AppDatabase {
   // Inserts one QSO (its id is ignored) and gives back the stored row.
   [[nodiscard]] async::Task<std::optional<QsoTableData>> insertQso(QsoTableData row);
   [[nodiscard]] async::Task<std::vector<QsoTableData>> qsosOfRun(std::string runId);
-  [[nodiscard]] async::Task<std::vector<QsoTableData>> qsosOfRunByTime(std::string runId);
   [[nodiscard]] async::Task<std::int64_t> countQsosOfRun(std::string runId);
   // Delivers the run's rows now and again after every change to the QSO table, until cancelled.
   [[nodiscard]] async::Subscription watchQsosOfRun(std::string runId, QsoRowsListener listener);

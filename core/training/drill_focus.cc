@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/accent_region.h"
 #include "common/bounded_json.h"
 #include "training/training_run_event.h"
 
@@ -54,7 +55,11 @@ std::string drillDescription(const DrillFocus& drill) {
   std::vector<std::string> characters;
   for (const char character : drill.characters) characters.emplace_back(1, character);
   std::string text = listed(characters);
-  if (!drill.voiceSets.empty()) text += " from " + listed(drill.voiceSets) + " callers";
+  if (!drill.voiceSets.empty()) {
+    std::vector<std::string> regions;
+    for (const auto& set : drill.voiceSets) regions.push_back(audio::accentRegionName(set));
+    text += " from callers of " + listed(regions);
+  }
   return text;
 }
 

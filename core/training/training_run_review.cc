@@ -72,10 +72,13 @@ TrainingRunReview TrainingRunReview::fromQsos(std::string endReason, TrainingRun
   return review;
 }
 
-double TrainingRunReview::qsosPerHour() const {
-  const auto wholeSeconds = duration().count() / 1'000'000;
+double qsosPerHour(std::int64_t qsos, std::int64_t wholeSeconds) {
   if (wholeSeconds < 1) return 0.0;
-  return static_cast<double>(qsoCount) * 3600.0 / static_cast<double>(wholeSeconds);
+  return static_cast<double>(qsos) * 3600.0 / static_cast<double>(wholeSeconds);
+}
+
+double TrainingRunReview::qsosPerHour() const {
+  return training::qsosPerHour(qsoCount, duration().count() / 1'000'000);
 }
 
 std::string TrainingRunReview::encode() const {

@@ -13,6 +13,10 @@
 
 namespace voxtrel::training {
 
+// The QSO rate, everywhere the program gives one: QSOs per hour over whole seconds; 0 for less than a
+// second.
+[[nodiscard]] double qsosPerHour(std::int64_t qsos, std::int64_t wholeSeconds);
+
 // The summary of a finished run, kept in the session history.
 struct TrainingRunReview {
   TrainingRunMetadata metadata;

@@ -249,6 +249,9 @@ class Window:
     def text_of(self, node):
         return node.queryText().getText(0, -1)
 
+    def focused_on(self, node):
+        return node.getState().contains(self.pyatspi.STATE_FOCUSED)
+
     def sensitive(self, node):
         return node.getState().contains(self.pyatspi.STATE_SENSITIVE)
 
@@ -258,7 +261,9 @@ class Window:
 
     def work_qsos(self, count):
         """Works the next `count` QSOs of the run going on, typed as a person would."""
-        rst = self.pyatspi.findAllDescendants(self.app, named("RST", self.pyatspi.ROLE_TEXT))[0]
+        # The QSO's Exchange field, not the contest card's read-only one of the same name.
+        exchange_field = next(node for node in self.pyatspi.findAllDescendants(self.app, named("Exchange", self.pyatspi.ROLE_TEXT))
+                              if node.getState().contains(self.pyatspi.STATE_EDITABLE))
         call_field = self.pyatspi.findAllDescendants(self.app, named("Call", self.pyatspi.ROLE_TEXT))[0]
         run_id = run_ids(self.voxtrel.log)[-1]
         for _ in range(count):
@@ -273,7 +278,8 @@ class Window:
             call_field.queryComponent().grabFocus()
             run("xdotool", "type", "--delay", "30", call.lower())
             run("xdotool", "key", "Return")
-            self.test.assertTrue(wait_for(lambda: self.text_of(rst) == "59", 15), self.voxtrel.log[-2000:])
+            # The call is taken: the program moves on to Exchange (and fills the RST where the contest has one).
+            self.test.assertTrue(wait_for(lambda: self.focused_on(exchange_field), 15), self.voxtrel.log[-2000:])
             run("xdotool", "type", "--delay", "30", exchange)
             run("xdotool", "key", "Return")
             self.test.assertTrue(wait_for(lambda: self.logged(run_id) > done, 20))

@@ -64,9 +64,10 @@ class FirstEveningTest(DesktopTest):
         ui.field("Call").queryComponent().grabFocus()
         run("xdotool", "type", "--delay", "30", call.lower())
         run("xdotool", "key", "Return")
-        # The caller starts his exchange: the program fills the RST and moves to Exchange on its own.
-        self.assertTrue(wait_for(lambda: ui.text_of(ui.field("RST")) == "59", 15), voxtrel.log[-2000:])
-        self.assert_focus(ui, "Exchange", "text")
+        # The caller starts his exchange: the program moves to Exchange on its own, with the RST filled where
+        # the contest has one.
+        self.assertTrue(wait_for(lambda: focused(ui) == ("Exchange", "text"), 15), voxtrel.log[-2000:])
+        self.assertEqual(ui.text_of(ui.field("RST")), "59" if settings is CQ_WW else "")
         # His own Space for the same move comes after it, and must not take him back to Call.
         run("xdotool", "key", "space")
         run("xdotool", "type", "--delay", "30", exchange)

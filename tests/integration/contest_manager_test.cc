@@ -359,19 +359,5 @@ TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
   EXPECT_EQ(published[0].endReason, "duration_elapsed");
 }
 
-TEST_F(ContestManagerTest, RecentQsoTimesCountADuplicateOnceAtItsFirstTime) {
-  robot.startContest();
-  const std::string run = manager.currentRunId();
-  const std::vector<std::pair<std::int64_t, std::string>> qsos{{10, "K1ABC"}, {20, "DL1XYZ"}, {30, "k1abc"},
-                                                               {40, "JA1AA"}, {50, "VK2BB"},  {60, "G4CC"},
-                                                               {70, "F5DD"},  {80, "K1ABC "}, {90, "OH1EE"}};
-  for (const auto& [time, call] : qsos) {
-    voxtrel::testing::runTask(loop, robot.database.insertQso({.utcInSeconds = time, .runId = run, .callsign = call}));
-  }
-  EXPECT_EQ(voxtrel::testing::runTask(loop, manager.recentCurrentRunQsoTimes()),
-            (std::vector<std::int64_t>{20, 40, 50, 60, 70, 90}));
-  manager.stopContest();
-}
-
 }  // namespace
 }  // namespace voxtrel::contest_run

@@ -20,7 +20,6 @@ namespace voxtrel::contest_run {
 namespace {
 
 constexpr const char* kCategory = "contest";
-constexpr std::size_t kRecentQsoTimes = 6;
 
 UtcTime utcNow() { return std::chrono::time_point_cast<std::chrono::microseconds>(async::mainLoop().wallNow()); }
 
@@ -397,15 +396,6 @@ async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents
   events.reserve(rows.size());
   for (const auto& row : rows) events.push_back(training::TrainingRunEvent::decode(row.payload));
   co_return events;
-}
-
-async::Task<std::vector<std::int64_t>> ContestManager::recentCurrentRunQsoTimes() {
-  const std::vector<db::QsoTableData> rows = co_await _data.appDatabase.qsosOfRunByTime(_currentRunId);
-  const std::vector<db::QsoTableData> unique = uniqueQsos(rows);
-  std::vector<std::int64_t> times;
-  const std::size_t first = unique.size() > kRecentQsoTimes ? unique.size() - kRecentQsoTimes : 0;
-  for (std::size_t i = first; i < unique.size(); ++i) times.push_back(unique[i].utcInSeconds);
-  co_return times;
 }
 
 }  // namespace voxtrel::contest_run

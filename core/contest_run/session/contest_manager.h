@@ -93,9 +93,6 @@ class ContestManager {
   // Ends once the review and the event log of every stopped run are written (or have failed).
   [[nodiscard]] async::Task<void> whenSaved();
 
-  // The elapsed run seconds of the last six distinct QSOs of the current run, oldest first.
-  [[nodiscard]] async::Task<std::vector<std::int64_t>> recentCurrentRunQsoTimes();
-
  private:
   enum class Phase { idle, starting, running };
 

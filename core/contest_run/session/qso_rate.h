@@ -1,17 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace voxtrel::contest_run {
 
-// The rate text for a tick at `elapsedSeconds`, given the logged times of the run's (at most six) most
-// recent unique QSOs, oldest first: up to five QSOs, their average since the start; from the sixth on, the
-// rate over the last five intervals. "--- QSOs/h" without QSOs or time; absent when the span is under a
-// second (the previous text stays).
-[[nodiscard]] std::optional<std::string> qsoRateText(std::int64_t elapsedSeconds,
-                                                     const std::vector<std::int64_t>& recentQsoTimes);
+// The rate text for a tick at `elapsedSeconds` with `uniqueQsos` distinct QSOs logged: the run's rate so far,
+// as the review and the history give it at its end ("330.0 QSOs/h"); "--- QSOs/h" without QSOs or time.
+[[nodiscard]] std::string qsoRateText(std::int64_t elapsedSeconds, std::int64_t uniqueQsos);
 
 }  // namespace voxtrel::contest_run

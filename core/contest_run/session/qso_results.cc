@@ -3,12 +3,12 @@
 #include <chrono>
 #include <set>
 
-#include "common/format_duration.h"
 #include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::contest_run {
 
-std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>& rows) {
+std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>& rows, const QsoLogContext& context) {
+  const auto runStart = std::chrono::floor<std::chrono::seconds>(context.runStartedAt);
   std::set<std::int64_t> unique;
   for (const auto& row : uniqueQsos(rows)) unique.insert(row.id);
   std::vector<QsoResult> results;
@@ -16,7 +16,9 @@ std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>
   for (const auto& row : rows) {
     QsoResult result{.call = {row.callsign, row.callsign == row.callsignCorrect},
                      .exchange = {row.exchange, row.exchange == row.exchangeCorrect},
-                     .time = formatDuration(std::chrono::seconds(row.utcInSeconds))};
+                     // "YYYY-MM-DDTHH:MM:SS.000Z": the time of day.
+                     .time = formatUtcTimestamp(runStart + std::chrono::seconds(row.utcInSeconds)).substr(11, 8),
+                     .rst = context.sendsReport ? "59" : ""};
     std::vector<std::string> corrections;
     if (!unique.contains(row.id)) corrections.emplace_back("DUPE");
     if (!result.call.correct) corrections.push_back(row.callsignCorrect);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/time_format.h"
 #include "db/table_rows.h"
 
 namespace voxtrel::contest_run {
@@ -22,12 +23,21 @@ struct QsoResult {
   std::string time;
   // "DUPE", the true call, the true exchange: each when it applies, joined by spaces.
   std::string corrections;
+  // Empty in contests without a signal report.
   std::string rst = "59";
 
   bool operator==(const QsoResult&) const = default;
 };
 
+// What the log shows of every QSO of a run: the UTC time is the run's start plus the QSO's second, as the
+// exports give it; the report only where the contest has one.
+struct QsoLogContext {
+  UtcTime runStartedAt;
+  bool sendsReport = true;
+};
+
 // The display records of `rows`, in the same order.
-[[nodiscard]] std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>& rows);
+[[nodiscard]] std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>& rows,
+                                                           const QsoLogContext& context);
 
 }  // namespace voxtrel::contest_run

@@ -1,5 +1,6 @@
 #include "ui/dialogs/session_history_dialog.h"
 
+#include "audio/accent_region.h"
 #include "async/worker_pool.h"
 #include "contest_run/session/caller_voice.h"
 #include "logging/log.h"
@@ -164,8 +165,9 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
   if (_drill && _practice != nullptr) _practice->show();
   if (mistakes.groups.empty()) co_return;
   const auto& hardest = mistakes.groups.front();
-  _hardest.set_text("Missed most: " + hardest.voiceSet + " callers at " + hardest.difficultyId + " (" +
-                    std::to_string(hardest.miscopied) + (hardest.miscopied == 1 ? " character: " : " characters: ") +
+  _hardest.set_text("Missed most: callers from " + audio::accentRegionName(hardest.voiceSet) + " at " +
+                    hardest.difficultyId + " (" + std::to_string(hardest.miscopied) +
+                    (hardest.miscopied == 1 ? " character: " : " characters: ") +
                     training::topConfusionsLine(hardest.confusions) + ")");
   _hardest.show();
 }

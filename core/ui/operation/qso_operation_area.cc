@@ -79,6 +79,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
       _manager.contestTypeStream().listen([this](const std::shared_ptr<const contest_type::ContestType>& type) {
         _exchangePattern = std::string(type->allowExchangeRegex());
         _severalExchangeValues = type->hasSeveralExchangeValues();
+        _sendsReport = type->definition().sendsReport();
         applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
       });
 
@@ -198,7 +199,8 @@ void QsoOperationArea::_onControl(int code) {
 }
 
 void QsoOperationArea::_fillRst() {
-  _rst.set_text("59");
+  // A contest without a signal report (Sweepstakes, the NAQP) leaves it empty; the move is the same.
+  _rst.set_text(_sendsReport ? "59" : "");
   _exchange.grab_focus();
   _exchange.set_position(-1);
 }

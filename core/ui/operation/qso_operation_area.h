@@ -45,6 +45,7 @@ class QsoOperationArea : public Gtk::Box {
   std::string _exchangePattern = "[A-Za-z0-9/]";
   // A contest whose exchange has several values (Sweepstakes) types a blank between them.
   bool _severalExchangeValues = false;
+  bool _sendsReport = true;
   bool _writing = false;
   // The program put the keyboard in Exchange and the operator has typed nothing there since.
   bool _exchangeFocusedByProgram = false;

@@ -46,7 +46,7 @@ QsoLogView::QsoLogView() : _rows(Gtk::ListStore::create(_columns)) {
   };
   addColumn("UTC", _columns.time, nullptr);
   addColumn("Call", _columns.call, &_columns.callColour);
-  addColumn("Rst", _columns.rst, nullptr);
+  addColumn("RST", _columns.rst, nullptr);
   addColumn("Exchange", _columns.exchange, &_columns.exchangeColour);
   addColumn("Corrections", _columns.corrections, nullptr);
   // Every row is one line of the same font: the view measures one and lays out only what is in sight.

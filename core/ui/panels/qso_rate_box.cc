@@ -1,7 +1,7 @@
 #include "ui/panels/qso_rate_box.h"
 
 #include "contest_run/session/qso_rate.h"
-#include "logging/log.h"
+#include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::ui {
 
@@ -22,25 +22,18 @@ QsoRateBox::QsoRateBox(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORI
   _rate.get_accessible()->set_description("QSO rate");
   pack_start(_caption, Gtk::PACK_SHRINK);
   pack_start(_rate, Gtk::PACK_EXPAND_WIDGET);
-  _ticks = _manager.contestTimer().elapseTimeStream().listen(
-      [this](const std::chrono::seconds& elapsed) { _update(elapsed.count()).detach(); });
+  _ticks = _manager.contestTimer().elapseTimeStream().listen([this](const std::chrono::seconds& elapsed) {
+    _elapsedSeconds = elapsed.count();
+    _show();
+  });
+  // Each run's log comes whole on every change: its distinct QSOs are counted as the review counts them.
+  _rows = _manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
+    _uniqueQsos = static_cast<std::int64_t>(contest_run::uniqueQsos(rows).size());
+    _show();
+  });
   show_all();
 }
 
-async::Task<void> QsoRateBox::_update(std::int64_t elapsedSeconds) {
-  const async::LifeToken::Watch life = _life.watch();
-  std::vector<std::int64_t> times;
-  if (elapsedSeconds > 0) {
-    try {
-      times = co_await _manager.recentCurrentRunQsoTimes();
-    } catch (const std::exception& error) {
-      // The text stays until a later tick succeeds.
-      logging::log().warn("QSO rate unavailable", "contest", {.error = error});
-      co_return;
-    }
-  }
-  if (life.ended()) co_return;
-  if (const auto text = contest_run::qsoRateText(elapsedSeconds, times)) _rate.set_text(*text);
-}
+void QsoRateBox::_show() { _rate.set_text(contest_run::qsoRateText(_elapsedSeconds, _uniqueQsos)); }
 
 }  // namespace voxtrel::ui

@@ -2,27 +2,28 @@
 
 #include <gtkmm.h>
 
-#include <memory>
+#include <cstdint>
 
 #include "contest_run/session/contest_manager.h"
-#include "async/life_token.h"
 #include "async/subscription.h"
 
 namespace voxtrel::ui {
 
-// "QSO Records": the run's QSO rate, updated on every tick of the contest timer.
+// "QSO Records": the run's QSO rate so far, updated on every tick of the contest timer and every change of
+// its log.
 class QsoRateBox : public Gtk::Box {
  public:
   explicit QsoRateBox(contest_run::ContestManager& manager);
 
  private:
-  [[nodiscard]] async::Task<void> _update(std::int64_t elapsedSeconds);
+  void _show();
 
   contest_run::ContestManager& _manager;
-  async::LifeToken _life;
   Gtk::Label _caption{"QSO Records"};
   Gtk::Label _rate{"--- QSOs/h"};
-  async::Subscription _ticks;
+  std::int64_t _elapsedSeconds = 0;
+  std::int64_t _uniqueQsos = 0;
+  async::Subscription _ticks, _rows;
 };
 
 }  // namespace voxtrel::ui

@@ -10,7 +10,11 @@ QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager)
   pack_start(_log, Gtk::PACK_EXPAND_WIDGET);
   _rows = manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
     _shown = rows;
-    _log.show(contest_run::qsoResultsFromRecords(rows));
+    const auto& run = _manager.metadata();
+    const auto& contest = _manager.contestType();
+    _log.show(contest_run::qsoResultsFromRecords(
+        rows, {.runStartedAt = run ? run->startedAt : UtcTime{},
+               .sendsReport = contest == nullptr || contest->definition().sendsReport()}));
   });
   _log.onRowActivated([this](std::size_t index) {
     const auto& run = _manager.metadata();

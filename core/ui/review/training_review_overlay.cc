@@ -1,5 +1,6 @@
 #include "ui/review/training_review_overlay.h"
 
+#include "audio/accent_region.h"
 #include "contest_run/session/caller_voice.h"
 #include "logging/log.h"
 #include "settings/drill_scheduling.h"
@@ -201,8 +202,8 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   }
   _drill = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
   if (const auto hardest = training::hardestVoiceSet(checked, voiceSetOf)) {
-    body.pack_start(text("Hardest accent: " + hardest->voiceSet + " (" + std::to_string(hardest->wrong) + " of " +
-                             std::to_string(hardest->worked) + " miscopied)",
+    body.pack_start(text("Hardest accent: " + audio::accentRegionName(hardest->voiceSet) + " (" +
+                             std::to_string(hardest->wrong) + " of " + std::to_string(hardest->worked) + " miscopied)",
                          "body-medium"),
                     Gtk::PACK_SHRINK);
   }

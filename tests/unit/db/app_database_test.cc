@@ -48,8 +48,6 @@ TEST_F(AppDatabaseTest, NewDatabaseHasTheCurrentSchemaAndTheQsoQueriesWork) {
   auto rows = run(database->qsosOfRun("run-a"));
   ASSERT_EQ(rows.size(), 2U);
   EXPECT_EQ(rows[0], *stored);
-  auto byTime = run(database->qsosOfRunByTime("run-a"));
-  EXPECT_EQ(byTime[0].callsign, "DL1XYZ");
   EXPECT_EQ(run(database->countQsosOfRun("run-a")), 2);
   EXPECT_EQ(run(database->countQsosOfRun("nobody")), 0);
 }

@@ -42,7 +42,7 @@ TEST(DrillFocusTest, FitTextAndRecord) {
   EXPECT_EQ(drillFit(drill, "K1ABC", "US"), 2);
   EXPECT_EQ(drillFit(drill, "UA3XX", "RU"), 2);
   EXPECT_EQ(drillFit(drill, "W1XYZ", "US"), 0);
-  EXPECT_EQ(drillDescription(drill), "B and P from JP and RU callers");
+  EXPECT_EQ(drillDescription(drill), "B and P from callers of Japan and Russia and the CIS");
   EXPECT_EQ(drillDescription({.characters = "159"}), "1, 5 and 9");
   EXPECT_EQ(encodeDrill(drill), R"({"characters":"BP","voiceSets":["JP","RU"]})");
   EXPECT_EQ(decodeDrill(encodeDrill(drill)), drill);
@@ -69,7 +69,7 @@ TEST(DrillFocusTest, ADrillRunKeepsItsFocusInTheHistoryAndSaysSo) {
   EXPECT_EQ(TrainingRunReview::decode(review.encode()), review);
   const auto texts = historyEntryTexts(review);
   EXPECT_TRUE(texts.title.ends_with(" · drill")) << texts.title;
-  EXPECT_TRUE(texts.subtitle.ends_with(" · drill of B from JP callers")) << texts.subtitle;
+  EXPECT_TRUE(texts.subtitle.ends_with(" · drill of B from callers of Japan")) << texts.subtitle;
 }
 
 }  // namespace

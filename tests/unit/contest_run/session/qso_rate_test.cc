@@ -3,27 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "common/format_duration.h"
+#include "training/review_texts.h"
+#include "training/training_run_review.h"
 
 namespace voxtrel::contest_run {
 namespace {
 using namespace std::chrono_literals;
 
-TEST(QsoRateTest, AverageUpToFiveThenTheLastFiveIntervals) {
+// The box gives the run's rate so far, which at the end of the run is the review's.
+TEST(QsoRateTest, TheRunsRateSoFarAsTheReviewGivesIt) {
   struct Case {
     std::int64_t elapsed;
-    std::vector<std::int64_t> times;
-    std::optional<std::string> text;
+    std::int64_t qsos;
+    const char* text;
   };
   const Case cases[] = {
-      {0, {}, "--- QSOs/h"},
-      {30, {}, "--- QSOs/h"},
-      {60, {30}, "60.0 QSOs/h"},
-      {600, {10, 20, 30, 40, 50, 70}, "300.0 QSOs/h"},
-      {80, {10, 20, 30, 40, 50, 70}, "300.0 QSOs/h"},
-      {90, {40, 40, 40, 40, 40, 40}, std::nullopt},
-      {7, {1, 2, 3}, "1542.9 QSOs/h"},
+      {0, 0, "--- QSOs/h"},   {30, 0, "--- QSOs/h"},     {0, 3, "--- QSOs/h"},
+      {60, 1, "60.0 QSOs/h"}, {600, 55, "330.0 QSOs/h"}, {7, 3, "1542.9 QSOs/h"},
   };
-  for (const auto& c : cases) EXPECT_EQ(qsoRateText(c.elapsed, c.times), c.text) << c.elapsed;
+  for (const auto& c : cases) EXPECT_EQ(qsoRateText(c.elapsed, c.qsos), c.text) << c.elapsed;
+  training::TrainingRunReview review{.qsoCount = 55};
+  review.endedAt = review.metadata.startedAt + 600s;
+  EXPECT_EQ(training::oneDecimal(review.qsosPerHour()) + " QSOs/h", qsoRateText(600, 55));
 }
 
 TEST(FormatDurationTest, HoursMinutesSecondsNeverWrapped) {

@@ -1,0 +1,25 @@
+#include "audio/accent_region.h"
+
+#include <array>
+#include <utility>
+
+namespace voxtrel::audio {
+
+std::string accentRegionName(std::string_view voiceSet) {
+  // The entities each set speaks for: the accent table beside the voice clips.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kRegions{{
+      {"JP", "Japan"},
+      {"RU", "Russia and the CIS"},
+      {"UK", "British Isles and Oceania"},
+      {"IN", "India and South Asia"},
+      {"US", "the Americas, Europe and elsewhere"},
+      {"Global", "everywhere"},
+  }};
+  for (const auto& [set, region] : kRegions) {
+    if (set == voiceSet) return std::string(region);
+  }
+  // A set the program does not know (an older record): its own name says most.
+  return std::string(voiceSet);
+}
+
+}  // namespace voxtrel::audio

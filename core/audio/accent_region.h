@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace voxtrel::audio {
+
+// Where the callers heard in a voice set are from, as the operator is told of them ("Hardest accent:
+// British Isles and Oceania"): the set's code is the program's, the region is his.
+[[nodiscard]] std::string accentRegionName(std::string_view voiceSet);
+
+}  // namespace voxtrel::audio
