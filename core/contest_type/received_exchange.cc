@@ -270,6 +270,10 @@ std::string receivedName(const ExchangeRequest& request) {
 
 std::string receivedDxccPrefix(const ExchangeRequest& request) {
   auto prefix = request.dxccManager.findCallsignPrimaryPrefix(normalizeCallsign(request.callerCallsign));
+  // The table tells apart entities that share a prefix ("HK0/a" San Andres, "HK0/m" Malpelo, "*TA1"):
+  // on the air the prefix alone is sent, as one word a logger takes.
+  if (prefix.starts_with('*')) prefix.erase(0, 1);
+  prefix = prefix.substr(0, prefix.find('/'));
   return prefix.empty() ? "DX" : prefix;
 }
 

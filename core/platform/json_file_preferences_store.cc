@@ -133,6 +133,15 @@ void JsonFilePreferencesStore::set(const std::string& key, PreferenceValue value
   _persist();
 }
 
+void JsonFilePreferencesStore::setAll(std::vector<std::pair<std::string, PreferenceValue>> values) {
+  for (const auto& [key, value] : values) requireUtf8(key, value);
+  for (auto& [key, value] : values) {
+    _kept.erase(key);
+    _values.insert_or_assign(key, std::move(value));
+  }
+  _persist();
+}
+
 void JsonFilePreferencesStore::remove(const std::string& key) {
   const bool removed = _values.erase(key) + _kept.erase(key) > 0;
   if (removed) _persist();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,9 @@ class PreferencesStore {
   // The keys of every value of the five kinds, in no promised order.
   [[nodiscard]] virtual std::vector<std::string> keys() const = 0;
   virtual void set(const std::string& key, PreferenceValue value) = 0;
+  // Sets every value at once: they reach the disk together, so no reader (nor a kill between them) ever
+  // sees some of them without the others.
+  virtual void setAll(std::vector<std::pair<std::string, PreferenceValue>> values) = 0;
   virtual void remove(const std::string& key) = 0;
   // Completes once every change made so far has been persisted (or has failed to be).
   [[nodiscard]] virtual async::Task<void> whenPersisted() = 0;

@@ -170,8 +170,11 @@ void AppSettings::setStationExchangeValue(const std::string& contestId, const st
 std::optional<std::string> AppSettings::keyBinding(std::string_view actionId) const {
   return _read<std::string>(std::string(kKeyBindingPrefix) + std::string(actionId));
 }
-void AppSettings::setKeyBinding(std::string_view actionId, const std::string& key) {
-  _write(std::string(kKeyBindingPrefix) + std::string(actionId), key);
+void AppSettings::setKeyBindings(const std::vector<std::pair<std::string, std::string>>& bindings) {
+  std::vector<std::pair<std::string, platform::PreferenceValue>> values;
+  for (const auto& [actionId, key] : bindings) values.emplace_back(std::string(kKeyBindingPrefix) + actionId, key);
+  _store.setAll(values);
+  for (const auto& [key, value] : values) _changes.notify(key);
 }
 
 void AppSettings::_setOptionalInt(std::string_view key, std::optional<std::int64_t> value) {

@@ -52,7 +52,8 @@ class AppSettings {
 
   // The stored function key of an operator action, absent when the action keeps its default.
   [[nodiscard]] std::optional<std::string> keyBinding(std::string_view actionId) const;
-  void setKeyBinding(std::string_view actionId, const std::string& key);
+  // Every binding given (action id, key name), stored in one write.
+  void setKeyBindings(const std::vector<std::pair<std::string, std::string>>& bindings);
 
   [[nodiscard]] std::optional<std::int64_t> questionSeed() const;
   void setQuestionSeed(std::optional<std::int64_t> seed);

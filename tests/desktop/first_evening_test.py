@@ -155,6 +155,29 @@ class FirstEveningTest(DesktopTest):
         screenshot("run-names-what-is-missing")
         self.assertNotIn("Training started", voxtrel.log)
 
+    def test_the_narrowest_window_gives_call_the_room_of_the_longest_call(self):
+        import pyatspi
+        voxtrel, ui = self.open_window(CQ_WW)
+        run("xdotool", "windowsize", "--sync", ui.window, "1024", "700")
+        run("xdotool", "windowmove", "--sync", ui.window, "0", "0")
+        frame = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_FRAME)
+        self.assertTrue(wait_for(lambda: frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width == 1024, 5),
+                        frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width)
+        call = ui.type_into("Call", "vp2v/w1abcd")
+        screenshot("narrowest-window")
+
+        def width(name):
+            return ui.field(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width
+        # Thirteen characters of the field's font, and RST no wider than "599" needs.
+        self.assertGreaterEqual(width("Call"), 13 * 8, width("Call"))
+        self.assertLess(width("RST"), width("Call") / 2)
+        self.assertEqual(ui.text_of(call), "VP2V/W1ABCD")
+        # Every key of the pad says its key over its message.
+        for key in ("F1", "F4", "F8"):
+            button = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                     and (n.name or "").startswith(key + " "))
+            self.assertIsNotNone(button, key)
+
 
 if __name__ == "__main__":
     desktop_support.main(sys.argv)

@@ -52,9 +52,11 @@ class SettingsTest(DesktopTest):
         ui.choose("NIL", "F1", dialog)
         ui.press("Save", dialog)
         self.assertTrue(ui.gone("Function keys", pyatspi.ROLE_DIALOG))
-        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_key_binding_cq") == "F8", 5))
-        self.assertEqual(stored(voxtrel).get("setting_key_binding_no-copy"), "F1")
-        self.assertEqual(stored(voxtrel).get("setting_key_binding_tu"), "F3")
+        # The dialog's bindings are stored in one write: the file never holds some of them without the rest.
+        def bindings():
+            kept = stored(voxtrel)
+            return tuple(kept.get(f"setting_key_binding_{action}") for action in ("cq", "no-copy", "tu"))
+        self.assertTrue(wait_for(lambda: bindings() == ("F8", "F1", "F3"), 5), bindings())
         ui.find("F8 CQ", pyatspi.ROLE_PUSH_BUTTON)
         ui.find("F1 NIL", pyatspi.ROLE_PUSH_BUTTON)
 

@@ -19,8 +19,9 @@ KeyBindings loadKeyBindings(const settings::AppSettings& settings) {
 
 bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings) {
   if (std::set<std::string>(bindings.begin(), bindings.end()).size() != bindings.size()) return false;
-  for (std::size_t i = 0; i < kOperationActions.size(); ++i)
-    settings.setKeyBinding(kOperationActions[i].id, bindings[i]);
+  std::vector<std::pair<std::string, std::string>> stored;
+  for (std::size_t i = 0; i < kOperationActions.size(); ++i) stored.emplace_back(kOperationActions[i].id, bindings[i]);
+  settings.setKeyBindings(stored);
   return true;
 }
 

@@ -17,6 +17,9 @@ using contest_run::ContestInputHandler;
 constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
 constexpr std::size_t kCallLength = 15;
 constexpr unsigned kRefusalFlashMs = 600;
+constexpr int kCallWidthChars = 13;
+constexpr int kRstWidthChars = 3;
+constexpr int kExchangeWidthChars = 6;
 
 Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -28,8 +31,6 @@ Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
   field.get_style_context()->add_class("iosevka");
   field.get_accessible()->set_name(label);
   field.set_activates_default(false);
-  // The fields share the band's width; the window may be as narrow as 1024.
-  field.set_width_chars(2);
   return column;
 }
 
@@ -43,10 +44,15 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
                                    const settings::AppSettings& settings, std::function<void()> showKeyTips)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 15), _input(input), _manager(manager), _settings(settings) {
   _inputRow.get_style_context()->add_class("input-row");
-  _inputRow.set_homogeneous(true);
-  _inputRow.pack_start(*labelled("Call", _call));
-  _inputRow.pack_start(*labelled("RST", _rst));
-  _inputRow.pack_start(*labelled("Exchange", _exchange));
+  // Call has the room of the longest call ("VP2V/W1ABCD" and more), RST only what "599" needs, Exchange
+  // the rest of the band; the window may be as narrow as 1024.
+  _call.set_width_chars(kCallWidthChars);
+  _rst.set_width_chars(kRstWidthChars);
+  _rst.set_max_width_chars(kRstWidthChars);
+  _exchange.set_width_chars(kExchangeWidthChars);
+  _inputRow.pack_start(*labelled("Call", _call), Gtk::PACK_EXPAND_WIDGET);
+  _inputRow.pack_start(*labelled("RST", _rst), Gtk::PACK_SHRINK);
+  _inputRow.pack_start(*labelled("Exchange", _exchange), Gtk::PACK_EXPAND_WIDGET);
   _rst.set_editable(false);
 
   _call.signal_changed().connect([this] {
@@ -118,13 +124,10 @@ void QsoOperationArea::rebuildFunctionKeys() {
     for (const auto& [key, bound] : bindings) {
       if (bound != event) continue;
       const std::string text = keyName(key) + " " + std::string(contest_run::label(event));
-      auto button = std::make_unique<Gtk::Button>(text);
-      if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child())) {
-        // At most two lines, so the pad fits the narrowest window.
-        caption->set_line_wrap(true);
-        caption->set_lines(2);
-        caption->set_justify(Gtk::JUSTIFY_CENTER);
-      }
+      // The key over its message on every button alike, so the pad fits the narrowest window and no
+      // caption wraps where its neighbour does not.
+      auto button = std::make_unique<Gtk::Button>(keyName(key) + "\n" + std::string(contest_run::label(event)));
+      if (auto* caption = dynamic_cast<Gtk::Label*>(button->get_child())) caption->set_justify(Gtk::JUSTIFY_CENTER);
       button->get_style_context()->add_class("function-key");
       button->set_can_focus(false);
       button->set_focus_on_click(false);

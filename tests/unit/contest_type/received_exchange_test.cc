@@ -42,7 +42,9 @@ TEST(ReceivedExchangeTest, FixedAnswers) {
         Case{receivedCqZone, "K0AB", "4", false}, Case{receivedCqZone, "KH6XX", "31", false},
         Case{receivedSection, "VA7XX", "BC", false}, Case{receivedSection, "VY1AB", "TER", false},
         Case{receivedSection, "VE9XX", "NB", false}, Case{receivedSection, "DL1ABC", "DX", false},
-        Case{receivedDxccPrefix, "XE2ABC", "XE", false}, Case{receivedDxccPrefix, "KP4XX", "KP4", false}}) {
+        Case{receivedDxccPrefix, "XE2ABC", "XE", false}, Case{receivedDxccPrefix, "KP4XX", "KP4", false},
+        // San Andres shares its prefix with Malpelo in the table; on the air it is HK0.
+        Case{receivedDxccPrefix, "HK0YW", "HK0", false}}) {
     training::SessionRandom random(1);
     training::SessionRandom untouched(1);
     EXPECT_EQ(generator(ExchangeRequest{random, callsign, loadedDxcc()}), expected) << callsign;

@@ -213,7 +213,7 @@ TEST_F(AppSettingsTest, WatchersHearEveryWriteWithItsKeyUntilTheyLeave) {
   std::vector<std::string> heard;
   auto watch = settings.watchChanges([&](std::string_view key) { heard.emplace_back(key); });
   settings.setContestId("IARU-HF");
-  settings.setKeyBinding("cq", "F8");
+  settings.setKeyBindings({{"cq", "F8"}});
   settings.setStationExchangeValue("IARU-HF", "itu_zone", "28");
   settings.setQuestionSeed(42);
   settings.setQuestionSeed(std::nullopt);

@@ -36,7 +36,7 @@ TEST(DurationInputTest, ClampsAndFlagsWhatIsAboveTheLimit) {
 
 TEST_F(SettingsFormsTest, KeyBindingsLoadDefaultsAndRefuseDuplicates) {
   using contest_run::KeyBindings;
-  settings.setKeyBinding("tu", "F13");  // not a function key: the default stands
+  settings.setKeyBindings({{"tu", "F13"}});  // not a function key: the default stands
   const KeyBindings defaults{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
   EXPECT_EQ(contest_run::loadKeyBindings(settings), defaults);
 

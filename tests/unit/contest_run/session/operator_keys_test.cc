@@ -39,9 +39,11 @@ TEST_F(OperatorKeysTest, BindingsComeFromTheSettingsWithTheDefaultsAsFallback) {
   settings::AppSettings settings(*store);
   EXPECT_EQ(functionKeysFromSettings(settings), defaultFunctionKeysMap());
 
-  settings.setKeyBinding("cq", "F13");      // names no key: CQ has none
-  settings.setKeyBinding("tu", "F2");       // shares F2 with the exchange, and comes later
-  settings.setKeyBinding("no-copy", "f8");  // names are case-sensitive
+  settings.setKeyBindings({
+      {"cq", "F13"},      // names no key: CQ has none
+      {"tu", "F2"},       // shares F2 with the exchange, and comes later
+      {"no-copy", "f8"},  // names are case-sensitive
+  });
   const FunctionKeyMap expected{
       {LogicalKey::f2, OperationEvent::tu},      {LogicalKey::f4, OperationEvent::myCall},
       {LogicalKey::f5, OperationEvent::hisCall}, {LogicalKey::f6, OperationEvent::b4},
@@ -49,7 +51,7 @@ TEST_F(OperatorKeysTest, BindingsComeFromTheSettingsWithTheDefaultsAsFallback) {
       {LogicalKey::f10, OperationEvent::askCall}};
   EXPECT_EQ(functionKeysFromSettings(settings), expected);
 
-  for (const auto& action : kOperationActions) settings.setKeyBinding(action.id, "Tab");
+  for (const auto& action : kOperationActions) settings.setKeyBindings({{std::string(action.id), "Tab"}});
   EXPECT_EQ(functionKeysFromSettings(settings), defaultFunctionKeysMap());
 }
 
