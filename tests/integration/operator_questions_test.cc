@@ -2,6 +2,7 @@
 // for only what he missed. A robot works runs through the real session and reads what the stations said.
 #include <gtest/gtest.h>
 
+#include "contest_run/qso_machines/kind_as.h"
 #include "contest_type/contest_registry.h"
 #include "support/robot_operator.h"
 #include "support/run_task.h"
@@ -78,6 +79,68 @@ TEST_F(OperatorQuestionsTest, APartialCallBringsBackExactlyTheCallersHoldingIt) 
   EXPECT_EQ(logged.count(R"(msg="Partial call query")"), 18U);
   // The QSOs were logged as ever.
   EXPECT_EQ(robot.rows().size(), 6U);
+}
+
+// Whoever of a pile-up the operator copies can be worked: sent his call, that station answers the report
+// with his own exchange and is logged; the caller and the rest call again next, and the event log says who
+// was worked.
+TEST_F(OperatorQuestionsTest, AnyStationOfAPileUpThatAnswersCanBeWorked) {
+  robot.settings.setContestId("CQ-WW-SSB");
+  robot.settings.setContestModeId("pileup");
+  robot.settings.setDifficulty(TrainingDifficulty::advanced);
+  robot.settings.setQuestionSeed(31);
+  robot.settings.setLockQuestionSeed(true);
+  robot.startContest();
+  const auto loggedRows = [&] {
+    return voxtrel::testing::runTask(loop, robot.database.qsosOfRun(robot.manager.currentRunId()));
+  };
+  ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
+  const auto caller = robot.currentCaller();
+  ASSERT_GE(caller.pileupCallsigns.size(), 2U);
+  const std::string companion = caller.pileupCallsigns[1];
+  // He asks for part of the companion's call, hears him, and sends his call with the report.
+  robot.input.hisCall = companion.substr(0, 2) + "?";
+  const auto asked = robot.currentState();
+  robot.keyboard.tap(LogicalKey::enter);
+  ASSERT_TRUE(
+      robot.waitUntil([&] { return robot.currentState() != asked && robot.ready(QsoStateKind::waitingSubmitCall); }));
+  robot.input.hisCall = companion;
+  robot.keyboard.tap(LogicalKey::enter);
+  ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitMyExchange); }));
+  const auto* worked = kindAs<WaitingSubmitMyExchange>(*robot.currentState());
+  ASSERT_NE(worked, nullptr);
+  EXPECT_EQ(worked->call, companion);
+  // His own zone, not the caller's: CQ WW's exchange is the zone of his call.
+  const std::string zone = worked->exchange;
+  EXPECT_EQ(zone, std::to_string(*robot.dxcc.findCallsignCqZone(companion)));
+  const std::size_t served = robot.servedCount();
+  robot.input.exchange = zone;
+  robot.keyboard.tap(LogicalKey::enter);
+  // The caller and the others call again before anyone new is served.
+  ASSERT_TRUE(
+      robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall) && loggedRows().size() == 1; }));
+  EXPECT_EQ(robot.servedCount(), served);
+  const auto* again = kindAs<WaitingSubmitCall>(*robot.currentState());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->call, caller.call);
+  EXPECT_EQ(std::count(again->pileupCallsigns.begin(), again->pileupCallsigns.end(), companion), 0);
+  EXPECT_EQ(again->pileupCallsigns.size(), caller.pileupCallsigns.size() - 1);
+  const auto row = loggedRows().front();
+  EXPECT_EQ(row.callsign, companion);
+  EXPECT_EQ(row.callsignCorrect, companion);
+  EXPECT_EQ(row.exchange, row.exchangeCorrect);
+  // Then the caller himself is worked as ever.
+  robot.workRunQso(caller.call, caller.exchange);
+  EXPECT_EQ(loggedRows().size(), 2U);
+  EXPECT_EQ(loggedRows().back().callsignCorrect, caller.call);
+  robot.manager.stopContest();
+  robot.settle();
+  bool kept = false;
+  for (const auto& stored : voxtrel::testing::runTask(loop, robot.database.eventsOfRun(robot.manager.currentRunId()))) {
+    const auto event = training::TrainingRunEvent::decode(stored.payload);
+    if (event.type == "companion") kept = event.callsign == companion;
+  }
+  EXPECT_TRUE(kept);
 }
 
 TEST_F(OperatorQuestionsTest, NrAndCallBringBackOnlyThatPartInRunAndSearchAndPounce) {

@@ -17,6 +17,7 @@ enum class QsoEventKind {
   submitHisExchange,
   submitMyExchange,
   receiveExchange,
+  receiveExchangeFrom,
   callsignInvalid,
   spPounce,
   spSubmitHisExchange,
@@ -88,6 +89,17 @@ struct SubmitMyExchange final : SingleCallRunEvent {
 struct ReceiveExchange final : SingleCallRunEvent {
   static constexpr QsoEventKind kKind = QsoEventKind::receiveExchange;
   [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+};
+
+// Another station of the pile-up takes the operator's report as his own: the call sent was his (or close to
+// it). He becomes the QSO's caller and sends his exchange; the one who called first waits.
+struct ReceiveExchangeFrom final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::receiveExchangeFrom;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+  ReceiveExchangeFrom(std::string callsign, std::string exchangeText)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)) {}
+  const std::string call;
+  const std::string exchange;
 };
 
 // The caller rejects the callsign in the operator's report.

@@ -87,17 +87,20 @@ struct ReportMyExchange final : SingleCallRunState {
   static constexpr QsoStateKind kKind = QsoStateKind::reportMyExchange;
   [[nodiscard]] QsoStateKind kind() const override { return kKind; }
   ReportMyExchange(std::string callsign, std::string exchangeText, std::string submitted, AudioPlayTypePtr play,
-                   bool operateInput)
+                   bool operateInput, std::vector<std::string> pileup = {})
       : call(std::move(callsign)),
         exchange(std::move(exchangeText)),
         submittedCall(std::move(submitted)),
         playType(std::move(play)),
-        isOperateInput(operateInput) {}
+        isOperateInput(operateInput),
+        pileupCallsigns(std::move(pileup)) {}
   const std::string call;
   const std::string exchange;
   const std::string submittedCall;
   const AudioPlayTypePtr playType;
   const bool isOperateInput;
+  // Everyone who was calling, the caller first: any of them may take the report as his.
+  const std::vector<std::string> pileupCallsigns;
 };
 
 // The caller has sent (or is sending) his exchange; the operator is to copy and submit it.

@@ -31,7 +31,7 @@ template <class Kind>
 SingleCallRunStatePtr reportOf(const Kind& state, const SubmitCallAndHisExchange& event) {
   return std::make_shared<ReportMyExchange>(state.call, state.exchange, event.call,
                                             std::make_shared<PlayCallExchange>(event.call, event.myExchange, true),
-                                            event.isOperateInput);
+                                            event.isOperateInput, state.pileupCallsigns);
 }
 
 template <class Kind>
@@ -84,6 +84,12 @@ void defineRunMode(Builder& machine) {
       return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
           state->call, state->exchange, state->submittedCall,
           detail::_calcuateSingleCallAudioPlayType(state->submittedCall, state->call, state->exchange),
+          state->isOperateInput));
+    });
+    on.on<ReceiveExchangeFrom>([](const auto& state, const auto& event) {
+      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
+          event->call, event->exchange, state->submittedCall,
+          detail::_calcuateSingleCallAudioPlayType(state->submittedCall, event->call, event->exchange),
           state->isOperateInput));
     });
     // Only the true caller calls again, whatever the pile-up was.

@@ -176,6 +176,11 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
             if (runId != _currentRunId) return;
             _otherEvents.push_back({.elapsedMs = _elapsedMs(), .type = "query", .callsign = partial});
           },
+      .onCompanionWorked =
+          [this, runId](const std::string& call) {
+            if (runId != _currentRunId) return;
+            _otherEvents.push_back({.elapsedMs = _elapsedMs(), .type = "companion", .callsign = call});
+          },
       .onCallerQueued =
           [this, runId](std::uint64_t segment, const training::HeardTransmission& heard) {
             if (runId == _currentRunId) _recordCallerQueued(segment, heard);

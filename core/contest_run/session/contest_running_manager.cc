@@ -19,6 +19,8 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
       _onQuery(std::move(setup.onQuery)),
+      _companions{.seed = training::SessionRandom::_derive(setup.questionSeed, "companions"),
+                  .onWorked = std::move(setup.onCompanionWorked)},
       _onCallerQueued(std::move(setup.onCallerQueued)),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
@@ -65,7 +67,7 @@ void ContestRunningManager::_setupStateMachine() {
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       },
-      _onAirVoices.get(), _onCallerQueued);
+      _companions, _onAirVoices.get(), _onCallerQueued);
   _operationHandler =
       std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
   _contestStateChangeHandler->handleToState(std::move(initial));

@@ -49,6 +49,8 @@ class ContestRunningManager {
     ContestStateChangeHandler::ExhaustedCallback onExhausted;
     // Each partial-call query the operator sent, by the part of the call he sent.
     std::function<void(const std::string& partial)> onQuery;
+    // Each station of a pile-up, not the caller, who took the operator's report as his.
+    ContestStateChangeHandler::CompanionCallback onCompanionWorked;
     // Each caller's transmission as it is queued, with what it was rendered from.
     ContestStateChangeHandler::HeardCallback onCallerQueued;
     // Counts the run's QSO rows still on their way to the database.
@@ -84,6 +86,7 @@ class ContestRunningManager {
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;
   std::function<void(const std::string& partial)> _onQuery;
+  ContestStateChangeHandler::Companions _companions;
   ContestStateChangeHandler::HeardCallback _onCallerQueued;
   training::SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.

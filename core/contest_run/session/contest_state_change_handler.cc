@@ -81,7 +81,7 @@ ContestStateChangeHandler::ContestStateChangeHandler(
     std::string runId, ContestTimer& timer, std::shared_ptr<const contest_type::ContestType> contestType,
     ContestDataManager& data, SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
     async::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
-    ExhaustedCallback onExhausted, OnAirVoices* onAir, HeardCallback onHeard)
+    ExhaustedCallback onExhausted, Companions companions, OnAirVoices* onAir, HeardCallback onHeard)
     : _runId(std::move(runId)),
       _timer(timer),
       _contestType(std::move(contestType)),
@@ -93,7 +93,9 @@ ContestStateChangeHandler::ContestStateChangeHandler(
       _onExhausted(std::move(onExhausted)),
       _onAirVoices(onAir),
       _renderer(data.audioLoader, difficulty, onAir, voiceSetLookup(data.dxccManager)),
-      _onHeard(std::move(onHeard)) {}
+      _onHeard(std::move(onHeard)),
+      _companionRandom(companions.seed),
+      _onCompanionWorked(std::move(companions.onWorked)) {}
 
 void ContestStateChangeHandler::dispose() {
   _life.end();
@@ -238,12 +240,41 @@ async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallR
   if (_machine.currentState() != report) co_return;
   co_await async::sleep(kReportDecisionDelay);
   if (life.ended() || _machine.currentState() != report) co_return;
-  const auto* r = kindAs<ReportMyExchange>(*report);
-  if (r->submittedCall == r->call || shouldRepeatCallsign(r->call, r->submittedCall)) {
-    _machine.transition(std::make_shared<ReceiveExchange>());
-  } else {
-    _machine.transition(std::make_shared<CallsignInvalid>());
+  _answerReport(*kindAs<ReportMyExchange>(*report));
+}
+
+void ContestStateChangeHandler::_answerReport(const ReportMyExchange& report) {
+  const std::string& sent = report.submittedCall;
+  // A call sent exactly is his whose call it is; otherwise the caller hears himself first in a call close
+  // to his, then the others of the pile-up in theirs.
+  std::optional<std::string> companion;
+  for (const auto& call : report.pileupCallsigns) {
+    if (call != report.call && call == sent) companion = call;
   }
+  const bool caller = sent == report.call || (!companion && shouldRepeatCallsign(report.call, sent));
+  if (!caller && !companion) {
+    for (const auto& call : report.pileupCallsigns) {
+      if (call != report.call && !companion && shouldRepeatCallsign(call, sent)) companion = call;
+    }
+  }
+  if (caller) {
+    _machine.transition(std::make_shared<ReceiveExchange>());
+    return;
+  }
+  if (!companion) {
+    _machine.transition(std::make_shared<CallsignInvalid>());
+    return;
+  }
+  std::vector<std::string> waiting;
+  for (const auto& call : report.pileupCallsigns) {
+    if (call != *companion) waiting.push_back(call);
+  }
+  _callingAgain = training::ContestAnswer{.call = report.call, .exchange = report.exchange, .pileupCallsigns = waiting};
+  std::string exchange = _contestType->exchangeManager().generateExchange(_companionRandom, *companion);
+  logging::log().info("Pile-up station answered", "contest.answer",
+                      {{"runId", _runId}, {"call", *companion}, {"exchange", exchange}, {"caller", report.call}});
+  if (_onCompanionWorked) _onCompanionWorked(*companion);
+  _machine.transition(std::make_shared<ReceiveExchangeFrom>(*companion, std::move(exchange)));
 }
 
 async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) {
@@ -258,10 +289,15 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
   _data.inputHandler.clear();
   std::optional<training::ContestAnswer> next;
   std::string exhaustedReason;
-  try {
-    next = _answers.generateAnswer();
-  } catch (const training::AnswerSourceExhausted& exhausted) {
-    exhaustedReason = exhausted.reason();
+  if (_callingAgain) {
+    // The pile-up a companion was worked from calls again before anyone new.
+    next = std::exchange(_callingAgain, std::nullopt);
+  } else {
+    try {
+      next = _answers.generateAnswer();
+    } catch (const training::AnswerSourceExhausted& exhausted) {
+      exhaustedReason = exhausted.reason();
+    }
   }
   if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
   if (!next) {

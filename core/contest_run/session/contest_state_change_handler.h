@@ -18,6 +18,7 @@
 #include "async/event_loop.h"
 #include "async/pending_count.h"
 #include "training/contest_answer.h"
+#include "training/session_random.h"
 #include "training/training_difficulty.h"
 
 namespace voxtrel::contest_run {
@@ -30,6 +31,14 @@ class ContestStateChangeHandler {
   using ExhaustedCallback = std::function<void(const std::string& reason)>;
   // A caller's transmission given to the player: the segment's number and what it was rendered from.
   using HeardCallback = std::function<void(std::uint64_t segment, const training::HeardTransmission& heard)>;
+  // Another station of a pile-up took the operator's report as his: the call of the station now worked.
+  using CompanionCallback = std::function<void(const std::string& call)>;
+  // Where a pile-up's other stations take their exchanges from: a source of its own, so that working one of
+  // them never changes the callers and exchanges the run would have had.
+  struct Companions {
+    std::int64_t seed = 0;
+    CompanionCallback onWorked;
+  };
   static constexpr std::chrono::seconds kRetryDelay{10};
   // A longer exchange takes longer to say and to type (Sweepstakes' five values): the caller waits this
   // much longer for each value past the first.
@@ -41,7 +50,7 @@ class ContestStateChangeHandler {
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
                             async::PendingCount qsoStores, training::AnswerSource& answers,
                             training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted,
-                            OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr);
+                            Companions companions, OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
   ~ContestStateChangeHandler() { dispose(); }
@@ -70,6 +79,9 @@ class ContestStateChangeHandler {
   void _setupRetryTimer(const SingleCallRunState& state);
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
+  // Who answers the operator's report: the caller, another station of the pile-up (the QSO becomes his), or
+  // nobody.
+  void _answerReport(const ReportMyExchange& report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
   void _add(RenderedTransmission rendered, bool isMyAudio, bool reset);
   [[nodiscard]] const std::string& _stationCallsign();
@@ -87,6 +99,10 @@ class ContestStateChangeHandler {
   OnAirVoices* _onAirVoices;
   TransmissionRenderer _renderer;
   HeardCallback _onHeard;
+  training::SessionRandom _companionRandom;
+  CompanionCallback _onCompanionWorked;
+  // The caller and the rest of his pile-up, waiting while a companion is worked: they call again next.
+  std::optional<training::ContestAnswer> _callingAgain;
   std::optional<std::string> _stationCall;
   async::Timer _retryTimer;
   async::LifeToken _life;
