@@ -71,6 +71,8 @@ bool ContestDefinition::mayWork(std::string_view stationCallsign, std::string_vi
       return isInGroup(rule.group, stationCallsign, dxccManager) && isInGroup(rule.group, callerCallsign, dxccManager);
     case WorkRule::Kind::eitherIn:
       return isInGroup(rule.group, stationCallsign, dxccManager) || isInGroup(rule.group, callerCallsign, dxccManager);
+    case WorkRule::Kind::across:
+      return isInGroup(rule.group, stationCallsign, dxccManager) != isInGroup(rule.group, callerCallsign, dxccManager);
   }
   return true;
 }
@@ -83,11 +85,12 @@ int ContestDefinition::pointsFor(const db::QsoTableData& qso, const dxcc::DxccMa
   if (points.fixed) return *points.fixed;
   const std::string continent = dxccManager.findCallSignContinent(qso.callsign);
   if (points.unknownContinent && continent.empty()) return *points.unknownContinent;
-  if (points.sameCountry &&
-      dxccManager.findCallsignDxccId(qso.callsign) == dxccManager.findCallsignDxccId(stationCallsign)) {
-    return *points.sameCountry;
-  }
-  return continent == dxccManager.findCallSignContinent(stationCallsign) ? points.sameContinent : points.otherContinent;
+  const bool sameCountry =
+      dxccManager.findCallsignDxccId(qso.callsign) == dxccManager.findCallsignDxccId(stationCallsign);
+  if (points.sameCountry && sameCountry) return *points.sameCountry;
+  if (continent != dxccManager.findCallSignContinent(stationCallsign)) return points.otherContinent;
+  if (points.northAmericaOtherCountry && continent == "NA" && !sameCountry) return *points.northAmericaOtherCountry;
+  return points.sameContinent;
 }
 
 std::unique_ptr<ContestType> ContestDefinition::buildContestType(const dxcc::DxccManager& dxccManager,

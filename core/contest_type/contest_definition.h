@@ -33,6 +33,8 @@ struct PointsRule {
   int sameContinent = 0;
   int otherContinent = 0;
   std::optional<int> unknownContinent;
+  // A QSO between two different countries both in North America, where the rule says so (CQ WW's 2).
+  std::optional<int> northAmericaOtherCountry;
 };
 
 // One kind of multiplier: each distinct key counts once.
@@ -50,12 +52,16 @@ struct MultiplierRule {
   Kind kind = Kind::dxcc;
   std::vector<StationGroup> except;
   ExchangeFieldKind field = ExchangeFieldKind::report;
+  // Only for a station in (or outside) this group: each side of ARRL DX or JIDX counts its own.
+  std::optional<StationGroup> stationIn;
+  std::optional<StationGroup> stationNotIn;
 };
 
-// Who may work whom: everyone, or only QSOs where both (or at least one) of the two stations are in a
-// group. Callers who could not count are not heard.
+// Who may work whom: everyone, or only QSOs where both (or at least one, or exactly one: the group and the
+// rest of the world, as the two sides of ARRL DX) of the two stations are in a group. Callers who could not
+// count are not heard.
 struct WorkRule {
-  enum class Kind { everyone, bothIn, eitherIn };
+  enum class Kind { everyone, bothIn, eitherIn, across };
   Kind kind = Kind::everyone;
   StationGroup group = StationGroup::wve;
 };

@@ -105,13 +105,18 @@ PointsRule pointsRule(const json& value) {
     points.fixed = number(value["fixed"], "points.fixed", 0, kMostPoints);
     return points;
   }
-  onlyMembers(value, "points.", {"sameCountry", "sameContinent", "otherContinent", "unknownContinent"});
+  onlyMembers(value, "points.",
+              {"sameCountry", "sameContinent", "otherContinent", "unknownContinent", "northAmericaOtherCountry"});
   points.sameContinent = number(member(value, "points.", "sameContinent"), "points.sameContinent", 0, kMostPoints);
   points.otherContinent = number(member(value, "points.", "otherContinent"), "points.otherContinent", 0, kMostPoints);
   if (value.contains("sameCountry"))
     points.sameCountry = number(value["sameCountry"], "points.sameCountry", 0, kMostPoints);
   if (value.contains("unknownContinent")) {
     points.unknownContinent = number(value["unknownContinent"], "points.unknownContinent", 0, kMostPoints);
+  }
+  if (value.contains("northAmericaOtherCountry")) {
+    points.northAmericaOtherCountry =
+        number(value["northAmericaOtherCountry"], "points.northAmericaOtherCountry", 0, kMostPoints);
   }
   return points;
 }
@@ -122,7 +127,7 @@ std::vector<MultiplierRule> multiplierRules(const json& value, const std::vector
   for (std::size_t m = 0; m < entries.size(); ++m) {
     const std::string path = "multipliers[" + std::to_string(m) + "].";
     const json& entry = entries[m];
-    onlyMembers(entry, path, {"kind", "except", "field"});
+    onlyMembers(entry, path, {"kind", "except", "field", "stationIn", "stationNotIn"});
     const json& kind = member(entry, path, "kind");
     MultiplierRule rule;
     if (kind == "prefix") {
@@ -152,21 +157,26 @@ std::vector<MultiplierRule> multiplierRules(const json& value, const std::vector
     } else if (entry.contains("field")) {
       refuse(path + "field", "no \"field\" but for a field multiplier");
     }
+    if (entry.contains("stationIn")) rule.stationIn = group(entry["stationIn"], path + "stationIn");
+    if (entry.contains("stationNotIn")) rule.stationNotIn = group(entry["stationNotIn"], path + "stationNotIn");
     rules.push_back(std::move(rule));
   }
   return rules;
 }
 
 WorkRule workRule(const json& value) {
-  onlyMembers(value, "workable.", {"bothIn", "eitherIn"});
-  if (value.size() != 1) refuse("workable", "one of the members bothIn, eitherIn");
+  onlyMembers(value, "workable.", {"bothIn", "eitherIn", "across"});
+  if (value.size() != 1) refuse("workable", "one of the members bothIn, eitherIn, across");
   WorkRule rule;
   if (value.contains("bothIn")) {
     rule.kind = WorkRule::Kind::bothIn;
     rule.group = group(value["bothIn"], "workable.bothIn");
-  } else {
+  } else if (value.contains("eitherIn")) {
     rule.kind = WorkRule::Kind::eitherIn;
     rule.group = group(value["eitherIn"], "workable.eitherIn");
+  } else {
+    rule.kind = WorkRule::Kind::across;
+    rule.group = group(value["across"], "workable.across");
   }
   return rule;
 }

@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::int64_t kUnitedStates = 291;
 constexpr std::int64_t kCanada = 1;
+constexpr std::int64_t kAlaskaEntity = 6;
+constexpr std::int64_t kHawaiiEntity = 110;
+// The sections that belong to entities of their own, never to a station of the 48 states.
+constexpr std::array<std::string_view, 4> kEntitySections{"AK", "PAC", "PR", "VI"};
 
 struct UsCallArea {
   int cqZone;
@@ -221,8 +225,21 @@ std::string receivedItuZone(const ExchangeRequest& request) {
       [&](const std::string& callsign) { return request.dxccManager.findCallsignItuZone(callsign); }, 90);
 }
 
+std::optional<std::string_view> sectionOfEntity(std::int64_t dxccId) {
+  // The US entities beyond the 48 states that are ARRL sections of their own, or part of "Pacific".
+  static constexpr std::array<std::pair<std::int64_t, std::string_view>, 7> kSections{
+      {{6, "AK"}, {110, "PAC"}, {103, "PAC"}, {9, "PAC"}, {166, "PAC"}, {202, "PR"}, {285, "VI"}}};
+  for (const auto& [entity, section] : kSections) {
+    if (entity == dxccId) return section;
+  }
+  return std::nullopt;
+}
+
 std::string receivedStateProvince(const ExchangeRequest& request) {
   const auto entity = request.dxccManager.findCallsignDxccId(request.callerCallsign);
+  // Alaska and Hawaii are states of their own entities.
+  if (entity == kAlaskaEntity) return "AK";
+  if (entity == kHawaiiEntity) return "HI";
   if (entity == kUnitedStates) {
     const auto digit = detail::_firstDigit(normalizeCallsign(request.callerCallsign));
     return digit ? pickFrom(request.random, usCallAreas()[*digit].states) : pickFrom(request.random, kUsStates);
@@ -244,17 +261,23 @@ std::string receivedSerial(const ExchangeRequest& request) { return std::to_stri
 std::string receivedSection(const ExchangeRequest& request) {
   const std::string callsign = normalizeCallsign(request.callerCallsign);
   const auto entity = request.dxccManager.findCallsignDxccId(callsign);
+  if (const auto own = sectionOfEntity(entity)) return std::string(*own);
   if (!isWveDxcc(entity)) return "DX";
   const auto digit = detail::_firstDigit(callsign);
   std::vector<std::string_view> fitting;
   for (const auto& section : arrlRacSections()) {
-    if (section.canadian == (entity == kCanada) && inCallArea(section, callsign, digit))
+    // Sections of entities beyond the 48 states are theirs alone: a W4 is never in Puerto Rico.
+    const bool elsewhere = std::any_of(kEntitySections.begin(), kEntitySections.end(),
+                                       [&](std::string_view code) { return code == section.code; });
+    if (!elsewhere && section.canadian == (entity == kCanada) && inCallArea(section, callsign, digit))
       fitting.push_back(section.code);
   }
   // A call the list places nowhere (a US call without a digit, VE0) may be in any section of his country.
   if (fitting.empty()) {
     for (const auto& section : arrlRacSections()) {
-      if (section.canadian == (entity == kCanada)) fitting.push_back(section.code);
+      const bool elsewhere = std::any_of(kEntitySections.begin(), kEntitySections.end(),
+                                         [&](std::string_view code) { return code == section.code; });
+      if (!elsewhere && section.canadian == (entity == kCanada)) fitting.push_back(section.code);
     }
   }
   return byCallFrom("section", callsign, fitting);

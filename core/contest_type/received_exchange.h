@@ -51,6 +51,9 @@ struct ExchangeRequest {
 
 [[nodiscard]] bool isWveDxcc(std::int64_t dxccId);
 [[nodiscard]] bool isJapanDxcc(std::int64_t dxccId);
+// The ARRL section of a US entity beyond the 48 states (Alaska "AK", Hawaii and the Pacific possessions
+// "PAC", Puerto Rico "PR", the Virgin Islands "VI"); none for any other entity.
+[[nodiscard]] std::optional<std::string_view> sectionOfEntity(std::int64_t dxccId);
 // Whether the trimmed, upper-cased text is one of the 49 states or 14 provinces.
 [[nodiscard]] bool isValidArrlStateProvince(std::string_view text);
 [[nodiscard]] const std::set<std::string, std::less<>>& arrlStateProvinceCodes();

@@ -25,6 +25,8 @@ std::optional<std::string_view> fieldValue(const ExchangeChoice& choice, Exchang
 
 void ScoreCalculator::_addMultipliers(const db::QsoTableData& qso, std::unordered_set<std::string>& keys) const {
   for (const auto& rule : _definition.rules().multipliers) {
+    if (rule.stationIn && !isInGroup(*rule.stationIn, _stationCallsign, _dxccManager)) continue;
+    if (rule.stationNotIn && isInGroup(*rule.stationNotIn, _stationCallsign, _dxccManager)) continue;
     switch (rule.kind) {
       case MultiplierRule::Kind::prefix:
         keys.insert("prefix-" + extractPrefix(qso.callsign));

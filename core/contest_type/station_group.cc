@@ -10,9 +10,14 @@ constexpr std::int64_t kUnitedStates = 291;
 constexpr std::int64_t kCanada = 1;
 constexpr std::int64_t kMexico = 50;
 
-constexpr NamedValues<StationGroup, 6> kGroups{{{"usa", StationGroup::usa},
+constexpr std::int64_t kAlaska = 6;
+constexpr std::int64_t kHawaii = 110;
+
+constexpr NamedValues<StationGroup, 8> kGroups{{{"usa", StationGroup::usa},
                                                 {"canada", StationGroup::canada},
                                                 {"wve", StationGroup::wve},
+                                                {"statesAndProvinces", StationGroup::statesAndProvinces},
+                                                {"arrlRacSections", StationGroup::arrlRacSections},
                                                 {"mexico", StationGroup::mexico},
                                                 {"japan", StationGroup::japan},
                                                 {"northAmerica", StationGroup::northAmerica}}};
@@ -31,12 +36,16 @@ bool isInGroup(StationGroup group, std::int64_t dxccId, std::string_view contine
       return dxccId == kCanada;
     case StationGroup::wve:
       return isWveDxcc(dxccId);
+    case StationGroup::statesAndProvinces:
+      return isWveDxcc(dxccId) || dxccId == kAlaska || dxccId == kHawaii;
+    case StationGroup::arrlRacSections:
+      return dxccId == kCanada || sectionOfEntity(dxccId).has_value() || dxccId == kUnitedStates;
     case StationGroup::mexico:
       return dxccId == kMexico;
     case StationGroup::japan:
       return isJapanDxcc(dxccId);
     case StationGroup::northAmerica:
-      return continent == "NA";
+      return continent == "NA" || dxccId == kHawaii;
   }
   return false;
 }

@@ -10,7 +10,12 @@ namespace voxtrel::contest_type {
 
 // The kinds of station a contest's rules tell apart: what a station sends, who may work whom and which
 // entities are multipliers depend on them. A contest file names them in lower case ("wve").
-enum class StationGroup { usa, canada, wve, mexico, japan, northAmerica };
+// `wve`: the USA's 48 contiguous states and DC (one entity) and Canada, as ARRL DX counts them;
+// `statesAndProvinces`: all 50 states and Canada, who send a state or province (NAQP);
+// `arrlRacSections`: the stations of an ARRL or RAC section, the USA with Alaska, Hawaii and the possessions
+// that are sections (Sweepstakes); `northAmerica`: the continent, with Hawaii, as North American contests
+// count it.
+enum class StationGroup { usa, canada, wve, statesAndProvinces, arrlRacSections, mexico, japan, northAmerica };
 
 [[nodiscard]] std::optional<StationGroup> stationGroupNamed(std::string_view name);
 // The names a contest file may use, for its error messages: "usa, canada, …".

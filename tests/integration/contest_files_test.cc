@@ -1,5 +1,6 @@
-// Contests as files: the five that were code review as before, byte for byte; each new contest scores as
-// its sponsor's rules say; an operator's own file runs like the contest it copies, and one he got wrong
+// Contests as files: the five that were code review as before, byte for byte (ARRL DX and JIDX but for who
+// works whom and their multipliers of each side, since mended to their sponsors' rules); each contest scores
+// as its sponsor's rules say; an operator's own file runs like the contest it copies, and one he got wrong
 // is named with its reason.
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
@@ -47,7 +48,8 @@ std::string withoutTimes(const std::string& figures) {
   return kept.dump();
 }
 
-// The reviews were recorded by the program whose contests were C++ classes, for the same runs.
+// The reviews were recorded by the program whose contests were C++ classes, for the same runs. ARRL DX and
+// JIDX, whose rules of who works whom were mended since, are proven against their rules below.
 TEST(ContestFilesTest, TheFiveContestsReviewAsWhenTheyWereCode) {
   const std::string table = testing::readFile(std::filesystem::path(VOXTREL_TESTS_DIR) / "integration" / "data" /
                                               "contest_reviews_before_files.tsv");
@@ -67,7 +69,7 @@ TEST(ContestFilesTest, TheFiveContestsReviewAsWhenTheyWereCode) {
     }
     ++runs;
   }
-  EXPECT_EQ(runs, 17);
+  EXPECT_EQ(runs, 11);
 }
 
 struct LoggedQso {
@@ -91,6 +93,8 @@ std::vector<LoggedQso> loggedQsos(const std::filesystem::path& profile) {
 struct Judged {
   int points = 0;
   std::vector<std::string> multipliers;
+  // A QSO the rules do not allow (two stations of one side) brings neither points nor multipliers.
+  bool allowed = true;
 };
 
 using Rules = std::function<Judged(const LoggedQso& qso, const std::string& station)>;
@@ -100,7 +104,17 @@ std::string entityOf(const std::string& call) {
 }
 std::string continentOf(const std::string& call) { return voxtrel::testing::loadedDxcc().findCallSignContinent(call); }
 bool isWve(const std::string& call) { return entityOf(call) == "291" || entityOf(call) == "1"; }
-bool isNorthAmerican(const std::string& call) { return continentOf(call) == "NA"; }
+// Hawaii is North American for North American contests.
+bool isNorthAmerican(const std::string& call) { return continentOf(call) == "NA" || entityOf(call) == "110"; }
+bool isJapanese(const std::string& call) {
+  const auto entity = entityOf(call);
+  return entity == "339" || entity == "192" || entity == "177";
+}
+// Sweepstakes: the USA with Alaska, Hawaii and its possessions that are sections, and Canada.
+bool hasSection(const std::string& call) {
+  const std::set<std::string> entities{"291", "1", "6", "110", "103", "9", "166", "202", "285"};
+  return entities.contains(entityOf(call));
+}
 
 const std::map<std::string, Rules>& rulesByContest() {
   static const std::map<std::string, Rules> rules{
@@ -125,20 +139,60 @@ const std::map<std::string, Rules>& rulesByContest() {
          judged.multipliers.push_back("entity " + entityOf(qso.call));
          return judged;
        }},
+      {"CQ-WW-SSB",
+       [](const LoggedQso& qso, const std::string& station) {
+         Judged judged;
+         if (entityOf(qso.call) == entityOf(station)) {
+           judged.points = 0;
+         } else if (continentOf(qso.call) != continentOf(station)) {
+           judged.points = 3;
+         } else {
+           // Two different countries of North America: 2.
+           judged.points = continentOf(qso.call) == "NA" ? 2 : 1;
+         }
+         judged.multipliers = {"entity " + entityOf(qso.call), "zone " + qso.trueExchange};
+         return judged;
+       }},
+      {"ARRL-DX",
+       [](const LoggedQso& qso, const std::string& station) {
+         // W/VE work DX and DX work W/VE; W/VE count entities, DX the states and provinces.
+         const bool allowed = isWve(qso.call) != isWve(station);
+         Judged judged{.points = allowed ? 3 : 0, .allowed = allowed};
+         if (isWve(station)) {
+           if (!isWve(qso.call)) judged.multipliers.push_back("entity " + entityOf(qso.call));
+         } else {
+           judged.multipliers.push_back("at " + qso.trueExchange);
+         }
+         return judged;
+       }},
+      {"JIDX-SSB",
+       [](const LoggedQso& qso, const std::string& station) {
+         // JA work the world and the world works JA; JA count entities and zones, the others prefectures.
+         const bool allowed = isJapanese(qso.call) != isJapanese(station);
+         Judged judged{.points = allowed ? 1 : 0, .allowed = allowed};
+         if (isJapanese(station)) {
+           judged.multipliers = {"entity " + entityOf(qso.call), "zone " + qso.trueExchange};
+         } else {
+           judged.multipliers = {"prefecture " + qso.trueExchange};
+         }
+         return judged;
+       }},
       {"NAQP-SSB",
        [](const LoggedQso& qso, const std::string& station) {
          Judged judged;
          // Two stations outside North America do not count.
-         judged.points = isNorthAmerican(qso.call) || isNorthAmerican(station) ? 1 : 0;
+         judged.allowed = isNorthAmerican(qso.call) || isNorthAmerican(station);
+         judged.points = judged.allowed ? 1 : 0;
          const auto values = splitWords(qso.trueExchange);
          if (values.size() == 2) judged.multipliers.push_back("at " + std::string(values[1]));
          return judged;
        }},
       {"ARRL-SS-SSB",
        [](const LoggedQso& qso, const std::string&) {
-         // Only US and Canadian stations take part.
-         return Judged{.points = isWve(qso.call) ? 2 : 0,
-                       .multipliers = {"section " + std::string(splitWords(qso.trueExchange).back())}};
+         // Only stations of an ARRL or RAC section take part.
+         return Judged{.points = hasSection(qso.call) ? 2 : 0,
+                       .multipliers = {"section " + std::string(splitWords(qso.trueExchange).back())},
+                       .allowed = hasSection(qso.call)};
        }},
   };
   return rules;
@@ -155,6 +209,10 @@ TEST(ContestFilesTest, EachNewContestScoresAsItsRulesSay) {
       {"CQ-160-SSB", "K1ABC", "run"},   {"CQ-160-SSB", "DL1ABC", "search-and-pounce"},
       {"NAQP-SSB", "K1ABC", "run"},     {"NAQP-SSB", "DL1ABC", "pileup"},
       {"ARRL-SS-SSB", "K1ABC", "run"},  {"ARRL-SS-SSB", "VE3ABC", "search-and-pounce"},
+      {"ARRL-SS-SSB", "KL7ABC", "run"}, {"ARRL-DX", "K1ABC", "run"},
+      {"ARRL-DX", "DL1ABC", "pileup"},  {"ARRL-DX", "KH6ABC", "search-and-pounce"},
+      {"JIDX-SSB", "JA1ABC", "run"},    {"JIDX-SSB", "DL1ABC", "pileup"},
+      {"CQ-WW-SSB", "K1ABC", "run"},    {"NAQP-SSB", "KH6ABC", "run"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contest + " from " + c.station + " in " + c.mode);
@@ -170,17 +228,34 @@ TEST(ContestFilesTest, EachNewContestScoresAsItsRulesSay) {
     for (const auto& qso : qsos) {
       if (!worked.insert(qso.call).second) continue;
       const auto judged = rulesByContest().at(c.contest)(qso, c.station);
+      if (!judged.allowed) continue;
       points += judged.points;
       multipliers.insert(judged.multipliers.begin(), judged.multipliers.end());
     }
     EXPECT_EQ(review.at("score").get<std::int64_t>(), points * static_cast<std::int64_t>(multipliers.size()));
-    // Callers fit the contest: only W/VE in Sweepstakes, and a section of the caller's own call area.
+    // Callers fit the contest: in Sweepstakes only stations of a section, each in a section of his own
+    // place; in ARRL DX and JIDX only the other side.
     for (const auto& qso : qsos) {
       if (c.contest == "ARRL-SS-SSB") {
-        EXPECT_TRUE(isWve(qso.trueCall)) << qso.trueCall;
+        EXPECT_TRUE(hasSection(qso.trueCall)) << qso.trueCall;
+        const std::string section(splitWords(qso.trueExchange).back());
+        const std::map<std::string, std::string> own{{"6", "AK"}, {"110", "PAC"}, {"202", "PR"}, {"285", "VI"}};
+        const auto place = own.find(entityOf(qso.trueCall));
+        if (place != own.end()) {
+          EXPECT_EQ(section, place->second) << qso.trueCall;
+        } else {
+          EXPECT_TRUE(section != "AK" && section != "PAC" && section != "PR" && section != "VI") << qso.trueCall;
+        }
+        EXPECT_EQ(splitWords(qso.trueExchange)[2].size(), 2U) << "the check is two digits: " << qso.trueExchange;
       }
       if (c.contest == "NAQP-SSB" && c.station == "DL1ABC") {
         EXPECT_TRUE(isNorthAmerican(qso.trueCall)) << qso.trueCall;
+      }
+      if (c.contest == "ARRL-DX") {
+        EXPECT_NE(isWve(qso.trueCall), isWve(c.station)) << qso.trueCall;
+      }
+      if (c.contest == "JIDX-SSB") {
+        EXPECT_NE(isJapanese(qso.trueCall), isJapanese(c.station)) << qso.trueCall;
       }
     }
   }

@@ -116,6 +116,11 @@ TEST(ContestFileTest, FilesThatCannotBeUsedAreNamedWithTheirReason) {
       {"m-field-mult.json", replaced(kValid, "{\"kind\": \"prefix\"}", "{\"kind\": \"field\", \"field\": \"section\"}"),
        "multipliers[0].field", "a typed field kind of the exchange"},
       {"n-empty.json", "", "", "JSON, found a syntax error at byte"},
+      {"o-side.json", replaced(kValid, "{\"kind\": \"prefix\"}", "{\"kind\": \"prefix\", \"stationIn\": \"mars\"}"),
+       "multipliers[0].stationIn", "a station group: usa, canada"},
+      {"p-workable.json",
+       replaced(kValid, "\"points\"", "\"workable\": {\"across\": \"wve\", \"bothIn\": \"wve\"}, \"points\""),
+       "workable", "one of the members bothIn, eitherIn, across"},
   };
   for (const auto& c : cases) testing::writeFile(folder / c.file, c.text);
   testing::writeFile(folder / "z-good.json", kValid);

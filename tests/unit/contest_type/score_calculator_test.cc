@@ -51,8 +51,18 @@ TEST(ScoreCalculatorTest, NumericMultipliersAreEntitiesAndExchanges) {
   EXPECT_EQ(cqww.calculateScore({qso(1, "K1ABC", "5")}), (ScoreData{1, 2, 6}));
   EXPECT_EQ(cqww.calculateScore({qso(1, "K1ABC", "5"), qso(2, "K2ABC", "05")}), (ScoreData{2, 3, 18}));
   EXPECT_EQ(cqww.calculateScore({qso(1, "DL2XX", "14"), qso(2, "F5XX", "14")}), (ScoreData{2, 3, 3}));
+  // A DX station in ARRL DX counts the states and provinces it works, never entities.
   auto arrl = calculator("ARRL-DX", "DL1ABC");
-  EXPECT_EQ(arrl.calculateScore({qso(1, "XYZ", "100"), qso(2, "QQQ", "100")}), (ScoreData{2, 2, 12}));
+  EXPECT_EQ(arrl.calculateScore({qso(1, "K1ABC", "MA"), qso(2, "VE3XX", "ON"), qso(3, "W1AW", "MA")}),
+            (ScoreData{3, 2, 18}));
+  // A W/VE station counts entities other than W and VE.
+  EXPECT_EQ(calculator("ARRL-DX", "K1ABC").calculateScore({qso(1, "DL2XX", "100"), qso(2, "F5XX", "100")}),
+            (ScoreData{2, 2, 12}));
+  // JIDX: a JA station counts entities and zones, any other station prefectures.
+  EXPECT_EQ(calculator("JIDX-SSB", "JA1ABC").calculateScore({qso(1, "DL2XX", "14"), qso(2, "F5XX", "14")}),
+            (ScoreData{2, 3, 6}));
+  EXPECT_EQ(calculator("JIDX-SSB", "DL1ABC").calculateScore({qso(1, "JA1XX", "13"), qso(2, "JA2XX", "13")}),
+            (ScoreData{2, 1, 2}));
 }
 
 TEST(ScoreCalculatorTest, PointsPerContest) {
@@ -67,7 +77,17 @@ TEST(ScoreCalculatorTest, PointsPerContest) {
       {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", "F5XX", 1},
       {ContestRegistry::byId("CQ-WW-SSB"), "DL1ABC", "K1ABC", 3},
       {ContestRegistry::byId("CQ-WW-SSB"), "ABC", "XYZ", 0},
-      {ContestRegistry::byId("ARRL-DX"), "DL1ABC", "DL2XX", 3},
+      // Two stations of one side of ARRL DX or JIDX cannot count.
+      {ContestRegistry::byId("ARRL-DX"), "DL1ABC", "K1ABC", 3},
+      {ContestRegistry::byId("ARRL-DX"), "DL1ABC", "DL2XX", 0},
+      {ContestRegistry::byId("ARRL-DX"), "K1ABC", "W6XX", 0},
+      {ContestRegistry::byId("ARRL-DX"), "K1ABC", "KL7XX", 3},
+      {ContestRegistry::byId("JIDX-SSB"), "DL1ABC", "F5XX", 0},
+      // CQ WW: two countries of North America earn 2, one country 0.
+      {ContestRegistry::byId("CQ-WW-SSB"), "K1ABC", "VE3XX", 2},
+      {ContestRegistry::byId("CQ-WW-SSB"), "K1ABC", "XE1XX", 2},
+      {ContestRegistry::byId("CQ-WW-SSB"), "K1ABC", "W6XX", 0},
+      {ContestRegistry::byId("CQ-WW-SSB"), "K1ABC", "DL2XX", 3},
       {ContestRegistry::byId("IARU-HF"), "DL1ABC", "DL2XX", 1},
       {ContestRegistry::byId("IARU-HF"), "DL1ABC", "JA1XX", 3},
       {ContestRegistry::byId("JIDX-SSB"), "DL1ABC", "JA1XX", 1},
