@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "common/extract_prefix.h"
 #include "common/text_parsing.h"
 #include "integration/sim_runner.h"
 #include "support/loaded_dxcc.h"
@@ -76,14 +77,17 @@ struct LoggedQso {
   std::string call;
   std::string trueCall;
   std::string trueExchange;
+  std::string exchange;
 };
 
 std::vector<LoggedQso> loggedQsos(const std::filesystem::path& profile) {
   SQLite::Database database((profile / "db" / "voxtrel_database.sqlite").string());
-  SQLite::Statement select(database, "SELECT callsign, callsign_correct, exchange_correct FROM qso_table ORDER BY id");
+  SQLite::Statement select(database,
+                           "SELECT callsign, callsign_correct, exchange_correct, exchange FROM qso_table ORDER BY id");
   std::vector<LoggedQso> rows;
   while (select.executeStep()) {
-    rows.push_back({select.getColumn(0).getString(), select.getColumn(1).getString(), select.getColumn(2).getString()});
+    rows.push_back({select.getColumn(0).getString(), select.getColumn(1).getString(), select.getColumn(2).getString(),
+                    select.getColumn(3).getString()});
   }
   return rows;
 }
@@ -138,6 +142,16 @@ const std::map<std::string, Rules>& rulesByContest() {
          if (isWve(qso.trueCall)) judged.multipliers.push_back("at " + qso.trueExchange);
          judged.multipliers.push_back("entity " + entityOf(qso.call));
          return judged;
+       }},
+      {"CQ-WPX",
+       [](const LoggedQso& qso, const std::string& station) {
+         const bool far = !continentOf(qso.call).empty() && continentOf(qso.call) != continentOf(station);
+         return Judged{.points = far ? 3 : 1, .multipliers = {"prefix " + extractPrefix(qso.call)}};
+       }},
+      {"IARU-HF",
+       [](const LoggedQso& qso, const std::string& station) {
+         return Judged{.points = continentOf(qso.call) == continentOf(station) ? 1 : 3,
+                       .multipliers = {"entity " + entityOf(qso.call), "zone " + qso.trueExchange}};
        }},
       {"CQ-WW-SSB",
        [](const LoggedQso& qso, const std::string& station) {
@@ -198,21 +212,25 @@ const std::map<std::string, Rules>& rulesByContest() {
   return rules;
 }
 
-TEST(ContestFilesTest, EachNewContestScoresAsItsRulesSay) {
+// Every contest's claimed and checked scores, of seeded runs with busted calls, busted exchanges and
+// duplicates, against its sponsor's rules.
+TEST(ContestFilesTest, EachContestScoresAsItsRulesSay) {
   struct Case {
     std::string contest;
     std::string station;
     std::string mode;
   };
   const std::vector<Case> cases{
-      {"ARRL-10M-SSB", "K1ABC", "run"}, {"ARRL-10M-SSB", "DL1ABC", "pileup"},
-      {"CQ-160-SSB", "K1ABC", "run"},   {"CQ-160-SSB", "DL1ABC", "search-and-pounce"},
-      {"NAQP-SSB", "K1ABC", "run"},     {"NAQP-SSB", "DL1ABC", "pileup"},
-      {"ARRL-SS-SSB", "K1ABC", "run"},  {"ARRL-SS-SSB", "VE3ABC", "search-and-pounce"},
-      {"ARRL-SS-SSB", "KL7ABC", "run"}, {"ARRL-DX", "K1ABC", "run"},
-      {"ARRL-DX", "DL1ABC", "pileup"},  {"ARRL-DX", "KH6ABC", "search-and-pounce"},
-      {"JIDX-SSB", "JA1ABC", "run"},    {"JIDX-SSB", "DL1ABC", "pileup"},
-      {"CQ-WW-SSB", "K1ABC", "run"},    {"NAQP-SSB", "KH6ABC", "run"},
+      {"ARRL-10M-SSB", "K1ABC", "run"},  {"ARRL-10M-SSB", "DL1ABC", "pileup"},
+      {"CQ-160-SSB", "K1ABC", "run"},    {"CQ-160-SSB", "DL1ABC", "search-and-pounce"},
+      {"NAQP-SSB", "K1ABC", "run"},      {"NAQP-SSB", "DL1ABC", "pileup"},
+      {"ARRL-SS-SSB", "K1ABC", "run"},   {"ARRL-SS-SSB", "VE3ABC", "search-and-pounce"},
+      {"ARRL-SS-SSB", "KL7ABC", "run"},  {"ARRL-DX", "K1ABC", "run"},
+      {"ARRL-DX", "DL1ABC", "pileup"},   {"ARRL-DX", "KH6ABC", "search-and-pounce"},
+      {"JIDX-SSB", "JA1ABC", "run"},     {"JIDX-SSB", "DL1ABC", "pileup"},
+      {"CQ-WW-SSB", "K1ABC", "run"},     {"NAQP-SSB", "KH6ABC", "run"},
+      {"CQ-WPX", "DL1ABC", "pileup"},    {"IARU-HF", "JA1ABC", "search-and-pounce"},
+      {"CQ-WW-SSB", "DL1ABC", "pileup"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contest + " from " + c.station + " in " + c.mode);
@@ -223,16 +241,28 @@ TEST(ContestFilesTest, EachNewContestScoresAsItsRulesSay) {
     const json review = json::parse(outcome.out);
     const auto qsos = loggedQsos(profile.path());
     ASSERT_GE(qsos.size(), 15U) << "a run of ten minutes works more than a few stations";
-    std::set<std::string> worked, multipliers;
-    int points = 0;
+    // Claimed: every QSO as logged. Checked: as a log checker gives it, only the QSOs copied right, less
+    // twice the points of each busted call where the contest penalises one (WPX).
+    std::set<std::string> worked, multipliers, checkedMultipliers;
+    int points = 0, checkedPoints = 0;
+    const bool penalised = c.contest == "CQ-WPX";
     for (const auto& qso : qsos) {
       if (!worked.insert(qso.call).second) continue;
       const auto judged = rulesByContest().at(c.contest)(qso, c.station);
       if (!judged.allowed) continue;
       points += judged.points;
       multipliers.insert(judged.multipliers.begin(), judged.multipliers.end());
+      if (qso.call == qso.trueCall && qso.exchange == qso.trueExchange) {
+        checkedPoints += judged.points;
+        checkedMultipliers.insert(judged.multipliers.begin(), judged.multipliers.end());
+      } else if (penalised && qso.call != qso.trueCall) {
+        checkedPoints -= 2 * judged.points;
+      }
     }
     EXPECT_EQ(review.at("score").get<std::int64_t>(), points * static_cast<std::int64_t>(multipliers.size()));
+    EXPECT_EQ(review.at("checkedScore").get<std::int64_t>(),
+              checkedPoints * static_cast<std::int64_t>(checkedMultipliers.size()));
+    EXPECT_LT(checkedMultipliers.size() * checkedPoints, multipliers.size() * points) << "some QSOs were miscopied";
     // Callers fit the contest: in Sweepstakes only stations of a section, each in a section of his own
     // place; in ARRL DX and JIDX only the other side.
     for (const auto& qso : qsos) {
