@@ -47,14 +47,15 @@ float Receiver::process(float sample) noexcept {
   const double level = std::abs(x);
   _envelope += (level > _envelope ? kAttack : kRelease) * (level - _envelope);
   _gain = std::clamp(kTargetPeak / std::max(_envelope, 1.0), kMinGain, kMaxGain);
-  double y = x * _gain;
-  const double magnitude = std::abs(y);
-  if (magnitude > kKnee) {
-    // Above the knee the excess is squeezed into what is left below the ceiling, so nothing clips.
-    const double room = kCeiling - kKnee;
-    y = std::copysign(kKnee + room * std::tanh((magnitude - kKnee) / room), y);
-  }
-  return static_cast<float>(y);
+  return static_cast<float>(softLimit(x * _gain));
+}
+
+double softLimit(double sample) noexcept {
+  const double magnitude = std::abs(sample);
+  if (magnitude <= kKnee) return sample;
+  // Above the knee the excess is squeezed into what is left below the ceiling.
+  const double room = kCeiling - kKnee;
+  return std::copysign(kKnee + room * std::tanh((magnitude - kKnee) / room), sample);
 }
 
 }  // namespace voxtrel::audio

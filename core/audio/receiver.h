@@ -37,6 +37,10 @@ class SsbChannel {
   std::array<Section, 8> _sections;
 };
 
+// A sample in 16-bit units, its few peaks above a knee bent into what is left below a ceiling short of full
+// scale, so that nothing clips.
+[[nodiscard]] double softLimit(double sample) noexcept;
+
 // What an SSB receiver does to everything heard from the air: the channel, then an AGC that attacks
 // within milliseconds and releases over a good part of a second, so the loudest signal sets the level and,
 // when a weak caller is all there is, he comes up together with the noise around him. The output stays

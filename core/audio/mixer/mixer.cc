@@ -233,12 +233,19 @@ void Mixer::mixAt(std::span<std::int16_t> out, Clock::time_point now) noexcept {
         // The operator's voice through his transmitter, and its ring a little past its end; silence needs
         // no filtering.
         if (ownVoice) _transmitterRinging = length + kChunk;
-        if (_transmitterRinging > 0) {
+        const bool transmitting = _transmitterRinging > 0;
+        if (transmitting) {
           for (float& own : accumulator) own = static_cast<float>(_transmitter.process(own));
           _transmitterRinging -= std::min(_transmitterRinging, length);
           if (_transmitterRinging == 0 && !ownVoice) _transmitter = SsbChannel();
         }
-        _receiver->addTo(air, accumulator);
+        // A transceiver's receiver is quiet while it transmits, QRM and all; what is heard then is the
+        // operator's own voice alone, kept clear of full scale as the air is.
+        if (transmitting) {
+          for (float& own : accumulator) own = static_cast<float>(softLimit(own));
+        } else {
+          _receiver->addTo(air, accumulator);
+        }
       } else {
         for (auto& voice : _voices) {
           if (voice.active) _mixVoice(voice, accumulator);

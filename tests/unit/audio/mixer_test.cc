@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/audio_measures.h"
 #include "support/virtual_loop_test.h"
@@ -57,6 +58,31 @@ TEST_F(MixerTest, AReceiverTakesTheLowsOutOfTheAirAndTheOwnVoice) {
     EXPECT_GT(lowShare(fromAir, false), 0.8) << fromAir;
     EXPECT_LT(lowShare(fromAir, true), 0.05) << fromAir;
   }
+}
+
+// While the operator transmits, the receiver is quiet, QRM and all: what is heard is his own voice alone,
+// as without the air, and never at full scale however loud he is.
+TEST_F(MixerTest, TheReceiverIsQuietWhileTheOperatorTransmits) {
+  std::vector<std::int16_t> tone(8192), qrm(8192);
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    // A loud square wave: its fundamental alone, through the transmitter, outruns full scale.
+    tone[i] = static_cast<std::int16_t>(i % 24 < 12 ? 32000 : -32000);
+    qrm[i] = static_cast<std::int16_t>(20000 * std::sin(2 * M_PI * 700.0 * static_cast<double>(i) / 24000.0));
+  }
+  const auto heard = [&](bool withAir) {
+    Mixer local{loop};
+    local.setReceiver(std::make_unique<Receiver>());
+    if (withAir) (void)local.play(local.createClipSource(qrm), 1.0, true, true);
+    (void)local.play(local.createClipSource(tone), 1.0, false, false);
+    std::vector<std::int16_t> out(tone.size());
+    local.mix(out);
+    return out;
+  };
+  const auto own = heard(false);
+  EXPECT_EQ(heard(true), own) << "the air is not heard while he transmits";
+  const auto loudest = std::ranges::max(own, {}, [](std::int16_t sample) { return std::abs(sample); });
+  EXPECT_LT(std::abs(loudest), 32767);
+  EXPECT_GT(std::abs(loudest), 16000) << "his voice is heard";
 }
 
 TEST_F(MixerTest, AnOutputThatComesTooLateCountsAsAnUnderrun) {
