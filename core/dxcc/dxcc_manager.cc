@@ -135,22 +135,22 @@ async::Task<void> DxccManager::loadDxcc() {
     co_return;
   }
   auto rows = parsePrefixRows();
-  try {
-    co_await replacePrefixes(rows);
-  } catch (const std::exception& error) {
-    logging::log().warn("dxcc cache write failed, continuing without cache", kCategory, {.error = error});
-  }
-  const auto count = static_cast<std::int64_t>(rows.size());
-  _assign(std::move(rows));
-  logging::log().info("dxcc loaded", kCategory, {{"source", "bundled"}, {"rows", count}, {"dataVersion", 1}});
-}
-
-async::Task<void> DxccManager::replacePrefixes(std::vector<PrefixRow> rows) {
-  if (rows.empty()) co_return;
+  // The lookups need the rows in memory only: the cache for the next start is written behind them, so the
+  // first start does not wait for thousands of inserts. Later statements of the database queue behind it.
   std::vector<db::PrefixTableData> tableRows;
   tableRows.reserve(rows.size());
   for (const auto& row : rows) tableRows.push_back(toTableRow(row));
-  co_await _database.replacePrefixes(std::move(tableRows));
+  [](db::AppDatabase& database, std::vector<db::PrefixTableData> written) -> async::Task<void> {
+    try {
+      co_await database.replacePrefixes(std::move(written));
+    } catch (const std::exception& error) {
+      logging::log().warn("dxcc cache write failed, continuing without cache", kCategory, {.error = error});
+    }
+  }(_database, std::move(tableRows))
+                                                                                .detach();
+  const auto count = static_cast<std::int64_t>(rows.size());
+  _assign(std::move(rows));
+  logging::log().info("dxcc loaded", kCategory, {{"source", "bundled"}, {"rows", count}, {"dataVersion", 1}});
 }
 
 }  // namespace voxtrel::dxcc

@@ -32,8 +32,8 @@ class DxccManager {
  public:
   explicit DxccManager(db::AppDatabase& database) : _database(database) {}
 
+  // Fills the table; on the first start the cache is written behind it.
   [[nodiscard]] async::Task<void> loadDxcc();
-  [[nodiscard]] async::Task<void> replacePrefixes(std::vector<PrefixRow> rows);
 
   // -1 when no row matches.
   [[nodiscard]] std::int64_t findCallsignDxccId(std::string_view callsign) const;
