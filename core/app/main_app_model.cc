@@ -61,9 +61,23 @@ async::Task<void> MainAppModel::load() {
       co_return;
     };
     co_await _trace.step("worker_manager_init", workers);
-    // Opened now, so that a file that cannot be opened is known before the window shows.
+    // The database opens on its own thread while the page is built and shown; the prefix table and the
+    // callers load behind it, and the window is ready once they are.
     auto database = [this] { return _engine.openDatabase(); };
-    for (auto& warning : co_await _trace.step("db_ready", database)) warnings.push_back(std::move(warning));
+    async::SharedResult<std::vector<std::string>> opened(
+        [this, database] { return _trace.step("db_ready", database); });
+    [](const async::SharedResult<std::vector<std::string>>& opening) -> async::Task<void> {
+      try {
+        (void)co_await opening.get();
+      } catch (const std::exception&) {
+        // Awaited again below, where its failure stops start-up.
+      }
+    }(opened)
+                                                                            .detach();
+    _publish({.kind = StartupState::Kind::shown,
+              .settingsNotice = settingsNotice(resetSettings),
+              .contestNotice = contestNotice(refusedContests)});
+    for (auto& warning : co_await opened.get()) warnings.push_back(std::move(warning));
     try {
       auto dxcc = [this] { return _engine.dxcc().loadDxcc(); };
       co_await _trace.step("dxcc_loaded", dxcc);
@@ -80,9 +94,7 @@ async::Task<void> MainAppModel::load() {
     co_return;
   }
   _publish({.kind = StartupState::Kind::ready,
-            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings)),
-            .settingsNotice = settingsNotice(resetSettings),
-            .contestNotice = contestNotice(refusedContests)});
+            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings))});
   logging::log().info("application ready", "boot");
 }
 

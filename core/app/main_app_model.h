@@ -11,15 +11,17 @@
 
 namespace voxtrel {
 
-// Where start-up stands: loading, then ready (with the warnings to show once) or failed (with the reason).
+// Where start-up stands: loading; shown, once the settings are read and the window can show its page (with
+// the notices about them); then ready, once the history, the prefix table and the callers are loaded too
+// (with the warnings to show once), or failed (with the reason).
 struct StartupState {
-  enum class Kind { loading, ready, failed };
+  enum class Kind { loading, shown, ready, failed };
   Kind kind = Kind::loading;
   // Ready: the start-up warnings joined by line feeds, absent when there are none.
   std::optional<std::string> warning;
-  // Ready: what says that stored settings were unreadable and read as their defaults, absent when none was.
+  // Shown: what says that stored settings were unreadable and read as their defaults, absent when none was.
   std::optional<std::string> settingsNotice;
-  // Ready: what says which of the operator's contest files were refused and why, absent when none was.
+  // Shown: what says which of the operator's contest files were refused and why, absent when none was.
   std::optional<std::string> contestNotice;
   // Failed: the text of the error that stopped start-up.
   std::string error;

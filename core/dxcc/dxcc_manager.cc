@@ -147,7 +147,7 @@ async::Task<void> DxccManager::loadDxcc() {
       logging::log().warn("dxcc cache write failed, continuing without cache", kCategory, {.error = error});
     }
   }(_database, std::move(tableRows))
-                                                                                .detach();
+                                                                                 .detach();
   const auto count = static_cast<std::int64_t>(rows.size());
   _assign(std::move(rows));
   logging::log().info("dxcc loaded", kCategory, {{"source", "bundled"}, {"rows", count}, {"dataVersion", 1}});

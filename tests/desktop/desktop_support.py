@@ -143,6 +143,15 @@ def find_accessible(root, predicate):
     return pyatspi.findDescendant(root, predicate, breadth_first=True)
 
 
+def steady_find(root, predicate):
+    """find_accessible, but a walk that meets a node going away as it is read (a toast that closes) finds
+    nothing this time instead of failing, so a caller waiting for the node just walks again."""
+    try:
+        return find_accessible(root, predicate)
+    except Exception:
+        return None
+
+
 def named(name, role=None):
     def matches(node):
         try:
@@ -208,8 +217,13 @@ class Window:
         self.window = wait_for(voxtrel.window, 10)
 
     def find(self, name, role=None, root=None, timeout=5):
-        found = wait_for(lambda: find_accessible(root or self.app, named(name, role)), timeout)
+        found = wait_for(lambda: steady_find(root or self.app, named(name, role)), timeout)
         self.test.assertIsNotNone(found, f"{name} is shown")
+        return found
+
+    def find_where(self, predicate, timeout=5):
+        found = wait_for(lambda: steady_find(self.app, predicate), timeout)
+        self.test.assertIsNotNone(found)
         return found
 
     def find_ending(self, text, root=None, timeout=5):
@@ -262,9 +276,9 @@ class Window:
     def work_qsos(self, count):
         """Works the next `count` QSOs of the run going on, typed as a person would."""
         # The QSO's Exchange field, not the contest card's read-only one of the same name.
-        exchange_field = next(node for node in self.pyatspi.findAllDescendants(self.app, named("Exchange", self.pyatspi.ROLE_TEXT))
-                              if node.getState().contains(self.pyatspi.STATE_EDITABLE))
-        call_field = self.pyatspi.findAllDescendants(self.app, named("Call", self.pyatspi.ROLE_TEXT))[0]
+        exchange_field = self.find_where(lambda n: named("Exchange", self.pyatspi.ROLE_TEXT)(n)
+                                         and n.getState().contains(self.pyatspi.STATE_EDITABLE))
+        call_field = self.find("Call", self.pyatspi.ROLE_TEXT)
         run_id = run_ids(self.voxtrel.log)[-1]
         for _ in range(count):
             done = self.logged(run_id)

@@ -161,6 +161,15 @@ void MainApp::_show(const StartupState& state) {
     _pages.add(*_failure, "failed");
     _pages.set_visible_child("failed");
   } else if (state.kind == StartupState::Kind::ready) {
+    // What the page showed before the prefix table was loaded (the defaults from the callsign) is shown
+    // again, and a run may start.
+    if (_home) _home->startUpFinished();
+    if (state.warning) {
+      _loop.post([this, warning = *state.warning] {
+        _notifications.showToast(ToastKind::warning, "History database", warning, 10s);
+      });
+    }
+  } else if (state.kind == StartupState::Kind::shown) {
     _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard, *_dialogPort);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
@@ -168,11 +177,6 @@ void MainApp::_show(const StartupState& state) {
     _home->focusCall();
     _offerPreviousCrash();
     // Once the home page has been drawn.
-    if (state.warning) {
-      _loop.post([this, warning = *state.warning] {
-        _notifications.showToast(ToastKind::warning, "History database", warning, 10s);
-      });
-    }
     if (state.settingsNotice) {
       _loop.post([this, notice = *state.settingsNotice] {
         _notifications.showToast(ToastKind::warning, "Settings reset", notice, 10s);

@@ -30,6 +30,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
       _review(_contestManager, engine.settings(), engine.dxcc(), engine.database(), saveDialog, notifications,
               engine.keyboard(), _page, [this] { focusCall(); }),
       _settings(engine.settings()) {
+  // Until the prefix table and the callers are loaded, a run cannot start.
+  _runButton.set_sensitive(false);
   _page.set_margin_start(16);
   _page.set_margin_top(16);
   _page.set_margin_end(16);
@@ -103,6 +105,11 @@ void HomePage::hideKeyTips() {
   if (!_keyTips) return;
   Gtk::Container::remove(*_keyTips);
   destroyLater(std::move(_keyTips));
+}
+
+void HomePage::startUpFinished() {
+  _settingsColumn.showStationAgain();
+  _runButton.set_sensitive(true);
 }
 
 }  // namespace voxtrel::ui

@@ -30,6 +30,9 @@ class HomePage : public Gtk::Overlay {
   void hideKeyTips();
   // Puts the keyboard in the Call field, where a run is worked.
   void focusCall() { _operationArea.focusCall(); }
+  // The page shows before the prefix table is loaded: once it is, what depends on it is shown again and a
+  // run may start.
+  void startUpFinished();
 
  private:
   void _followRun(bool running);

@@ -38,6 +38,9 @@ class SettingsColumn : public Gtk::ScrolledWindow {
                  std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                  audio::OperatorRecordings& recordings, audio::AudioPlayer& player);
 
+  // Shows the station's exchange again, with the defaults its callsign gives now that the prefix table is
+  // loaded.
+  void showStationAgain() { _station.showAgain(); }
   // Puts the keyboard in the control the problem names, scrolled into view.
   void focusSetting(const contest_run::SettingProblem& problem);
 

@@ -76,6 +76,11 @@ void StationCard::_rebuildExchangeFields() {
   _identities = std::move(identities);
 }
 
+void StationCard::showAgain() {
+  _identities.clear();
+  _rebuildExchangeFields();
+}
+
 void StationCard::setLocked(bool locked) {
   _locked = locked;
   _callsign.set_sensitive(!locked);

@@ -22,6 +22,8 @@ class StationCard : public SettingCard {
   StationCard(settings::AppSettings& settings, const dxcc::DxccManager& dxcc);
 
   void setLocked(bool locked);
+  // Makes the exchange fields afresh, as when the callsign changes.
+  void showAgain();
 
  private:
   void _followStore();

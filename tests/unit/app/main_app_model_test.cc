@@ -29,7 +29,9 @@ class MainAppModelTest : public voxtrel::testing::VirtualLoopTest {
     MainAppModel model(engine, soundCard, trace, [&](const StartupState& state) { seen.push_back(state.kind); });
     EXPECT_EQ(model.state().kind, StartupState::Kind::loading);
     voxtrel::testing::runTask(loop, model.load());
-    EXPECT_EQ(seen.size(), 1U);
+    // The page shows once the settings are read, before the rest is loaded; then the end is told once.
+    EXPECT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen.front(), StartupState::Kind::shown);
     return model.state();
   }
 
