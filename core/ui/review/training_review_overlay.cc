@@ -13,8 +13,10 @@ namespace {
 
 // Keys typed this soon after the review appeared were still meant for the run.
 constexpr unsigned kGracePeriodMs = 1500;
-// How often the end of the first moments looks again while keys typed in them still wait.
+// How often the end of the first moments looks again while keys still come, and how recent the last key
+// must be for that.
 constexpr unsigned kCatchUpMs = 50;
+constexpr std::int64_t kKeysStillComingUs = 150'000;
 constexpr int kStatsPerLine = 3;
 
 Gtk::Label& text(const std::string& content, const char* styleClass) {
@@ -164,9 +166,9 @@ void TrainingReviewOverlay::_waitForGraceEnd(unsigned delayMs) {
   _graceTimer.disconnect();
   _graceTimer = Glib::signal_timeout().connect(
       [this] {
-        // Keys still waiting to be handled were typed within the first moments, however late a busy
-        // machine hands them over: they go first.
-        if (gdk_events_pending()) {
+        // While keys still come (he is still typing, or a busy machine hands over late the keys typed in
+        // the first moments) the moments last.
+        if (g_get_monotonic_time() - _lastKeyUs < kKeysStillComingUs) {
           _waitForGraceEnd(kCatchUpMs);
         } else {
           _acceptKeys();
@@ -271,6 +273,8 @@ void TrainingReviewOverlay::_close() {
 void TrainingReviewOverlay::_onKey(const platform::KeyEvent& key) {
   using platform::KeyAction;
   using platform::LogicalKey;
+  // Typing, not a key held down, keeps the first moments going.
+  if (key.action == KeyAction::down || key.action == KeyAction::up) _lastKeyUs = g_get_monotonic_time();
   if (key.action == KeyAction::focusLost) {
     _staleKeys.clear();
     return;

@@ -91,6 +91,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   ModalLayer _layer;
   // Whether the first moments after the review appeared are over.
   bool _acceptingKeys = false;
+  // When the last key event reached the review (the monotonic clock, microseconds).
+  std::int64_t _lastKeyUs = 0;
   sigc::connection _graceTimer;
   // Keys pressed during the first moments, or repeating, until their release: they never act.
   std::set<std::uint32_t> _staleKeys;
