@@ -17,9 +17,13 @@ const ExchangeChoice* ContestDefinition::exchangeOf(std::string_view callsign,
 MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccManager,
                                                  const std::string& stationCallsign) const {
   const auto* choice = exchangeOf(stationCallsign, dxccManager);
-  // A station that sends nothing, or that nobody may work, would wait for callers who never come.
+  // A station that sends nothing, or that nobody may work (a caller must be allowed to work him and send
+  // an exchange), would wait for callers who never come.
+  const auto samples = dxccManager.sampleCallsigns();
   const bool nobodyToWork =
-      _rules.workable.kind == WorkRule::Kind::bothIn && !isInGroup(_rules.workable.group, stationCallsign, dxccManager);
+      !samples.empty() && std::none_of(samples.begin(), samples.end(), [&](const std::string& caller) {
+        return mayWork(stationCallsign, caller, dxccManager);
+      });
   if (choice == nullptr || nobodyToWork) {
     return MyExchangePlan{.closedMessage = _rules.name + " is not open to " + stationCallsign};
   }

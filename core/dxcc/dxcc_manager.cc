@@ -88,6 +88,23 @@ std::string DxccManager::findCallsignPrimaryPrefix(std::string_view callsign) co
   return table->rows[table->firstRowOfEntity.at(row->dxccId)].call;
 }
 
+std::vector<std::string> DxccManager::sampleCallsigns() const {
+  const Table* table = _table.get();
+  if (table == nullptr) return {};
+  std::unordered_set<std::int64_t> placed;
+  std::vector<std::string> calls;
+  for (const auto& row : table->rows) {
+    if (row.call.empty() || placed.contains(row.dxccId)) continue;
+    const bool endsInDigit = row.call.back() >= '0' && row.call.back() <= '9';
+    std::string call = row.call + (endsInDigit ? "ABC" : "1ABC");
+    // Keys the lookups never match ("3DA", "HK0/a", "*TA1") give calls of other entities: left out.
+    if (findCallsignDxccId(call) != row.dxccId) continue;
+    placed.insert(row.dxccId);
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
 void DxccManager::_assign(std::vector<PrefixRow> rows) {
   auto table = std::make_shared<Table>();
   table->rows.reserve(rows.size());

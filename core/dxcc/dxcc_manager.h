@@ -41,6 +41,9 @@ class DxccManager {
   [[nodiscard]] std::string findCallSignContinent(std::string_view callsign) const;
   [[nodiscard]] std::optional<std::int64_t> findCallsignCqZone(std::string_view callsign) const;
   [[nodiscard]] std::optional<std::int64_t> findCallsignItuZone(std::string_view callsign) const;
+  // One call sign of each entity the table places (a prefix of its own with "1ABC" or "ABC" after it),
+  // for rules that ask whether anybody at all could be a caller; empty before loading.
+  [[nodiscard]] std::vector<std::string> sampleCallsigns() const;
   // The primary prefix of the callsign's entity (the first row of the entity, "XE" for XE2ABC), empty
   // when no row matches.
   [[nodiscard]] std::string findCallsignPrimaryPrefix(std::string_view callsign) const;

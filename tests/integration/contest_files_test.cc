@@ -331,5 +331,24 @@ TEST(ContestFilesTest, AnOperatorsOwnContestRunsBesideTheShippedOnes) {
   EXPECT_EQ(json::parse(own.out).at("contestName"), "My CQ WW");
 }
 
+// A contest file whose rules leave nobody who could call the station is refused before the run, with
+// the reason, where it once ended in a crash at the first caller.
+TEST(ContestFilesTest, AContestNobodyCouldCallIsRefusedBeforeTheRun) {
+  testing::TempDir profile;
+  const auto folder = profile.path() / "config" / "contests";
+  std::filesystem::create_directories(folder);
+  json nobody = json::parse(shippedContest("05-JIDX-SSB.json"));
+  nobody["id"] = "NOBODY";
+  nobody["name"] = "Nobody";
+  nobody["exchange"] = json::parse(R"([{"stations": "japan", "fields": ["report", "prefecture"]}])");
+  nobody["workable"] = json::parse(R"({"eitherIn": "mexico"})");
+  nobody["multipliers"] = json::parse(R"([{"kind": "dxcc"}])");
+  testing::writeFile(folder / "nobody.json", nobody.dump(2));
+  const auto outcome =
+      runSim("--profile " + profile.path().string() + " --contest NOBODY --station JA1ABC --minutes 1");
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_NE(outcome.err.find("Nobody is not open to JA1ABC"), std::string::npos) << outcome.err;
+}
+
 }  // namespace
 }  // namespace voxtrel

@@ -153,6 +153,22 @@ TEST(ContestFileTest, AContestNobodyMayWorkFromTheStationIsClosedToIt) {
   EXPECT_FALSE(definition.myExchangePlan(loadedDxcc(), "JA1ABC").closedMessage);
 }
 
+// A contest whose exchange and workable rule leave nobody who could call the station is closed to it too:
+// only Japanese stations send anything, and only QSOs with a Mexican station count.
+TEST(ContestFileTest, AContestWithNoPossibleCallerIsClosedToTheStation) {
+  auto text = replaced(kValid, "\"points\"", "\"workable\": {\"eitherIn\": \"mexico\"}, \"points\"");
+  text = replaced(text, "{\"fields\"", "{\"stations\": \"japan\", \"fields\"");
+  auto read = readContestFile(text);
+  ASSERT_TRUE(std::holds_alternative<ContestDefinition::Rules>(read));
+  const ContestDefinition definition(std::get<ContestDefinition::Rules>(read));
+  EXPECT_EQ(definition.myExchangePlan(loadedDxcc(), "JA1ABC").closedMessage, "My test is not open to JA1ABC");
+  // The shipped contests stay open to the stations of either side.
+  for (const char* station : {"K1ABC", "DL1ABC", "JA1ABC", "KH6ABC"}) {
+    EXPECT_FALSE(ContestRegistry::byId("ARRL-DX").myExchangePlan(loadedDxcc(), station).closedMessage) << station;
+    EXPECT_FALSE(ContestRegistry::byId("JIDX-SSB").myExchangePlan(loadedDxcc(), station).closedMessage) << station;
+  }
+}
+
 TEST(ContestFileTest, TwoFilesWithOneIdKeepTheFirst) {
   testing::TempDir folder;
   testing::writeFile(folder / "a.json", kValid);
