@@ -19,7 +19,7 @@ MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccMa
   const auto* choice = exchangeOf(stationCallsign, dxccManager);
   // A station that sends nothing, or that nobody may work (a caller must be allowed to work him and send
   // an exchange), would wait for callers who never come.
-  const auto samples = dxccManager.sampleCallsigns();
+  const auto& samples = dxccManager.sampleCallsigns();
   const bool nobodyToWork =
       !samples.empty() && std::none_of(samples.begin(), samples.end(), [&](const std::string& caller) {
         return mayWork(stationCallsign, caller, dxccManager);

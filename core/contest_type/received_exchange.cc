@@ -16,8 +16,15 @@ constexpr std::int64_t kUnitedStates = 291;
 constexpr std::int64_t kCanada = 1;
 constexpr std::int64_t kAlaskaEntity = 6;
 constexpr std::int64_t kHawaiiEntity = 110;
-// The sections that belong to entities of their own, never to a station of the 48 states.
-constexpr std::array<std::string_view, 4> kEntitySections{"AK", "PAC", "PR", "VI"};
+// The US entities beyond the 48 states that are ARRL sections of their own, or part of "Pacific": those
+// sections are theirs alone, never a station's of the 48 states.
+constexpr std::array<std::pair<std::int64_t, std::string_view>, 7> kEntitySections{
+    {{6, "AK"}, {110, "PAC"}, {103, "PAC"}, {9, "PAC"}, {166, "PAC"}, {202, "PR"}, {285, "VI"}}};
+
+bool isEntitySection(std::string_view code) {
+  return std::any_of(kEntitySections.begin(), kEntitySections.end(),
+                     [&](const auto& entitySection) { return entitySection.second == code; });
+}
 
 struct UsCallArea {
   int cqZone;
@@ -226,10 +233,7 @@ std::string receivedItuZone(const ExchangeRequest& request) {
 }
 
 std::optional<std::string_view> sectionOfEntity(std::int64_t dxccId) {
-  // The US entities beyond the 48 states that are ARRL sections of their own, or part of "Pacific".
-  static constexpr std::array<std::pair<std::int64_t, std::string_view>, 7> kSections{
-      {{6, "AK"}, {110, "PAC"}, {103, "PAC"}, {9, "PAC"}, {166, "PAC"}, {202, "PR"}, {285, "VI"}}};
-  for (const auto& [entity, section] : kSections) {
+  for (const auto& [entity, section] : kEntitySections) {
     if (entity == dxccId) return section;
   }
   return std::nullopt;
@@ -264,21 +268,18 @@ std::string receivedSection(const ExchangeRequest& request) {
   if (const auto own = sectionOfEntity(entity)) return std::string(*own);
   if (!isWveDxcc(entity)) return "DX";
   const auto digit = detail::_firstDigit(callsign);
-  std::vector<std::string_view> fitting;
+  // The sections of his country (a W4 is never in Puerto Rico), and of those the ones of his call area.
+  std::vector<const ArrlRacSection*> ofCountry;
   for (const auto& section : arrlRacSections()) {
-    // Sections of entities beyond the 48 states are theirs alone: a W4 is never in Puerto Rico.
-    const bool elsewhere = std::any_of(kEntitySections.begin(), kEntitySections.end(),
-                                       [&](std::string_view code) { return code == section.code; });
-    if (!elsewhere && section.canadian == (entity == kCanada) && inCallArea(section, callsign, digit))
-      fitting.push_back(section.code);
+    if (!isEntitySection(section.code) && section.canadian == (entity == kCanada)) ofCountry.push_back(&section);
+  }
+  std::vector<std::string_view> fitting;
+  for (const auto* section : ofCountry) {
+    if (inCallArea(*section, callsign, digit)) fitting.push_back(section->code);
   }
   // A call the list places nowhere (a US call without a digit, VE0) may be in any section of his country.
   if (fitting.empty()) {
-    for (const auto& section : arrlRacSections()) {
-      const bool elsewhere = std::any_of(kEntitySections.begin(), kEntitySections.end(),
-                                         [&](std::string_view code) { return code == section.code; });
-      if (!elsewhere && section.canadian == (entity == kCanada)) fitting.push_back(section.code);
-    }
+    for (const auto* section : ofCountry) fitting.push_back(section->code);
   }
   return byCallFrom("section", callsign, fitting);
 }

@@ -39,7 +39,7 @@ bool isInGroup(StationGroup group, std::int64_t dxccId, std::string_view contine
     case StationGroup::statesAndProvinces:
       return isWveDxcc(dxccId) || dxccId == kAlaska || dxccId == kHawaii;
     case StationGroup::arrlRacSections:
-      return dxccId == kCanada || sectionOfEntity(dxccId).has_value() || dxccId == kUnitedStates;
+      return isWveDxcc(dxccId) || sectionOfEntity(dxccId).has_value();
     case StationGroup::mexico:
       return dxccId == kMexico;
     case StationGroup::japan:

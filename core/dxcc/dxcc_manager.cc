@@ -88,9 +88,12 @@ std::string DxccManager::findCallsignPrimaryPrefix(std::string_view callsign) co
   return table->rows[table->firstRowOfEntity.at(row->dxccId)].call;
 }
 
-std::vector<std::string> DxccManager::sampleCallsigns() const {
+const std::vector<std::string>& DxccManager::sampleCallsigns() const {
+  static const std::vector<std::string> kNone;
   const Table* table = _table.get();
-  if (table == nullptr) return {};
+  if (table == nullptr) return kNone;
+  // Made once per table, at the first question: never on the way to the window.
+  if (table->sampleCalls) return *table->sampleCalls;
   std::unordered_set<std::int64_t> placed;
   std::vector<std::string> calls;
   for (const auto& row : table->rows) {
@@ -102,7 +105,8 @@ std::vector<std::string> DxccManager::sampleCallsigns() const {
     placed.insert(row.dxccId);
     calls.push_back(std::move(call));
   }
-  return calls;
+  table->sampleCalls = std::move(calls);
+  return *table->sampleCalls;
 }
 
 void DxccManager::_assign(std::vector<PrefixRow> rows) {

@@ -43,7 +43,7 @@ class DxccManager {
   [[nodiscard]] std::optional<std::int64_t> findCallsignItuZone(std::string_view callsign) const;
   // One call sign of each entity the table places (a prefix of its own with "1ABC" or "ABC" after it),
   // for rules that ask whether anybody at all could be a caller; empty before loading.
-  [[nodiscard]] std::vector<std::string> sampleCallsigns() const;
+  [[nodiscard]] const std::vector<std::string>& sampleCallsigns() const;
   // The primary prefix of the callsign's entity (the first row of the entity, "XE" for XE2ABC), empty
   // when no row matches.
   [[nodiscard]] std::string findCallsignPrimaryPrefix(std::string_view callsign) const;
@@ -58,6 +58,8 @@ class DxccManager {
     std::vector<PrefixRow> rows;
     std::unordered_map<std::string_view, std::size_t> byKey;  // views into `rows`
     std::unordered_map<std::int64_t, std::size_t> firstRowOfEntity;
+    // sampleCallsigns' answer, made when first asked (main loop only).
+    mutable std::optional<std::vector<std::string>> sampleCalls;
   };
 
   [[nodiscard]] const PrefixRow* _findCallsign(std::string_view callsign) const;

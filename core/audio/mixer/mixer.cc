@@ -6,6 +6,12 @@
 #include "audio/pcm.h"
 
 namespace voxtrel::audio {
+namespace {
+
+// The receiver comes back over 5 ms after the operator transmits.
+constexpr float kReceiverStep = 1.0f / 120.0f;
+
+}  // namespace
 
 Mixer::Mixer(async::EventLoop& loop) : _wakeup(loop.createWakeup([this] { _deliverEvents(); })) {}
 
@@ -243,8 +249,13 @@ void Mixer::mixAt(std::span<std::int16_t> out, Clock::time_point now) noexcept {
         // operator's own voice alone, kept clear of full scale as the air is.
         if (transmitting) {
           for (float& own : accumulator) own = static_cast<float>(softLimit(own));
-        } else {
-          _receiver->addTo(air, accumulator);
+        }
+        // It falls silent at once (his voice starts there) and comes back over a few milliseconds, so
+        // the air does not jump in at full level after each transmission.
+        if (transmitting) _receiverLevel = 0.0f;
+        for (std::size_t i = 0; i < length && !transmitting; ++i) {
+          _receiverLevel = std::min(1.0f, _receiverLevel + kReceiverStep);
+          accumulator[i] += _receiverLevel * _receiver->process(air[i]);
         }
       } else {
         for (auto& voice : _voices) {

@@ -131,6 +131,9 @@ class Mixer {
   SsbChannel _transmitter;
   // Samples the transmitter still rings after the operator's voice; none: it rests, cleared.
   std::size_t _transmitterRinging = 0;
+  // How much of the receiver is heard: 0 while the operator transmits, back to 1 over a few milliseconds
+  // after, so the air's return makes no click.
+  float _receiverLevel = 1.0f;
   SourceId _nextSourceId = 1;
 
   struct FinishListener {

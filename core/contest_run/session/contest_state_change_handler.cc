@@ -245,21 +245,22 @@ async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallR
 
 void ContestStateChangeHandler::_answerReport(const ReportMyExchange& report) {
   const std::string& sent = report.submittedCall;
+  const auto companionWhere = [&](auto&& hears) -> std::optional<std::string> {
+    for (const auto& call : report.pileupCallsigns) {
+      if (call != report.call && hears(call)) return call;
+    }
+    return std::nullopt;
+  };
   // A call sent exactly is his whose call it is; otherwise the caller hears himself first in a call close
   // to his, then the others of the pile-up in theirs.
   std::optional<std::string> companion;
-  for (const auto& call : report.pileupCallsigns) {
-    if (call != report.call && call == sent) companion = call;
-  }
-  const bool caller = sent == report.call || (!companion && shouldRepeatCallsign(report.call, sent));
-  if (!caller && !companion) {
-    for (const auto& call : report.pileupCallsigns) {
-      if (call != report.call && !companion && shouldRepeatCallsign(call, sent)) companion = call;
-    }
-  }
-  if (caller) {
+  if (sent != report.call) companion = companionWhere([&](const std::string& call) { return call == sent; });
+  if (sent == report.call || (!companion && shouldRepeatCallsign(report.call, sent))) {
     _machine.transition(std::make_shared<ReceiveExchange>());
     return;
+  }
+  if (!companion) {
+    companion = companionWhere([&](const std::string& call) { return shouldRepeatCallsign(call, sent); });
   }
   if (!companion) {
     _machine.transition(std::make_shared<CallsignInvalid>());

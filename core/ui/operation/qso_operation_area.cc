@@ -78,7 +78,10 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _markEnterSends();
   });
   _running = _manager.isContestRunningStream().listen([this](bool running) {
-    if (!running) _qsoState.reset();
+    // A run starts in its first state without a move to it: that one is read here.
+    const auto state = _manager.currentState();
+    _qsoState.reset();
+    if (running && state) _qsoState = state->kind();
     _markEnterSends();
   });
   _contestTypes =
