@@ -7,6 +7,7 @@
 
 #include "contest_type/contest_registry.h"
 #include "platform/atomic_file.h"
+#include "platform/export_target.h"
 #include "platform/xdg_directories.h"
 #include "training/log_export.h"
 #include "profile_directories.h"
@@ -64,16 +65,30 @@ int main(int argc, char** argv) {
                                ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr,
                                [](const std::string& text) { std::cerr << "voxtrel-sim: warning: " << text << "\n"; });
     const sim::SimulatedRun run = simulation.run();
+    // The review is the run's result: it is printed whatever becomes of the exports, and each export is
+    // tried whatever became of the other.
+    std::cout << sim::runReport(run) << std::endl;
+    bool exported = true;
+    const auto exportTo = [&](const char* option, const std::filesystem::path& target, const std::string& text) {
+      try {
+        if (run.exported.empty()) throw std::runtime_error("Nothing to export: the run logged no QSO");
+        if (const auto problem = platform::exportTargetProblem(target, run.ownFolders))
+          throw std::runtime_error(*problem);
+        platform::writeFileAtomically(target, text, platform::FileAccess::asUmaskAllows);
+      } catch (const std::exception& error) {
+        std::cerr << "voxtrel-sim: " << option << ": " << error.what() << "\n";
+        exported = false;
+      }
+    };
     if (options.cabrillo) {
-      platform::writeFileAtomically(*options.cabrillo,
-                                    training::cabrilloLog(run.review.metadata, run.stationCallsign, run.exported));
+      exportTo("--cabrillo", *options.cabrillo,
+               training::cabrilloLog(run.review.metadata, run.stationCallsign, run.exported,
+                                     {.claimedScore = run.review.score}));
     }
     if (options.adif) {
-      platform::writeFileAtomically(*options.adif,
-                                    training::adifLog(run.review.metadata, run.stationCallsign, run.exported));
+      exportTo("--adif", *options.adif, training::adifLog(run.review.metadata, run.stationCallsign, run.exported));
     }
-    std::cout << sim::runReport(run) << std::endl;
-    return 0;
+    return exported ? 0 : 1;
   } catch (const sim::OptionError& error) {
     std::cerr << "voxtrel-sim: " << error.what() << "\n";
     return 2;

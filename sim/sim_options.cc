@@ -80,6 +80,8 @@ std::string simUsage() {
          "                          ..., DIR/spell/A.wav); the generated voice for what is missing\n"
          "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
          "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
+         "  --exchange \"VALUES\"    the station's own exchange, as the Station card asks for it, values\n"
+         "                          separated by blanks (\"BOB MA\" in the NAQP); default: what its call gives\n"
          "  --list-contests         print the ids --contest takes, one a line; the profile's own contest\n"
          "                          files (DIR/config/contests/*.json) that cannot be used on stderr\n"
          "  --help                  show this text\n"
@@ -135,6 +137,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
          options.operatorVoice = v;
        }},
       {"--adif", [&](const std::string& v) { options.adif = v; }},
+      {"--exchange", [&](const std::string& v) { options.exchange = v; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];

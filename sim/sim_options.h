@@ -41,6 +41,8 @@ struct SimOptions {
   // The run's log as a Cabrillo 3.0 file and as an ADIF 3.1 file.
   std::optional<std::filesystem::path> cabrillo;
   std::optional<std::filesystem::path> adif;
+  // The station's own exchange values, in the Station card's order.
+  std::optional<std::string> exchange;
   bool help = false;
   // Print the ids of the contests --contest takes, one a line (naming on standard error the profile's
   // contest files that cannot be used), and stop.

@@ -11,6 +11,9 @@
 #include "logging/log.h"
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
+#include "common/text_parsing.h"
+#include "contest_type/station_exchange.h"
+#include "platform/export_target.h"
 #include "platform/file_asset_bundle.h"
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
@@ -121,6 +124,16 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   wait([&]() -> async::Task<void> {
     for (const auto& warning : co_await engine.openDatabase()) _warn(warning);
   }());
+  // An export that cannot be written is said before the run, not after it.
+  const std::vector<std::pair<const char*, const std::optional<std::filesystem::path>*>> targets{
+      {"--cabrillo", &_options.cabrillo}, {"--adif", &_options.adif}, {"--audio-out", &_options.audioOut}};
+  for (const auto& [option, target] : targets) {
+    if (!*target) continue;
+    if (const auto problem = platform::exportTargetProblem(**target, engine.ownFolders()))
+      throw OptionError(std::string(option) + ": " + *problem);
+  }
+  for (const auto& refused : engine.operatorRecordings().readAll())
+    _warn("recording " + refused + "; the generated voice speaks instead");
   wait(engine.dxcc().loadDxcc());
   wait(engine.callsigns().loadCallsigns());
 
@@ -130,6 +143,23 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   const auto plan =
       contest_type::ContestRegistry::byId(_options.contestId).myExchangePlan(engine.dxcc(), _options.station);
   if (plan.closedMessage) throw OptionError("--station: " + *plan.closedMessage);
+  if (_options.exchange) {
+    // As the station card takes them: one value per field it shows, checked as it checks them.
+    std::vector<std::string> values;
+    for (const auto value : splitWords(*_options.exchange)) values.emplace_back(value);
+    std::string labels;
+    for (const auto& field : plan.exchangeFields) labels += (labels.empty() ? "" : ", ") + field.label;
+    if (values.size() != plan.exchangeFields.size()) {
+      throw OptionError("--exchange: " + _options.contestId + " from " + _options.station + " sends " +
+                        std::to_string(plan.exchangeFields.size()) +
+                        " value(s): " + (labels.empty() ? "nothing to set" : labels));
+    }
+    for (std::size_t k = 0; k < values.size(); ++k)
+      settings.setStationExchangeValue(_options.contestId, plan.exchangeFields[k].key, values[k]);
+    const auto problems = contest_type::stationExchangeProblems(settings.stationExchangeConfig(_options.contestId),
+                                                                engine.dxcc(), plan, _options.station);
+    if (!problems.empty()) throw OptionError("--exchange: " + problems.front().message);
+  }
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
   if (_options.replayLast) {
@@ -137,6 +167,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     // mode and difficulty.
     const auto history = settings.sessionHistory();
     if (history.empty()) throw OptionError("--replay-last: this profile holds no run to replay");
+    if (const auto readable = settings.sessionHistoryReadable(); !readable.front())
+      _warn("the newest run of the history cannot be read (see the log); replaying the newest one that can");
     (void)settings::scheduleReplay(settings, history.front());
   } else {
     settings.setContestId(_options.contestId);
@@ -199,6 +231,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   SimulatedRun finished{.review = *review};
   wait([&]() -> async::Task<void> { finished.log = co_await engine.database().qsosOfRun(review->metadata.runId); }());
   finished.stationCallsign = settings.stationCallsign();
+  finished.ownFolders = engine.ownFolders();
   finished.exported =
       contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.

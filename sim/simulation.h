@@ -19,6 +19,8 @@ struct SimulatedRun {
   // The log as a contest log file holds it, with the exchange the station sent in each QSO.
   std::string stationCallsign;
   std::vector<training::ExportedQso> exported;
+  // Where the program keeps its own files, which no export may replace.
+  std::vector<std::filesystem::path> ownFolders;
 };
 
 // One practice run through the real contest manager on a virtual-time loop: the shipped assets, a real
@@ -38,7 +40,8 @@ class Simulation {
         _warning(std::move(warn)) {}
 
   // Runs to the end of the run and returns its review and log. Raises `OptionError` for a replay without a
-  // run to replay, anything else for a failure.
+  // run to replay or a file to export to that cannot take the export (checked before the run starts),
+  // anything else for a failure.
   [[nodiscard]] SimulatedRun run();
 
  private:

@@ -4,6 +4,7 @@
 
 #include "contest_type/contest_registry.h"
 #include "logging/log.h"
+#include "logging/log_directory.h"
 #include "settings/settings_store.h"
 
 namespace voxtrel {
@@ -38,6 +39,20 @@ void Engine::openPreferences() {
   _run = std::make_unique<RunServices>(*this, _ports.keyboard);
 }
 
+std::vector<std::filesystem::path> Engine::ownFolders() const {
+  std::vector<std::filesystem::path> folders;
+  try {
+    folders.push_back(_ports.directories.applicationConfig());
+    folders.push_back(_ports.directories.applicationSupport() / "db");
+  } catch (const platform::DirectoryLookupError&) {
+    // Without a home there is no such folder to keep exports out of.
+  }
+  if (_databaseFolder) folders.push_back(*_databaseFolder);
+  folders.push_back(_recordings->folder());
+  folders.push_back(logging::resolveLogDirectory(_ports.directories).directory);
+  return folders;
+}
+
 std::vector<std::string> Engine::loadUserContests() {
   const auto folder = _ports.directories.applicationConfig() / "contests";
   std::vector<std::string> refused;
@@ -53,6 +68,7 @@ std::vector<std::string> Engine::loadUserContests() {
 async::Task<std::vector<std::string>> Engine::openDatabase() {
   std::vector<std::string> warnings;
   const db::DatabaseBootstrap located = co_await _databaseLocator.ensureDatabaseReady();
+  _databaseFolder = located.directory;
   if (located.warning) warnings.push_back(*located.warning);
   (void)co_await _database.schemaVersion();
   if (const auto& fallback = _database.fallbackWarning()) warnings.push_back(*fallback);

@@ -57,6 +57,9 @@ class Engine {
   [[nodiscard]] async::Task<std::vector<std::string>> openDatabase();
 
   [[nodiscard]] const platform::Directories& directories() const { return _ports.directories; }
+  // The folders where the program keeps what it must not lose (its settings and contests, its database,
+  // its logs, the operator's recordings): no export may write into them.
+  [[nodiscard]] std::vector<std::filesystem::path> ownFolders() const;
   [[nodiscard]] platform::AssetBundle& assets() { return _ports.assets; }
   [[nodiscard]] platform::KeyboardHook& keyboard() { return _ports.keyboard; }
   [[nodiscard]] audio::AudioPlayer& player() { return _player; }
@@ -88,6 +91,8 @@ class Engine {
   std::unique_ptr<platform::JsonFilePreferencesStore> _preferences;
   std::unique_ptr<settings::AppSettings> _settings;
   db::DatabaseLocator _databaseLocator{_ports.directories};
+  // Where the database was found, once it was.
+  std::optional<std::filesystem::path> _databaseFolder;
   db::AppDatabase _database{[this] { return _databaseLocator.ensureDatabaseReady(); }};
   dxcc::DxccManager _dxcc{_database};
   callsign::CallsignLoader _callsigns{_ports.assets};

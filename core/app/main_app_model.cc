@@ -26,11 +26,28 @@ std::optional<std::string> settingsNotice(const std::vector<std::string>& keys) 
          names + ". The file keeps the stored value until the setting is changed.";
 }
 
+// A notice names a few; the log names every one, so a folder of broken files never covers the window.
+constexpr std::size_t kMostNamedInNotice = 5;
+
+std::string fewLines(const std::vector<std::string>& lines) {
+  if (lines.size() <= kMostNamedInNotice) return joinLines(lines);
+  const std::vector<std::string> shown(lines.begin(), lines.begin() + kMostNamedInNotice);
+  return joinLines(shown) + "\nand " + std::to_string(lines.size() - kMostNamedInNotice) + " more: see the log";
+}
+
 std::optional<std::string> contestNotice(const std::vector<std::string>& refused) {
   if (refused.empty()) return std::nullopt;
   return std::string(refused.size() == 1 ? "A contest file could not be used and was left out:\n"
                                          : "Some contest files could not be used and were left out:\n") +
-         joinLines(refused);
+         fewLines(refused);
+}
+
+std::optional<std::string> recordingsNotice(const std::vector<std::string>& refused) {
+  if (refused.empty()) return std::nullopt;
+  return std::string(refused.size() == 1 ? "A recording of yours is not used; the generated voice speaks instead:\n"
+                                         : "Some recordings of yours are not used; the generated voice speaks "
+                                           "instead:\n") +
+         fewLines(refused);
 }
 
 }  // namespace
@@ -44,6 +61,7 @@ async::Task<void> MainAppModel::load() {
   std::vector<std::string> warnings;
   std::vector<std::string> resetSettings;
   std::vector<std::string> refusedContests;
+  std::vector<std::string> refusedRecordings;
   // The engine may take its time to open the device; everything else goes on meanwhile.
   auto audioInit = [this] { return audio::initAudio(_audio); };
   async::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
@@ -87,6 +105,8 @@ async::Task<void> MainAppModel::load() {
     }
     auto callsigns = [this] { return _engine.callsigns().loadCallsigns(); };
     co_await _trace.step("callsign_loaded", callsigns);
+    auto readRecordings = [&recordings = _engine.operatorRecordings()] { return recordings.readAll(); };
+    refusedRecordings = co_await async::onWorker(std::move(readRecordings));
     co_await audio.get();
   } catch (const std::exception& error) {
     logging::log().fatal("startup failed", "boot", logging::LogError(error), stackTraceOf(error));
@@ -94,7 +114,8 @@ async::Task<void> MainAppModel::load() {
     co_return;
   }
   _publish({.kind = StartupState::Kind::ready,
-            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings))});
+            .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings)),
+            .recordingsNotice = recordingsNotice(refusedRecordings)});
   logging::log().info("application ready", "boot");
 }
 

@@ -23,6 +23,8 @@ struct StartupState {
   std::optional<std::string> settingsNotice;
   // Shown: what says which of the operator's contest files were refused and why, absent when none was.
   std::optional<std::string> contestNotice;
+  // Ready: which of the operator's own recordings are not used and why, absent when all are (or none).
+  std::optional<std::string> recordingsNotice;
   // Failed: the text of the error that stopped start-up.
   std::string error;
 };

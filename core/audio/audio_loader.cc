@@ -182,12 +182,7 @@ async::Task<void> AudioLoader::warmOperatorVoice() {
   }
   // His own recordings too, found or found missing, so no key waits for the disk.
   if (_recordings) {
-    auto readAll = [recordings = _recordings] {
-      for (const auto& message : kOperatorMessages) (void)recordings->recording(message.id);
-      for (const char character : kSpellingCharacters)
-        (void)recordings->recording(OperatorRecordings::spellingId(character));
-      return true;
-    };
+    auto readAll = [recordings = _recordings] { return recordings->readAll(); };
     (void)co_await async::onWorker(std::move(readAll));
   }
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <span>
 
 #include "audio/pcm_to_wav.h"
-#include "audio/wav_to_pcm.h"
+#include "audio/wav_conversion.h"
+#include "common/read_file.h"
 #include "logging/log.h"
 #include "platform/atomic_file.h"
 
@@ -39,16 +39,27 @@ std::optional<PcmBuffer> OperatorRecordings::recording(std::string_view id) cons
   if (const auto kept = _read.find(id); kept != _read.end()) return kept->second;
   std::optional<PcmBuffer> pcm;
   const std::filesystem::path file = fileOf(id);
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
+  std::error_code missing;
+  if (std::filesystem::symlink_status(file, missing).type() != std::filesystem::file_type::not_found) {
+    std::string reason;
     try {
-      const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      pcm = detail::_wavToPcm(bytes);
-      if (pcm->size() % 2 != 0) pcm->pop_back();
-      if (pcm->empty()) pcm.reset();
+      const std::string bytes = readWholeFile(file, kMaxRecordingFileBytes);
+      pcm = wavToProgramPcm(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+      if (durationSeconds(*pcm) > kMaxRecordingSeconds) {
+        reason = "longer than " + std::to_string(static_cast<int>(kMaxRecordingSeconds)) + " s (" +
+                 std::to_string(static_cast<int>(durationSeconds(*pcm))) + " s)";
+      } else if (pcm->empty()) {
+        reason = "no sound in it";
+      }
+    } catch (const UnreadableFile& error) {
+      reason = error.reason();
     } catch (const std::exception& error) {
-      logging::log().warn("own recording unreadable, the generated voice speaks", "audio",
-                          {.error = error, .fields = {{"file", file.string()}}});
+      reason = error.what();
+    }
+    if (!reason.empty()) {
+      logging::log().warn("own recording not used, the generated voice speaks", "audio",
+                          {.fields = {{"file", file.string()}, {"reason", reason}}});
+      _refused.insert_or_assign(std::string(id), reason);
       pcm.reset();
     }
   }
@@ -56,11 +67,26 @@ std::optional<PcmBuffer> OperatorRecordings::recording(std::string_view id) cons
   return pcm;
 }
 
+std::vector<std::string> OperatorRecordings::readAll() const {
+  std::vector<std::string> ids;
+  for (const auto& message : kOperatorMessages) ids.emplace_back(message.id);
+  for (const char character : kSpellingCharacters) ids.push_back(spellingId(character));
+  std::vector<std::string> refused;
+  for (const auto& id : ids) {
+    (void)recording(id);
+    const std::scoped_lock locked(_lock);
+    if (const auto reason = _refused.find(id); reason != _refused.end())
+      refused.push_back(id + ".wav: " + reason->second);
+  }
+  return refused;
+}
+
 void OperatorRecordings::store(std::string_view id, const PcmBuffer& pcm) {
   const auto wav = pcm16ToWav(pcm);
   platform::writeFileAtomically(fileOf(id), std::string(wav.begin(), wav.end()));
   const std::scoped_lock locked(_lock);
   _read.insert_or_assign(std::string(id), pcm);
+  _refused.erase(std::string(id));
 }
 
 void OperatorRecordings::clear(std::string_view id) {
@@ -68,6 +94,7 @@ void OperatorRecordings::clear(std::string_view id) {
   std::filesystem::remove(fileOf(id), ignored);
   const std::scoped_lock locked(_lock);
   _read.insert_or_assign(std::string(id), std::nullopt);
+  _refused.erase(std::string(id));
 }
 
 PcmBuffer preparedRecording(const PcmBuffer& captured) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/pcm.h"
 
@@ -35,9 +36,18 @@ inline constexpr std::array<OperatorMessage, 9> kOperatorMessages{{
 // The 36 characters spoken from spelling words: letters and digits.
 inline constexpr std::string_view kSpellingCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
+// The longest recording a message may be: a CQ, an exchange or a spelling word is said in a few seconds,
+// and a long file (a whole contest recorded by mistake) would hold the frequency for minutes.
+inline constexpr double kMaxRecordingSeconds = 15.0;
+// The largest file read as a recording: 15 s at the richest format a sound editor writes (192 kHz, stereo,
+// 32-bit) with room for its other chunks. A larger file is refused unread.
+inline constexpr std::size_t kMaxRecordingFileBytes = 24 * 1024 * 1024;
+
 // The operator's own voice keyer: his recorded messages and spelling words as WAV files in one folder
-// ("cq.wav", …, and "spell/A.wav", …, 24,000 Hz mono 16-bit), each written whole or not at all. What is
-// read is kept until it changes; a file that cannot be read counts as not recorded.
+// ("cq.wav", …, and "spell/A.wav", …), each written whole or not at all (24,000 Hz mono 16-bit; any PCM
+// WAV a sound editor writes is read and converted). What is read is kept until it changes; a file that
+// cannot be used (not a regular file, too large or too long, not PCM audio) counts as not recorded, and
+// why is kept for the notice at start.
 class OperatorRecordings {
  public:
   explicit OperatorRecordings(std::filesystem::path folder) : _folder(std::move(folder)) {}
@@ -47,7 +57,11 @@ class OperatorRecordings {
   [[nodiscard]] std::filesystem::path fileOf(std::string_view id) const;
   [[nodiscard]] static std::string spellingId(char character);
 
+  // Reads the file the first time it is asked for: call off the main loop until `readAll` has run.
   [[nodiscard]] std::optional<PcmBuffer> recording(std::string_view id) const;
+  // Reads every message and spelling word; what could not be used, one line each ("cq.wav: not a regular
+  // file").
+  [[nodiscard]] std::vector<std::string> readAll() const;
   // Raises std::runtime_error when the file cannot be written; the old one then stays.
   void store(std::string_view id, const PcmBuffer& pcm);
   void clear(std::string_view id);
@@ -56,6 +70,7 @@ class OperatorRecordings {
   std::filesystem::path _folder;
   mutable std::mutex _lock;
   mutable std::map<std::string, std::optional<PcmBuffer>, std::less<>> _read;
+  mutable std::map<std::string, std::string, std::less<>> _refused;
 };
 
 // A recording as a message is kept: leading and trailing silence trimmed (a breath of it left), brought to

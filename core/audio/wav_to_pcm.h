@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -14,7 +15,16 @@ class WavFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The chunks of a RIFF/WAVE image that say what it holds: its format (if any came before the data) and its
+// samples.
+struct WavChunks {
+  std::optional<std::span<const std::uint8_t>> format;
+  std::span<const std::uint8_t> data;
+};
+
 namespace detail {
+// The "fmt " chunk and the first "data" chunk, or `WavFormatError`. Never reads outside `wav`.
+[[nodiscard]] WavChunks _wavChunks(std::span<const std::uint8_t> wav);
 // The payload of the first "data" chunk of a RIFF/WAVE image. Only the container is examined: the clips
 // must already be 16-bit mono at 24,000 Hz. Never reads outside `wav`.
 [[nodiscard]] PcmBuffer _wavToPcm(std::span<const std::uint8_t> wav);

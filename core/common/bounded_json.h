@@ -15,6 +15,9 @@ inline constexpr int kMaxJsonDepth = 64;
 struct BoundedJson {
   nlohmann::json value;
   std::string problem;
+  // The first member named twice in one object ("name"), where the parser keeps only the last; files a
+  // person writes refuse it, since the value he sees first is not the one used.
+  std::string duplicateMember;
 };
 [[nodiscard]] BoundedJson readBoundedJson(std::string_view text);
 

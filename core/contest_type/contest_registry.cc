@@ -1,6 +1,7 @@
 #include "contest_type/contest_registry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <stdexcept>
 #include <variant>
@@ -42,6 +43,16 @@ bool hasId(const std::vector<const ContestDefinition*>& definitions, std::string
                      [id](const ContestDefinition* definition) { return definition->id() == id; });
 }
 
+bool hasName(const std::vector<const ContestDefinition*>& definitions, std::string_view name) {
+  return std::any_of(definitions.begin(), definitions.end(),
+                     [name](const ContestDefinition* definition) { return definition->name() == name; });
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& character : text) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  return text;
+}
+
 }  // namespace
 
 std::string RefusedContestFile::message() const {
@@ -51,29 +62,39 @@ std::string RefusedContestFile::message() const {
 UserContests readUserContests(const std::filesystem::path& folder) {
   UserContests contests;
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) return contests;
+  const auto folderName = folder.filename().string() + "/";
+  const auto kind = std::filesystem::status(folder, error).type();
+  if (kind == std::filesystem::file_type::not_found) return contests;
+  if (kind != std::filesystem::file_type::directory) {
+    contests.refused.push_back({folderName, "", "a folder of contest files"});
+    return contests;
+  }
   std::set<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".json") files.insert(entry.path());
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) {
+    contests.refused.push_back({folderName, "", "a folder this user can read"});
+    return contests;
+  }
+  for (const auto& entry : entries) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".json") {
+      files.insert(entry.path());
+    } else if (lowerAscii(extension) == ".json") {
+      // Meant as a contest file, surely: say why it is not read rather than pass over it.
+      contests.refused.push_back({entry.path().filename().string(), "", "a name ending in \".json\" (lower case)"});
+    }
   }
   std::vector<const ContestDefinition*> known = ContestRegistry::all();
   for (const auto& path : files) {
     const std::string name = path.filename().string();
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || !std::filesystem::is_regular_file(path, error)) {
-      contests.refused.push_back({name, "", "a readable file"});
-      continue;
-    }
-    if (size > kMaxContestFileBytes) {
-      contests.refused.push_back(
-          {name, "", "a file of at most " + std::to_string(kMaxContestFileBytes / 1024) + " KB"});
-      continue;
-    }
     std::string text;
     try {
-      text = readWholeFile(path);
-    } catch (const std::exception&) {
-      contests.refused.push_back({name, "", "a readable file"});
+      text = readWholeFile(path, kMaxContestFileBytes);
+    } catch (const UnreadableFile& unreadable) {
+      const bool tooLarge = unreadable.reason().starts_with("larger than");
+      contests.refused.push_back({name, "",
+                                  tooLarge ? "a file of at most " + sizeText(kMaxContestFileBytes)
+                                           : "a readable regular file (" + unreadable.reason() + ")"});
       continue;
     }
     auto read = readContestFile(text);
@@ -84,6 +105,10 @@ UserContests readUserContests(const std::filesystem::path& folder) {
     auto& rules = std::get<ContestDefinition::Rules>(read);
     if (hasId(known, rules.id)) {
       contests.refused.push_back({name, "id", "an id no other contest has (" + rules.id + " is taken)"});
+      continue;
+    }
+    if (hasName(known, rules.name)) {
+      contests.refused.push_back({name, "name", "a name no other contest has (" + rules.name + " is taken)"});
       continue;
     }
     contests.definitions.push_back(std::make_unique<const ContestDefinition>(std::move(rules)));

@@ -260,6 +260,10 @@ std::string receivedPrefecture(const ExchangeRequest& request) {
       prefectures[static_cast<std::size_t>(detail::_pick(request.random, static_cast<int>(prefectures.size())))]);
 }
 
+bool isCanadianProvince(std::string_view value) {
+  return std::find(kProvinces.begin(), kProvinces.end(), value) != kProvinces.end();
+}
+
 std::string receivedSerial(const ExchangeRequest& request) { return std::to_string(request.random.nextExchange(3000)); }
 
 std::string receivedSection(const ExchangeRequest& request) {

@@ -29,6 +29,8 @@ struct ExchangeRequest {
 [[nodiscard]] std::string receivedPower(const ExchangeRequest& request);
 // A prefecture number of the caller's call area (JIDX).
 [[nodiscard]] std::string receivedPrefecture(const ExchangeRequest& request);
+// Whether a state-or-province value names a Canadian province (or territory).
+[[nodiscard]] bool isCanadianProvince(std::string_view value);
 // A serial number 1–3000.
 [[nodiscard]] std::string receivedSerial(const ExchangeRequest& request);
 

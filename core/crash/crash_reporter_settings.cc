@@ -25,7 +25,7 @@ void readFile(const std::filesystem::path& path, CrashReporterSettings& settings
     }
   }
   try {
-    const auto json = parseBoundedJson(readWholeFile(path));
+    const auto json = parseBoundedJson(readWholeFile(path, 64 * 1024));
     if (!json.is_object()) {
       // Only a fixed reason: a parser's message quotes the text it choked on, which may be the token.
       log().warn("crash reporter settings unreadable", kCategory,

@@ -182,8 +182,8 @@ std::optional<logging::CrashReport> takePreviousCrash(const std::filesystem::pat
                                                       const logging::ParameterList& applicationParameters) {
   std::string text;
   try {
-    text = readWholeFile(marker);
-  } catch (const std::system_error&) {
+    text = readWholeFile(marker, 1024 * 1024);
+  } catch (const UnreadableFile&) {
     return std::nullopt;
   }
   std::error_code ignored;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/record_bounds.h"
 #include "db/schema.h"
 #include "logging/log.h"
 #include "async/listener_list.h"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* kCategory = "db";
 constexpr const char* kQsoColumns =
-    "id, utc_in_seconds, run_id, station_callsign, callsign, callsign_correct, exchange, exchange_correct";
+    "id, utc_in_seconds, run_id, station_callsign, callsign, callsign_correct, exchange, exchange_correct, "
+    "exchange_sent";
 
 QsoTableData readQso(const SQLite::Statement& row) {
   return QsoTableData{.id = row.getColumn(0).getInt64(),
@@ -29,7 +31,8 @@ QsoTableData readQso(const SQLite::Statement& row) {
                       .callsign = row.getColumn(4).getString(),
                       .callsignCorrect = row.getColumn(5).getString(),
                       .exchange = row.getColumn(6).getString(),
-                      .exchangeCorrect = row.getColumn(7).getString()};
+                      .exchangeCorrect = row.getColumn(7).getString(),
+                      .exchangeSent = row.getColumn(8).getString()};
 }
 
 std::optional<std::int64_t> optionalInt(const SQLite::Column& column) {
@@ -75,11 +78,40 @@ std::vector<Row> readAll(SQLite::Statement& query, Reader read) {
   return rows;
 }
 
+// A recorded event is a caller and how he was heard: a few kilobytes.
+constexpr std::size_t kMaxEventPayloadBytes = 64 * 1024;
+
+// Rows beyond what a run writes are damage: skipped, with a warning, so the rest of the history is used and
+// one hostile row costs nothing.
+bool isRunRow(const QsoTableData& row) {
+  return row.utcInSeconds >= 0 && row.utcInSeconds <= kMaxRunMs / 1000 && withinChars(row.callsign, kMaxCallChars) &&
+         withinChars(row.callsignCorrect, kMaxCallChars) && withinChars(row.stationCallsign, kMaxCallChars) &&
+         withinChars(row.exchange, kMaxExchangeChars) && withinChars(row.exchangeCorrect, kMaxExchangeChars) &&
+         withinChars(row.exchangeSent, kMaxExchangeChars);
+}
+
+bool isRunRow(const EventLogTableData& row) { return row.payload.size() <= kMaxEventPayloadBytes; }
+
+template <class Row, class Reader>
+std::vector<Row> readRunRows(SQLite::Statement& query, Reader read, const char* table) {
+  std::vector<Row> rows;
+  while (query.executeStep()) {
+    Row row = read(query);
+    if (isRunRow(row)) {
+      rows.push_back(std::move(row));
+    } else {
+      logging::log().warn("stored row beyond what a run writes, skipped", kCategory,
+                          {.fields = {{"table", table}, {"id", row.id}}});
+    }
+  }
+  return rows;
+}
+
 std::vector<QsoTableData> selectQsos(SQLite::Database& database, const std::string& orderBy, const std::string& runId) {
   SQLite::Statement query(
       database, std::string("SELECT ") + kQsoColumns + " FROM qso_table WHERE run_id = ? ORDER BY " + orderBy);
   query.bind(1, runId);
-  return readAll<QsoTableData>(query, readQso);
+  return readRunRows<QsoTableData>(query, readQso, "qso_table");
 }
 
 // SQLite keeps its temporary files in the user's temporary folder; set once, before any file database.
@@ -246,11 +278,11 @@ AppDatabase::~AppDatabase() {
 async::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData row) {
   auto statement = [row = std::move(row)](SQLite::Database& database) -> std::optional<QsoTableData> {
     SQLite::Statement insert(database, std::string("INSERT INTO qso_table (utc_in_seconds, run_id, station_callsign, "
-                                                   "callsign, callsign_correct, exchange, exchange_correct) "
-                                                   "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ") +
+                                                   "callsign, callsign_correct, exchange, exchange_correct, "
+                                                   "exchange_sent) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ") +
                                            kQsoColumns);
     SQLite::bind(insert, row.utcInSeconds, row.runId, row.stationCallsign, row.callsign, row.callsignCorrect,
-                 row.exchange, row.exchangeCorrect);
+                 row.exchange, row.exchangeCorrect, row.exchangeSent);
     if (!insert.executeStep()) return std::nullopt;
     auto stored = readQso(insert);
     // Stepping to the end finishes the statement, so the insert is complete before the row is returned.
@@ -306,7 +338,7 @@ async::Task<std::vector<EventLogTableData>> AppDatabase::eventsOfRun(std::string
     SQLite::Statement query(
         database, std::string("SELECT ") + kEventColumns + " FROM event_log_table WHERE run_id = ? ORDER BY id ASC");
     query.bind(1, runId);
-    return readAll<EventLogTableData>(query, readEvent);
+    return readRunRows<EventLogTableData>(query, readEvent, "event_log_table");
   };
   co_return co_await Shared::run(_shared, std::move(statement));
 }

@@ -16,7 +16,8 @@ constexpr const char* kCreateQsoTable = R"(CREATE TABLE IF NOT EXISTS qso_table 
   callsign TEXT NOT NULL,
   callsign_correct TEXT NOT NULL,
   exchange TEXT NOT NULL,
-  exchange_correct TEXT NOT NULL))";
+  exchange_correct TEXT NOT NULL,
+  exchange_sent TEXT NOT NULL DEFAULT ''))";
 
 constexpr const char* kCreatePrefixTable = R"(CREATE TABLE IF NOT EXISTS prefix_table (
   id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,
@@ -55,7 +56,8 @@ void migrateSchema(SQLite::Database& database) {
       database.exec("ALTER TABLE prefix_table ADD COLUMN ituz INTEGER NULL");
     }
     // Versions 3, 4 and 5 each changed what the cached prefix rows hold.
-    database.exec("DELETE FROM prefix_table");
+    if (version < 5) database.exec("DELETE FROM prefix_table");
+    if (version < 6) database.exec("ALTER TABLE qso_table ADD COLUMN exchange_sent TEXT NOT NULL DEFAULT ''");
   }
   database.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   transaction.commit();

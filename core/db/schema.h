@@ -6,7 +6,7 @@ class Database;
 
 namespace voxtrel::db {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // Brings a database of any older schema version (0 = new) to the current one in one transaction.
 // QSO and event rows are never touched; the prefix cache is emptied where its form changed, so that the

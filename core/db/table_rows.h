@@ -16,6 +16,8 @@ struct QsoTableData {
   std::string callsignCorrect;
   std::string exchange;
   std::string exchangeCorrect;
+  // What the station sent, as it was sent (its serial number then); empty in rows logged before it was kept.
+  std::string exchangeSent;
 
   bool operator==(const QsoTableData&) const = default;
 };

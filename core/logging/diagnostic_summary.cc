@@ -44,7 +44,8 @@ std::string buildDiagnosticSummary(const std::filesystem::path& folder, const st
     summary += "--- latest.log not found ---\n";
     return summary;
   }
-  std::vector<std::string> lines = splitLines(toValidUtf8(readWholeFile(latest)));
+  std::vector<std::string> lines =
+      splitLines(toValidUtf8(readWholeFile(latest, RotatingFileOutput::kLargestReadBytes)));
   if (options.currentSessionOnly) lines = currentSessionLines(lines);
   const std::size_t considered = lines.size();
   const std::size_t shown = std::min(considered, options.tailLines);

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/read_file.h"
+#include "logging/rotating_file_output.h"
 #include "common/time_format.h"
 
 namespace voxtrel::logging {
@@ -85,7 +86,7 @@ void writeLogArchive(const std::filesystem::path& target, const std::string& sum
     contents.reserve(logFiles.size());
     addEntry(archive.get(), "diagnostic-summary.txt", summary, stamp);
     for (const auto& file : logFiles) {
-      contents.push_back(readWholeFile(file));
+      contents.push_back(readWholeFile(file, RotatingFileOutput::kLargestReadBytes));
       addEntry(archive.get(), "logs/" + file.filename().string(), contents.back(), stamp);
     }
     if (zip_close(archive.get()) != 0) fail("cannot write the archive", archive.get());

@@ -20,6 +20,8 @@ class RotatingFileOutput {
  public:
   static constexpr const char* kCurrentFileName = "latest.log";
   static constexpr std::uintmax_t kRotationBytes = 5'242'880;
+  // A log grows past the rotation size between checks; one far beyond it is not ours to read whole.
+  static constexpr std::size_t kLargestReadBytes = 64 * 1024 * 1024;
   static constexpr std::size_t kKeptRotatedFiles = 10;
   static constexpr std::size_t kImmediateWriteItems = 2000;
   // While the file cannot be opened, items wait; beyond this many the oldest are dropped so that a folder

@@ -45,6 +45,18 @@ std::optional<PreferenceValue> fromJson(const json& value) {
   return std::nullopt;
 }
 
+// A save cut short by a kill (on a file system that cannot write an unnamed file) leaves its temporary
+// beside the settings; only one program writes them, so at start every one of them is stale.
+void removeStaleTemporaries(const fs::path& folder) {
+  std::error_code error;
+  const std::string prefix = std::string(JsonFilePreferencesStore::kFileName) + ".tmp-";
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename().string().starts_with(prefix) && entry.is_regular_file(error)) {
+      fs::remove(entry.path(), error);
+    }
+  }
+}
+
 json toJson(const PreferenceValue& value) {
   return std::visit([](const auto& v) { return json(v); }, value);
 }
@@ -73,6 +85,7 @@ JsonFilePreferencesStore::JsonFilePreferencesStore(fs::path file, Values values,
 JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& folder,
                                                                 WriteFailureListener onWriteFailure) {
   const fs::path file = folder / kFileName;
+  removeStaleTemporaries(folder);
   Values values;
   KeptTexts kept;
   PreferencesLoadReport report;
@@ -116,6 +129,12 @@ JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& 
 std::optional<PreferenceValue> JsonFilePreferencesStore::get(std::string_view key) const {
   const auto found = _values.find(key);
   if (found == _values.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::string> JsonFilePreferencesStore::unreadableText(std::string_view key) const {
+  const auto found = _kept.find(key);
+  if (found == _kept.end()) return std::nullopt;
   return found->second;
 }
 

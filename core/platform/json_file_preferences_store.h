@@ -54,6 +54,7 @@ class JsonFilePreferencesStore final : public PreferencesStore {
   [[nodiscard]] static Loaded load(const std::filesystem::path& folder, WriteFailureListener onWriteFailure = {});
 
   [[nodiscard]] std::optional<PreferenceValue> get(std::string_view key) const override;
+  [[nodiscard]] std::optional<std::string> unreadableText(std::string_view key) const override;
   [[nodiscard]] std::vector<std::string> keys() const override;
   // Throws PreferenceValueError for text that is not UTF-8; the store is left as it was.
   void set(const std::string& key, PreferenceValue value) override;

@@ -22,6 +22,9 @@ class PreferencesStore {
   virtual ~PreferencesStore() = default;
 
   [[nodiscard]] virtual std::optional<PreferenceValue> get(std::string_view key) const = 0;
+  // The stored JSON text of a value of none of the five kinds (kept on disk as it is until the key is
+  // written), so that a reader who knows its form can still take what it holds.
+  [[nodiscard]] virtual std::optional<std::string> unreadableText(std::string_view key) const = 0;
   // The keys of every value of the five kinds, in no promised order.
   [[nodiscard]] virtual std::vector<std::string> keys() const = 0;
   virtual void set(const std::string& key, PreferenceValue value) = 0;

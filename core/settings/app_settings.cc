@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "common/bounded_json.h"
 #include "logging/log.h"
 #include "settings/setting_keys.h"
 
@@ -251,7 +252,18 @@ std::string AppSettings::practiceSeedSummary() const {
 }
 
 std::vector<std::string> AppSettings::_sessionHistoryTexts() const {
-  return _read<std::vector<std::string>>(kSessionHistory).value_or(std::vector<std::string>{});
+  if (auto texts = _read<std::vector<std::string>>(kSessionHistory)) return std::move(*texts);
+  // A history stored otherwise (as one text, or a list holding something that is not text) is read as the
+  // entries it holds, and kept: the next review is added to them, not written over them. An entry that is
+  // not text is kept as its JSON, which reads as a review if it is one.
+  std::optional<std::string> text = _read<std::string>(kSessionHistory);
+  if (!text) text = _store.unreadableText(kSessionHistory);
+  if (!text) return {};
+  const auto list = parseBoundedJson(*text);
+  if (!list.is_array()) return {std::move(*text)};
+  std::vector<std::string> texts;
+  for (const auto& entry : list) texts.push_back(entry.is_string() ? entry.get<std::string>() : entry.dump());
+  return texts;
 }
 
 std::vector<training::TrainingRunReview> AppSettings::sessionHistory() const {
@@ -264,6 +276,19 @@ std::vector<training::TrainingRunReview> AppSettings::sessionHistory() const {
     }
   }
   return reviews;
+}
+
+std::vector<bool> AppSettings::sessionHistoryReadable() const {
+  std::vector<bool> readable;
+  for (const auto& text : _sessionHistoryTexts()) {
+    try {
+      (void)training::TrainingRunReview::decode(text);
+      readable.push_back(true);
+    } catch (const training::RecordFormatError&) {
+      readable.push_back(false);
+    }
+  }
+  return readable;
 }
 
 void AppSettings::saveSessionReview(const training::TrainingRunReview& review) {

@@ -92,6 +92,8 @@ class AppSettings {
 
   // The stored reviews, newest first. An element that cannot be read is skipped (and kept in the store).
   [[nodiscard]] std::vector<training::TrainingRunReview> sessionHistory() const;
+  // For every stored entry, newest first, whether it can be read (those that cannot are kept, unshown).
+  [[nodiscard]] std::vector<bool> sessionHistoryReadable() const;
   // Puts the review first and keeps the 30 newest elements.
   void saveSessionReview(const training::TrainingRunReview& review);
 

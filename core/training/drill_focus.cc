@@ -6,6 +6,7 @@
 
 #include "audio/accent_region.h"
 #include "common/bounded_json.h"
+#include "common/record_bounds.h"
 #include "training/training_run_event.h"
 
 namespace voxtrel::training {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::size_t kMostCharacters = 4;
 constexpr std::size_t kMostVoiceSets = 2;
+constexpr std::string_view kCallCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
 
 std::string listed(const std::vector<std::string>& items) {
   std::string text;
@@ -75,13 +77,18 @@ DrillFocus decodeDrill(std::string_view text) {
   if (json.is_discarded() || !json.is_object()) throw RecordFormatError("A drill must be a JSON object");
   const auto characters = json.find("characters");
   const auto voiceSets = json.find("voiceSets");
-  if (characters == json.end() || !characters->is_string() || characters->get<std::string>().empty())
-    throw RecordFormatError("A drill needs its characters");
+  // A drill is what `drillFocusFrom` makes: a few characters of calls, a few voice sets.
+  if (characters == json.end() || !characters->is_string() || characters->get<std::string>().empty() ||
+      characters->get<std::string>().size() > kMostCharacters ||
+      characters->get<std::string>().find_first_not_of(kCallCharacters) != std::string::npos)
+    throw RecordFormatError("A drill needs its characters: up to four of a call's");
   DrillFocus drill{.characters = characters->get<std::string>()};
   if (voiceSets != json.end()) {
-    if (!voiceSets->is_array()) throw RecordFormatError("A drill's voice sets must be a list");
+    if (!voiceSets->is_array() || voiceSets->size() > kMostVoiceSets)
+      throw RecordFormatError("A drill's voice sets must be a list of at most two");
     for (const auto& set : *voiceSets) {
-      if (!set.is_string()) throw RecordFormatError("A drill's voice set must be text");
+      if (!set.is_string() || !withinChars(set.get_ref<const std::string&>(), kMaxLabelChars))
+        throw RecordFormatError("A drill's voice set must be a voice set's name");
       drill.voiceSets.push_back(set.get<std::string>());
     }
   }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/pcm.h"
+#include "common/record_bounds.h"
 #include "training/training_run_event.h"
 
 namespace voxtrel::training {
@@ -25,6 +27,31 @@ T read(const nlohmann::json& json, const char* key) {
   if (!rightKind) throw RecordFormatError(std::string("Heard transmission key \"") + key + "\" has the wrong type");
   return value.get<T>();
 }
+
+std::string boundedText(const nlohmann::json& json, const char* key, std::size_t most) {
+  std::string text = read<std::string>(json, key);
+  if (!withinChars(text, most))
+    throw RecordFormatError(std::string("Heard transmission key \"") + key + "\" is too long");
+  return text;
+}
+
+template <class T>
+T inRange(const nlohmann::json& json, const char* key, T least, T most) {
+  const T value = read<T>(json, key);
+  if (!(value >= least && value <= most))
+    throw RecordFormatError(std::string("Heard transmission key \"") + key + "\" is out of range");
+  return value;
+}
+
+// A transmission is a caller's call and exchange, a few phrases, or a pile-up's calls.
+constexpr std::size_t kMaxParts = 64;
+constexpr std::int64_t kMaxPhonicType = 16;
+constexpr std::uint64_t kMaxLetterStyleDraws = 1'000'000'000;
+// Noise is drawn only while callers speak: never more samples than the longest run has.
+constexpr std::uint64_t kMaxNoiseSamples = static_cast<std::uint64_t>(kMaxRunMs) * audio::kSampleRate / 1000;
+// In semitones from the voice set's own.
+constexpr double kLowestPitch = -24.0;
+constexpr double kHighestPitch = 24.0;
 
 }  // namespace
 
@@ -54,28 +81,31 @@ HeardTransmission decodeHeard(const nlohmann::json& json) {
   if (!json.is_object()) throw RecordFormatError("A heard transmission must be a JSON object");
   HeardTransmission heard;
   const nlohmann::json& parts = member(json, "parts");
-  if (!parts.is_array()) throw RecordFormatError("Heard transmission key \"parts\" has the wrong type");
+  if (!parts.is_array() || parts.size() > kMaxParts)
+    throw RecordFormatError("Heard transmission key \"parts\" is not a list of a transmission's parts");
   for (const auto& part : parts) {
     if (!part.is_object()) throw RecordFormatError("A heard transmission's part must be a JSON object");
     heard.parts.push_back({.spelled = read<bool>(part, "spelled"),
-                           .voiceSet = read<std::string>(part, "voiceSet"),
-                           .text = read<std::string>(part, "text")});
+                           .voiceSet = boundedText(part, "voiceSet", kMaxLabelChars),
+                           .text = boundedText(part, "text", kMaxExchangeChars)});
   }
-  heard.speaker = read<std::string>(json, "speaker");
+  heard.speaker = boundedText(json, "speaker", kMaxCallChars);
   heard.isPileup = read<bool>(json, "pileup");
   if (const auto pitches = json.find("pitches"); pitches != json.end()) {
-    if (!pitches->is_array()) throw RecordFormatError("Heard transmission key \"pitches\" has the wrong type");
+    if (!pitches->is_array() || pitches->size() > kMaxParts)
+      throw RecordFormatError("Heard transmission key \"pitches\" has the wrong type");
     for (const auto& pitch : *pitches) {
-      if (!pitch.is_number())
-        throw RecordFormatError("Heard transmission key \"pitches\" holds a value that is not a number");
+      if (!pitch.is_number() || !(pitch.get<double>() >= kLowestPitch && pitch.get<double>() <= kHighestPitch))
+        throw RecordFormatError("Heard transmission key \"pitches\" holds a value that is not a pitch");
       heard.pitches.push_back(pitch.get<double>());
     }
   }
-  heard.phonicType = read<std::int64_t>(json, "phonicType");
-  heard.letterStyleDraws = read<std::uint64_t>(json, "letterStyleDraws");
-  heard.effects.noiseSamples = read<std::uint64_t>(json, "noiseSamples");
-  heard.effects.fadingPhase = read<double>(json, "fadingPhase");
-  if (json.contains("pileupNumber")) heard.pileupNumber = read<std::uint64_t>(json, "pileupNumber");
+  heard.phonicType = inRange<std::int64_t>(json, "phonicType", 0, kMaxPhonicType);
+  heard.letterStyleDraws = inRange<std::uint64_t>(json, "letterStyleDraws", 0, kMaxLetterStyleDraws);
+  heard.effects.noiseSamples = inRange<std::uint64_t>(json, "noiseSamples", 0, kMaxNoiseSamples);
+  heard.effects.fadingPhase = inRange<double>(json, "fadingPhase", -1000.0, 1000.0);
+  if (json.contains("pileupNumber"))
+    heard.pileupNumber = inRange<std::uint64_t>(json, "pileupNumber", 0, static_cast<std::uint64_t>(kMaxRunCount));
   return heard;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 
+#include "common/text_parsing.h"
 #include "training/review_texts.h"
 
 namespace voxtrel::training {
@@ -27,20 +28,49 @@ QsoTime timeOf(const TrainingRunMetadata& run, std::int64_t elapsedSeconds) {
   return {stamp.substr(0, 10), stamp.substr(11, 2) + stamp.substr(14, 2), stamp.substr(17, 2)};
 }
 
-// Cabrillo fields are separated by blanks; an empty one would shift the rest.
-std::string field(const std::string& text) { return text.empty() ? "-" : text; }
-
 std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-bool isSerialNumber(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Cabrillo fields are separated by blanks; an empty one would shift the rest, and a blank or a line break
+// inside one would add columns or lines. Only what an operator can type is kept.
+std::string field(const std::string& text) {
+  std::string kept;
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.')
+      kept += c;
+  }
+  return kept.empty() ? "-" : kept;
 }
 
+// The exchange after the report, column by column; without its values, word by word.
+std::string columns(const std::vector<ExportedValue>& values, const std::string& whole) {
+  std::vector<std::string> words;
+  for (const auto& value : values) words.push_back(value.value);
+  if (values.empty()) {
+    for (const auto word : splitWords(whole)) words.emplace_back(word);
+  }
+  if (words.empty()) words.emplace_back();
+  std::string text;
+  for (const auto& word : words) text += (text.empty() ? "" : " ") + field(word);
+  return padded(text, 6);
+}
+
+// ADIF counts a field's length in characters; only ASCII is written, so nothing can be miscounted.
 void appendAdif(std::string& out, const std::string& name, const std::string& data) {
-  if (data.empty()) return;
-  out += "<" + name + ":" + std::to_string(data.size()) + ">" + data + " ";
+  std::string kept;
+  for (const char c : data) {
+    if (c >= ' ' && c <= '~' && c != '<' && c != '>') kept += c;
+  }
+  if (kept.empty()) return;
+  out += "<" + name + ":" + std::to_string(kept.size()) + ">" + kept + " ";
+}
+
+std::string serialOf(const std::vector<ExportedValue>& values) {
+  for (const auto& value : values) {
+    if (value.adifField == "SRX") return value.value;
+  }
+  return "";
 }
 
 // A field quoted when it holds a comma, a quote or a line break, its quotes doubled.
@@ -89,18 +119,24 @@ std::string sponsorContestName(const std::string& contestId) {
 }
 
 std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
-                        const std::vector<ExportedQso>& qsos) {
+                        const std::vector<ExportedQso>& qsos, const CabrilloClaim& claim) {
   std::string log = "START-OF-LOG: 3.0\r\n";
-  log += "CONTEST: " + sponsorContestName(run.contestId) + "\r\n";
-  log += "CALLSIGN: " + stationCallsign + "\r\n";
+  log += "CONTEST: " + field(sponsorContestName(run.contestId)) + "\r\n";
+  log += "CALLSIGN: " + field(stationCallsign) + "\r\n";
+  log += "CATEGORY-OPERATOR: SINGLE-OP\r\n";
+  log += "CATEGORY-BAND: 20M\r\n";
   log += "CATEGORY-MODE: SSB\r\n";
-  log += "CREATED-BY: Voxtrel " + run.appVersion + "\r\n";
+  log += "CATEGORY-POWER: LOW\r\n";
+  log += std::string("CATEGORY-ASSISTED: ") + (claim.assisted ? "ASSISTED" : "NON-ASSISTED") + "\r\n";
+  log += "CATEGORY-TRANSMITTER: ONE\r\n";
+  log += "CLAIMED-SCORE: " + std::to_string(claim.claimedScore) + "\r\n";
+  log += "CREATED-BY: Voxtrel " + field(run.appVersion) + "\r\n";
   for (const auto& qso : qsos) {
     const QsoTime at = timeOf(run, qso.elapsedSeconds);
     const std::string report = qso.report.empty() ? " " : " " + field(qso.report) + "  ";
     log += "QSO: " + padded(kFrequencyKhz, 5) + " PH " + at.date + " " + at.time + " " +
-           padded(field(stationCallsign), 13) + report + padded(field(qso.sentExchange), 6) + " " +
-           padded(field(qso.call), 13) + report + field(qso.receivedExchange) + "\r\n";
+           padded(field(stationCallsign), 13) + report + columns(qso.sent, qso.sentExchange) + " " +
+           padded(field(qso.call), 13) + report + columns(qso.received, qso.receivedExchange) + "\r\n";
   }
   log += "END-OF-LOG:\r\n";
   return log;
@@ -127,8 +163,12 @@ std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCa
       appendAdif(log, "RST_SENT", qso.report);
       appendAdif(log, "RST_RCVD", qso.report);
     }
-    appendAdif(log, isSerialNumber(qso.sentExchange) ? "STX" : "STX_STRING", qso.sentExchange);
-    appendAdif(log, isSerialNumber(qso.receivedExchange) ? "SRX" : "SRX_STRING", qso.receivedExchange);
+    for (const auto& value : qso.received) {
+      if (!value.adifField.empty()) appendAdif(log, value.adifField, value.value);
+    }
+    appendAdif(log, "STX", serialOf(qso.sent));
+    appendAdif(log, "STX_STRING", qso.sentExchange);
+    appendAdif(log, "SRX_STRING", qso.receivedExchange);
     appendAdif(log, "CONTEST_ID", sponsorContestName(run.contestId));
     appendAdif(log, "STATION_CALLSIGN", stationCallsign);
     log += "<EOR>\n";

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/bounded_json.h"
+#include "common/record_bounds.h"
 #include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::training {
@@ -19,20 +20,27 @@ const json& required(const json& object, const char* key) {
 std::string requiredText(const json& object, const char* key) {
   const json& value = required(object, key);
   if (!value.is_string()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be text");
+  if (!withinChars(value.get_ref<const std::string&>(), kMaxLabelChars))
+    throw RecordFormatError(std::string("Review key \"") + key + "\" is too long");
   return value.get<std::string>();
 }
 
-std::int64_t integer(const json& value, const char* key) {
+// Counts and scores within what a run can produce; a seed may be any integer.
+std::int64_t integer(const json& value, const char* key, bool anyValue = false) {
   if (!value.is_number_integer()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be an integer");
-  return value.get<std::int64_t>();
+  const auto number = value.get<std::int64_t>();
+  constexpr std::int64_t kMostScore = kMaxRunCount * kMaxRunCount;
+  if (!anyValue && (number < -kMostScore || number > kMostScore))
+    throw RecordFormatError(std::string("Review key \"") + key + "\" is out of range");
+  return number;
 }
 
 std::int64_t requiredInteger(const json& object, const char* key) { return integer(required(object, key), key); }
 
-std::optional<std::int64_t> optionalInteger(const json& object, const char* key) {
+std::optional<std::int64_t> optionalInteger(const json& object, const char* key, bool anyValue = false) {
   const auto member = object.find(key);
   if (member == object.end()) return std::nullopt;
-  return integer(*member, key);
+  return integer(*member, key, anyValue);
 }
 
 std::optional<bool> optionalBoolean(const json& object, const char* key) {
@@ -110,7 +118,7 @@ std::string TrainingRunReview::encode() const {
 TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   const json object = parseBoundedJson(text);
   if (object.is_discarded() || !object.is_object()) throw RecordFormatError("A review must be a JSON object");
-  const std::int64_t seed = optionalInteger(object, "seed").value_or(0);
+  const std::int64_t seed = optionalInteger(object, "seed", true).value_or(0);
   TrainingRunReview review;
   review.metadata = TrainingRunMetadata{
       .runId = requiredText(object, "runId"),
@@ -118,8 +126,8 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .contestName = requiredText(object, "contestName"),
       .modeId = requiredText(object, "modeId"),
       .difficultyId = requiredText(object, "difficultyId"),
-      .questionSeed = optionalInteger(object, "questionSeed").value_or(seed),
-      .audioSeed = optionalInteger(object, "audioSeed").value_or(seed),
+      .questionSeed = optionalInteger(object, "questionSeed", true).value_or(seed),
+      .audioSeed = optionalInteger(object, "audioSeed", true).value_or(seed),
       .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};

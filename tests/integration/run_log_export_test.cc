@@ -48,7 +48,8 @@ class RunLogExportTest : public voxtrel::testing::VirtualLoopTest {
   }
 
   std::optional<fs::path> exportAs(LogFileFormat format) {
-    return runTask(loop, exportRunLog(*database, voxtrel::testing::loadedDxcc(), settings, dialog, review(), format));
+    return runTask(loop, exportRunLog(*database, voxtrel::testing::loadedDxcc(), settings, dialog, review(), format,
+                                      {folder / "own"}));
   }
 
   voxtrel::testing::TempDir folder;
@@ -83,6 +84,48 @@ TEST_F(RunLogExportTest, ACancelWritesNothingAndAFailureLeavesNoPartialFile) {
   dialog.answer = folder / "taken" / "run.log";
   EXPECT_THROW((void)exportAs(LogFileFormat::cabrillo), std::runtime_error);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "taken"), fs::directory_iterator()), 1);
+}
+
+// What is not a user's document is never replaced: the program's own files, a link, a device.
+TEST_F(RunLogExportTest, AnExportNeverReplacesWhatIsNotTheUsersDocument) {
+  fs::create_directories(folder / "own" / "db");
+  voxtrel::testing::writeFile(folder / "own" / "db" / "history.sqlite", "keep");
+  voxtrel::testing::writeFile(folder / "elsewhere.txt", "keep");
+  fs::create_symlink(folder / "elsewhere.txt", folder / "link.log");
+  struct Case {
+    fs::path target;
+    const char* reason;
+  };
+  const Case cases[] = {{folder / "own" / "db" / "history.sqlite", "inside Voxtrel's own folder"},
+                        {folder / "link.log", "is a symbolic link"},
+                        {"/dev/null", "not a regular file"},
+                        {folder / "elsewhere.txt" / "run.log", "is not a folder"}};
+  for (const auto& [target, reason] : cases) {
+    dialog.answer = target;
+    try {
+      (void)exportAs(LogFileFormat::cabrillo);
+      ADD_FAILURE() << target << " was written";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(voxtrel::testing::readFile(folder / "own" / "db" / "history.sqlite"), "keep");
+  EXPECT_EQ(voxtrel::testing::readFile(folder / "elsewhere.txt"), "keep");
+  EXPECT_TRUE(fs::is_symlink(folder / "link.log"));
+}
+
+TEST_F(RunLogExportTest, ARunWithoutQsosHasNothingToExport) {
+  training::TrainingRunReview empty = review();
+  empty.metadata.runId = "run-without-qsos";
+  dialog.answer = folder / "empty.log";
+  try {
+    (void)runTask(loop, exportRunLog(*database, voxtrel::testing::loadedDxcc(), settings, dialog, empty,
+                                     LogFileFormat::cabrillo, {}));
+    ADD_FAILURE() << "an empty log was written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Nothing to export: the run logged no QSO");
+  }
+  EXPECT_FALSE(fs::exists(folder / "empty.log"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   std::vector<training::TrainingRunEvent> recorded;
   if (replayRunId) {
     try {
-      recorded = co_await _loadEvents(*replayRunId);
+      recorded = co_await _loadEvents(*replayRunId, Unreadable::failsAll);
     } catch (const std::exception& error) {
       logging::log().warn("replay log unavailable, falling back to practice seeds", kCategory);
       logging::log().error(
@@ -356,7 +356,7 @@ async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training
   if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
   std::vector<training::TrainingRunEvent> events;
   try {
-    events = co_await _loadEvents(run.runId);
+    events = co_await _loadEvents(run.runId, Unreadable::skipped);
   } catch (const std::exception& error) {
     logging::log().warn("event log unreadable, nothing to play again", kCategory,
                         {.error = error, .fields = {{"runId", run.runId}}});
@@ -395,11 +395,20 @@ void ContestManager::stopHearingAgain() {
   logging::log().info("Caller played again is stopped", kCategory);
 }
 
-async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents(std::string runId) {
-  const std::vector<db::EventLogTableData> rows = co_await _data.appDatabase.eventsOfRun(std::move(runId));
+async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents(std::string runId,
+                                                                                 Unreadable unreadable) {
+  const std::vector<db::EventLogTableData> rows = co_await _data.appDatabase.eventsOfRun(runId);
   std::vector<training::TrainingRunEvent> events;
   events.reserve(rows.size());
-  for (const auto& row : rows) events.push_back(training::TrainingRunEvent::decode(row.payload));
+  for (const auto& row : rows) {
+    try {
+      events.push_back(training::TrainingRunEvent::decode(row.payload));
+    } catch (const training::RecordFormatError& error) {
+      if (unreadable == Unreadable::failsAll) throw;
+      logging::log().warn("event unreadable, skipped", kCategory,
+                          {.error = error, .fields = {{"runId", runId}, {"eventId", row.id}}});
+    }
+  }
   co_return events;
 }
 

@@ -102,7 +102,10 @@ class ContestManager {
   void _recordCallerQueued(std::uint64_t segment, const training::HeardTransmission& heard);
   void _recordAirStart(const audio::AudioPlayer::SegmentStart& start);
   [[nodiscard]] std::int64_t _elapsedMs() const;
-  [[nodiscard]] async::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId);
+  // What skips a record that cannot be read: a replay needs every caller, or it is not the run it replays.
+  enum class Unreadable { failsAll, skipped };
+  [[nodiscard]] async::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId,
+                                                                                 Unreadable unreadable);
   [[nodiscard]] async::Task<void> _saveReview(async::LifeToken::Watch life, async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,

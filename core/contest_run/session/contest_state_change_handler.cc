@@ -125,7 +125,9 @@ std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler:
                          .callsign = qso.loggedCall,
                          .callsignCorrect = qso.trueCall,
                          .exchange = _contestType->exchangeManager().processExchange(qso.loggedExchange, qso.trueCall),
-                         .exchangeCorrect = qso.trueExchange};
+                         .exchangeCorrect = qso.trueExchange,
+                         .exchangeSent = _contestType->buildMyExchange(_loggedQsos + 1)};
+    ++_loggedQsos;
     qso.storing = _qsoStores.hold();
   }
   return qso;

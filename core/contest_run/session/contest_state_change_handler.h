@@ -104,6 +104,8 @@ class ContestStateChangeHandler {
   // The caller and the rest of his pile-up, waiting while a companion is worked: they call again next.
   std::optional<training::ContestAnswer> _callingAgain;
   std::optional<std::string> _stationCall;
+  // QSOs logged so far in the run: the serial number sent in the next one follows them.
+  int _loggedQsos = 0;
   async::Timer _retryTimer;
   async::LifeToken _life;
 };

@@ -26,9 +26,11 @@ enum class LogFileFormat { cabrillo, adif };
 // Takes a finished run's log away in a contest log file: asks where (proposing "<contest>-<date>.log" or
 // ".adi"), reads the run's QSOs, adds what the station sent in each (its serial number counting every QSO
 // before, or its exchange from the settings), and writes the file whole or not at all. Absent when the
-// user cancels; raises when the log cannot be read or the file cannot be written.
+// user cancels; raises when the log cannot be read or the file cannot be written, or with the reason when
+// the chosen file is one an export must not replace (see `exportTargetProblem`).
 [[nodiscard]] async::Task<std::optional<std::filesystem::path>> exportRunLog(
     db::AppDatabase& database, const dxcc::DxccManager& dxcc, const settings::AppSettings& settings,
-    platform::SaveFileDialog& dialog, training::TrainingRunReview run, LogFileFormat format);
+    platform::SaveFileDialog& dialog, training::TrainingRunReview run, LogFileFormat format,
+    std::vector<std::filesystem::path> ownFolders);
 
 }  // namespace voxtrel::contest_run

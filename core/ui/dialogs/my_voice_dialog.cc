@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contest_run/session/key_bindings.h"
+#include "async/worker_pool.h"
 #include "logging/log.h"
 #include "training/review_texts.h"
 
@@ -67,9 +68,24 @@ MyVoiceDialog::MyVoiceDialog(Gtk::Window& parent, audio::OperatorRecordings& rec
     hide();
   });
   show_all();
+  _readRecordings().detach();
+}
+
+async::Task<void> MyVoiceDialog::_readRecordings() {
+  const auto life = _life.watch();
+  auto readAll = [&recordings = _recordings] { return recordings.readAll(); };
+  const auto refused = co_await async::onWorker(std::move(readAll));
+  if (life.ended()) co_return;
+  _read = true;
+  for (auto& row : _rows) _showState(*row);
+  if (!refused.empty()) {
+    _notifications.showSnackBar("Not used, the generated voice speaks instead: " + refused.front() +
+                                (refused.size() > 1 ? " (and " + std::to_string(refused.size() - 1) + " more)" : ""));
+  }
 }
 
 MyVoiceDialog::~MyVoiceDialog() {
+  _life.end();
   _meter.disconnect();
   _capture.stop();
 }
@@ -131,6 +147,13 @@ void MyVoiceDialog::_addRow(std::string id, std::string label, Gtk::Grid& grid, 
 }
 
 void MyVoiceDialog::_showState(Row& row) {
+  row.record.set_sensitive(_read);
+  if (!_read) {
+    row.state.set_text("Reading…");
+    row.play.set_sensitive(false);
+    row.clear.set_sensitive(false);
+    return;
+  }
   const auto recorded = _recordings.recording(row.id);
   row.state.set_text(recorded ? "Recorded, " + seconds(*recorded) : "Generated voice");
   row.play.set_sensitive(recorded.has_value());
@@ -167,6 +190,11 @@ void MyVoiceDialog::_stopRecording(Row& row) {
     _notifications.showSnackBar("Nothing was heard: " + row.label + " is as it was.");
     return;
   }
+  if (audio::durationSeconds(prepared) > audio::kMaxRecordingSeconds) {
+    _notifications.showSnackBar("Longer than " + std::to_string(static_cast<int>(audio::kMaxRecordingSeconds)) +
+                                " s, too long for a message: " + row.label + " is as it was.");
+    return;
+  }
   try {
     _recordings.store(row.id, prepared);
     logging::log().info(
@@ -195,7 +223,7 @@ MyVoiceDialog::Row* MyVoiceDialog::_rowOfKey(guint keyval) {
 bool MyVoiceDialog::on_key_press_event(GdkEventKey* event) {
   // Held down, the key repeats: only its first press starts the recording.
   if (Row* row = _rowOfKey(event->keyval); row != nullptr) {
-    if (!row->record.get_active() && _recording == nullptr) row->record.set_active(true);
+    if (_read && !row->record.get_active() && _recording == nullptr) row->record.set_active(true);
     return true;
   }
   return Gtk::Dialog::on_key_press_event(event);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "async/life_token.h"
+#include "async/task.h"
 #include "audio/audio_player.h"
 #include "audio/operator_recordings.h"
 #include "audio/sdl_audio_capture.h"
@@ -37,6 +39,8 @@ class MyVoiceDialog : public Gtk::Dialog {
   };
 
   void _addRow(std::string id, std::string label, Gtk::Grid& grid, int line);
+  // Reads every recording off the loop (a file may be large, or slow to come), then shows each row's state.
+  [[nodiscard]] async::Task<void> _readRecordings();
   void _showState(Row& row);
   void _startRecording(Row& row);
   void _stopRecording(Row& row);
@@ -57,6 +61,9 @@ class MyVoiceDialog : public Gtk::Dialog {
   std::optional<std::uint32_t> _pressedAt;
   Gtk::LevelBar _level;
   sigc::connection _meter;
+  // Until the recordings have been read, the rows say so and their buttons wait.
+  bool _read = false;
+  async::LifeToken _life;
 };
 
 }  // namespace voxtrel::ui

@@ -1,5 +1,7 @@
 #include "ui/dialogs/session_history_dialog.h"
 
+#include <algorithm>
+
 #include "audio/accent_region.h"
 #include "async/worker_pool.h"
 #include "contest_run/session/caller_voice.h"
@@ -55,7 +57,7 @@ constexpr int kPractice = 2;
 SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
                                            db::AppDatabase& database, const dxcc::DxccManager& dxcc,
                                            NotificationHost& notifications, platform::SaveFileDialog& saveDialog,
-                                           OpenReview openReview)
+                                           OpenReview openReview, platform::OwnFolders ownFolders)
     : Gtk::Dialog("Past sessions", parent, true),
       _settings(settings),
       _database(database),
@@ -63,9 +65,24 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       _notifications(notifications),
       _saveDialog(saveDialog),
       _openReview(std::move(openReview)),
+      _ownFolders(std::move(ownFolders)),
       _history(settings.sessionHistory()) {
   get_accessible()->set_name("Past sessions");
   set_default_size(440, 420);
+  const auto readable = settings.sessionHistoryReadable();
+  if (const auto unreadable = std::count(readable.begin(), readable.end(), false); unreadable > 0) {
+    // They stay stored, as they were: a later version may read them.
+    auto* note = Gtk::manage(new Gtk::Label(std::to_string(unreadable) +
+                                            (unreadable == 1 ? " past session cannot be read and is not shown"
+                                                             : " past sessions cannot be read and are not shown") +
+                                            (readable.front() ? "" : ", the newest among them") + " (see the log)."));
+    note->set_xalign(0);
+    note->set_line_wrap(true);
+    note->set_margin_start(8);
+    note->set_margin_top(8);
+    note->get_style_context()->add_class("helper-text");
+    get_content_area()->pack_start(*note, Gtk::PACK_SHRINK);
+  }
   if (_history.empty()) {
     auto* empty = Gtk::manage(new Gtk::Label("No completed sessions yet."));
     empty->set_margin_top(24);
@@ -180,8 +197,9 @@ async::Task<void> SessionHistoryDialog::_exportCsv() {
   try {
     const auto target = co_await _saveDialog.chooseSaveFile("Export history", "voxtrel-history.csv");
     if (!target) co_return;
+    if (const auto problem = platform::exportTargetProblem(*target, _ownFolders())) throw std::runtime_error(*problem);
     auto write = [target = *target, csv = std::move(csv)] {
-      platform::writeFileAtomically(target, csv);
+      platform::writeFileAtomically(target, csv, platform::FileAccess::asUmaskAllows);
       return true;
     };
     (void)co_await async::onWorker(std::move(write));
@@ -189,7 +207,7 @@ async::Task<void> SessionHistoryDialog::_exportCsv() {
       _notifications.showToast(ToastKind::success, "Exported to " + target->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {
     logging::log().error("history export failed", "review", {.error = error});
-    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::nullopt, 4s);
+    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::string(error.what()), 8s);
   }
 }
 

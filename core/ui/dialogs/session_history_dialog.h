@@ -7,6 +7,7 @@
 #include "async/life_token.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
+#include "platform/export_target.h"
 #include "platform/save_file_dialog.h"
 #include "settings/app_settings.h"
 #include "training/training_run_review.h"
@@ -26,7 +27,7 @@ class SessionHistoryDialog : public Gtk::Dialog {
 
   SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings, db::AppDatabase& database,
                        const dxcc::DxccManager& dxcc, NotificationHost& notifications,
-                       platform::SaveFileDialog& saveDialog, OpenReview openReview);
+                       platform::SaveFileDialog& saveDialog, OpenReview openReview, platform::OwnFolders ownFolders);
 
  private:
   void on_response(int response) override;
@@ -40,6 +41,7 @@ class SessionHistoryDialog : public Gtk::Dialog {
   NotificationHost& _notifications;
   platform::SaveFileDialog& _saveDialog;
   OpenReview _openReview;
+  platform::OwnFolders _ownFolders;
   async::LifeToken _life;
   std::vector<training::TrainingRunReview> _history;
   Gtk::ListBox _entries;

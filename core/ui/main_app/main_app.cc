@@ -169,6 +169,11 @@ void MainApp::_show(const StartupState& state) {
         _notifications.showToast(ToastKind::warning, "History database", warning, 10s);
       });
     }
+    if (state.recordingsNotice) {
+      _loop.post([this, notice = *state.recordingsNotice] {
+        _notifications.showToast(ToastKind::warning, "Your recordings", notice, 15s);
+      });
+    }
   } else if (state.kind == StartupState::Kind::shown) {
     _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard, *_dialogPort);
     _pages.add(*_home, "home");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/record_bounds.h"
 #include "contest_run/session/enter_sends.h"
 #include "contest_run/session/key_event_handler.h"
 #include "settings/setting_keys.h"
@@ -16,6 +17,7 @@ using contest_run::ContestInputHandler;
 // A final "?" makes the call a query for the part before it.
 constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
 constexpr std::size_t kCallLength = 15;
+static_assert(kCallLength <= kMaxCallChars, "a typed call must fit the history");
 constexpr unsigned kRefusalFlashMs = 600;
 constexpr int kCallWidthChars = 13;
 constexpr int kRstWidthChars = 3;
@@ -61,7 +63,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _markEnterSends();
   });
   _exchange.signal_changed().connect([this] {
-    applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
+    applyFieldFilter(_exchange, _exchangePattern, kMaxExchangeChars);
     _dropLeadingBlanks();
     _markEnterSends();
     if (_writing) return;
@@ -89,7 +91,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
         _exchangePattern = std::string(type->allowExchangeRegex());
         _severalExchangeValues = type->hasSeveralExchangeValues();
         _sendsReport = type->definition().sendsReport();
-        applyFieldFilter(_exchange, _exchangePattern, std::nullopt);
+        applyFieldFilter(_exchange, _exchangePattern, kMaxExchangeChars);
       });
 
   _keys.set_row_spacing(16);

@@ -21,14 +21,15 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
           engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
           saveDialog, [this] { focusCall(); },
           [this](const training::TrainingRunReview& review) { _review.showStored(review).detach(); },
-          engine.operatorRecordings(), engine.player()),
+          engine.operatorRecordings(), engine.player(), [&engine] { return engine.ownFolders(); }),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications,
                  [this](const contest_run::SettingProblem& problem) { _settingsColumn.focusSetting(problem); }),
       _scoreColumn(_contestManager),
-      _review(_contestManager, engine.settings(), engine.dxcc(), engine.database(), saveDialog, notifications,
-              engine.keyboard(), _page, [this] { focusCall(); }),
+      _review(
+          _contestManager, engine.settings(), engine.dxcc(), engine.database(), saveDialog, notifications,
+          engine.keyboard(), _page, [this] { focusCall(); }, [&engine] { return engine.ownFolders(); }),
       _settings(engine.settings()) {
   // Until the prefix table and the callers are loaded, a run cannot start.
   _runButton.set_sensitive(false);

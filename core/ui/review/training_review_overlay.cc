@@ -41,12 +41,13 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
                                              const dxcc::DxccManager& dxcc, db::AppDatabase& database,
                                              platform::SaveFileDialog& saveDialog, NotificationHost& notifications,
                                              platform::KeyboardHook& keyboard, Gtk::Widget& covered,
-                                             std::function<void()> focusHome)
+                                             std::function<void()> focusHome, platform::OwnFolders ownFolders)
     : _manager(manager),
       _settings(settings),
       _dxcc(dxcc),
       _database(database),
       _saveDialog(saveDialog),
+      _ownFolders(std::move(ownFolders)),
       _notifications(notifications),
       _keyboard(keyboard),
       _layer(_card, covered, std::move(focusHome)) {
@@ -310,12 +311,13 @@ async::Task<void> TrainingReviewOverlay::_export(contest_run::LogFileFormat form
   if (!_review) co_return;
   const async::LifeToken::Watch life = _life.watch();
   try {
-    const auto written = co_await contest_run::exportRunLog(_database, _dxcc, _settings, _saveDialog, *_review, format);
+    const auto written =
+        co_await contest_run::exportRunLog(_database, _dxcc, _settings, _saveDialog, *_review, format, _ownFolders());
     if (life.ended() || !written) co_return;
     _notifications.showToast(ToastKind::success, "Exported to " + written->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {
     logging::log().error("run log export failed", "review", {.error = error});
-    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::nullopt, 4s);
+    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::string(error.what()), 8s);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "async/life_token.h"
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/run_log_export.h"
+#include "platform/export_target.h"
 #include "platform/save_file_dialog.h"
 #include "dxcc/dxcc_manager.h"
 #include "platform/keyboard_hook.h"
@@ -40,7 +41,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
                         const dxcc::DxccManager& dxcc, db::AppDatabase& database, platform::SaveFileDialog& saveDialog,
                         NotificationHost& notifications, platform::KeyboardHook& keyboard, Gtk::Widget& covered,
-                        std::function<void()> focusHome);
+                        std::function<void()> focusHome, platform::OwnFolders ownFolders);
   ~TrainingReviewOverlay() override { _graceTimer.disconnect(); }
 
   [[nodiscard]] bool isShown() const { return _review.has_value(); }
@@ -74,6 +75,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   const dxcc::DxccManager& _dxcc;
   db::AppDatabase& _database;
   platform::SaveFileDialog& _saveDialog;
+  platform::OwnFolders _ownFolders;
   // The rows of the run the review is about: the manager keeps the finished run's until the next starts.
   std::vector<db::QsoTableData> _rows;
   NotificationHost& _notifications;

@@ -13,7 +13,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                                platform::Clipboard& clipboard, NotificationHost& notifications,
                                contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                                std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
-                               audio::OperatorRecordings& recordings, audio::AudioPlayer& player)
+                               audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
+                               platform::OwnFolders ownFolders)
     : _settings(settings),
       _dxcc(dxcc),
       _database(database),
@@ -23,6 +24,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
       _manager(manager),
       _openReview(std::move(openReview)),
       _recordings(recordings),
+      _ownFolders(std::move(ownFolders)),
       _player(player),
       _contest(settings),
       _station(settings, dxcc),
@@ -41,7 +43,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                    _openReview(review);
                  };
                  _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _database, _dxcc, _notifications,
-                                                              _saveDialog, std::move(openUnlessRunning)));
+                                                              _saveDialog, std::move(openUnlessRunning), _ownFolders));
                },
            .myVoice =
                [this] {

@@ -14,6 +14,7 @@
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/diagnostics.h"
+#include "platform/export_target.h"
 #include "platform/clipboard.h"
 #include "platform/save_file_dialog.h"
 #include "async/subscription.h"
@@ -36,7 +37,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
                  logging::Diagnostics& diagnostics, platform::Clipboard& clipboard, NotificationHost& notifications,
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                  std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
-                 audio::OperatorRecordings& recordings, audio::AudioPlayer& player);
+                 audio::OperatorRecordings& recordings, audio::AudioPlayer& player, platform::OwnFolders ownFolders);
 
   // Shows the station's exchange again, with the defaults its callsign gives now that the prefix table is
   // loaded.
@@ -59,6 +60,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   contest_run::ContestManager& _manager;
   SessionHistoryDialog::OpenReview _openReview;
   audio::OperatorRecordings& _recordings;
+  platform::OwnFolders _ownFolders;
   audio::AudioPlayer& _player;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
   ContestCard _contest;

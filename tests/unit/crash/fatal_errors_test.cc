@@ -17,7 +17,7 @@ class FatalErrorsTest : public ::testing::Test {
   // Forked without a new start, so the child writes where this fixture's folder is.
   FatalErrorsTest() { GTEST_FLAG_SET(death_test_style, "fast"); }
 
-  std::string log() const { return readWholeFile(folder.path() / "latest.log"); }
+  std::string log() const { return readWholeFile(folder.path() / "latest.log", 1 << 20); }
 
   voxtrel::testing::TempDir folder;
   std::filesystem::path logFile = folder.path() / "latest.log";

@@ -1,4 +1,5 @@
 #include "db/app_database.h"
+#include "db/schema.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ class AppDatabaseTest : public voxtrel::testing::VirtualLoopTest {
 
 TEST_F(AppDatabaseTest, NewDatabaseHasTheCurrentSchemaAndTheQsoQueriesWork) {
   auto database = AppDatabase::atPath(path);
-  EXPECT_EQ(run(database->schemaVersion()), 5);
+  EXPECT_EQ(run(database->schemaVersion()), db::kSchemaVersion);
   auto stored = run(database->insertQso(qso("run-a", "K1ABC", 30)));
   ASSERT_TRUE(stored.has_value());
   EXPECT_GT(stored->id, 0);
@@ -55,8 +56,31 @@ TEST_F(AppDatabaseTest, NewDatabaseHasTheCurrentSchemaAndTheQsoQueriesWork) {
 TEST_F(AppDatabaseTest, TextIsStoredAsGivenNotInterpreted) {
   auto database = AppDatabase::atPath(path);
   const std::string hostile = "x'); DROP TABLE qso_table; --";
-  run(database->insertQso(qso(hostile, hostile)));
-  EXPECT_EQ(run(database->qsosOfRun(hostile))[0].callsign, hostile);
+  auto row = qso(hostile, "K1ABC");
+  row.exchange = hostile;
+  run(database->insertQso(row));
+  const auto stored = run(database->qsosOfRun(hostile));
+  ASSERT_EQ(stored.size(), 1U);
+  EXPECT_EQ(stored[0].exchange, hostile);
+}
+
+// A row no run could have written (damage, a hand's edit) is skipped; the rest of the run is read.
+TEST_F(AppDatabaseTest, RowsBeyondWhatARunWritesAreSkipped) {
+  auto database = AppDatabase::atPath(path);
+  run(database->insertQso(qso("r", "K1ABC")));
+  run(database->insertQso(qso("r", std::string(10 * 1024 * 1024, 'K'))));
+  auto longExchange = qso("r", "W1AW");
+  longExchange.exchange = std::string(65, '1');
+  run(database->insertQso(longExchange));
+  run(database->insertQso(qso("r", "W2XX", -5)));
+  run(database->insertQso(qso("r", "DL1ABC")));
+  const auto stored = run(database->qsosOfRun("r"));
+  ASSERT_EQ(stored.size(), 2U);
+  EXPECT_EQ(stored[0].callsign, "K1ABC");
+  EXPECT_EQ(stored[1].callsign, "DL1ABC");
+  run(database->insertEvents(
+      {{.runId = "r", .payload = std::string(100 * 1024, ' ')}, {.runId = "r", .payload = R"({"callsign":"K1ABC"})"}}));
+  EXPECT_EQ(run(database->eventsOfRun("r")).size(), 1U);
 }
 
 TEST_F(AppDatabaseTest, EventsAndPrefixesRoundTrip) {
@@ -157,7 +181,7 @@ TEST_F(AppDatabaseTest, EveryOlderVersionIsUpgradedKeepingQsosAndEvents) {
     const fs::path old = folder / ("v" + std::to_string(version) + ".sqlite");
     createAtVersion(old, version);
     auto database = AppDatabase::atPath(old);
-    EXPECT_EQ(run(database->schemaVersion()), 5) << version;
+    EXPECT_EQ(run(database->schemaVersion()), db::kSchemaVersion) << version;
     EXPECT_EQ(run(database->qsosOfRun("old-run")).size(), 1U) << version;
     EXPECT_EQ(run(database->eventsOfRun("old-run")).size(), version >= 2 ? 1U : 0U) << version;
     EXPECT_TRUE(run(database->allPrefixes()).empty()) << version;

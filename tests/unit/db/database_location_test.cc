@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "db/app_database.h"
+#include "db/schema.h"
 
 #include "support/scoped_logger.h"
 #include "support/fake_directories.h"
@@ -167,7 +168,7 @@ TEST_F(DatabaseLocationTest, AnUnusableDatabaseIsKeptAsideUnwrittenAndTheHistory
 
     // The history starts afresh where it belongs.
     auto database = AppDatabase::atPath(bootstrap.databasePath);
-    EXPECT_EQ(runTask(loop, database->schemaVersion()), 5);
+    EXPECT_EQ(runTask(loop, database->schemaVersion()), db::kSchemaVersion);
     EXPECT_FALSE(database->fallbackWarning().has_value());
   }
 }

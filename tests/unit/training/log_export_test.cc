@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -17,10 +18,17 @@ TrainingRunMetadata run() {
                        std::chrono::minutes(59) + std::chrono::seconds(30)};
 }
 
-const std::vector<ExportedQso> kQsos{
-    {.elapsedSeconds = 10, .sentExchange = "001", .call = "K1ABC", .receivedExchange = "14"},
-    {.elapsedSeconds = 45, .sentExchange = "002", .call = "JA1XYZ", .receivedExchange = ""},
-    {.elapsedSeconds = 3600, .sentExchange = "003", .call = "VE3AA", .receivedExchange = "ON"}};
+ExportedQso serialQso(std::int64_t seconds, const char* sent, const char* call, const char* received) {
+  return {.elapsedSeconds = seconds,
+          .sentExchange = sent,
+          .call = call,
+          .receivedExchange = received,
+          .sent = {{.value = sent, .adifField = "SRX"}},
+          .received = {{.value = received, .adifField = "SRX"}}};
+}
+
+const std::vector<ExportedQso> kQsos{serialQso(10, "001", "K1ABC", "014"), serialQso(45, "002", "JA1XYZ", ""),
+                                     serialQso(3600, "003", "VE3AA", "120")};
 
 // Every field of an ADIF text: its declared length must be exactly its data, which a separator follows.
 std::vector<std::map<std::string, std::string>> readAdif(const std::string& text) {
@@ -50,9 +58,12 @@ std::vector<std::map<std::string, std::string>> readAdif(const std::string& text
 }
 
 TEST(LogExportTest, CabrilloHasAWholeLineForEveryQso) {
-  const std::string log = cabrilloLog(run(), "DL1ABC", kQsos);
-  EXPECT_TRUE(
-      log.starts_with("START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-SSB\r\nCALLSIGN: DL1ABC\r\nCATEGORY-MODE: SSB\r\n"));
+  const std::string log = cabrilloLog(run(), "DL1ABC", kQsos, {.claimedScore = 1234});
+  EXPECT_TRUE(log.starts_with(
+      "START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-SSB\r\nCALLSIGN: DL1ABC\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+      "CATEGORY-BAND: 20M\r\nCATEGORY-MODE: SSB\r\nCATEGORY-POWER: LOW\r\nCATEGORY-ASSISTED: NON-ASSISTED\r\n"
+      "CATEGORY-TRANSMITTER: ONE\r\nCLAIMED-SCORE: 1234\r\n"))
+      << log;
   EXPECT_TRUE(log.ends_with("END-OF-LOG:\r\n"));
   std::istringstream lines(log);
   std::vector<std::vector<std::string>> qsoLines;
@@ -65,10 +76,10 @@ TEST(LogExportTest, CabrilloHasAWholeLineForEveryQso) {
   }
   ASSERT_EQ(qsoLines.size(), kQsos.size());
   const std::vector<std::vector<std::string>> expected{
-      {"14200", "PH", "2026-03-01", "2359", "DL1ABC", "59", "001", "K1ABC", "59", "14"},
+      {"14200", "PH", "2026-03-01", "2359", "DL1ABC", "59", "001", "K1ABC", "59", "014"},
       // A day later by the clock, and an exchange not copied kept as a field of its own.
       {"14200", "PH", "2026-03-02", "0000", "DL1ABC", "59", "002", "JA1XYZ", "59", "-"},
-      {"14200", "PH", "2026-03-02", "0059", "DL1ABC", "59", "003", "VE3AA", "59", "ON"}};
+      {"14200", "PH", "2026-03-02", "0059", "DL1ABC", "59", "003", "VE3AA", "59", "120"}};
   EXPECT_EQ(qsoLines, expected);
 }
 
@@ -90,9 +101,22 @@ TEST(LogExportTest, AdifFieldsHaveTheirTrueLengthsAndEveryQsoItsRecord) {
     EXPECT_EQ(record.at("CONTEST_ID"), "CQ-WPX-SSB");
   }
   EXPECT_EQ(records[0].at("STX"), "001");
-  EXPECT_EQ(records[0].at("SRX"), "14");
+  EXPECT_EQ(records[0].at("SRX"), "014");
   EXPECT_FALSE(records[1].contains("SRX")) << "nothing copied, nothing written";
-  EXPECT_EQ(records[2].at("SRX_STRING"), "ON");
+  EXPECT_EQ(records[2].at("SRX_STRING"), "120");
+}
+
+// A damaged row cannot carry a line of its own into either file.
+TEST(LogExportTest, NoValueBreaksALineOrAField) {
+  ExportedQso qso = serialQso(10, "001", "K1ABC", "014");
+  qso.received = {{.value = "14\r\nQSO: X", .adifField = "SRX"}};
+  qso.receivedExchange = "14 <EOR>";
+  const std::string cabrillo = cabrilloLog(run(), "DL1ABC", {qso}, {});
+  EXPECT_EQ(std::count(cabrillo.begin(), cabrillo.end(), '\n'), 13) << cabrillo;
+  EXPECT_NE(cabrillo.find("K1ABC         59  14QSOX\r\n"), std::string::npos) << cabrillo;
+  const auto records = readAdif(adifLog(run(), "DL1ABC", {qso}));
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].at("SRX_STRING"), "14 EOR");
 }
 
 // Sweepstakes has no signal report: none is written, and the exchange of several values stands whole.
@@ -102,7 +126,7 @@ TEST(LogExportTest, AContestWithoutAReportWritesNone) {
                                        .call = "W1XYZ",
                                        .receivedExchange = "12 B 99 EMA",
                                        .report = ""}};
-  const std::string cabrillo = cabrilloLog(run(), "K1ABC", qsos);
+  const std::string cabrillo = cabrilloLog(run(), "K1ABC", qsos, {});
   EXPECT_NE(cabrillo.find(" K1ABC         001 A 85 CT W1XYZ         12 B 99 EMA\r\n"), std::string::npos) << cabrillo;
   const auto records = readAdif(adifLog(run(), "K1ABC", qsos));
   ASSERT_EQ(records.size(), 1U);

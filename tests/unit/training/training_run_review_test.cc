@@ -138,7 +138,7 @@ TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
                                   .pitches = {-1.0 / 3.0},
                                   .phonicType = 2,
                                   .letterStyleDraws = 17,
-                                  .effects = {.noiseSamples = 123456789012ULL, .fadingPhase = 2.0 / 7.0},
+                                  .effects = {.noiseSamples = 123456789ULL, .fadingPhase = 2.0 / 7.0},
                                   .pileupNumber = 3};
   EXPECT_EQ(TrainingRunEvent::decode(heard.encode()), heard);
   auto onlyCall = TrainingRunEvent::decode(R"({"callsign":"K1ABC"})");
