@@ -15,8 +15,9 @@ struct Outcome {
   std::string err;
 };
 
-// voxtrel-sim with these arguments, through the shell.
-[[nodiscard]] Outcome runSim(const std::string& arguments);
+// voxtrel-sim with these arguments, through the shell; `launcher` goes before the program ("cd X &&", or a
+// command that limits it).
+[[nodiscard]] Outcome runSim(const std::string& arguments, const std::string& launcher = {});
 
 // The review a completed run printed; a failed run fails the test that asked.
 training::TrainingRunReview reviewOf(const Outcome& outcome);
