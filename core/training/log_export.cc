@@ -53,7 +53,7 @@ std::string columns(const std::vector<ExportedValue>& values, const std::string&
   if (words.empty()) words.emplace_back();
   std::string text;
   for (const auto& word : words) text += (text.empty() ? "" : " ") + field(word);
-  return padded(text, 6);
+  return text;
 }
 
 // ADIF counts a field's length in characters; only ASCII is written, so nothing can be miscounted.
@@ -135,7 +135,7 @@ std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stati
     const QsoTime at = timeOf(run, qso.elapsedSeconds);
     const std::string report = qso.report.empty() ? " " : " " + field(qso.report) + "  ";
     log += "QSO: " + padded(kFrequencyKhz, 5) + " PH " + at.date + " " + at.time + " " +
-           padded(field(stationCallsign), 13) + report + columns(qso.sent, qso.sentExchange) + " " +
+           padded(field(stationCallsign), 13) + report + padded(columns(qso.sent, qso.sentExchange), 6) + " " +
            padded(field(qso.call), 13) + report + columns(qso.received, qso.receivedExchange) + "\r\n";
   }
   log += "END-OF-LOG:\r\n";

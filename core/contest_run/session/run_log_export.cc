@@ -35,7 +35,10 @@ std::string adifFieldOf(ExchangeFieldKind kind, const std::string& value) {
       // ADIF's subdivisions of Japan are its prefectures' numbers.
       return "STATE";
     case ExchangeFieldKind::power:
-      return "RX_PWR";
+      // A number of watts; "KW" and the like have no place in it.
+      return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) && !value.empty()
+                 ? "RX_PWR"
+                 : "";
     case ExchangeFieldKind::section:
       return "ARRL_SECT";
     case ExchangeFieldKind::name:
