@@ -87,6 +87,37 @@ class MyVoiceTest(DesktopTest):
         shares = [tone_share(heard[i:i + tenth]) for i in range(0, len(heard) - tenth, tenth)]
         self.assertGreater(max(shares), 0.8, "his recorded CQ went to the device")
 
+    def test_a_fifo_and_a_huge_file_among_the_recordings_neither_hang_the_start_nor_the_run(self):
+        import os
+        import pyatspi
+
+        def prepare(home):
+            with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1}')(home)
+            voice = home / "data" / "com.voxtrel.app" / "voice"
+            (voice / "spell").mkdir(parents=True)
+            os.mkfifo(voice / "cq.wav")
+            with (voice / "spell" / "A.wav").open("wb") as huge:
+                huge.truncate(2 << 30)
+
+        voxtrel = self.start(prepare=prepare)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
+        self.assertIn('reason="not a regular file"', voxtrel.log)
+        self.assertIn('reason="larger than 24 MB"', voxtrel.log)
+        ui = desktop_support.Window(self, voxtrel)
+        ui.find_where(lambda node: "cq.wav: not a regular file" in (node.name or ""), timeout=10)
+        screenshot("recordings-not-used")
+        ui.press("RUN")
+        self.assertTrue(voxtrel.wait_log('msg="Training started"'), voxtrel.log)
+        ui.press("STOP")
+        self.assertTrue(voxtrel.wait_log('msg="review shown"'), voxtrel.log)
+        ui.press("Close", ui.find("Training review", pyatspi.ROLE_ALERT))
+
+        # My voice reads them off the window's loop and shows each as not recorded.
+        ui.press("My voice")
+        dialog = ui.find("My voice", pyatspi.ROLE_DIALOG, timeout=10)
+        ui.find("Generated voice", root=dialog, timeout=10)
+        self.assertIsNone(find_accessible(dialog, named("Reading…")))
+        screenshot("my-voice-with-hostile-recordings")
 
 if __name__ == "__main__":
     desktop_support.main(sys.argv)
