@@ -1,5 +1,7 @@
 #include "training/training_run_review.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "common/bounded_json.h"
@@ -25,22 +27,32 @@ std::string requiredText(const json& object, const char* key) {
   return value.get<std::string>();
 }
 
-// Counts and scores within what a run can produce; a seed may be any integer.
-std::int64_t integer(const json& value, const char* key, bool anyValue = false) {
+// What a number of the review may be: a count of one run, a score (points times multipliers, less
+// penalties), or a seed (any integer).
+struct Range {
+  std::int64_t least;
+  std::int64_t most;
+};
+constexpr Range kCount{0, kMaxRunCount};
+constexpr Range kScore{-kMaxRunCount * kMaxRunCount, kMaxRunCount* kMaxRunCount};
+constexpr Range kSeed{INT64_MIN, INT64_MAX};
+
+std::int64_t integer(const json& value, const char* key, Range range) {
   if (!value.is_number_integer()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be an integer");
   const auto number = value.get<std::int64_t>();
-  constexpr std::int64_t kMostScore = kMaxRunCount * kMaxRunCount;
-  if (!anyValue && (number < -kMostScore || number > kMostScore))
+  if (number < range.least || number > range.most)
     throw RecordFormatError(std::string("Review key \"") + key + "\" is out of range");
   return number;
 }
 
-std::int64_t requiredInteger(const json& object, const char* key) { return integer(required(object, key), key); }
+std::int64_t requiredInteger(const json& object, const char* key, Range range) {
+  return integer(required(object, key), key, range);
+}
 
-std::optional<std::int64_t> optionalInteger(const json& object, const char* key, bool anyValue = false) {
+std::optional<std::int64_t> optionalInteger(const json& object, const char* key, Range range) {
   const auto member = object.find(key);
   if (member == object.end()) return std::nullopt;
-  return integer(*member, key, anyValue);
+  return integer(*member, key, range);
 }
 
 std::optional<bool> optionalBoolean(const json& object, const char* key) {
@@ -118,7 +130,7 @@ std::string TrainingRunReview::encode() const {
 TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   const json object = parseBoundedJson(text);
   if (object.is_discarded() || !object.is_object()) throw RecordFormatError("A review must be a JSON object");
-  const std::int64_t seed = optionalInteger(object, "seed", true).value_or(0);
+  const std::int64_t seed = optionalInteger(object, "seed", kSeed).value_or(0);
   TrainingRunReview review;
   review.metadata = TrainingRunMetadata{
       .runId = requiredText(object, "runId"),
@@ -126,21 +138,21 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .contestName = requiredText(object, "contestName"),
       .modeId = requiredText(object, "modeId"),
       .difficultyId = requiredText(object, "difficultyId"),
-      .questionSeed = optionalInteger(object, "questionSeed", true).value_or(seed),
-      .audioSeed = optionalInteger(object, "audioSeed", true).value_or(seed),
+      .questionSeed = optionalInteger(object, "questionSeed", kSeed).value_or(seed),
+      .audioSeed = optionalInteger(object, "audioSeed", kSeed).value_or(seed),
       .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
   if (const auto drill = object.find("drill"); drill != object.end())
     review.metadata.drill = decodeDrill(drill->dump());
   review.endedAt = requiredTime(object, "endedAt");
-  review.qsoCount = requiredInteger(object, "qsoCount");
-  review.correctCount = requiredInteger(object, "correctCount");
-  review.callsignErrors = requiredInteger(object, "callsignErrors");
-  review.exchangeErrors = requiredInteger(object, "exchangeErrors");
-  review.score = requiredInteger(object, "score");
-  review.checkedScore = optionalInteger(object, "checkedScore");
-  review.duplicateCount = optionalInteger(object, "duplicateCount").value_or(0);
+  review.qsoCount = requiredInteger(object, "qsoCount", kCount);
+  review.correctCount = requiredInteger(object, "correctCount", kCount);
+  review.callsignErrors = requiredInteger(object, "callsignErrors", kCount);
+  review.exchangeErrors = requiredInteger(object, "exchangeErrors", kCount);
+  review.score = requiredInteger(object, "score", kScore);
+  review.checkedScore = optionalInteger(object, "checkedScore", kScore);
+  review.duplicateCount = optionalInteger(object, "duplicateCount", kCount).value_or(0);
   review.endReason = object.contains("endReason") ? requiredText(object, "endReason") : std::string("stopped");
   return review;
 }

@@ -13,8 +13,8 @@ namespace voxtrel::testing {
 
 Outcome runSim(const std::string& arguments, const std::string& launcher) {
   TempDir scratch;
-  const std::string command = launcher + " " + std::string(VOXTREL_SIM_PROGRAM) + " " + arguments + " 2>" +
-                              (scratch / "stderr").string();
+  const std::string command =
+      launcher + " " + std::string(VOXTREL_SIM_PROGRAM) + " " + arguments + " 2>" + (scratch / "stderr").string();
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return outcome;

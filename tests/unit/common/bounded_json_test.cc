@@ -33,6 +33,18 @@ TEST(BoundedJsonTest, ShallowTextsParseAndDeepOrBrokenOnesAreDiscarded) {
   }
 }
 
+// The parser keeps the last of two members of one name; the first one named twice is told.
+TEST(BoundedJsonTest, AMemberNamedTwiceInOneObjectIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"a": 1, "b": 2})", ""},
+      {R"({"a": 1, "a": 2})", "a"},
+      {R"({"a": {"b": 1}, "c": {"b": 2}})", ""},
+      {R"({"a": [{"b": 1, "b": 2}]})", "b"},
+      {R"({"x": {"a": 1}, "a": 1})", ""},
+  };
+  for (const auto& [text, duplicate] : cases) EXPECT_EQ(readBoundedJson(text).duplicateMember, duplicate) << text;
+}
+
 // Every reader of stored JSON refuses a deep text as it refuses a broken one, and none of them crashes.
 TEST(BoundedJsonTest, StoredRecordsNestedTooDeeplyReadAsUnreadable) {
   const std::string deep = nested(100000);

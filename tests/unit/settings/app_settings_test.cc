@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "logging/log.h"
 #include "support/scoped_logger.h"
@@ -207,6 +208,41 @@ TEST_F(AppSettingsTest, UnreadableHistoryEntriesAreSkippedButNotDestroyed) {
   const auto stored = std::get<std::vector<std::string>>(*store->get("setting_session_history"));
   EXPECT_EQ(stored.size(), 3U);
   EXPECT_EQ(stored[1], "not json");
+}
+
+// A history stored in a form the program does not write (one text; a list holding something else) still
+// gives its entries, and the next review is added to them rather than written over them.
+TEST_F(AppSettingsTest, AHistoryStoredOtherwiseIsReadAndKept) {
+  const std::string first = reviewNumber(1).encode();
+  const std::string second = reviewNumber(2).encode();
+  struct Case {
+    const char* name;
+    std::string file;
+    std::size_t readable;
+  };
+  const Case cases[] = {
+      {"a list with a number",
+       R"({"setting_session_history": [)" + nlohmann::json(first).dump() + ", 42, " + nlohmann::json(second).dump() +
+           "]}",
+       2},
+      {"a list with an object",
+       R"({"setting_session_history": [)" + first + ", " + nlohmann::json(second).dump() + "]}", 2},
+      {"one text of the list",
+       R"({"setting_session_history": )" + nlohmann::json(nlohmann::json::array({first, second}).dump()).dump() + "}",
+       2},
+      {"one text of one entry", R"({"setting_session_history": )" + nlohmann::json(first).dump() + "}", 1},
+  };
+  for (const auto& c : cases) {
+    const TempDir profile;
+    voxtrel::testing::writeFile(profile / "settings.json", c.file);
+    auto loaded = platform::JsonFilePreferencesStore::load(profile.path()).store;
+    AppSettings stored{*loaded};
+    EXPECT_EQ(stored.sessionHistory().size(), c.readable) << c.name;
+    stored.saveSessionReview(reviewNumber(3));
+    const auto kept = stored.sessionHistoryReadable();
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), true), static_cast<long>(c.readable) + 1) << c.name;
+    EXPECT_EQ(stored.sessionHistory().front().metadata.runId, "run-3") << c.name;
+  }
 }
 
 TEST_F(AppSettingsTest, WatchersHearEveryWriteWithItsKeyUntilTheyLeave) {

@@ -115,6 +115,14 @@ TEST(TrainingRunReviewTest, DecodeRefusesWhatIsNotAReview) {
         std::string(kOldForm).replace(base.find("2026-03-01T09:30"), 16, "half past nine  ") + "}"}) {
     EXPECT_THROW(TrainingRunReview::decode(text), RecordFormatError) << text;
   }
+  // Beyond what a run writes: a contest name of a megabyte, a count of a trillion, a drill of a megabyte.
+  for (const std::string& text :
+       {std::string(kOldForm).replace(base.find(R"("CQ WPX")"), 8, "\"" + std::string(1 << 20, 'x') + "\"") + "}",
+        base + R"(,"duplicateCount":1000000000000})",
+        base + R"(,"drill":{"characters":")" + std::string(1 << 20, 'B') + "\"}}",
+        base + R"(,"drill":{"characters":"B\nQ"}})"}) {
+    EXPECT_THROW(TrainingRunReview::decode(text), RecordFormatError) << text.substr(0, 120);
+  }
 }
 
 TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
@@ -152,6 +160,37 @@ TEST(TrainingRunEventTest, JsonFormAndLenientReading) {
                           "7", "{ not json"}) {
     EXPECT_THROW(TrainingRunEvent::decode(bad), RecordFormatError) << bad;
   }
+}
+
+// A record no run could have written costs nothing: it is refused before anything is made from it.
+TEST(TrainingRunEventTest, ValuesBeyondWhatARunProducesAreRefused) {
+  const std::string heardWith = R"({"callsign":"K1ABC","heard":{"parts":[],"speaker":"K1ABC","pileup":false,)"
+                                R"("phonicType":0,"letterStyleDraws":0,"fadingPhase":0,)";
+  std::string manyCalls = R"({"callsign":"K1ABC","pileupCallsigns":[)";
+  for (int k = 0; k < 17; ++k) manyCalls += std::string(k == 0 ? "" : ",") + "\"K1ABC\"";
+  const std::vector<std::string> refused{
+      R"({"callsign":")" + std::string(21, 'K') + R"("})",
+      R"({"callsign":"K1ABC","exchange":")" + std::string(65, '1') + R"("})",
+      manyCalls + "]}",
+      R"({"callsign":"K1ABC","pileupCallsigns":[""]})",
+      R"({"callsign":"K1ABC","elapsedMs":-1})",
+      R"({"callsign":"K1ABC","elapsedMs":10800001})",
+      R"({"callsign":"K1ABC","heardAtMs":99999999999})",
+      // An answer without a call would be served as silence.
+      R"({})",
+      R"({"type":"answer","callsign":""})",
+      heardWith + R"("noiseSamples":18446744073709551615}})",
+      heardWith + R"("noiseSamples":259200001}})",
+      R"({"callsign":"K1ABC","heard":{"parts":[],"speaker":"K1ABC","pileup":false,"phonicType":99,)"
+      R"("letterStyleDraws":0,"noiseSamples":0,"fadingPhase":0}})",
+      R"({"callsign":"K1ABC","heard":{"parts":[],"speaker":"K1ABC","pileup":false,"pitches":[1e300],)"
+      R"("phonicType":0,"letterStyleDraws":0,"noiseSamples":0,"fadingPhase":0}})",
+  };
+  for (const auto& text : refused)
+    EXPECT_THROW(TrainingRunEvent::decode(text), RecordFormatError) << text.substr(0, 120);
+  // Other kinds of event need no call.
+  EXPECT_NO_THROW(TrainingRunEvent::decode(R"({"type":"companion"})"));
+  EXPECT_NO_THROW(TrainingRunEvent::decode(heardWith + R"("noiseSamples":259200000}})"));
 }
 
 }  // namespace
