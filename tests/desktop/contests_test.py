@@ -30,6 +30,9 @@ def prepare(home):
     mine.update(id="MY-CQ-WW", name="My CQ WW")
     (contests / "my-cq-ww.json").write_text(json.dumps(mine, indent=2))
     (contests / "broken.json").write_text('{"id": "BROKEN", "name": "Broken"')
+    # A folder of broken files: the notice names a few, the log every one.
+    for number in range(8):
+        (contests / f"z-broken-{number}.json").write_text("[]")
 
 
 class ContestsTest(DesktopTest):
@@ -46,6 +49,8 @@ class ContestsTest(DesktopTest):
         notice = wait_for(lambda: desktop_support.find_accessible(
             ui.app, lambda node: "broken.json: expected JSON, found a syntax error" in (node.name or "")), 5)
         self.assertIsNotNone(notice, "the notice names the file and its reason")
+        self.assertIn("and 4 more: see the log", notice.name)
+        self.assertIn("z-broken-7.json", voxtrel.log)
         screenshot("contest-files-notice")
 
         # The cards follow the Sweepstakes definition.
