@@ -86,7 +86,12 @@ class FirstEveningTest(DesktopTest):
         ui.press("Export Cabrillo", review)
         self.assertTrue(save_as(target, "Export Cabrillo log"))
         line = next(line for line in target.read_text().splitlines() if line.startswith("QSO:"))
-        self.assertEqual(line.split()[-len(logged.split()):], logged.split(), line)
+        # The received exchange follows his call (and the report, where the contest has one), value by value;
+        # a column the caller sends nothing for (an NAQP location outside North America) reads "DX".
+        received = line.split()[line.split().index(logged_call, 6) + 1:]
+        if received and received[0] == "59" and settings is CQ_WW:
+            received = received[1:]
+        self.assertEqual(received[:len(logged.split())], logged.split(), line)
         return voxtrel, ui
 
     def test_a_space_after_the_programs_own_move_lands_in_exchange(self):
