@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "async/worker_pool.h"
 #include "contest_type/contest_registry.h"
 #include "logging/log.h"
 #include "logging/log_directory.h"
@@ -53,16 +54,19 @@ std::vector<std::filesystem::path> Engine::ownFolders() const {
   return folders;
 }
 
-std::vector<std::string> Engine::loadUserContests() {
+async::Task<std::vector<std::string>> Engine::loadUserContests() {
   const auto folder = _ports.directories.applicationConfig() / "contests";
+  // Read off the loop (a folder of files, any of which may be slow to come); added to the list on it.
+  auto read = [folder] { return std::make_shared<contest_type::UserContests>(contest_type::readUserContests(folder)); };
+  const auto contests = co_await async::onWorker(std::move(read));
   std::vector<std::string> refused;
-  for (const auto& file : contest_type::ContestRegistry::addUserContests(folder)) {
+  for (const auto& file : contest_type::ContestRegistry::add(std::move(*contests))) {
     logging::log().warn(
         "contest file refused", "contest",
         {.fields = {{"file", (folder / file.file).string()}, {"field", file.field}, {"expected", file.expected}}});
     refused.push_back(file.message());
   }
-  return refused;
+  co_return refused;
 }
 
 async::Task<std::vector<std::string>> Engine::openDatabase() {

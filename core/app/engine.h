@@ -51,7 +51,7 @@ class Engine {
   void openPreferences();
   // The boot step that reads the operator's own contests ("contests" in the configuration folder) beside
   // the shipped ones. Returns what says which files were refused, and why.
-  [[nodiscard]] std::vector<std::string> loadUserContests();
+  [[nodiscard]] async::Task<std::vector<std::string>> loadUserContests();
   // The boot step that finds (or makes) the history database and opens it, so that a file that cannot be
   // opened is known before a run needs it. Returns what the user should be warned of.
   [[nodiscard]] async::Task<std::vector<std::string>> openDatabase();

@@ -70,7 +70,7 @@ async::Task<void> MainAppModel::load() {
     auto preferences = [this, &resetSettings, &refusedContests]() -> async::Task<void> {
       _engine.openPreferences();
       resetSettings = _engine.settings().keysReadAsDefault();
-      refusedContests = _engine.loadUserContests();
+      refusedContests = co_await _engine.loadUserContests();
       co_return;
     };
     co_await _trace.step("prefs_ready", preferences);

@@ -130,7 +130,10 @@ const ContestDefinition& ContestRegistry::byId(std::string_view id) {
 }
 
 std::vector<RefusedContestFile> ContestRegistry::addUserContests(const std::filesystem::path& folder) {
-  auto contests = readUserContests(folder);
+  return add(readUserContests(folder));
+}
+
+std::vector<RefusedContestFile> ContestRegistry::add(UserContests contests) {
   auto& contestsNow = registry();
   for (auto& definition : contests.definitions) {
     contestsNow.all.push_back(definition.get());

@@ -40,6 +40,9 @@ class ContestRegistry {
   // Reads the operator's own contests from `folder` and puts them after the shipped ones; gives the files
   // refused. Called once at start, before anything reads the list.
   static std::vector<RefusedContestFile> addUserContests(const std::filesystem::path& folder);
+  // Puts contests already read after the shipped ones (on the thread that reads the registry); gives the
+  // files that were refused.
+  static std::vector<RefusedContestFile> add(UserContests contests);
 };
 
 }  // namespace voxtrel::contest_type

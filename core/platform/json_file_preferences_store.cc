@@ -12,6 +12,7 @@
 
 #include "common/bounded_json.h"
 #include "common/move_aside.h"
+#include "common/read_file.h"
 #include "common/utf8.h"
 #include "platform/atomic_file.h"
 #include "async/main_loop.h"
@@ -97,16 +98,17 @@ JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& 
       report.movedAsideTo = moveAside(file, kRescueSuffix);
       persistenceBlocked = !report.movedAsideTo;
     };
-    const auto size = fs::file_size(file, error);
-    if (!error && size > kMaxFileSize) {
-      // Nothing the program writes comes near this; reading it whole would only cost memory.
-      unreadable("larger than " + std::to_string(kMaxFileSize) + " bytes");
-    } else {
-      std::ifstream in(file, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      const json document = parseBoundedJson(text.str());
-      if (!in.bad() && document.is_object()) {
+    std::optional<std::string> text;
+    try {
+      // Nothing the program writes comes near the limit; reading more would only cost memory, and a FIFO
+      // in the file's place would hold the start for ever.
+      text = readWholeFile(file, kMaxFileSize);
+    } catch (const UnreadableFile& refused) {
+      unreadable(refused.reason());
+    }
+    if (text) {
+      const json document = parseBoundedJson(*text);
+      if (document.is_object()) {
         for (const auto& [key, value] : document.items()) {
           if (auto converted = fromJson(value)) {
             values.emplace(key, std::move(*converted));
@@ -116,8 +118,7 @@ JsonFilePreferencesStore::Loaded JsonFilePreferencesStore::load(const fs::path& 
           }
         }
       } else {
-        unreadable(in.bad() ? "cannot be read"
-                            : "not a JSON object of at most " + std::to_string(kMaxJsonDepth) + " levels");
+        unreadable("not a JSON object of at most " + std::to_string(kMaxJsonDepth) + " levels");
       }
     }
   }

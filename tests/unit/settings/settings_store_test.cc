@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,6 +90,14 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(logged.contains(R"(msg="settings file unreadable, starting with defaults")")) << shown;
     EXPECT_TRUE(logged.contains("settings.json.corrupt")) << shown;
   }
+  // A FIFO in the file's place is not waited on.
+  fs::remove(folder / "settings.json");
+  fs::remove(folder / "settings.json.corrupt");
+  ASSERT_EQ(::mkfifo((folder / "settings.json").c_str(), 0600), 0);
+  auto store = open();
+  EXPECT_FALSE(store->get("setting_contest_id").has_value());
+  EXPECT_TRUE(logged.contains("not a regular file"));
+  EXPECT_TRUE(fs::is_fifo(folder / "settings.json.corrupt"));
 }
 
 TEST_F(SettingsStoreTest, EveryRescueCopyIsKept) {
