@@ -114,6 +114,28 @@ TEST_F(RunLogExportTest, AnExportNeverReplacesWhatIsNotTheUsersDocument) {
   EXPECT_TRUE(fs::is_symlink(folder / "link.log"));
 }
 
+// What the station sent is what the QSO row kept, not what today's settings would send.
+TEST_F(RunLogExportTest, TheSentExchangeIsTheOneTheRowKept) {
+  settings.setContestId("CQ-WW-SSB");
+  settings.setStationExchangeValue("CQ-WW-SSB", "cqZone", "14");
+  (void)runTask(loop, database->insertQso({.utcInSeconds = 30,
+                                           .runId = "run-ww",
+                                           .stationCallsign = "DL1ABC",
+                                           .callsign = "K1ABC",
+                                           .callsignCorrect = "K1ABC",
+                                           .exchange = "5",
+                                           .exchangeCorrect = "5",
+                                           .exchangeSent = "15"}));
+  training::TrainingRunReview ww = review();
+  ww.metadata.runId = "run-ww";
+  ww.metadata.contestId = "CQ-WW-SSB";
+  dialog.answer = folder / "ww.log";
+  (void)runTask(
+      loop, exportRunLog(*database, voxtrel::testing::loadedDxcc(), settings, dialog, ww, LogFileFormat::cabrillo, {}));
+  const std::string cabrillo = voxtrel::testing::readFile(folder / "ww.log");
+  EXPECT_NE(cabrillo.find("DL1ABC        59  15     K1ABC         59  05\r\n"), std::string::npos) << cabrillo;
+}
+
 TEST_F(RunLogExportTest, ARunWithoutQsosHasNothingToExport) {
   training::TrainingRunReview empty = review();
   empty.metadata.runId = "run-without-qsos";

@@ -177,6 +177,21 @@ void createAtVersion(const fs::path& path, int version) {
 }
 
 TEST_F(AppDatabaseTest, EveryOlderVersionIsUpgradedKeepingQsosAndEvents) {
+  // Version 5's prefix rows are those of today: kept; its QSOs gain an empty sent exchange.
+  {
+    const fs::path old = folder / "v5.sqlite";
+    createAtVersion(old, 5);
+    auto database = AppDatabase::atPath(old);
+    EXPECT_EQ(run(database->schemaVersion()), db::kSchemaVersion);
+    const auto rows = run(database->qsosOfRun("old-run"));
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].exchangeSent, "");
+    EXPECT_EQ(run(database->allPrefixes()).size(), 1U);
+    auto row = qso("new-run", "W1AW");
+    row.exchangeSent = "001 A 99 CT";
+    run(database->insertQso(row));
+    EXPECT_EQ(run(database->qsosOfRun("new-run"))[0].exchangeSent, "001 A 99 CT");
+  }
   for (int version = 1; version <= 4; ++version) {
     const fs::path old = folder / ("v" + std::to_string(version) + ".sqlite");
     createAtVersion(old, version);
