@@ -74,11 +74,15 @@ std::vector<std::string> OperatorRecordings::readAll() const {
   std::vector<std::string> refused;
   for (const auto& id : ids) {
     (void)recording(id);
-    const std::scoped_lock locked(_lock);
-    if (const auto reason = _refused.find(id); reason != _refused.end())
-      refused.push_back(id + ".wav: " + reason->second);
+    if (const auto reason = refusal(id)) refused.push_back(id + ".wav: " + *reason);
   }
   return refused;
+}
+
+std::optional<std::string> OperatorRecordings::refusal(std::string_view id) const {
+  const std::scoped_lock locked(_lock);
+  if (const auto reason = _refused.find(id); reason != _refused.end()) return reason->second;
+  return std::nullopt;
 }
 
 void OperatorRecordings::store(std::string_view id, const PcmBuffer& pcm) {

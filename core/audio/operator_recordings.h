@@ -62,6 +62,8 @@ class OperatorRecordings {
   // Reads every message and spelling word; what could not be used, one line each ("cq.wav: not a regular
   // file").
   [[nodiscard]] std::vector<std::string> readAll() const;
+  // Why the file of a message read so far is not used; none when it is, or when there is none.
+  [[nodiscard]] std::optional<std::string> refusal(std::string_view id) const;
   // Raises std::runtime_error when the file cannot be written; the old one then stays.
   void store(std::string_view id, const PcmBuffer& pcm);
   void clear(std::string_view id);

@@ -116,6 +116,7 @@ class MyVoiceTest(DesktopTest):
         ui.press("My voice")
         dialog = ui.find("My voice", pyatspi.ROLE_DIALOG, timeout=10)
         ui.find("Generated voice", root=dialog, timeout=10)
+        ui.find("Generated voice (file not used: not a regular file)", root=dialog)
         self.assertIsNone(find_accessible(dialog, named("Reading…")))
         screenshot("my-voice-with-hostile-recordings")
 

@@ -155,7 +155,9 @@ void MyVoiceDialog::_showState(Row& row) {
     return;
   }
   const auto recorded = _recordings.recording(row.id);
-  row.state.set_text(recorded ? "Recorded, " + seconds(*recorded) : "Generated voice");
+  const auto refusal = _recordings.refusal(row.id);
+  row.state.set_text(recorded ? "Recorded, " + seconds(*recorded)
+                              : (refusal ? "Generated voice (file not used: " + *refusal + ")" : "Generated voice"));
   row.play.set_sensitive(recorded.has_value());
   row.clear.set_sensitive(recorded.has_value());
 }
