@@ -16,7 +16,7 @@ For each set it reports:
   edges   how many of the set's clips (all kinds) start or end at speech level: the 20 ms just inside the
           5 ms fade within 6 dB of the clip's speech loudness, a click where clips are joined.
 It exits non-zero when a set misses its goal: every spelling clip heard right for Global, US and UK, at least
-30 of 36 for the accented sets; every set's loudness within 1 dB of every other's; 2.0 to 3.5 s for a call
+33 of 36 for the later North American speakers (Ned, Sally), at least 30 of 36 for the accented sets; every set's loudness within 1 dB of every other's; 2.0 to 3.5 s for a call
 (callers only; the operator does not spell callers' calls); no clip starting or ending at speech level.
 A tool for whoever makes the clips, not a dependency of the program.
 """
@@ -41,8 +41,12 @@ ICAO = ["alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"
         "x-ray", "yankee", "zulu"]
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 CALLS = ["DL1ABC", "JA1XYZ", "UA9QRS", "VU2JKL", "K4MNOP", "G3WTFV", "W1AW", "EA8ZZ"]
-SETS = ["Global", "US", "UK", "RU", "IN", "JP"]
-GOALS = {"Global": 36, "US": 36, "UK": 36, "RU": 30, "IN": 30, "JP": 30}
+from generate_voices import SETS as VOICE_SETS  # noqa: E402
+
+SETS = list(VOICE_SETS)
+# Every spelling clip heard right for the operator and the first native sets; nearly every one for the
+# later native speakers; 30 of 36 for an accent.
+GOALS = {name: 30 for name in SETS} | {"Global": 36, "US": 36, "UK": 36, "Ned": 33, "Sally": 33}
 LOUDNESS_SPREAD_DB = 1.0
 PACE = (2.0, 3.5)
 SILENCE = 0.02  # below this fraction of full scale a 10 ms block is a pause

@@ -20,6 +20,19 @@ and every respelling was kept only where tools/check_voices.py still hears the w
           in Cyrillic by in_cyrillic)
   IN      espeak-ng, en+m5 (English), Indian English spellings, pitch lowered, brisk
   JP      espeak-ng, en-us+m6 (US English), Japanese English spellings, pitch raised
+  Ned     festival, ked_diphone (US English, male): a second North American man
+  Sally   flite, slt (US English, female): a North American woman
+  Milan   festival, czech_machac (Czech, male), the English words in Czech spelling (ISO-8859-2)
+  Petr    festival, czech_ph (Czech, male), the same
+  Dita    festival, czech_dita (Czech, female), the same
+  Greta   espeak-ng, en-us+f2 (US English, female), German English spellings, brisk
+  Mikko   festival, hy_fi_mv_diphone (Finnish, male), the English words in Finnish spelling (Latin-1)
+  Liisa   festival, suo_fi_lj_diphone (Finnish, female), the same
+  Paolo   festival, pc_diphone (Italian, male), the English words in Italian spelling (Latin-1)
+  Ona     festival, upc_ca_ona_hts (Catalan, female), the English words in Catalan spelling (Latin-1), her
+          long quiet tails trimmed first
+Names are said as written by every set but RU: no goal holds them, and the foreign voices' own letter-to-sound
+rules give them an accent of their own.
 
 Every clip is then resampled to 24,000 Hz mono 16-bit, freed of hum and DC offset (one voice has it),
 trimmed of leading and trailing silence, sped up to an on-air pace, faded in and out over 5 ms, brought to
@@ -42,7 +55,9 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 OUTPUT = ROOT / "assets" / "voice"
-PACKAGES = ["espeak-ng", "flite", "festival", "festvox-ru", "sox"]
+PACKAGES = ["espeak-ng", "flite", "festival", "festlex-cmu", "festlex-poslex", "festvox-kdlpc16k", "festvox-ru",
+            "festival-czech", "festvox-czech-dita", "festvox-czech-machac", "festvox-czech-ph", "festvox-suopuhe-lj",
+            "festvox-suopuhe-mv", "festvox-itapc16k", "festlex-ifd", "festival-ca", "festvox-ca-ona-hts", "sox"]
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 SPEECH_RMS_DBFS = -16.0
 SPEECH_THRESHOLD = 0.02
@@ -182,14 +197,137 @@ RUSSIAN = respelled(RUSSIAN, {
 })
 
 
-# Set: (engine, voice, words, sox effects for pitch and pace).
+def spelled_as(base, letters, digits, common=None, location=None, alphabet=None):
+    """A set's words: the ICAO letters and the digits as its speaker says them (26 and 10 words), the
+    phrases, places and other spelling words where given (else the English ones), names as written."""
+    words = {kind: list(texts) for kind, texts in base.items()}
+    words["ICAO"] = letters.split(",")
+    words["Number"] = digits.split(",")
+    for kind, texts in (("Common", common), ("Location", location), ("Alphabet", alphabet)):
+        if texts:
+            words[kind] = texts.split(",")
+    for kind in ("ICAO", "Number", "Common", "Location", "Alphabet"):
+        if len(words[kind]) != len(ENGLISH[kind]):
+            sys.exit(f"{kind}: {len(words[kind])} words where {len(ENGLISH[kind])} are needed")
+    return words
+
+
+NORTH_AMERICAN = respelled(ENGLISH, {"Kebeck": "Quebec"})
+
+# German English: w as v, th as s or z, a hard final consonant.
+GERMAN_ENGLISH = spelled_as(
+    ENGLISH,
+    "Alfa,Brahvo,Tsharlie,Delta,Ekko,Fox trott,Gollf,Hotell,India,Djooliet,Keelo,Leema,Mike,Nowember,Oskar,Pahpa,"
+    "Quebec,Romio,Sierra,Tengo,Yooniform,Victor,Viskey,Ex rai,Yenkee,Tsoolu",
+    "Zeero,one,Tooh,Sree,Foah,Fife,Sicks,Zeven,Eyt,nine",
+    common="C Q contest,fife nine,fife nine,rodger; you are fife nine,your nammber?,senk you; Q R Z?,say agenn?,"
+           "vorked before,no coppy,portable,your call?",
+    alphabet="Deyvid,Edvard,Dshordsh,Henry,King,Oshen,Peeter,Shugar,Tommy")
+
+# The Czech voices read Czech spelling (written in ISO-8859-2): English said the way a Czech reads it.
+CZECH_COMMON = ("sí kjú kontest,fajv najn,fajv najn,rodžr; jú ár fajv najn,jór nambr?,senk jú; kjú ár zed?,"
+                "sej egejn?,vórkt bifór,nou kopi,pórtebl,jór kól?")
+CZECH_LOCATION = ("Amerika,Bostn,Kenada,Denmark,Ingland,Frens,Džermeny,Honolulu,Itely,Džepen,Kilovat,Landn,"
+                  "Meksikou,Nórvej,Ontério,Portugl,Kvebek,Rejdiou,Santiágo,Tókijo,Junajtid,Viktórija,Vošingtn,"
+                  "Eks rej,Jokohama,Zenzibár")
+CZECH_ALPHABET = "Dejvid,Edvrd,Džórdž,Henry,King,Oušn,Pítr,Šugr,Tomy"
+CZECH_MACHAC = spelled_as(
+    ENGLISH,
+    "Elfa,Bravo,Čárlí,Delta,Eko,Fokstrot,Gólf,Houtel,Indyja,Džulijet,Kílo,Líma,Majk,Novembr,Oskar,Papa,Kvebek,"
+    "Romio,Sijera,Tengou,Júniform,Viktr,Vyskí,Eks rej,Jenký,Zůlů",
+    "Zírou,Van,Tú,Frí,Fór,Fajv,Siks,Sevn,Ejt,Najn", CZECH_COMMON, CZECH_LOCATION, CZECH_ALPHABET)
+CZECH_PH = spelled_as(
+    ENGLISH,
+    "Alfa,Bravo,Čárlí,Delta,Eko,Fokstrot,Golf,Houtel,Indyja,Džulijet,Kilou,Líma,Majk,Novembr,Áskr,Papa,Kvebek,"
+    "Romio,Sijera,Tengou,Júniform,Viktr,Vyskí,Eks rej,Jenký,Zůlů",
+    "Zírou,Van,Tú,Trí,Fór,Fajv,Siks,Sevn,Ejt,Najn", CZECH_COMMON, CZECH_LOCATION, CZECH_ALPHABET)
+CZECH_DITA = spelled_as(
+    ENGLISH,
+    "Alfa,Bravo,Čárlí,Delta,Eko,Fokstrót,Golf,Houtl,Indyja,Džulijet,Kilou,Líma,Majk,Novembr,Óskar,Pápa,Kvebek,"
+    "Romio,Sijera,Tengou,Júniform,Viktor,Vyskí,Eks rej,Jenký,Zůlů",
+    "Zírou,Van,Tú,Srí,Fór,Fáiv,Siks,Sevn,Ejt,Najn", CZECH_COMMON, CZECH_LOCATION, CZECH_ALPHABET)
+
+# The Finnish voices read Finnish spelling (Latin-1): long vowels doubled, no voiced stops of their own.
+FINNISH_COMMON = ("sii kjuu kontest,faiv nain,faiv nain,rodzer; juu aar faiv nain,joor nambör?,senk juu; kjuu aar "
+                  "tset?,sei egein?,vöörkt bifoor,nou koppi,poortebol,joor kool?")
+FINNISH_LOCATION = ("Amerika,Boston,Kanada,Denmark,Inglant,Frans,Tsörmani,Honolulu,Itali,Tsäpän,Kilovatti,Lontoo,"
+                    "Meksiko,Norja,Ontario,Portugal,Kvepek,Reidio,Santiago,Tokio,Junaitid,Viktoria,Vosington,"
+                    "Eks rei,Jokohama,Sansibar")
+FINNISH_ALPHABET = "Deivid,Edvard,Tsoortsi,Henri,King,Ousen,Piiter,Suker,Tommi"
+FINNISH_MV = spelled_as(
+    ENGLISH,
+    "Alfa,Braavo,Tsaarli,Delta,Ekou,Fokstrot,Golf,Houtel,India,Tsuuliet,Kilo,Liima,Maik,Novemper,Ooskar,Paapa,"
+    "Kvepek,Roomio,Sierra,Tankou,Juuniform,Viktor,Viski,Eks rei,Jenki,Suulu",
+    "Siirou,Van,Tyy,Trii,Foor,Faivi,Siks,Seven,Eit,Nain", FINNISH_COMMON, FINNISH_LOCATION, FINNISH_ALPHABET)
+FINNISH_LJ = spelled_as(
+    ENGLISH,
+    "Alfa,Braavo,Tsaarli,Delta,Ekou,Fokstrot,Golf,Houtel,India,Tsuuliet,Kiilo,Liima,Maik,Novemper,Oskar,Pappa,"
+    "Kepek,Roomio,Sierra,Tanko,Juuniform,Viktor,Viski,Eks rei,Jenki,Suulu",
+    "Siirou,Van,Tuu,Trii,Foor,Faiv,Siks,Seven,Eit,Nain", FINNISH_COMMON, FINNISH_LOCATION, FINNISH_ALPHABET)
+
+# The Italian voice reads Italian spelling (Latin-1): c and ch before e and i, no h, final vowels.
+ITALIAN = spelled_as(
+    ENGLISH,
+    "Alfa,Bravò,Ciarli,Delta,Ecò,Foxtrot,Golf,Otel,India,Giuliet,Chilo,Lima,Màik,Novembar,Oscar,Papa,Chebec,Romeo,"
+    "Sièra,Tango,Iuniform,Victor,Uischi,Ecs rei,Ienchi,Zulù",
+    "Ziro,Uan,Tu,Sri,For,Fàiv,Sics,Seven,Eit,Nain",
+    common="si chiu contest,fàiv nàin,fàiv nàin,rogier; iu ar fàiv nàin,iòr namber?,tenc iu; chiu ar zed?,sei eghèin?,"
+           "uorct bifòr,nou còpi,pòrtebol,iòr col?",
+    location="America,Boston,Canada,Danimarca,Inghilterra,Francia,Germania,Onolulu,Italia,Giappone,Chilouat,Londra,"
+             "Messico,Norvegia,Ontario,Portogallo,Chebec,Radio,Santiago,Tochio,Iunaited,Vittoria,Uoscinton,Ecs rei,"
+             "Iocoama,Zanzibar",
+    alphabet="Deivid,Eduard,Gior,Enri,Chin,Oscen,Piter,Sciugar,Tommi")
+
+# The Catalan voice reads Catalan spelling (Latin-1).
+CATALAN = spelled_as(
+    ENGLISH,
+    "Alfa,Bravo,Txarli,Delta,Eco,Foxtrot,Golf,Otel,Índia,Djúliet,Kilo,Lima,Maic,Novèmber,Òscar,Papa,Cuebec,Ròmeo,"
+    "Sierra,Tango,Iúniform,Víctor,Uísqui,Ecs rei,Iànqui,Zulu",
+    "Zírou,Uan,Tu,Trí,For,Faiv,Sics,Séven,Eit,Nain",
+    common="si kiu contest,faiv nain,faiv nain,ròdger; iu ar faiv nain,iór nàmber?,tenk iu; kiu ar zed?,sei eguéin?,"
+           "uòrkt bifór,nou còpi,pòrtabol,iór col?",
+    location="Amèrica,Boston,Canadà,Dinamarca,Anglaterra,França,Alemanya,Honolulu,Itàlia,Japó,Kilovat,Londres,"
+             "Mèxic,Noruega,Ontàrio,Portugal,Cuebec,Ràdio,Santiago,Tòquio,Iunàited,Victòria,Uàixington,Ecs rei,"
+             "Iocohama,Zanzíbar",
+    alphabet="Deivid,Èduard,Jordi,Enric,King,Oixen,Píter,Xúgar,Tòmmi")
+
+# Catalan ona ends its words in long quiet tails: trimmed harder before the usual finishing.
+HARD_TRIM = ["silence", "1", "0.1", "0.5%", "reverse", "silence", "1", "0.1", "0.5%", "reverse"]
+
+
+class VoiceSet:
+    """One speaker: the synthesiser and its voice, the words as he says them, the text encoding his
+    synthesiser reads, and the sox effects (trim, pitch and pace) before the common finishing."""
+
+    def __init__(self, engine, voice, words, effects, encoding="utf-8", pre_trim=(), loudness_offset_db=0.0):
+        self.engine, self.voice, self.words, self.effects = engine, voice, words, effects
+        self.encoding, self.pre_trim, self.loudness_offset_db = encoding, list(pre_trim), loudness_offset_db
+
+
+# Sets of the six first speakers are named for their region; later ones for their speaker.
 SETS = {
-    "Global": ("flite", "kal16", respelled(ENGLISH, {"Kebeck": "Quebec"}), ["tempo", "-s", "1.1"]),
-    "US": ("flite", "rms", respelled(ENGLISH, {"Alpha": "Al fah"}), ["tempo", "-s", "1.05"]),
-    "UK": ("flite", "awb", ENGLISH, ["pitch", "-150", "tempo", "-s", "1.0"]),
-    "RU": ("festival", "msu_ru_nsh_clunits", RUSSIAN, ["tempo", "-s", "1.1"]),
-    "IN": ("espeak-ng", "en+m5", INDIAN_ENGLISH, ["pitch", "-80", "tempo", "-s", "1.05"]),
-    "JP": ("espeak-ng", "en-us+m6", JAPANESE_ENGLISH, ["pitch", "120", "tempo", "-s", "1.0"]),
+    "Global": VoiceSet("flite", "kal16", NORTH_AMERICAN, ["tempo", "-s", "1.1"]),
+    "US": VoiceSet("flite", "rms", respelled(ENGLISH, {"Alpha": "Al fah"}), ["tempo", "-s", "1.05"]),
+    "UK": VoiceSet("flite", "awb", ENGLISH, ["pitch", "-150", "tempo", "-s", "1.0"]),
+    "RU": VoiceSet("festival", "msu_ru_nsh_clunits", RUSSIAN, ["tempo", "-s", "1.1"]),
+    "IN": VoiceSet("espeak-ng", "en+m5", INDIAN_ENGLISH, ["pitch", "-80", "tempo", "-s", "1.05"]),
+    "JP": VoiceSet("espeak-ng", "en-us+m6", JAPANESE_ENGLISH, ["pitch", "120", "tempo", "-s", "1.0"]),
+    # A second North American man and a North American woman.
+    "Ned": VoiceSet("festival", "ked_diphone", NORTH_AMERICAN, ["tempo", "-s", "1.05"], loudness_offset_db=0.4),
+    "Sally": VoiceSet("flite", "slt", NORTH_AMERICAN, ["tempo", "-s", "1.05"], loudness_offset_db=-0.3),
+    # Central Europe: two men and a woman.
+    "Milan": VoiceSet("festival", "czech_machac", CZECH_MACHAC, ["tempo", "-s", "1.0"], "iso-8859-2"),
+    "Petr": VoiceSet("festival", "czech_ph", CZECH_PH, ["tempo", "-s", "0.95"], "iso-8859-2"),
+    "Dita": VoiceSet("festival", "czech_dita", CZECH_DITA, ["tempo", "-s", "1.0"], "iso-8859-2"),
+    # A German-accented woman.
+    "Greta": VoiceSet("espeak-ng", "en-us+f2", GERMAN_ENGLISH, ["tempo", "-s", "1.1"]),
+    # The Nordic countries: a man and a woman.
+    "Mikko": VoiceSet("festival", "hy_fi_mv_diphone", FINNISH_MV, ["tempo", "-s", "1.05"], "latin-1"),
+    "Liisa": VoiceSet("festival", "suo_fi_lj_diphone", FINNISH_LJ, ["tempo", "-s", "1.0"], "latin-1"),
+    # Southern Europe: a man.
+    "Paolo": VoiceSet("festival", "pc_diphone", ITALIAN, ["tempo", "-s", "1.0"], "latin-1"),
+    # Spain and Latin America: a woman.
+    "Ona": VoiceSet("festival", "upc_ca_ona_hts", CATALAN, ["tempo", "-s", "1.0"], "latin-1", HARD_TRIM),
 }
 
 # The operator needs only phrases, digits, ICAO letters and his own name.
@@ -211,12 +349,13 @@ def clip_names(kind):
 
 def ensure_tools():
     missing = [tool for tool in ("espeak-ng", "flite", "festival", "sox") if shutil.which(tool) is None]
-    voices = [Path("/usr/share/festival/voices/russian/msu_ru_nsh_clunits")]
+    voices = [Path("/usr/share/festival/voices/russian/msu_ru_nsh_clunits"),
+              Path("/usr/share/festival/voices/catalan/upc_ca_ona_hts")]
     if not missing and all(v.exists() for v in voices):
         return
     if os.geteuid() != 0:
         sys.exit("Install first: apt-get install " + " ".join(PACKAGES))
-    subprocess.run(["apt-get", "install", "-y", "-qq", *PACKAGES], check=True,
+    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *PACKAGES], check=True,
                    env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
 
 
@@ -224,14 +363,15 @@ def scheme_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def synthesize(engine, voice, jobs, workdir):
-    """jobs: list of (text, raw output path). Festival runs once per set to load its voice once."""
+def synthesize(engine, voice, jobs, workdir, encoding="utf-8"):
+    """jobs: list of (text, raw output path). Festival runs once per set to load its voice once, reading
+    the text in the voice's own encoding."""
     if engine == "festival":
         script = workdir / "batch.scm"
         lines = [f"(voice_{voice})"]
         lines += [f"(utt.save.wave (utt.synth (Utterance Text {scheme_string(text)})) {scheme_string(str(out))})"
                   for text, out in jobs]
-        script.write_text("\n".join(lines) + "\n", encoding="utf-8")
+        script.write_text("\n".join(lines) + "\n", encoding=encoding)
         subprocess.run(["festival", "-b", str(script)], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
     else:
@@ -245,9 +385,10 @@ def synthesize(engine, voice, jobs, workdir):
             sys.exit(f"{engine} {voice} made nothing for {text!r}")
 
 
-def to_speech_loudness(frames):
+def to_speech_loudness(frames, offset_db=0.0):
     """Every clip at the same speech loudness (RMS of its 10 ms blocks above 2 % of full scale), so the
-    sets match by loudness and not only by peak; the rare peaks that would pass -1 dBFS are rounded off."""
+    sets match by loudness and not only by peak; the rare peaks that would pass -1 dBFS are rounded off.
+    `offset_db` evens out a voice whose softer syllables make it sound quieter or louder than the others."""
     samples = array.array("h")
     samples.frombytes(frames)
     block = 240
@@ -255,7 +396,7 @@ def to_speech_loudness(frames):
     speech = [e for e in energies if math.sqrt(e) >= SPEECH_THRESHOLD * 32768]
     if not speech:
         return frames
-    gain = 10 ** (SPEECH_RMS_DBFS / 20) * 32768 / math.sqrt(sum(speech) / len(speech))
+    gain = 10 ** ((SPEECH_RMS_DBFS + offset_db) / 20) * 32768 / math.sqrt(sum(speech) / len(speech))
     ceiling = 10 ** (-1 / 20) * 32768
     shaped = array.array("h", (int(round(ceiling * math.tanh(v * gain / ceiling))) for v in samples))
     return shaped.tobytes()
@@ -344,7 +485,7 @@ def ease_tree(output):
     print(f"{mended} clips eased")
 
 
-def finish(raw, target, effects):
+def finish(raw, target, effects, pre_trim=(), loudness_offset_db=0.0):
     """Resample, trim, pace, fade and normalise one clip, then write it with a 44-byte header."""
     trimmed = raw.with_suffix(".trimmed.wav")
     shaped = raw.with_suffix(".shaped.wav")
@@ -352,13 +493,13 @@ def finish(raw, target, effects):
     trim = ["silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse"]
     # -R: sox dithers with a fixed seed, so that a clip made again from the same text is the same clip.
     subprocess.run(["sox", "-R", str(raw), "-r", "24000", "-c", "1", "-b", "16", str(trimmed),
-                    "highpass", "80", "gain", "-n", "-3", *trim, *effects, "rate", "24000"], check=True)
+                    "highpass", "80", "gain", "-n", "-3", *pre_trim, *trim, *effects, "rate", "24000"], check=True)
     # A second pass: the fade-out needs the final length, which trimming leaves unknown to sox.
     subprocess.run(["sox", "-R", str(trimmed), str(shaped), "fade", "t", "0.005", "-0", "0.005"], check=True)
     with wave.open(str(shaped), "rb") as source:
         if (source.getnchannels(), source.getsampwidth(), source.getframerate()) != (1, 2, 24000):
             sys.exit(f"{shaped} is not 24 kHz mono 16-bit")
-        frames = to_speech_loudness(source.readframes(source.getnframes()))
+        frames = to_speech_loudness(source.readframes(source.getnframes()), loudness_offset_db)
     if len(frames) < 2400:
         sys.exit(f"{target} is shorter than 50 ms: the synthesiser said nothing")
     samples = array.array("h")
@@ -395,19 +536,19 @@ def main():
     with tempfile.TemporaryDirectory() as temporary:
         workdir = Path(temporary)
         for voice_set in options.sets:
-            engine, voice, words, effects = SETS[voice_set]
+            speaker = SETS[voice_set]
             kinds = kinds_of(voice_set)
             jobs = []
             targets = []
             for kind in kinds:
-                for name, text in zip(clip_names(kind), words[kind]):
+                for name, text in zip(clip_names(kind), speaker.words[kind]):
                     raw = workdir / f"{voice_set}-{kind}-{name}.raw.wav"
                     jobs.append((text, raw))
                     targets.append((raw, options.output / voice_set / kind / f"{name}.wav"))
-            synthesize(engine, voice, jobs, workdir)
+            synthesize(speaker.engine, speaker.voice, jobs, workdir, speaker.encoding)
             for raw, target in targets:
-                finish(raw, target, effects)
-            print(f"{voice_set}: {len(targets)} clips ({engine} {voice})")
+                finish(raw, target, speaker.effects, speaker.pre_trim, speaker.loudness_offset_db)
+            print(f"{voice_set}: {len(targets)} clips ({speaker.engine} {speaker.voice})")
 
 
 if __name__ == "__main__":

@@ -43,7 +43,8 @@ std::vector<std::string> kindsOf(const std::string& set) {
   return {"Common", "Number", "ICAO", "Location", "Alphabet", "Name"};
 }
 
-const std::vector<std::string> kSets{"Global", "JP", "RU", "UK", "US", "IN"};
+const std::vector<std::string> kSets{"Global", "JP",   "RU",   "UK",    "US",    "IN",    "Ned",   "Sally",
+                                     "Milan",  "Petr", "Dita", "Greta", "Mikko", "Liisa", "Paolo", "Ona"};
 
 // The loudness of speech: the mean energy of the 10 ms blocks above 2 % of full scale, in dBFS.
 struct SpeechEnergy {
