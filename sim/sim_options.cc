@@ -65,6 +65,7 @@ std::string simUsage() {
          "  --question-seed N       seed of the callers (default: from the clock)\n"
          "  --audio-seed N          seed of the audio (default: the question seed)\n"
          "  --on-air                on-air sound: receiver filter, varied voices, real pile-ups, QRM\n"
+         "  --world-voices          callers speak with the voices of their region, men and women\n"
          "The robot operator:\n"
          "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
          "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
@@ -158,6 +159,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.drill = true;
     } else if (name == "--on-air") {
       options.onAir = true;
+    } else if (name == "--world-voices") {
+      options.worldVoices = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
       if (!value) {
         if (i + 1 >= arguments.size()) throw OptionError(name + " wants a value");

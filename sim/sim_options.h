@@ -25,6 +25,8 @@ struct SimOptions {
   std::optional<std::int64_t> audioSeed;
   // On-air sound: a receiver, callers in their own voices, real pile-ups and QRM.
   bool onAir = false;
+  // Callers speak with the voices of their region.
+  bool worldVoices = false;
   // The robot operator.
   double copyErrors = 0.0;
   std::int64_t reactionMs = 400;

@@ -7,6 +7,7 @@
 #include "app/engine.h"
 #include "contest_run/session/run_log_export.h"
 #include "audio/mixer_audio_engine.h"
+#include "audio/speaker_table.h"
 #include "logging/app_logger.h"
 #include "logging/log.h"
 #include "logging/log_directory.h"
@@ -136,6 +137,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     _warn("recording " + refused + "; the generated voice speaks instead");
   wait(engine.dxcc().loadDxcc());
   wait(engine.callsigns().loadCallsigns());
+  wait(audio::loadShippedSpeakers(assets));
 
   settings.setContestDuration(_options.minutes);
   settings.setStationCallsign(_options.station);
@@ -175,6 +177,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     settings.setContestModeId(_options.modeId);
     settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
     settings.setOnAirSound(_options.onAir);
+    settings.setWorldVoices(_options.worldVoices);
   }
   if (_options.drill) {
     // As "Practice these" in the past sessions: what the profile's history miscopied most.
@@ -182,6 +185,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     wait([&]() -> async::Task<void> {
       runs = co_await training::historyRunLogs(engine.database(), settings.sessionHistory());
     }());
+    contest_run::useCallerVoices(runs, settings.sessionHistory(), engine.dxcc());
     const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::voiceSetLookup(engine.dxcc()));
     const auto focus = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
     if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");

@@ -1,6 +1,7 @@
 #include "app/main_app_model.h"
 
 #include "audio/audio_engine_startup.h"
+#include "audio/speaker_table.h"
 #include "logging/log.h"
 #include "async/shared_result.h"
 #include "async/worker_pool.h"
@@ -105,6 +106,12 @@ async::Task<void> MainAppModel::load() {
     }
     auto callsigns = [this] { return _engine.callsigns().loadCallsigns(); };
     co_await _trace.step("callsign_loaded", callsigns);
+    try {
+      co_await audio::loadShippedSpeakers(_engine.assets());
+    } catch (const std::exception& error) {
+      // Callers then speak with their country's accent, as without the voices of the world.
+      logging::log().error("speaker table unreadable", "boot", {.error = error});
+    }
     auto readRecordings = [&recordings = _engine.operatorRecordings()] { return recordings.readAll(); };
     refusedRecordings = co_await async::onWorker(std::move(readRecordings));
     co_await audio.get();

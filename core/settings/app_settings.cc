@@ -72,6 +72,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kAudioVolume, kindIndex<double>()},
       {kSessionHistory, kindIndex<std::vector<std::string>>()},
       {kOnAirSound, kindIndex<bool>()},
+      {kWorldVoices, kindIndex<bool>()},
       {kPendingDrill, kindIndex<std::string>()},
   };
   if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
@@ -196,6 +197,9 @@ bool AppSettings::lockAudioSeed() const { return _read<bool>(kLockAudioSeed).val
 void AppSettings::setLockAudioSeed(bool locked) { _write(kLockAudioSeed, locked); }
 bool AppSettings::onAirSound() const { return _read<bool>(kOnAirSound).value_or(false); }
 void AppSettings::setOnAirSound(bool on) { _write(kOnAirSound, on); }
+
+bool AppSettings::worldVoices() const { return _read<bool>(kWorldVoices).value_or(false); }
+void AppSettings::setWorldVoices(bool on) { _write(kWorldVoices, on); }
 std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
   return _read<std::int64_t>(kPendingQuestionSeed);
 }

@@ -67,6 +67,10 @@ class AppSettings {
   // default: every sound as it has always been.
   [[nodiscard]] bool onAirSound() const;
   void setOnAirSound(bool on);
+  // Callers speak with the voices of their region (several speakers each, men and women) rather than one
+  // accent set per entity.
+  [[nodiscard]] bool worldVoices() const;
+  void setWorldVoices(bool on);
   [[nodiscard]] std::optional<std::int64_t> pendingQuestionSeed() const;
   void setPendingQuestionSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::int64_t> pendingAudioSeed() const;

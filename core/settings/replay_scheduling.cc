@@ -11,6 +11,7 @@ std::string scheduleReplay(AppSettings& settings, const training::TrainingRunRev
   settings.setContestModeId(run.modeId);
   settings.setDifficulty(training::trainingDifficultyFromId(run.difficultyId));
   settings.setOnAirSound(run.onAirSound);
+  settings.setWorldVoices(run.worldVoices);
   settings.setPendingDrill(run.drill);
   return "Next session will replay practice seed " + std::to_string(run.questionSeed) + ".";
 }

@@ -61,7 +61,8 @@ std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
     const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf) {
   std::map<std::pair<std::string, std::string>, std::vector<db::QsoTableData>> grouped;
   for (const auto& run : runs) {
-    for (const auto& row : run.rows) grouped[{voiceSetOf(row.callsignCorrect), run.difficultyId}].push_back(row);
+    const auto& lookup = run.voiceSetOf ? run.voiceSetOf : voiceSetOf;
+    for (const auto& row : run.rows) grouped[{lookup(row.callsignCorrect), run.difficultyId}].push_back(row);
   }
   std::vector<ConfusionGroup> groups;
   for (const auto& [key, rows] : grouped) {

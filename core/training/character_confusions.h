@@ -43,6 +43,9 @@ struct ConfusionGroup {
 struct RunLog {
   std::string difficultyId;
   std::vector<db::QsoTableData> rows;
+  // The voice set each caller of this run spoke with, where it differs from the lookup the runs are
+  // counted with (callers who spoke with the voices of the world).
+  std::function<std::string(const std::string& call)> voiceSetOf;
 };
 
 // The runs' confusions summed over them all, split by the true caller's voice set and the run's difficulty;

@@ -59,7 +59,11 @@ std::string drillDescription(const DrillFocus& drill) {
   std::string text = listed(characters);
   if (!drill.voiceSets.empty()) {
     std::vector<std::string> regions;
-    for (const auto& set : drill.voiceSets) regions.push_back(audio::accentRegionName(set));
+    for (const auto& set : drill.voiceSets) {
+      // Two speakers of one region are one region to the operator.
+      const std::string region = audio::accentRegionName(set);
+      if (std::ranges::find(regions, region) == regions.end()) regions.push_back(region);
+    }
     text += " from callers of " + listed(regions);
   }
   return text;

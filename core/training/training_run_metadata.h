@@ -20,6 +20,8 @@ struct TrainingRunMetadata {
   std::int64_t audioSeed = 0;
   // Heard with on-air sound; a replay sounds the same.
   bool onAirSound = false;
+  // Callers spoke with the voices of their region; a replay sounds the same.
+  bool worldVoices = false;
   // A drill's focus: its callers were drawn for it.
   std::optional<DrillFocus> drill;
   std::string appVersion;

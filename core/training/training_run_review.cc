@@ -112,6 +112,7 @@ std::string TrainingRunReview::encode() const {
   json["audioSeed"] = metadata.audioSeed;
   // Only when on: a run without it keeps the record it always had.
   if (metadata.onAirSound) json["onAirSound"] = true;
+  if (metadata.worldVoices) json["worldVoices"] = true;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
@@ -141,6 +142,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .questionSeed = optionalInteger(object, "questionSeed", kSeed).value_or(seed),
       .audioSeed = optionalInteger(object, "audioSeed", kSeed).value_or(seed),
       .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
+      .worldVoices = optionalBoolean(object, "worldVoices").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
   if (const auto drill = object.find("drill"); drill != object.end())

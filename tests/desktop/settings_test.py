@@ -206,6 +206,12 @@ class SettingsTest(DesktopTest):
         on_air.queryComponent().grabFocus()
         run("xdotool", "key", "space")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_on_air_sound") is True, 5))
+        # So are the voices of the world.
+        world = ui.find("Voices of the world", pyatspi.ROLE_TOGGLE_BUTTON)
+        self.assertIsNone(stored(voxtrel).get("setting_world_voices"))
+        world.queryComponent().grabFocus()
+        run("xdotool", "key", "space")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_world_voices") is True, 5))
         ui.press("Copy diagnostics")
         clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
         self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])

@@ -1,6 +1,9 @@
 #include "contest_run/session/caller_voice.h"
 
+#include <algorithm>
+
 #include "audio/audio_loader.h"
+#include "audio/speaker_table.h"
 
 namespace voxtrel::contest_run {
 
@@ -8,8 +11,24 @@ std::string voiceSetOfCall(const dxcc::DxccManager& dxcc, const std::string& cal
   return audio::obtainAccentByDxccId(dxcc.findCallsignDxccId(call));
 }
 
-std::function<std::string(const std::string& call)> voiceSetLookup(const dxcc::DxccManager& dxcc) {
+VoiceOfCall voiceSetLookup(const dxcc::DxccManager& dxcc) {
   return [&dxcc](const std::string& call) { return voiceSetOfCall(dxcc, call); };
+}
+
+VoiceOfCall callerVoiceLookup(const dxcc::DxccManager& dxcc, bool worldVoices, std::int64_t audioSeed) {
+  if (!worldVoices) return voiceSetLookup(dxcc);
+  return [&dxcc, audioSeed](const std::string& call) {
+    return audio::shippedSpeakers().speakerOf(call, dxcc.findCallsignDxccId(call), dxcc.findCallSignContinent(call),
+                                              audioSeed);
+  };
+}
+
+void useCallerVoices(std::vector<training::RunLog>& runs, const std::vector<training::TrainingRunReview>& history,
+                     const dxcc::DxccManager& dxcc) {
+  for (std::size_t k = 0; k < std::min(runs.size(), history.size()); ++k) {
+    const auto& run = history[k].metadata;
+    if (run.worldVoices) runs[k].voiceSetOf = callerVoiceLookup(dxcc, true, run.audioSeed);
+  }
 }
 
 }  // namespace voxtrel::contest_run

@@ -100,6 +100,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                          .questionSeed = questionSeed,
                                          .audioSeed = audioSeed,
                                          .onAirSound = settings.onAirSound(),
+                                         .worldVoices = settings.worldVoices(),
                                          .drill = drill,
                                          .appVersion = platform::packageInfo().version,
                                          .startedAt = utcNow()};
@@ -158,6 +159,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .questionSeed = questionSeed,
       .audioSeed = audioSeed,
       .onAir = metadata.onAirSound,
+      .voiceOf = callerVoiceLookup(_data.dxccManager, metadata.worldVoices, metadata.audioSeed),
+      .callersInOwnVoices = metadata.worldVoices,
       .onQrmHeard =
           [this, runId](const std::string& call, std::int64_t heardAtMs) {
             if (runId != _currentRunId) return;
@@ -370,8 +373,9 @@ async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training
   }
   if (served == nullptr || !served->heard) co_return HearAgainOutcome::notRecorded;
   const bool onAir = run.onAirSound;
+  auto voiceOf = callerVoiceLookup(_data.dxccManager, run.worldVoices, run.audioSeed);
   audio::PcmBuffer pcm = co_await renderHeardAgain(*served->heard, std::move(run), _data.appSettings.audioVolume(),
-                                                   _data.audioLoader, voiceSetLookup(_data.dxccManager), hearing);
+                                                   _data.audioLoader, std::move(voiceOf), hearing);
   if (onAir) pcm = co_await async::onWorker([pcm = std::move(pcm)] { return throughReceiver(pcm); });
   if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
   if (_phase != Phase::idle) co_return HearAgainOutcome::runGoing;

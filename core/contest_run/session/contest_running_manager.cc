@@ -22,6 +22,8 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _companions{.seed = training::SessionRandom::_derive(setup.questionSeed, "companions"),
                   .onWorked = std::move(setup.onCompanionWorked)},
       _onCallerQueued(std::move(setup.onCallerQueued)),
+      _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
+      _callersInOwnVoices(setup.callersInOwnVoices),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
       _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
@@ -32,7 +34,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
     inner = std::move(setup.replay);
   } else {
     std::optional<ContestAnswerGenerator::Drill> drill;
-    if (setup.drill) drill = ContestAnswerGenerator::Drill{*setup.drill, voiceSetLookup(data.dxccManager)};
+    if (setup.drill) drill = ContestAnswerGenerator::Drill{*setup.drill, _voiceOf};
     inner = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
                                                      _sessionRandom, std::move(drill));
   }
@@ -42,7 +44,8 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   if (setup.onAir) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
     if (_difficulty != training::TrainingDifficulty::beginner) {
-      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed, std::move(setup.onQrmHeard));
+      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed, std::move(setup.onQrmHeard),
+                                          _voiceOf);
     }
   }
   _setupStateMachine();
@@ -64,6 +67,7 @@ void ContestRunningManager::_setupStateMachine() {
   }
   _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
       _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator, _difficulty,
+      CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices},
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       },

@@ -39,6 +39,10 @@ class ContestRunningManager {
     // On-air sound: callers in their own voices, pile-ups as the air brings them, and QRM at standard and
     // advanced.
     bool onAir = false;
+    // The voice set each caller speaks with; his country's accent when none is given.
+    VoiceOfCall voiceOf;
+    // Every caller of a pile-up in his own voice (the voices of the world), as on-air sound has them.
+    bool callersInOwnVoices = false;
     // Each QRM transmission as it starts.
     QrmStation::Heard onQrmHeard;
     // A drill's focus, for callers invented from the pool.
@@ -88,6 +92,8 @@ class ContestRunningManager {
   std::function<void(const std::string& partial)> _onQuery;
   ContestStateChangeHandler::Companions _companions;
   ContestStateChangeHandler::HeardCallback _onCallerQueued;
+  VoiceOfCall _voiceOf;
+  bool _callersInOwnVoices;
   training::SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.
   std::unique_ptr<audio::AudioLoader::SessionRandomBinding> _randomBinding;

@@ -77,11 +77,14 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
 
 }  // namespace
 
-ContestStateChangeHandler::ContestStateChangeHandler(
-    std::string runId, ContestTimer& timer, std::shared_ptr<const contest_type::ContestType> contestType,
-    ContestDataManager& data, SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
-    async::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
-    ExhaustedCallback onExhausted, Companions companions, OnAirVoices* onAir, HeardCallback onHeard)
+ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestTimer& timer,
+                                                     std::shared_ptr<const contest_type::ContestType> contestType,
+                                                     ContestDataManager& data, SingleCallStateMachine& machine,
+                                                     std::shared_ptr<ScoreManager> scoreManager,
+                                                     async::PendingCount qsoStores, training::AnswerSource& answers,
+                                                     training::TrainingDifficulty difficulty, CallerVoices voices,
+                                                     ExhaustedCallback onExhausted, Companions companions,
+                                                     OnAirVoices* onAir, HeardCallback onHeard)
     : _runId(std::move(runId)),
       _timer(timer),
       _contestType(std::move(contestType)),
@@ -92,7 +95,8 @@ ContestStateChangeHandler::ContestStateChangeHandler(
       _answers(answers),
       _onExhausted(std::move(onExhausted)),
       _onAirVoices(onAir),
-      _renderer(data.audioLoader, difficulty, onAir, voiceSetLookup(data.dxccManager)),
+      _voices(std::move(voices)),
+      _renderer(data.audioLoader, difficulty, onAir, _voices.of),
       _onHeard(std::move(onHeard)),
       _companionRandom(companions.seed),
       _onCompanionWorked(std::move(companions.onWorked)) {}
@@ -215,12 +219,12 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
                                                                      SingleCallRunEventPtr event) {
   const async::LifeToken::Watch life = _life.watch();
   SpeechContext context{
-      .callerVoice = voiceSetOfCall(_data.dxccManager, callOf(*state)),
+      .callerVoice = _voices.of(callOf(*state)),
       .stationCallsign = _stationCallsign(),
       .spokenExchange = [contest = _contestType](const std::string& exchange, const std::string& callsign) {
         return contest->spokenExchange(exchange, callsign);
       }};
-  if (_onAirVoices) context.voiceOfCall = voiceSetLookup(_data.dxccManager);
+  if (_onAirVoices || _voices.eachOwn) context.voiceOfCall = _voices.of;
   for (Transmission& transmission : stationSpeech(*state, event.get(), context)) {
     // One after another, so that the letter styles drawn from the run's random source come in the same
     // order at every replay of the seed.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/pcm.h"
+#include "contest_run/session/caller_voice.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/on_air_voices.h"
@@ -22,6 +23,13 @@
 #include "training/training_difficulty.h"
 
 namespace voxtrel::contest_run {
+
+// How the callers of a run sound: the voice set of each, and whether each caller of a pile-up speaks in his
+// own (else the pile-up is heard in the voice of the station that answers).
+struct CallerVoices {
+  VoiceOfCall of;
+  bool eachOwn = false;
+};
 
 // The simulated world's side of a run. For every state the QSO machine enters it arms the retry timer,
 // plays what the station says (`stationSpeech`), decides on the operator's report, logs a finished QSO, keeps the score
@@ -49,7 +57,7 @@ class ContestStateChangeHandler {
                             std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
                             async::PendingCount qsoStores, training::AnswerSource& answers,
-                            training::TrainingDifficulty difficulty, ExhaustedCallback onExhausted,
+                            training::TrainingDifficulty difficulty, CallerVoices voices, ExhaustedCallback onExhausted,
                             Companions companions, OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
@@ -97,6 +105,7 @@ class ContestStateChangeHandler {
   ExhaustedCallback _onExhausted;
   // None without on-air sound.
   OnAirVoices* _onAirVoices;
+  CallerVoices _voices;
   TransmissionRenderer _renderer;
   HeardCallback _onHeard;
   training::SessionRandom _companionRandom;

@@ -29,11 +29,12 @@ audio::PcmBuffer asHeardOffFrequency(const audio::PcmBuffer& spoken, const audio
 }  // namespace
 
 QrmStation::QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed,
-                       Heard onHeard)
+                       Heard onHeard, VoiceOfCall voiceOf)
     : _data(data),
       _timer(timer),
       _voices(voices),
       _onHeard(std::move(onHeard)),
+      _voiceOf(std::move(voiceOf)),
       _random(static_cast<std::uint64_t>(training::SessionRandom::_derive(audioSeed, "qrm"))) {
   _run().detach();
 }
@@ -70,7 +71,7 @@ async::Task<void> QrmStation::_transmit() {
   if (pool.empty()) co_return;
   const std::string call = pool[_random.nextBelow(static_cast<std::uint32_t>(pool.size()))];
   const std::string worked = pool[_random.nextBelow(static_cast<std::uint32_t>(pool.size()))];
-  const std::string voiceSet = voiceSetOfCall(_data.dxccManager, call);
+  const std::string voiceSet = _voiceOf(call);
   const bool callsCq = _random.nextDouble() < 0.5;
   const double offsetHz = (_random.nextDouble() < 0.5 ? -1.0 : 1.0) * (200.0 + 400.0 * _random.nextDouble());
   const double db = -10.0 - 10.0 * _random.nextDouble();

@@ -6,6 +6,7 @@
 
 #include "async/life_token.h"
 #include "async/task.h"
+#include "contest_run/session/caller_voice.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/on_air_voices.h"
@@ -26,7 +27,8 @@ class QrmStation {
   using Heard = std::function<void(const std::string& call, std::int64_t heardAtMs)>;
 
   // Starts at once; `stop` (or destruction) silences it for good.
-  QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed, Heard onHeard);
+  QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoices& voices, std::int64_t audioSeed, Heard onHeard,
+             VoiceOfCall voiceOf);
   QrmStation(const QrmStation&) = delete;
   QrmStation& operator=(const QrmStation&) = delete;
   ~QrmStation() { stop(); }
@@ -43,6 +45,7 @@ class QrmStation {
   ContestTimer& _timer;
   OnAirVoices& _voices;
   Heard _onHeard;
+  VoiceOfCall _voiceOf;
   training::Pcg32 _random;
   async::LifeToken _life;
 };

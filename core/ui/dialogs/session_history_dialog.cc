@@ -170,6 +170,7 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
   }
   // The history keeps no more runs than the chart shows, so these are the charted sessions.
   static_assert(settings::AppSettings::kSessionHistoryLimit <= training::kProgressRuns);
+  contest_run::useCallerVoices(runs, _history, _dxcc);
   const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::voiceSetLookup(_dxcc));
   _miscopiedTotal.set_text("Characters miscopied over the last " + std::to_string(runs.size()) +
                            (runs.size() == 1 ? " session: " : " sessions: ") + std::to_string(mistakes.miscopied));

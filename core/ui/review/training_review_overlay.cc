@@ -195,7 +195,8 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   if (rows.empty()) return;
   _checked = training::checkLog(rows);
   const auto& checked = _checked;
-  const auto voiceSetOf = contest_run::voiceSetLookup(_dxcc);
+  const auto voiceSetOf =
+      contest_run::callerVoiceLookup(_dxcc, _review->metadata.worldVoices, _review->metadata.audioSeed);
   const training::Mistakes mistakes =
       training::mistakesOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, voiceSetOf);
   if (const std::string confusions = training::topConfusionsLine(mistakes.confusions); !confusions.empty()) {

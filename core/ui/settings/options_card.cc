@@ -76,6 +76,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   content().pack_start(captioned("Volume", _volume), Gtk::PACK_SHRINK);
   content().pack_start(switchRow("On-air sound", "Receiver filter, varied voices, real pile-ups, QRM", _onAir),
                        Gtk::PACK_SHRINK);
+  content().pack_start(
+      switchRow("Voices of the world", "Callers speak with their region's accents, men and women", _worldVoices),
+      Gtk::PACK_SHRINK);
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_difficulty, &_phonic, &_volume}) {
     wheelChangesOnlyWhenFocused(*control);
   }
@@ -116,6 +119,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _onAir.property_active().signal_changed().connect([this] {
     if (!_showing) _settings.setOnAirSound(_onAir.get_active());
   });
+  _worldVoices.property_active().signal_changed().connect([this] {
+    if (!_showing) _settings.setWorldVoices(_worldVoices.get_active());
+  });
   _duration.signal_changed().connect([this] { _onDurationChanged(); });
   _duration.signal_focus_out_event().connect(
       [this](GdkEventFocus*) {
@@ -139,6 +145,7 @@ void OptionsCard::_showStored(std::string_view key) {
     _showVolume();
   }
   if (all || key == keys::kOnAirSound) _onAir.set_active(_settings.onAirSound());
+  if (all || key == keys::kWorldVoices) _worldVoices.set_active(_settings.worldVoices());
   if (all || key == keys::kQuestionSeed || key == keys::kAudioSeed) {
     const std::string summary = _settings.practiceSeedSummary();
     const std::string text = summary.empty() ? "Practice seed" : "Practice seed: " + summary;
@@ -169,7 +176,7 @@ void OptionsCard::_showVolume() {
 
 void OptionsCard::setLocked(bool locked) {
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume,
-                                                                  &_onAir, &_keys, &_seed, &_myVoice}) {
+                                                                  &_onAir, &_worldVoices, &_keys, &_seed, &_myVoice}) {
     control->set_sensitive(!locked);
   }
 }

@@ -42,6 +42,7 @@ class OptionsCard : public SettingCard {
   Glib::RefPtr<Gtk::Adjustment> _volumeRange;
   Gtk::Scale _volume;
   Gtk::Switch _onAir;
+  Gtk::Switch _worldVoices;
   Gtk::Button _keys, _seed, _history, _myVoice;
   bool _showing = false;
   async::Subscription _stored;

@@ -44,6 +44,10 @@ TEST(DrillFocusTest, FitTextAndRecord) {
   EXPECT_EQ(drillFit(drill, "W1XYZ", "US"), 0);
   EXPECT_EQ(drillDescription(drill), "B and P from callers of Japan and Russia and the CIS");
   EXPECT_EQ(drillDescription({.characters = "159"}), "1, 5 and 9");
+  // Speakers of the voices of the world are named by their region, once however many of it there are.
+  EXPECT_EQ(drillDescription({.characters = "V", .voiceSets = {"Milan", "Dita"}}), "V from callers of Central Europe");
+  EXPECT_EQ(drillDescription({.characters = "V", .voiceSets = {"Mikko", "Paolo"}}),
+            "V from callers of Nordic and Baltic and Southern Europe");
   EXPECT_EQ(encodeDrill(drill), R"({"characters":"BP","voiceSets":["JP","RU"]})");
   EXPECT_EQ(decodeDrill(encodeDrill(drill)), drill);
   for (const char* bad : {"[]", R"({"voiceSets":["JP"]})", R"({"characters":""})",
