@@ -1,6 +1,5 @@
 #include "audio/speaker_table.h"
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -38,9 +37,7 @@ SpeakerTable SpeakerTable::parse(std::string_view text) {
     if (trim(line).empty() || line.starts_with("#")) continue;
     const auto columns = splitText(line, '\t');
     const std::string kind(columns.front());
-    if (kind == "women" && columns.size() == 2) {
-      for (const auto name : splitWords(columns[1])) table._women.emplace_back(name);
-    } else if (kind == "region" && columns.size() == 3) {
+    if (kind == "region" && columns.size() == 3) {
       std::vector<Speaker> speakers;
       for (const auto entry : splitText(columns[2], ',')) {
         const auto words = splitWords(entry);
@@ -65,7 +62,7 @@ SpeakerTable SpeakerTable::parse(std::string_view text) {
         }
       }
     } else {
-      refuse(number, "region, women, continent or entity, with their columns");
+      refuse(number, "region, continent or entity, with their columns");
     }
   }
   return table;
@@ -95,10 +92,6 @@ std::string SpeakerTable::speakerOf(std::string_view call, std::int64_t dxccId, 
     pick -= speaker.weight;
   }
   return speakers.back().voiceSet;
-}
-
-bool SpeakerTable::isWoman(std::string_view voiceSet) const {
-  return std::find(_women.begin(), _women.end(), voiceSet) != _women.end();
 }
 
 std::vector<std::string> SpeakerTable::regions() const { return _regionOrder; }

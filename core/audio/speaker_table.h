@@ -32,7 +32,6 @@ class SpeakerTable {
   // The speaker of a caller; the operator's own accent table speaks for an entity of no region.
   [[nodiscard]] std::string speakerOf(std::string_view call, std::int64_t dxccId, std::string_view continent,
                                       std::int64_t audioSeed) const;
-  [[nodiscard]] bool isWoman(std::string_view voiceSet) const;
   [[nodiscard]] std::vector<std::string> regions() const;
 
  private:
@@ -40,7 +39,6 @@ class SpeakerTable {
   std::vector<std::string> _regionOrder;
   std::map<std::int64_t, std::string> _entities;
   std::map<std::string, std::string, std::less<>> _continents;
-  std::vector<std::string> _women;
 };
 
 // The table shipped beside the voice sets, once `loadShippedSpeakers` has read it; empty before (every

@@ -79,8 +79,6 @@ TEST(SpeakerTableTest, TheOldAccentsStayAndEverySpeakerHasItsVoiceSet) {
           << speaker.voiceSet;
     }
   }
-  for (const char* woman : {"Sally", "Dita", "Greta", "Liisa", "Ona"}) EXPECT_TRUE(table.isWoman(woman)) << woman;
-  EXPECT_FALSE(table.isWoman("Ned"));
 }
 
 TEST(SpeakerTableTest, ACallerKeepsHisSpeakerAndTheSpeakersShareTheRegionByWeight) {
