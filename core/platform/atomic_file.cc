@@ -34,10 +34,6 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() { close(); }
   [[nodiscard]] int get() const { return _fd; }
-  void reset(int fd) {
-    close();
-    _fd = fd;
-  }
   int close() {
     const int result = _fd >= 0 ? ::close(_fd) : 0;
     _fd = -1;
@@ -70,6 +66,51 @@ std::string freeNameBeside(const fs::path& target) {
   return name;
 }
 
+// Gives the unnamed file a name beside the target: directly where the process may (AT_EMPTY_PATH), else
+// through /proc. False when neither can, and nothing was named.
+bool nameUnnamed(int fd, const fs::path& target, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    name = freeNameBeside(target);
+    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EEXIST && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) return false;
+  }
+  throw systemError("cannot name the temporary file of", target, EEXIST);
+}
+
+// The whole text in an unnamed file (nothing of it is left if the program dies before it is whole), named
+// beside the target once whole. False, leaving nothing, where the file system cannot make an unnamed file
+// or the process cannot name one.
+bool writeUnnamed(const fs::path& target, const std::string& text, mode_t mode, std::string& temporary) {
+  Descriptor file(::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (file.get() < 0) return false;
+  writeAll(file.get(), text, target);
+  if (!nameUnnamed(file.get(), target, temporary)) return false;
+  if (file.close() != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw systemError("cannot flush", target, error);
+  }
+  return true;
+}
+
+// The whole text in a temporary named beside the target from the start.
+void writeNamed(const fs::path& target, const std::string& text, mode_t mode, std::string& temporary) {
+  temporary = target.string() + ".tmp-XXXXXX";
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.get() < 0) throw systemError("cannot create a temporary file for", target, errno);
+  try {
+    if (::fchmod(file.get(), mode) != 0) throw systemError("cannot set the permissions of", target, errno);
+    writeAll(file.get(), text, target);
+    if (file.close() != 0) throw systemError("cannot flush", target, errno);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
 }  // namespace
 
 void writeFileAtomically(const fs::path& given, const std::string& text, FileAccess access) {
@@ -78,34 +119,11 @@ void writeFileAtomically(const fs::path& given, const std::string& text, FileAcc
   fs::create_directories(folder);
   const mode_t mode = access == FileAccess::ownerOnly ? 0600 : (0666 & ~currentUmask());
   std::string temporary;
-  bool temporaryNamed = false;
-  // An unnamed file first: nothing of it is left if the program dies before it is whole.
-  Descriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-  const bool unnamed = file.get() >= 0;
-  if (!unnamed) {
-    temporary = target.string() + ".tmp-XXXXXX";
-    file.reset(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) throw systemError("cannot create a temporary file for", target, errno);
-    temporaryNamed = true;
-  }
-  try {
-    if (!unnamed && ::fchmod(file.get(), mode) != 0) throw systemError("cannot set the permissions of", target, errno);
-    writeAll(file.get(), text, target);
-    if (unnamed) {
-      // Named beside the target once whole, then renamed over it: a link cannot replace a file.
-      const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-      for (int attempt = 0; !temporaryNamed; ++attempt) {
-        temporary = freeNameBeside(target);
-        temporaryNamed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        if (!temporaryNamed && (errno != EEXIST || attempt == 10))
-          throw systemError("cannot name the temporary file of", target, errno);
-      }
-    }
-    if (file.close() != 0) throw systemError("cannot flush", target, errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) throw systemError("cannot replace", target, errno);
-  } catch (...) {
-    if (temporaryNamed) ::unlink(temporary.c_str());
-    throw;
+  if (!writeUnnamed(target, text, mode, temporary)) writeNamed(target, text, mode, temporary);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw systemError("cannot replace", target, error);
   }
   // The rename itself is durable once the folder is.
   const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
