@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a command on a virtual X screen of its own, in a fresh D-Bus session (for the accessibility bus).
-# The server picks a free display number itself (-displayfd), so tests running side by side never race
-# for one, as `xvfb-run -a` can. The command starts only once the server answers on that display (a server
-# may go away at once, say when another test's server gives up the same number just then: a new one is
-# started), and the server is gone, its files cleaned up, before this script ends.
+# The display number is drawn at random from 100–999 rather than taken as the lowest free one: a server
+# that has just ended removes its socket as it goes, and a new server given that same number at that moment
+# (as the lowest free number often is) would lose its socket under the command. A number another server
+# holds makes ours exit at once, and another is drawn. The command starts only once our server answers on
+# its display, and the server is gone, its files cleaned up, before this script ends.
 set -eu
 server=
 stop_server() {
@@ -15,17 +16,15 @@ stop_server() {
 trap stop_server EXIT
 attempt=0
 display=
-while [ -z "$display" ] && [ "$attempt" -lt 5 ]; do
+while [ -z "$display" ] && [ "$attempt" -lt 20 ]; do
   attempt=$((attempt + 1))
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  candidate=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 900 + 100 ))
+  Xvfb ":$candidate" -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
   server=$!
-  read -r candidate <"$fifo" || candidate=
-  rm -f "$fifo"
   tries=0
-  while [ -n "$candidate" ] && [ "$tries" -lt 50 ]; do
-    if xdpyinfo -display ":$candidate" >/dev/null 2>&1; then
+  while [ "$tries" -lt 50 ] && kill -0 "$server" 2>/dev/null; do
+    # Ours, not another server on that number: ours must still be running once the display answers.
+    if xdpyinfo -display ":$candidate" >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null; then
       display=$candidate
       break
     fi
