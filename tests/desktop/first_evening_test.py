@@ -91,7 +91,10 @@ class FirstEveningTest(DesktopTest):
         received = line.split()[line.split().index(logged_call, 6) + 1:]
         if received and received[0] == "59" and settings is CQ_WW:
             received = received[1:]
-        self.assertEqual(received[:len(logged.split())], logged.split(), line)
+        # Numbers as the sponsor's template pads them (a CQ zone "5" is "05").
+        unpadded = [value.lstrip("0") or "0" if value.isdigit() else value for value in received]
+        self.assertEqual(unpadded[:len(logged.split())], [v.lstrip("0") or "0" if v.isdigit() else v
+                                                          for v in logged.split()], line)
         return voxtrel, ui
 
     def test_a_space_after_the_programs_own_move_lands_in_exchange(self):
