@@ -8,6 +8,7 @@
 
 #include "common/text_parsing.h"
 #include "integration/sim_runner.h"
+#include "support/adif_reader.h"
 #include "support/temp_dir.h"
 
 namespace voxtrel {
@@ -19,26 +20,6 @@ std::string collapsed(const std::string& line) {
   std::string text;
   for (const auto word : splitWords(line)) text += (text.empty() ? "" : " ") + std::string(word);
   return text;
-}
-
-// Every field of an ADIF text by name, record by record.
-std::vector<std::map<std::string, std::string>> adifRecords(const std::string& text) {
-  std::vector<std::map<std::string, std::string>> records(1);
-  for (std::size_t at = text.find('<', text.find("<EOH>") + 5); at != std::string::npos; at = text.find('<', at)) {
-    const std::size_t close = text.find('>', at);
-    const std::string tag = text.substr(at + 1, close - at - 1);
-    if (tag == "EOR") {
-      records.emplace_back();
-      at = close + 1;
-      continue;
-    }
-    const std::size_t colon = tag.find(':');
-    const std::size_t length = std::stoul(tag.substr(colon + 1));
-    records.back()[tag.substr(0, colon)] = text.substr(close + 1, length);
-    at = close + 1 + length;
-  }
-  records.pop_back();
-  return records;
 }
 
 bool integerIn(const std::string& text, int least, int most) {
@@ -126,7 +107,7 @@ TEST(ContestLogFilesTest, EveryShippedContestFromEachSideFitsItsSponsorsTemplate
       EXPECT_TRUE(std::regex_match(parts[1].str(), std::regex(row.qso))) << side << ": " << line;
     }
     EXPECT_GT(qsos, 3U) << side;
-    const auto records = adifRecords(testing::readFile(folder / "run.adi"));
+    const auto records = testing::readAdif(testing::readFile(folder / "run.adi"));
     EXPECT_EQ(records.size(), qsos) << side;
     for (const auto& record : records) {
       EXPECT_EQ(record.at("CONTEST_ID"), row.cabrilloName) << side;

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "support/adif_reader.h"
+
 namespace voxtrel::training {
 namespace {
 
@@ -29,33 +31,6 @@ ExportedQso serialQso(std::int64_t seconds, const char* sent, const char* call, 
 
 const std::vector<ExportedQso> kQsos{serialQso(10, "001", "K1ABC", "014"), serialQso(45, "002", "JA1XYZ", ""),
                                      serialQso(3600, "003", "VE3AA", "120")};
-
-// Every field of an ADIF text: its declared length must be exactly its data, which a separator follows.
-std::vector<std::map<std::string, std::string>> readAdif(const std::string& text) {
-  const std::size_t header = text.find("<EOH>");
-  EXPECT_NE(header, std::string::npos);
-  std::vector<std::map<std::string, std::string>> records(1);
-  for (std::size_t at = text.find('<', header + 5); at != std::string::npos; at = text.find('<', at)) {
-    const std::size_t close = text.find('>', at);
-    const std::string tag = text.substr(at + 1, close - at - 1);
-    if (tag == "EOR") {
-      records.emplace_back();
-      at = close + 1;
-      continue;
-    }
-    const std::size_t colon = tag.find(':');
-    EXPECT_NE(colon, std::string::npos) << tag;
-    const std::size_t length = std::stoul(tag.substr(colon + 1));
-    const std::string data = text.substr(close + 1, length);
-    const char after = close + 1 + length < text.size() ? text[close + 1 + length] : '\n';
-    EXPECT_TRUE(after == ' ' || after == '\n' || after == '<') << tag << " " << data;
-    records.back()[tag.substr(0, colon)] = data;
-    at = close + 1 + length;
-  }
-  EXPECT_TRUE(records.back().empty()) << "the last record ends in <EOR>";
-  records.pop_back();
-  return records;
-}
 
 TEST(LogExportTest, CabrilloHasAWholeLineForEveryQso) {
   const std::string log = cabrilloLog(run(), "DL1ABC", kQsos, {.claimedScore = 1234});
@@ -87,7 +62,7 @@ TEST(LogExportTest, AdifFieldsHaveTheirTrueLengthsAndEveryQsoItsRecord) {
   const std::string log = adifLog(run(), "DL1ABC", kQsos);
   EXPECT_NE(log.find("<ADIF_VER:5>3.1.0"), std::string::npos);
   EXPECT_NE(log.find("<PROGRAMID:7>Voxtrel"), std::string::npos);
-  const auto records = readAdif(log);
+  const auto records = testing::readAdif(log);
   ASSERT_EQ(records.size(), kQsos.size());
   EXPECT_EQ(records[0].at("CALL"), "K1ABC");
   EXPECT_EQ(records[0].at("QSO_DATE"), "20260301");
@@ -114,7 +89,7 @@ TEST(LogExportTest, NoValueBreaksALineOrAField) {
   const std::string cabrillo = cabrilloLog(run(), "DL1ABC", {qso}, {});
   EXPECT_EQ(std::count(cabrillo.begin(), cabrillo.end(), '\n'), 13) << cabrillo;
   EXPECT_NE(cabrillo.find("K1ABC         59  14QSOX\r\n"), std::string::npos) << cabrillo;
-  const auto records = readAdif(adifLog(run(), "DL1ABC", {qso}));
+  const auto records = testing::readAdif(adifLog(run(), "DL1ABC", {qso}));
   ASSERT_EQ(records.size(), 1U);
   EXPECT_EQ(records[0].at("SRX_STRING"), "14 EOR");
 }
@@ -128,7 +103,7 @@ TEST(LogExportTest, AContestWithoutAReportWritesNone) {
                                        .report = ""}};
   const std::string cabrillo = cabrilloLog(run(), "K1ABC", qsos, {});
   EXPECT_NE(cabrillo.find(" K1ABC         001 A 85 CT W1XYZ         12 B 99 EMA\r\n"), std::string::npos) << cabrillo;
-  const auto records = readAdif(adifLog(run(), "K1ABC", qsos));
+  const auto records = testing::readAdif(adifLog(run(), "K1ABC", qsos));
   ASSERT_EQ(records.size(), 1U);
   EXPECT_FALSE(records[0].contains("RST_SENT"));
   EXPECT_EQ(records[0].at("SRX_STRING"), "12 B 99 EMA");
