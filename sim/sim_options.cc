@@ -66,12 +66,14 @@ std::string simUsage() {
          "  --audio-seed N          seed of the audio (default: the question seed)\n"
          "  --on-air                on-air sound: receiver filter, varied voices, real pile-ups, QRM\n"
          "  --world-voices          callers speak with the voices of their region, men and women\n"
+         "  --lifelike              lifelike callers: a pile-up that stays and gives up, tail-enders, callers\n"
+         "                          who ask, correct and call again, each station with his own signal\n"
          "The robot operator:\n"
          "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
          "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
          "  --typing-cps N          characters typed per second, 1 to 50 (default 8)\n"
          "  --asks                  ask for what he missed (a partial call with ?, NR? or CALL?) instead of\n"
-         "                          sending it wrong\n"
+         "                          sending it wrong; with --lifelike, send B4 to a station worked before\n"
          "Where:\n"
          "  --profile DIR           settings and data of the run (default: a fresh one, removed afterwards)\n"
          "  --replay-last           replay the last run of the profile, as the history dialog does\n"
@@ -161,6 +163,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.onAir = true;
     } else if (name == "--world-voices") {
       options.worldVoices = true;
+    } else if (name == "--lifelike") {
+      options.lifelike = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
       if (!value) {
         if (i + 1 >= arguments.size()) throw OptionError(name + " wants a value");

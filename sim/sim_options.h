@@ -27,6 +27,8 @@ struct SimOptions {
   bool onAir = false;
   // Callers speak with the voices of their region.
   bool worldVoices = false;
+  // Callers behave like people: a pile-up that stays, gives up, asks, corrects, tail-ends.
+  bool lifelike = false;
   // The robot operator.
   double copyErrors = 0.0;
   std::int64_t reactionMs = 400;

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "async/main_loop.h"
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/single_call_run_state.h"
 
 namespace voxtrel::sim {
 namespace {
@@ -54,10 +56,37 @@ std::string SimulatedOperator::_copy(const std::string& heard) {
   return copied;
 }
 
+void SimulatedOperator::_tapAfterReaction(const contest_run::SingleCallRunStatePtr& state, platform::LogicalKey key) {
+  _typing = async::mainLoop().startTimer(_habits.reaction, [this, state, key] {
+    if (!_manager.isContestRunning() || _manager.currentState() != state) return;
+    _keyboard.tap(key);
+    _typing = async::mainLoop().startTimer(kQuestionOut, [this] { _handled = nullptr; });
+  });
+}
+
+bool SimulatedOperator::_lifelike(const contest_run::SingleCallRunStatePtr& state) {
+  using contest_run::kindAs;
+  if (const auto* asking = kindAs<contest_run::HeAsksOperator>(*state)) {
+    _handled = state;
+    _tapAfterReaction(state, asking->question == contest_run::CallerQuestion::yourCall ? platform::LogicalKey::f4
+                                                                                       : platform::LogicalKey::f2);
+    return true;
+  }
+  if (const auto* waiting = kindAs<contest_run::WaitingSubmitCall>(*state);
+      waiting != nullptr && _habits.asks && _logged.contains(waiting->call)) {
+    _handled = state;
+    _tapAfterReaction(state, platform::LogicalKey::f6);
+    return true;
+  }
+  return false;
+}
+
 void SimulatedOperator::observe() {
   if (!_manager.isContestRunning() || _typing.isActive() || _manager.events().empty()) return;
   const contest_run::SingleCallRunStatePtr state = _manager.currentState();
   if (state == _handled || !_player.isIdle()) return;
+  const bool lifelike = _manager.metadata() && _manager.metadata()->lifelikeCallers;
+  if (lifelike && _lifelike(state)) return;
   const QsoStateKind kind = state->kind();
   const bool callWanted = kind == QsoStateKind::waitingSubmitCall || kind == QsoStateKind::spListeningCq;
   const bool exchangeWanted =
@@ -66,7 +95,17 @@ void SimulatedOperator::observe() {
   _handled = state;
 
   const training::TrainingRunEvent& caller = _manager.events().back();
-  const std::string& truth = callWanted ? caller.callsign : caller.exchange;
+  std::string truth = callWanted ? caller.callsign : caller.exchange;
+  // Lifelike callers stay on the frequency: the one calling now is the state's, not the last one served.
+  if (lifelike) {
+    if (const auto* waiting = contest_run::kindAs<contest_run::WaitingSubmitCall>(*state)) truth = waiting->call;
+    if (const auto* answering = contest_run::kindAs<contest_run::WaitingSubmitMyExchange>(*state)) {
+      truth = answering->exchange;
+      // "NO, <call> <call>": he puts the call right before he logs.
+      if (answering->playType->kind() == contest_run::AudioPlayKind::playCorrection)
+        _input.hisCall = _copy(answering->call);
+    }
+  }
   std::string text = _copy(truth);
   if (_askedOf != _manager.events().size()) {
     _askedOf = _manager.events().size();
@@ -81,6 +120,7 @@ void SimulatedOperator::observe() {
     // The caller may have moved on (a retry) while the robot typed; he then starts over.
     if (!_manager.isContestRunning() || _manager.currentState() != state) return;
     (callWanted ? _input.hisCall : _input.exchange) = text;
+    if (!callWanted) _logged.insert(_input.hisCall);
     _keyboard.tap(platform::LogicalKey::enter);
   });
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "audio/audio_player.h"
@@ -20,14 +21,18 @@ struct OperatorHabits {
   std::chrono::milliseconds reaction{400};
   double typingCps = 8.0;
   // Whether he asks when he knows he missed something: for the part of a call he is sure of in a pile-up,
-  // "CALL?" or "NR?"; otherwise he sends what he copied.
+  // "CALL?" or "NR?"; otherwise he sends what he copied. With lifelike callers he also sends B4 to a
+  // station he has in his log already.
   bool asks = false;
 };
 
 // A robot in the operator's chair. When the caller has finished and the run waits for the operator, he
 // copies what he heard (the caller the run served, miscopied now and then), takes his time to think and
 // type, writes the field and presses Enter. He acts once on each state the run enters. Asking, he puts
-// a question (at most two for each caller) instead, and copies the answer afresh.
+// a question (at most two for each caller) instead, and copies the answer afresh. With lifelike callers
+// he copies the station the QSO is with, answers what a caller asks (his call with <my>, the report with
+// EXCH), takes a caller's correction of his call into the call field, and sends B4 to a station he worked
+// already when he asks.
 class SimulatedOperator {
  public:
   SimulatedOperator(contest_run::ContestManager& manager, contest_run::ContestInputHandler& input,
@@ -39,6 +44,10 @@ class SimulatedOperator {
 
  private:
   [[nodiscard]] std::string _copy(const std::string& heard);
+  // With lifelike callers: what he does in a state the band shapes; whether he acted.
+  [[nodiscard]] bool _lifelike(const contest_run::SingleCallRunStatePtr& state);
+  // A key pressed after his reaction, then listening again once it is out.
+  void _tapAfterReaction(const contest_run::SingleCallRunStatePtr& state, platform::LogicalKey key);
   // His reaction, then `characters` typed at his pace.
   [[nodiscard]] std::chrono::milliseconds _thinkingAndTyping(std::size_t characters) const;
   // The question for what he missed of `truth`, typed as `copied`: the call field's text for a partial
@@ -57,6 +66,8 @@ class SimulatedOperator {
   // The questions put to the caller served now, by how many callers had been served.
   std::size_t _askedOf = 0;
   int _asked = 0;
+  // The calls he has logged in this run, as he typed them: his dupe sheet.
+  std::set<std::string> _logged;
 };
 
 }  // namespace voxtrel::sim

@@ -178,6 +178,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
     settings.setOnAirSound(_options.onAir);
     settings.setWorldVoices(_options.worldVoices);
+    settings.setLifelikeCallers(_options.lifelike);
   }
   if (_options.drill) {
     // As "Practice these" in the past sessions: what the profile's history miscopied most.

@@ -62,7 +62,7 @@ LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 SPEECH_RMS_DBFS = -16.0
 SPEECH_THRESHOLD = 0.02
 ALPHABET_LETTERS = "DEGHKOPST"
-COMMON = ["CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE", "CALL"]
+COMMON = ["CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE", "CALL", "NO", "CORRECTION"]
 NAMES_FILE = ROOT / "assets" / "names" / "first_names.txt"
 
 
@@ -84,7 +84,8 @@ ENGLISH = {
                  "Santiago", "Tokyo", "United", "Victoria", "Washington", "X ray", "Yokohama", "Zanzibar"],
     "Alphabet": ["David", "Edward", "George", "Henry", "King", "Ocean", "Peter", "Sugar", "Tommy"],
     "Common": ["C Q contest", "five nine", "five nine", "roger, you are five nine", "your number?",
-               "thank you, Q R Z?", "say again?", "worked before", "no copy", "portable", "your call?"],
+               "thank you, Q R Z?", "say again?", "worked before", "no copy", "portable", "your call?", "no",
+               "correction"],
     "Name": [name.capitalize() for name in NAMES],
 }
 
@@ -98,7 +99,7 @@ RUSSIAN = {
                  "сантьяго", "токио", "юнайтэд", "виктория", "вашингтон", "экс рэй", "йокогама", "занзибар"],
     "Alphabet": ["дэйвид", "эдвард", "джордж", "хэнри", "кинг", "оушен", "питер", "шугар", "томми"],
     "Common": ["си кью контэст", "файв найн", "файв найн", "роджер, ю ар файв найн", "ё намбер?",
-               "сэнк ю, кью ар зэд?", "сэй эгэйн?", "уоркт бифор", "ноу копи", "портабл", "ё колл?"],
+               "сэнк ю, кью ар зэд?", "сэй эгэйн?", "уоркт бифор", "ноу копи", "портабл", "ё колл?", "ноу", "корэкшн"],
 }
 
 # English spelling to Cyrillic, tried longest first, so that the Russian voice says an English name about as
@@ -221,12 +222,12 @@ GERMAN_ENGLISH = spelled_as(
     "Quebec,Romio,Sierra,Tengo,Yooniform,Victor,Viskey,Ex rai,Yenkee,Tsoolu",
     "Zeero,one,Tooh,Sree,Foah,Fife,Sicks,Zeven,Eyt,nine",
     common="C Q contest,fife nine,fife nine,rodger; you are fife nine,your nammber?,senk you; Q R Z?,say agenn?,"
-           "vorked before,no coppy,portable,your call?",
+           "vorked before,no coppy,portable,your call?,no,korrection",
     alphabet="Deyvid,Edvard,Dshordsh,Henry,King,Oshen,Peeter,Shugar,Tommy")
 
 # The Czech voices read Czech spelling (written in ISO-8859-2): English said the way a Czech reads it.
 CZECH_COMMON = ("sí kjú kontest,fajv najn,fajv najn,rodžr; jú ár fajv najn,jór nambr?,senk jú; kjú ár zed?,"
-                "sej egejn?,vórkt bifór,nou kopi,pórtebl,jór kól?")
+                "sej egejn?,vórkt bifór,nou kopi,pórtebl,jór kól?,nou,korekšn")
 CZECH_LOCATION = ("Amerika,Bostn,Kenada,Denmark,Ingland,Frens,Džermeny,Honolulu,Itely,Džepen,Kilovat,Landn,"
                   "Meksikou,Nórvej,Ontério,Portugl,Kvebek,Rejdiou,Santiágo,Tókijo,Junajtid,Viktórija,Vošingtn,"
                   "Eks rej,Jokohama,Zenzibár")
@@ -249,7 +250,7 @@ CZECH_DITA = spelled_as(
 
 # The Finnish voices read Finnish spelling (Latin-1): long vowels doubled, no voiced stops of their own.
 FINNISH_COMMON = ("sii kjuu kontest,faiv nain,faiv nain,rodzer; juu aar faiv nain,joor nambör?,senk juu; kjuu aar "
-                  "tset?,sei egein?,vöörkt bifoor,nou koppi,poortebol,joor kool?")
+                  "tset?,sei egein?,vöörkt bifoor,nou koppi,poortebol,joor kool?,nou,korekson")
 FINNISH_LOCATION = ("Amerika,Boston,Kanada,Denmark,Inglant,Frans,Tsörmani,Honolulu,Itali,Tsäpän,Kilovatti,Lontoo,"
                     "Meksiko,Norja,Ontario,Portugal,Kvepek,Reidio,Santiago,Tokio,Junaitid,Viktoria,Vosington,"
                     "Eks rei,Jokohama,Sansibar")
@@ -272,7 +273,7 @@ ITALIAN = spelled_as(
     "Sièra,Tango,Iuniform,Victor,Uischi,Ecs rei,Ienchi,Zulù",
     "Ziro,Uan,Tu,Sri,For,Fàiv,Sics,Seven,Eit,Nain",
     common="si chiu contest,fàiv nàin,fàiv nàin,rogier; iu ar fàiv nàin,iòr namber?,tenc iu; chiu ar zed?,sei eghèin?,"
-           "uorct bifòr,nou còpi,pòrtebol,iòr col?",
+           "uorct bifòr,nou còpi,pòrtebol,iòr col?,nou,corècscion",
     location="America,Boston,Canada,Danimarca,Inghilterra,Francia,Germania,Onolulu,Italia,Giappone,Chilouat,Londra,"
              "Messico,Norvegia,Ontario,Portogallo,Chebec,Radio,Santiago,Tochio,Iunaited,Vittoria,Uoscinton,Ecs rei,"
              "Iocoama,Zanzibar",
@@ -285,7 +286,7 @@ CATALAN = spelled_as(
     "Sierra,Tango,Iúniform,Víctor,Uísqui,Ecs rei,Iànqui,Zulu",
     "Zírou,Uan,Tu,Trí,For,Faiv,Sics,Séven,Eit,Nain",
     common="si kiu contest,faiv nain,faiv nain,ròdger; iu ar faiv nain,iór nàmber?,tenk iu; kiu ar zed?,sei eguéin?,"
-           "uòrkt bifór,nou còpi,pòrtabol,iór col?",
+           "uòrkt bifór,nou còpi,pòrtabol,iór col?,nou,corécxon",
     location="Amèrica,Boston,Canadà,Dinamarca,Anglaterra,França,Alemanya,Honolulu,Itàlia,Japó,Kilovat,Londres,"
              "Mèxic,Noruega,Ontàrio,Portugal,Cuebec,Ràdio,Santiago,Tòquio,Iunàited,Victòria,Uàixington,Ecs rei,"
              "Iocohama,Zanzíbar",

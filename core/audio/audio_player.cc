@@ -133,8 +133,9 @@ void AudioPlayer::_segmentFinished(std::uint64_t generation) {
   if (!_active) _releaseBed();
 }
 
-void AudioPlayer::playAlongside(PcmBuffer pcm) {
+void AudioPlayer::playAlongside(PcmBuffer pcm, AlongsideOptions options) {
   if (_stopped || pcm.empty() || !_engine.isInitialized()) return;
+  if (options.asCaller && _effects) pcm = _effects->apply(pcm);
   std::erase_if(_alongside, [](const auto& other) { return !other->hasVoice(); });
   std::unique_ptr<AudioSegment> alongside;
   try {

@@ -20,6 +20,12 @@ struct AddAudioOptions {
   bool isResetCurrentStream = false;
 };
 
+// `asCaller`: a caller of the run heard at once with what plays (a tail-ender, a doubler), through the
+// run's effects as his queued segments are.
+struct AlongsideOptions {
+  bool asCaller = false;
+};
+
 // The application's one player: voice segments strictly one after another over a looping noise bed that
 // dips while someone speaks. Callers' segments get the difficulty effects; a watchdog ends a segment
 // whose end is never reported; a reset drops everything queued and playing at once.
@@ -50,7 +56,7 @@ class AudioPlayer {
   }
   // Another station heard from the air at once, under whatever plays (QRM): it neither waits in the
   // queue nor holds it up, and a reset or stop silences it.
-  void playAlongside(PcmBuffer pcm);
+  void playAlongside(PcmBuffer pcm, AlongsideOptions options = {});
 
   // Each queued segment as it starts playing: whose it is and when (the main loop's clock).
   struct SegmentStart {

@@ -53,6 +53,11 @@ std::vector<SpokenExchangeItem> ContestType::spokenExchange(std::string_view tex
   return spoken;
 }
 
+bool ContestType::callerSendsSerial(std::string_view callerCallsign) const {
+  const ExchangeChoice* choice = _definition.exchangeOf(callerCallsign, _dxccManager);
+  return choice != nullptr && std::ranges::find(choice->fields, ExchangeFieldKind::serial) != choice->fields.end();
+}
+
 bool ContestType::isHeard(std::string_view callerCallsign) const {
   return _definition.mayWork(_stationCallsign, callerCallsign, _dxccManager);
 }

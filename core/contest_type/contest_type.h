@@ -41,6 +41,10 @@ class ContestType {
   // How the exchange `text` sent by the station `callsign` is heard, in order: numbers padded to their
   // spoken width ("05"), a name as a word, the report and the call where the contest sends them.
   [[nodiscard]] std::vector<SpokenExchangeItem> spokenExchange(std::string_view text, std::string_view callsign) const;
+  // Whether the operator's exchange carries his QSO's serial number.
+  [[nodiscard]] bool sendsMySerial() const { return buildMyExchange(1) != buildMyExchange(2); }
+  // Whether the exchange this caller sends carries a serial number.
+  [[nodiscard]] bool callerSendsSerial(std::string_view callerCallsign) const;
   // Whether this caller may call the operator in this contest.
   [[nodiscard]] bool isHeard(std::string_view callerCallsign) const;
 

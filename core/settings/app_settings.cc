@@ -73,6 +73,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kSessionHistory, kindIndex<std::vector<std::string>>()},
       {kOnAirSound, kindIndex<bool>()},
       {kWorldVoices, kindIndex<bool>()},
+      {kLifelikeCallers, kindIndex<bool>()},
       {kPendingDrill, kindIndex<std::string>()},
   };
   if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
@@ -200,6 +201,8 @@ void AppSettings::setOnAirSound(bool on) { _write(kOnAirSound, on); }
 
 bool AppSettings::worldVoices() const { return _read<bool>(kWorldVoices).value_or(false); }
 void AppSettings::setWorldVoices(bool on) { _write(kWorldVoices, on); }
+bool AppSettings::lifelikeCallers() const { return _read<bool>(kLifelikeCallers).value_or(false); }
+void AppSettings::setLifelikeCallers(bool on) { _write(kLifelikeCallers, on); }
 std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
   return _read<std::int64_t>(kPendingQuestionSeed);
 }

@@ -71,6 +71,9 @@ class AppSettings {
   // accent set per entity.
   [[nodiscard]] bool worldVoices() const;
   void setWorldVoices(bool on);
+  // Callers behave like people (a pile-up that stays, gives up, asks, corrects); off by default.
+  [[nodiscard]] bool lifelikeCallers() const;
+  void setLifelikeCallers(bool on);
   [[nodiscard]] std::optional<std::int64_t> pendingQuestionSeed() const;
   void setPendingQuestionSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::int64_t> pendingAudioSeed() const;

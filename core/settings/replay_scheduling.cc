@@ -12,6 +12,7 @@ std::string scheduleReplay(AppSettings& settings, const training::TrainingRunRev
   settings.setDifficulty(training::trainingDifficultyFromId(run.difficultyId));
   settings.setOnAirSound(run.onAirSound);
   settings.setWorldVoices(run.worldVoices);
+  settings.setLifelikeCallers(run.lifelikeCallers);
   settings.setPendingDrill(run.drill);
   return "Next session will replay practice seed " + std::to_string(run.questionSeed) + ".";
 }

@@ -1,5 +1,7 @@
 #include "training/heard_transmission.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "audio/pcm.h"
@@ -53,6 +55,57 @@ constexpr std::uint64_t kMaxNoiseSamples = static_cast<std::uint64_t>(kMaxRunMs)
 constexpr double kLowestPitch = -24.0;
 constexpr double kHighestPitch = 24.0;
 
+constexpr std::size_t kMaxFadePaths = 16;
+
+nlohmann::ordered_json encodeBand(const HeardTransmission::OnTheBand& band) {
+  nlohmann::ordered_json voices = nlohmann::ordered_json::array();
+  for (const auto& voice : band.voices) {
+    nlohmann::ordered_json paths = nlohmann::ordered_json::array();
+    for (const auto& path : voice.signal.fadePaths) paths.push_back({path.hz, path.phase});
+    nlohmann::ordered_json one;
+    one["start"] = voice.startSeconds;
+    one["gainDb"] = voice.signal.gainDb;
+    one["fade"] = std::move(paths);
+    one["deepestFadeDb"] = voice.signal.deepestFadeDb;
+    one["flutterHz"] = voice.signal.flutterHz;
+    one["flutterDepth"] = voice.signal.flutterDepth;
+    voices.push_back(std::move(one));
+  }
+  nlohmann::ordered_json json;
+  json["atMs"] = band.atMs;
+  json["slower"] = band.slower;
+  json["voices"] = std::move(voices);
+  return json;
+}
+
+HeardTransmission::OnTheBand decodeBand(const nlohmann::json& json) {
+  if (!json.is_object()) throw RecordFormatError("Heard transmission key \"band\" must be a JSON object");
+  HeardTransmission::OnTheBand band{.atMs = inRange<std::int64_t>(json, "atMs", 0, kMaxRunMs),
+                                    .slower = read<bool>(json, "slower")};
+  const nlohmann::json& voices = member(json, "voices");
+  if (!voices.is_array() || voices.size() > kMaxParts)
+    throw RecordFormatError("Heard transmission key \"voices\" is not a list of a transmission's voices");
+  for (const auto& voice : voices) {
+    if (!voice.is_object()) throw RecordFormatError("A heard transmission's voice must be a JSON object");
+    HeardTransmission::OnTheBand::Voice one{.startSeconds = inRange<double>(voice, "start", 0.0, 60.0)};
+    one.signal.gainDb = inRange<double>(voice, "gainDb", -60.0, 0.0);
+    one.signal.deepestFadeDb = inRange<double>(voice, "deepestFadeDb", 0.0, 60.0);
+    one.signal.flutterHz = inRange<double>(voice, "flutterHz", 0.0, 100.0);
+    one.signal.flutterDepth = inRange<double>(voice, "flutterDepth", 0.0, 1.0);
+    const nlohmann::json& paths = member(voice, "fade");
+    if (!paths.is_array() || paths.size() > kMaxFadePaths)
+      throw RecordFormatError("Heard transmission key \"fade\" is not a list of fading paths");
+    for (const auto& path : paths) {
+      if (!path.is_array() || path.size() != 2 || !path[0].is_number() || !path[1].is_number() ||
+          !(std::abs(path[0].get<double>()) <= 100.0) || !(std::abs(path[1].get<double>()) <= 1000.0))
+        throw RecordFormatError("A heard transmission's fading path is not a shift and a phase");
+      one.signal.fadePaths.push_back({.hz = path[0].get<double>(), .phase = path[1].get<double>()});
+    }
+    band.voices.push_back(std::move(one));
+  }
+  return band;
+}
+
 }  // namespace
 
 nlohmann::ordered_json encodeHeard(const HeardTransmission& heard) {
@@ -74,6 +127,7 @@ nlohmann::ordered_json encodeHeard(const HeardTransmission& heard) {
   json["noiseSamples"] = heard.effects.noiseSamples;
   json["fadingPhase"] = heard.effects.fadingPhase;
   if (heard.pileupNumber != 0) json["pileupNumber"] = heard.pileupNumber;
+  if (heard.band) json["band"] = encodeBand(*heard.band);
   return json;
 }
 
@@ -106,6 +160,7 @@ HeardTransmission decodeHeard(const nlohmann::json& json) {
   heard.effects.fadingPhase = inRange<double>(json, "fadingPhase", -1000.0, 1000.0);
   if (json.contains("pileupNumber"))
     heard.pileupNumber = inRange<std::uint64_t>(json, "pileupNumber", 0, static_cast<std::uint64_t>(kMaxRunCount));
+  if (const auto band = json.find("band"); band != json.end()) heard.band = decodeBand(*band);
   return heard;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "audio/playback_effects.h"
+#include "audio/station_signal.h"
 
 namespace voxtrel::training {
 
@@ -35,6 +37,20 @@ struct HeardTransmission {
   audio::EffectsPosition effects;
   // With on-air sound, which of the run's pile-ups this was, counted from 1.
   std::uint64_t pileupNumber = 0;
+  // With lifelike callers, how the band brought it: each speaker's start and signal (the speaker's alone, or
+  // each caller's of a pile-up), the run time it was heard at, and whether he spoke slower.
+  struct OnTheBand {
+    struct Voice {
+      double startSeconds = 0.0;
+      audio::StationSignal signal;
+      bool operator==(const Voice&) const = default;
+    };
+    std::int64_t atMs = 0;
+    bool slower = false;
+    std::vector<Voice> voices;
+    bool operator==(const OnTheBand&) const = default;
+  };
+  std::optional<OnTheBand> band;
 
   bool operator==(const HeardTransmission&) const = default;
 };

@@ -43,6 +43,30 @@ std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
   return stats;
 }
 
+std::optional<std::string> callerBehavioursLine(const TrainingRunReview& review) {
+  std::string line;
+  for (const auto& behaviour : kCallerBehaviours) {
+    const auto found = review.callerBehaviours.find(std::string(behaviour.id));
+    if (found == review.callerBehaviours.end() || found->second == 0) continue;
+    if (!line.empty()) line += " · ";
+    if (behaviour.value == CallerBehaviour::gaveUp) {
+      line += std::to_string(found->second) + (found->second == 1 ? " caller gave up" : " callers gave up");
+    } else {
+      line += std::string(behaviour.told) + " " + std::to_string(found->second);
+    }
+  }
+  return line.empty() ? std::nullopt : std::optional(line);
+}
+
+std::optional<std::string> waitedLine(const TrainingRunReview& review) {
+  if (review.waited.empty()) return std::nullopt;
+  std::string line = "Waited: ";
+  for (std::size_t k = 0; k < review.waited.size(); ++k) {
+    line += (k == 0 ? "" : ", ") + review.waited[k].call + " " + std::string(info(review.waited[k].question).told);
+  }
+  return line;
+}
+
 std::string localStartText(const TrainingRunMetadata& run) {
   return formatLocalTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt),
                          "%Y-%m-%d %H:%M");

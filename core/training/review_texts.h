@@ -32,6 +32,13 @@ struct ReviewStat {
 // Exchange errors.
 [[nodiscard]] std::vector<ReviewStat> reviewStats(const TrainingRunReview& review);
 
+// With lifelike callers, what they did: "12 callers gave up · tail-ended 3 · …" in the order of the
+// behaviours; none when nothing came up.
+[[nodiscard]] std::optional<std::string> callerBehavioursLine(const TrainingRunReview& review);
+// The QSOs that waited for the operator's answer to a caller's question: "Waited: DL1ABC asked AGAIN?, …";
+// none when none did.
+[[nodiscard]] std::optional<std::string> waitedLine(const TrainingRunReview& review);
+
 // When the run started, in local time to the minute: "2026-12-15 14:02", as a person finds yesterday's run.
 [[nodiscard]] std::string localStartText(const TrainingRunMetadata& run);
 

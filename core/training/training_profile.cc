@@ -38,7 +38,7 @@ audio::PcmBuffer AudioTrainingEffects::apply(const audio::PcmBuffer& pcm) {
   const double w = 2.0 * std::numbers::pi * p.fadingRateHz;
   for (std::size_t k = 0; k < count; ++k) {
     const double m = std::sin(static_cast<double>(k) / audio::kSampleRate * w + _fadingPhase);
-    const double g = 1.0 - (0.5 * m + 0.5) * p.fadingDepth;
+    const double g = 1.0 - (0.5 * m + 0.5) * (_profile.ownSignals ? 0.0 : p.fadingDepth);
     double h = 0.0;
     if (_shaper) {
       h = _shaper->_filter(2.0 * _random.nextAudio() - 1.0) * _shaper->gain() * 32767.0 * p.voiceNoiseAmount;

@@ -20,10 +20,12 @@ struct AudioTrainingProfile {
   std::int64_t audioSeed = 0;
   // On-air sound: the air through a receiver (the callers' own voices, pile-ups and QRM are the session's).
   bool onAir = false;
+  // Lifelike callers: each station fades on his own path, in place of the difficulty's one common fade.
+  bool ownSignals = false;
 
   [[nodiscard]] static AudioTrainingProfile fromDifficulty(std::int64_t audioSeed, TrainingDifficulty difficulty,
-                                                           double volume, bool onAir = false) {
-    return AudioTrainingProfile{difficulty, volume, audioSeed, onAir};
+                                                           double volume, bool onAir = false, bool ownSignals = false) {
+    return AudioTrainingProfile{difficulty, volume, audioSeed, onAir, ownSignals};
   }
 };
 

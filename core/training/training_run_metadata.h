@@ -22,6 +22,8 @@ struct TrainingRunMetadata {
   bool onAirSound = false;
   // Callers spoke with the voices of their region; a replay sounds the same.
   bool worldVoices = false;
+  // Callers behaved like people; a replay has them do so again.
+  bool lifelikeCallers = false;
   // A drill's focus: its callers were drawn for it.
   std::optional<DrillFocus> drill;
   std::string appVersion;

@@ -36,6 +36,8 @@ struct Range {
 constexpr Range kCount{0, kMaxRunCount};
 constexpr Range kScore{-kMaxRunCount * kMaxRunCount, kMaxRunCount* kMaxRunCount};
 constexpr Range kSeed{INT64_MIN, INT64_MAX};
+// A QSO waits at most once for each question asked of it: far fewer than a run's QSOs.
+constexpr std::size_t kMaxWaited = 100'000;
 
 std::int64_t integer(const json& value, const char* key, Range range) {
   if (!value.is_number_integer()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be an integer");
@@ -101,6 +103,17 @@ double TrainingRunReview::qsosPerHour() const {
   return training::qsosPerHour(qsoCount, duration().count() / 1'000'000);
 }
 
+void TrainingRunReview::noteCallerBehaviours(const std::vector<TrainingRunEvent>& events) {
+  for (const auto& event : events) {
+    const auto behaviour = callerBehaviourFromId(event.type);
+    if (!behaviour) continue;
+    ++callerBehaviours[event.type];
+    if (*behaviour == CallerBehaviour::askedAgain || *behaviour == CallerBehaviour::askedNumber ||
+        *behaviour == CallerBehaviour::askedYourCall)
+      waited.push_back({.call = event.callsign, .question = *behaviour});
+  }
+}
+
 std::string TrainingRunReview::encode() const {
   nlohmann::ordered_json json;
   json["runId"] = metadata.runId;
@@ -113,6 +126,7 @@ std::string TrainingRunReview::encode() const {
   // Only when on: a run without it keeps the record it always had.
   if (metadata.onAirSound) json["onAirSound"] = true;
   if (metadata.worldVoices) json["worldVoices"] = true;
+  if (metadata.lifelikeCallers) json["lifelikeCallers"] = true;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
@@ -125,6 +139,12 @@ std::string TrainingRunReview::encode() const {
   if (checkedScore) json["checkedScore"] = *checkedScore;
   json["duplicateCount"] = duplicateCount;
   json["endReason"] = endReason;
+  if (!callerBehaviours.empty()) json["callerBehaviours"] = callerBehaviours;
+  if (!waited.empty()) {
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& qso : waited) list.push_back({{"call", qso.call}, {"for", id(qso.question)}});
+    json["waited"] = std::move(list);
+  }
   return json.dump();
 }
 
@@ -143,6 +163,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .audioSeed = optionalInteger(object, "audioSeed", kSeed).value_or(seed),
       .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
       .worldVoices = optionalBoolean(object, "worldVoices").value_or(false),
+      .lifelikeCallers = optionalBoolean(object, "lifelikeCallers").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
   if (const auto drill = object.find("drill"); drill != object.end())
@@ -156,6 +177,28 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   review.checkedScore = optionalInteger(object, "checkedScore", kScore);
   review.duplicateCount = optionalInteger(object, "duplicateCount", kCount).value_or(0);
   review.endReason = object.contains("endReason") ? requiredText(object, "endReason") : std::string("stopped");
+  if (const auto behaviours = object.find("callerBehaviours"); behaviours != object.end()) {
+    if (!behaviours->is_object()) throw RecordFormatError("Review key \"callerBehaviours\" has the wrong type");
+    for (const auto& [type, count] : behaviours->items()) {
+      if (!callerBehaviourFromId(type) || !count.is_number_unsigned() ||
+          count.get<std::uint64_t>() > static_cast<std::uint64_t>(kCount.most))
+        throw RecordFormatError("Review key \"callerBehaviours\" holds what no caller did");
+      review.callerBehaviours[type] = count.get<std::int64_t>();
+    }
+  }
+  if (const auto waited = object.find("waited"); waited != object.end()) {
+    if (!waited->is_array() || waited->size() > kMaxWaited)
+      throw RecordFormatError("Review key \"waited\" is not a list of QSOs");
+    for (const auto& qso : *waited) {
+      const auto question = qso.is_object() && qso.contains("for") && qso["for"].is_string()
+                                ? callerBehaviourFromId(qso["for"].get<std::string>())
+                                : std::nullopt;
+      if (!question || !qso.contains("call") || !qso["call"].is_string() ||
+          !withinChars(qso["call"].get<std::string>(), kMaxCallChars))
+        throw RecordFormatError("Review key \"waited\" holds something that is not a QSO that waited");
+      review.waited.push_back({.call = qso["call"].get<std::string>(), .question = *question});
+    }
+  }
   return review;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "db/table_rows.h"
 #include "training/training_run_event.h"
+#include "training/caller_behaviour.h"
 #include "training/training_run_metadata.h"
 
 namespace voxtrel::training {
@@ -31,6 +34,15 @@ struct TrainingRunReview {
   std::optional<std::int64_t> checkedScore;
   std::int64_t duplicateCount = 0;
   std::string endReason = "stopped";
+  // With lifelike callers: how often each of their behaviours came up, by its event type, and the QSOs
+  // that waited for the operator's answer to a caller's question.
+  std::map<std::string, std::int64_t> callerBehaviours;
+  struct Waited {
+    std::string call;
+    CallerBehaviour question = CallerBehaviour::askedAgain;
+    bool operator==(const Waited&) const = default;
+  };
+  std::vector<Waited> waited;
 
   // Counts the unique QSOs of `rows` and what was copied wrong; the run ended at `endedAt`, read from the
   // same clock as its start.
@@ -38,13 +50,16 @@ struct TrainingRunReview {
                                                   const std::vector<db::QsoTableData>& rows, std::int64_t score,
                                                   std::int64_t checkedScore, UtcTime endedAt);
 
+  // Counts what the lifelike callers did, from the run's events, and notes the QSOs that waited.
+  void noteCallerBehaviours(const std::vector<TrainingRunEvent>& events);
+
   [[nodiscard]] std::chrono::microseconds duration() const { return endedAt - metadata.startedAt; }
   // QSOs per hour over whole seconds; 0 for a run shorter than one second.
   [[nodiscard]] double qsosPerHour() const;
 
   // Compact JSON text: the metadata's keys (runId, contestId, contestName, modeId, difficultyId,
   // questionSeed, audioSeed, appVersion, startedAt), then endedAt, the counts, score, checkedScore,
-  // duplicateCount and endReason, in that order.
+  // duplicateCount and endReason, in that order; callerBehaviours and waited where there are any.
   [[nodiscard]] std::string encode() const;
   // Raises `RecordFormatError` for text that is not a review (see the history's reader).
   [[nodiscard]] static TrainingRunReview decode(std::string_view text);

@@ -17,6 +17,8 @@ enum class AudioPlayKind {
   playCallExchange,
   playPileup,
   playSearchAndPounce,
+  playCorrection,
+  playCorrectedExchange,
 };
 
 struct AudioPlayType {
@@ -69,6 +71,27 @@ struct PlaySearchAndPounce final : AudioPlayType {
   [[nodiscard]] AudioPlayKind kind() const override { return kKind; }
   explicit PlaySearchAndPounce(std::string callsign) : call(std::move(callsign)) {}
   const std::string call;
+};
+
+// A lifelike caller correcting the call the operator sent wrong, phone-style: "NO", his call twice, then
+// his exchange.
+struct PlayCorrection final : AudioPlayType {
+  static constexpr AudioPlayKind kKind = AudioPlayKind::playCorrection;
+  [[nodiscard]] AudioPlayKind kind() const override { return kKind; }
+  PlayCorrection(std::string callsign, std::string exchangeText)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)) {}
+  const std::string call;
+  const std::string exchange;
+};
+
+// A lifelike caller sending a wrong exchange and putting it right: "CORRECTION", then the true one.
+struct PlayCorrectedExchange final : AudioPlayType {
+  static constexpr AudioPlayKind kKind = AudioPlayKind::playCorrectedExchange;
+  [[nodiscard]] AudioPlayKind kind() const override { return kKind; }
+  PlayCorrectedExchange(std::string wrongExchange, std::string exchangeText)
+      : wrong(std::move(wrongExchange)), exchange(std::move(exchangeText)) {}
+  const std::string wrong;
+  const std::string exchange;
 };
 
 }  // namespace voxtrel::contest_run

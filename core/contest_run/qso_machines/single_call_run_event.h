@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "contest_run/qso_machines/audio_play_type.h"
+#include "contest_run/qso_machines/caller_question.h"
+
 namespace voxtrel::contest_run {
 
 // The base of every QSO event, run mode and search-and-pounce alike. Events are immutable values.
@@ -24,6 +27,10 @@ enum class QsoEventKind {
   askExchange,
   askCall,
   queryPartialCall,
+  callersChanged,
+  callerAnswers,
+  callerAsks,
+  sendMyCall,
 };
 
 struct SingleCallRunEvent {
@@ -126,6 +133,41 @@ struct QueryPartialCall final : SingleCallRunEvent {
   [[nodiscard]] QsoEventKind kind() const override { return kKind; }
   explicit QueryPartialCall(std::string part) : partial(std::move(part)) {}
   const std::string partial;
+};
+
+// Lifelike callers: the stations calling changed while the operator answered nobody (some gave up, some
+// joined, one was sent B4). The first is the caller now.
+struct CallersChanged final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::callersChanged;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+  CallersChanged(std::string callsign, std::string exchangeText, std::vector<std::string> pileup)
+      : call(std::move(callsign)), exchange(std::move(exchangeText)), pileupCallsigns(std::move(pileup)) {}
+  const std::string call;
+  const std::string exchange;
+  const std::vector<std::string> pileupCallsigns;
+};
+
+// A lifelike caller answers the operator's report in his own way: `playType` is what he says (a
+// correction of his call, a wrong call taken, a number put right).
+struct CallerAnswers final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::callerAnswers;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+  explicit CallerAnswers(AudioPlayTypePtr play) : playType(std::move(play)) {}
+  const AudioPlayTypePtr playType;
+};
+
+// A lifelike caller asks for part of the operator's report instead of sending his exchange.
+struct CallerAsks final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::callerAsks;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
+  explicit CallerAsks(CallerQuestion asked) : question(asked) {}
+  const CallerQuestion question;
+};
+
+// The operator sent his own call (the <my> key), answering a caller who asked for it.
+struct SendMyCall final : SingleCallRunEvent {
+  static constexpr QsoEventKind kKind = QsoEventKind::sendMyCall;
+  [[nodiscard]] QsoEventKind kind() const override { return kKind; }
 };
 
 }  // namespace voxtrel::contest_run

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contest_run/qso_machines/audio_play_type.h"
+#include "contest_run/qso_machines/caller_question.h"
 
 namespace voxtrel::contest_run {
 
@@ -22,6 +23,7 @@ enum class QsoStateKind {
   spListeningCq,
   spWaitingHisExchange,
   spQsoEnd,
+  heAsksOperator,
 };
 
 struct SingleCallRunState {
@@ -138,6 +140,25 @@ struct QsoEnd final : SingleCallRunState {
   const std::string submittedCall;
   const std::string receivedExchange;
   const std::optional<std::string> correctedCall;
+};
+
+// A lifelike caller did not copy the operator's report and asks for part of it ("AGAIN?", "NUMBER?",
+// "YOUR CALL?"); the QSO waits for the operator's answer.
+struct HeAsksOperator final : SingleCallRunState {
+  static constexpr QsoStateKind kKind = QsoStateKind::heAsksOperator;
+  [[nodiscard]] QsoStateKind kind() const override { return kKind; }
+  HeAsksOperator(std::string callsign, std::string exchangeText, std::string submitted, CallerQuestion asked,
+                 bool operateInput)
+      : call(std::move(callsign)),
+        exchange(std::move(exchangeText)),
+        submittedCall(std::move(submitted)),
+        question(asked),
+        isOperateInput(operateInput) {}
+  const std::string call;
+  const std::string exchange;
+  const std::string submittedCall;
+  const CallerQuestion question;
+  const bool isOperateInput;
 };
 
 }  // namespace voxtrel::contest_run

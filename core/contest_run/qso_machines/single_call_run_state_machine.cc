@@ -40,6 +40,11 @@ SingleCallRunStatePtr hisExchangeComing(const Kind& state) {
                                                    std::make_shared<PlayExchange>(state.exchange, false), false);
 }
 
+// Lifelike callers changed (gave up, joined, left after B4) before anyone was worked: they call now.
+const auto callersNow = [](const auto&, const auto& event) {
+  return transitionTo(std::make_shared<WaitingSubmitCall>(event->call, event->exchange, event->pileupCallsigns));
+};
+
 // Both states in which a callsign may be submitted accept the same two callsign events.
 template <class Kind>
 void defineCallsignEvents(Definition<Kind>& on) {
@@ -60,6 +65,7 @@ void defineRunMode(Builder& machine) {
     on.on<Retry>(again);
     on.on<AskCall>(again);
     on.on<QueryPartialCall>(again);
+    on.on<CallersChanged>(callersNow);
   });
   machine.state<HeRepeatCorrectCallAnswer>([](Definition<HeRepeatCorrectCallAnswer>& on) {
     defineCallsignEvents(on);
@@ -67,12 +73,15 @@ void defineRunMode(Builder& machine) {
     on.on<Retry>([](const auto& state, const auto&) { return transitionTo(state); });
     on.on<AskCall>([](const auto& state, const auto&) { return transitionTo(state); });
     on.on<QueryPartialCall>([](const auto& state, const auto&) { return transitionTo(state); });
+    on.on<CallersChanged>(callersNow);
   });
   machine.state<HeAskForExchange>([](Definition<HeAskForExchange>& on) {
     on.on<SubmitHisExchange>([](const auto& state, const auto&) { return transitionTo(hisExchangeComing(*state)); });
     on.on<Retry>([](const auto& state, const auto&) {
       return transitionTo(std::make_shared<HeAskForExchange>(state->call, state->exchange, state->submittedCall, true));
     });
+    // Sent B4, a station worked before leaves, and the others call.
+    on.on<CallersChanged>(callersNow);
     // Asked for his call after confirming it, he says it again, and the exchange key still moves on.
     on.on<AskCall>([](const auto& state, const auto&) {
       return transitionTo(std::make_shared<HeRepeatCorrectCallAnswer>(
@@ -91,6 +100,14 @@ void defineRunMode(Builder& machine) {
           event->call, event->exchange, state->submittedCall,
           detail::_calcuateSingleCallAudioPlayType(state->submittedCall, event->call, event->exchange),
           state->isOperateInput));
+    });
+    on.on<CallerAnswers>([](const auto& state, const auto& event) {
+      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(state->call, state->exchange, state->submittedCall,
+                                                                    event->playType, state->isOperateInput));
+    });
+    on.on<CallerAsks>([](const auto& state, const auto& event) {
+      return transitionTo(std::make_shared<HeAsksOperator>(state->call, state->exchange, state->submittedCall,
+                                                           event->question, state->isOperateInput));
     });
     // Only the true caller calls again, whatever the pile-up was.
     on.on<CallsignInvalid>([](const auto& state, const auto&) {
@@ -111,6 +128,25 @@ void defineRunMode(Builder& machine) {
     on.on<Retry>(again);
     on.on<AskExchange>(again);
     on.on<AskCall>(again);
+  });
+  // The caller who asked waits for the part he asked for: the exchange key (or the report sent again) for
+  // the report or the number, the <my> key for the call; anything else, and he asks again.
+  machine.state<HeAsksOperator>([](Definition<HeAsksOperator>& on) {
+    auto answered = [](const HeAsksOperator& state) {
+      return transitionTo(std::make_shared<WaitingSubmitMyExchange>(
+          state.call, state.exchange, state.submittedCall, std::make_shared<PlayExchange>(state.exchange, false),
+          state.isOperateInput));
+    };
+    // The report (his exchange key, or the report sent again) answers "AGAIN?" and "NUMBER?".
+    auto report = [answered](const auto& state, const auto&) {
+      return state->question != CallerQuestion::yourCall ? answered(*state) : transitionTo(state);
+    };
+    on.on<SubmitHisExchange>(report);
+    on.on<SubmitCallAndHisExchange>(report);
+    on.on<SendMyCall>([answered](const auto& state, const auto&) {
+      return state->question == CallerQuestion::yourCall ? answered(*state) : transitionTo(state);
+    });
+    on.on<Retry>([](const auto& state, const auto&) { return transitionTo(state); });
   });
   machine.state<QsoEnd>([](Definition<QsoEnd>& on) {
     on.on<NextCall>([](const auto&, const auto& event) {

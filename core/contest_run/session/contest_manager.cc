@@ -101,6 +101,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                          .audioSeed = audioSeed,
                                          .onAirSound = settings.onAirSound(),
                                          .worldVoices = settings.worldVoices(),
+                                         .lifelikeCallers = settings.lifelikeCallers(),
                                          .drill = drill,
                                          .appVersion = platform::packageInfo().version,
                                          .startedAt = utcNow()};
@@ -138,7 +139,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                        {"recordedAnswerCount", recordedAnswerCount}});
 
   const training::AudioTrainingProfile profile = training::AudioTrainingProfile::fromDifficulty(
-      audioSeed, difficulty, settings.audioVolume(), metadata.onAirSound);
+      audioSeed, difficulty, settings.audioVolume(), metadata.onAirSound, metadata.lifelikeCallers);
   std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
   if (life.ended()) co_return;
   _data.audioPlayer.setTrainingProfile(std::move(effects));
@@ -188,7 +189,16 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
           [this, runId](std::uint64_t segment, const training::HeardTransmission& heard) {
             if (runId == _currentRunId) _recordCallerQueued(segment, heard);
           },
-      .qsoStores = _qsoStores};
+      .qsoStores = _qsoStores,
+      .lifelike = metadata.lifelikeCallers,
+      .onLifelike =
+          [this, runId](const BandHappening& happened) {
+            if (runId != _currentRunId) return;
+            _otherEvents.push_back({.elapsedMs = _elapsedMs(),
+                                    .type = std::string(id(happened.behaviour)),
+                                    .callsign = happened.call,
+                                    .exchange = happened.detail});
+          }};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
   _runFollowers.cancelAll();
   _awaitedCaller.reset();
@@ -279,7 +289,7 @@ void ContestManager::stopContest(const std::string& reason) {
   _phase = Phase::idle;
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
-    _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason).detach();
+    _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _otherEvents).detach();
     // In the order they were heard; the callers keep theirs, which a replay follows.
     std::vector<training::TrainingRunEvent> log = std::move(_events);
     log.insert(log.end(), _otherEvents.begin(), _otherEvents.end());
@@ -299,7 +309,7 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
                                               [[maybe_unused]] async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
-                                              std::string reason) {
+                                              std::string reason, std::vector<training::TrainingRunEvent> events) {
   // Outlives the manager only as far as the database; the settings and the channel belong to the manager's
   // owner and may be gone.
   db::AppDatabase& database = _data.appDatabase;
@@ -320,6 +330,7 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
   training::TrainingRunReview review = training::TrainingRunReview::fromQsos(
       std::move(reason), std::move(metadata), rows, calculator.calculateScore(rows).score,
       calculator.calculateCheckedScore(rows).score, utcNow());
+  review.noteCallerBehaviours(events);
   _data.appSettings.saveSessionReview(review);
   _reviewStream.add(std::move(review));
 }

@@ -28,6 +28,7 @@ ContestOperationEventHandler::ContestOperationEventHandler(ContestDataManager& d
 async::Task<void> ContestOperationEventHandler::handleOperationEvent(OperationEvent event) {
   const async::LifeToken::Watch life = _life.watch();
   if (life.ended()) co_return;
+  if (_onCommand) _onCommand(event);
   co_await _playAudioByOperationEvent(event);
   if (life.ended()) co_return;
   co_await _handleOperationEventBusiness(event);
@@ -213,8 +214,11 @@ async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(Op
     case OperationEvent::hisCallAndMyExchange:
       co_await _handleHisCallAndMyExchange();
       break;
-    case OperationEvent::tu:
     case OperationEvent::myCall:
+      // A caller who asked for it has it now.
+      if (_machine.currentState()->kind() == QsoStateKind::heAsksOperator) transition(std::make_shared<SendMyCall>());
+      break;
+    case OperationEvent::tu:
     case OperationEvent::b4:
     case OperationEvent::nil:
       break;

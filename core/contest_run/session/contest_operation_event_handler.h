@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ class ContestOperationEventHandler {
   void handleInputAreaEvent(InputAreaEvent event);
   void transition(SingleCallRunEventPtr event);
   void dispose() { _life.end(); }
+  // Told every command as it is given, before its audio and its effect on the QSO.
+  void onCommand(std::function<void(OperationEvent)> listener) { _onCommand = std::move(listener); }
 
   [[nodiscard]] async::Task<audio::PcmBuffer> obtainMyCqAudioData();
   [[nodiscard]] async::Task<audio::PcmBuffer> obtainMySentExchangeAudioData();
@@ -64,6 +67,7 @@ class ContestOperationEventHandler {
   const std::shared_ptr<const contest_type::ContestType> _contestType;
   ContestInputHandler& _input;
   SingleCallStateMachine& _machine;
+  std::function<void(OperationEvent)> _onCommand;
   async::LifeToken _life;
 };
 

@@ -48,12 +48,40 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
                                           _voiceOf);
     }
   }
+  if (setup.lifelike && _mode != training::TrainingMode::searchAndPounce) {
+    const dxcc::DxccManager& dxcc = data.dxccManager;
+    _lifelike = std::make_unique<LifelikeCallers>(
+        LifelikeCallers::Setup{.rates = training::lifelikeRates(_difficulty),
+                               .mode = _mode,
+                               .questionSeed = setup.questionSeed,
+                               .contestType = _contestType,
+                               .stationZone = dxcc.findCallsignCqZone(data.appSettings.stationCallsign()),
+                               .zoneOf = [&dxcc](const std::string& call) { return dxcc.findCallsignCqZone(call); },
+                               .onHappened = std::move(setup.onLifelike)});
+  }
   _setupStateMachine();
   _setupKeyboardListener(keyboard);
 }
 
+training::ContestAnswer ContestRunningManager::_firstAnswer() {
+  if (!_lifelike) return _answerGenerator->generateAnswer();
+  // The first callers of the band; a source with nobody left ends the run as it would without them.
+  std::string exhaustedReason = "callsign_pool_exhausted";
+  auto draw = [&]() -> std::optional<training::ContestAnswer> {
+    try {
+      return _answerGenerator->generateAnswer();
+    } catch (const training::AnswerSourceExhausted& exhausted) {
+      exhaustedReason = exhausted.reason();
+      return std::nullopt;
+    }
+  };
+  const auto callers = _lifelike->open(0, draw);
+  if (!callers) throw training::AnswerSourceExhausted(exhaustedReason);
+  return {.call = callers->call, .exchange = callers->exchange, .pileupCallsigns = callers->calling, .mode = _mode};
+}
+
 void ContestRunningManager::_setupStateMachine() {
-  const training::ContestAnswer first = _answerGenerator->generateAnswer();
+  const training::ContestAnswer first = _firstAnswer();
   auto listener = [this](const SingleCallTransition& transition) { _onTransition(transition); };
   SingleCallRunStatePtr initial;
   if (first.mode == training::TrainingMode::searchAndPounce) {
@@ -71,9 +99,12 @@ void ContestRunningManager::_setupStateMachine() {
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       },
-      _companions, _onAirVoices.get(), _onCallerQueued);
+      _companions, _onAirVoices.get(), _onCallerQueued, _lifelike.get());
   _operationHandler =
       std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
+  _operationHandler->onCommand([this](OperationEvent event) {
+    if (!_stopped) _contestStateChangeHandler->operatorCommand(event);
+  });
   _contestStateChangeHandler->handleToState(std::move(initial));
 }
 

@@ -7,6 +7,7 @@
 
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_operation_event_handler.h"
+#include "contest_run/band/lifelike_callers.h"
 #include "contest_run/session/contest_state_change_handler.h"
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/key_event_handler.h"
@@ -59,6 +60,9 @@ class ContestRunningManager {
     ContestStateChangeHandler::HeardCallback onCallerQueued;
     // Counts the run's QSO rows still on their way to the database.
     async::PendingCount qsoStores;
+    // Lifelike callers in run and pile-up modes, and what each of them did, as it happens.
+    bool lifelike = false;
+    LifelikeCallers::Happened onLifelike;
   };
 
   ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
@@ -79,6 +83,8 @@ class ContestRunningManager {
 
  private:
   void _setupStateMachine();
+  // The run's first caller (with lifelike callers, the band's first callers).
+  [[nodiscard]] training::ContestAnswer _firstAnswer();
   void _setupKeyboardListener(platform::KeyboardHook& keyboard);
   void _onTransition(const SingleCallTransition& transition);
 
@@ -105,6 +111,8 @@ class ContestRunningManager {
   // Both none without on-air sound; no QRM at beginner either.
   std::unique_ptr<OnAirVoices> _onAirVoices;
   std::unique_ptr<QrmStation> _qrm;
+  // None without lifelike callers.
+  std::unique_ptr<LifelikeCallers> _lifelike;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;

@@ -41,6 +41,8 @@ const std::string& callOf(const SingleCallRunState& state) {
       return kindAs<SpWaitingHisExchange>(state)->call;
     case QsoStateKind::spQsoEnd:
       return kindAs<SpQsoEnd>(state)->call;
+    case QsoStateKind::heAsksOperator:
+      return kindAs<HeAsksOperator>(state)->call;
   }
   static const std::string none;
   return none;
@@ -77,14 +79,12 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
 
 }  // namespace
 
-ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestTimer& timer,
-                                                     std::shared_ptr<const contest_type::ContestType> contestType,
-                                                     ContestDataManager& data, SingleCallStateMachine& machine,
-                                                     std::shared_ptr<ScoreManager> scoreManager,
-                                                     async::PendingCount qsoStores, training::AnswerSource& answers,
-                                                     training::TrainingDifficulty difficulty, CallerVoices voices,
-                                                     ExhaustedCallback onExhausted, Companions companions,
-                                                     OnAirVoices* onAir, HeardCallback onHeard)
+ContestStateChangeHandler::ContestStateChangeHandler(
+    std::string runId, ContestTimer& timer, std::shared_ptr<const contest_type::ContestType> contestType,
+    ContestDataManager& data, SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
+    async::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
+    CallerVoices voices, ExhaustedCallback onExhausted, Companions companions, OnAirVoices* onAir,
+    HeardCallback onHeard, LifelikeCallers* lifelike)
     : _runId(std::move(runId)),
       _timer(timer),
       _contestType(std::move(contestType)),
@@ -99,7 +99,52 @@ ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestT
       _renderer(data.audioLoader, difficulty, onAir, _voices.of),
       _onHeard(std::move(onHeard)),
       _companionRandom(companions.seed),
-      _onCompanionWorked(std::move(companions.onWorked)) {}
+      _onCompanionWorked(std::move(companions.onWorked)),
+      _lifelike(lifelike) {}
+
+std::int64_t ContestStateChangeHandler::_runMs() const {
+  return _timer.runTimeAt(async::mainLoop().monotonicNow()).count();
+}
+
+Band::Draw ContestStateChangeHandler::_draw(std::string& exhaustedReason) {
+  return [this, &exhaustedReason]() -> std::optional<training::ContestAnswer> {
+    try {
+      return _answers.generateAnswer();
+    } catch (const training::AnswerSourceExhausted& exhausted) {
+      exhaustedReason = exhausted.reason();
+      return std::nullopt;
+    }
+  };
+}
+
+void ContestStateChangeHandler::operatorCommand(OperationEvent event) {
+  if (_lifelike == nullptr || _life.ended()) return;
+  if (event == OperationEvent::cq || event == OperationEvent::myCall) _lifelike->ownCallSent(_runMs());
+  if (event != OperationEvent::b4) return;
+  const SingleCallRunStatePtr state = _machine.currentState();
+  switch (state->kind()) {
+    case QsoStateKind::waitingSubmitCall:
+    case QsoStateKind::heAskForExchange:
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      break;
+    default:
+      return;
+  }
+  std::string exhaustedReason;
+  const std::string& call = callOf(*state);
+  if (!_lifelike->exchangeOf(call)) return;
+  auto callers = _lifelike->before(call, _runMs(), _draw(exhaustedReason));
+  if (callers || !exhaustedReason.empty()) _callersChanged(callers, exhaustedReason);
+}
+
+void ContestStateChangeHandler::_callersChanged(const std::optional<LifelikeCallers::Callers>& callers,
+                                                const std::string& exhaustedReason) {
+  if (!callers) {
+    _endAnswers(exhaustedReason).detach();
+    return;
+  }
+  _machine.transition(std::make_shared<CallersChanged>(callers->call, callers->exchange, callers->calling));
+}
 
 void ContestStateChangeHandler::dispose() {
   _life.end();
@@ -174,7 +219,13 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
   db::AppDatabase& database = _data.appDatabase;
   const std::weak_ptr<ScoreManager> score = _scoreManager;
   if (life.ended()) co_return;
-  _setupRetryTimer(*state);
+  if (_lifelike) {
+    // Lifelike callers say more (a correction, a question, slower after failed tries): each waits his
+    // time once he has been heard, so a long answer is not cut short by the next retry.
+    _retryTimer.cancel();
+  } else {
+    _setupRetryTimer(*state);
+  }
   try {
     co_await _playAudioByStateChange(state, event);
   } catch (const std::exception& error) {
@@ -192,6 +243,7 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
     }
     co_return;
   }
+  if (_lifelike) _retryAfterHeard(state).detach();
   if (state->kind() == QsoStateKind::reportMyExchange) {
     co_await _handleReportMyExchange(state);
   } else if (state->kind() == QsoStateKind::spQsoEnd) {
@@ -224,16 +276,99 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
       .spokenExchange = [contest = _contestType](const std::string& exchange, const std::string& callsign) {
         return contest->spokenExchange(exchange, callsign);
       }};
-  if (_onAirVoices || _voices.eachOwn) context.voiceOfCall = _voices.of;
+  if (_onAirVoices || _voices.eachOwn || _lifelike) context.voiceOfCall = _voices.of;
+  if (_lifelike && !_lifelikeBefore(*state, event.get(), context)) co_return;
+  const bool calling = state->kind() == QsoStateKind::waitingSubmitCall &&
+                       (event == nullptr || event->kind() == QsoEventKind::nextCall ||
+                        event->kind() == QsoEventKind::callersChanged || event->kind() == QsoEventKind::retry);
+  const bool overTheTu = std::exchange(_tailEndsNext, false) && calling;
   for (Transmission& transmission : stationSpeech(*state, event.get(), context)) {
     // One after another, so that the letter styles drawn from the run's random source come in the same
     // order at every replay of the seed.
     if (transmission.parts.empty()) continue;
     const bool isMyAudio = transmission.isMyAudio;
     const bool reset = transmission.resetsStream;
+    if (_lifelike && !isMyAudio) {
+      std::vector<std::string> speakers{transmission.speaker};
+      if (transmission.isPileup) {
+        speakers.clear();
+        for (const auto& part : transmission.parts) speakers.push_back(part.text);
+      }
+      transmission.band = _lifelike->air(speakers, _runMs(), calling);
+      if (overTheTu) {
+        co_await _playOver(std::move(transmission), life);
+        continue;
+      }
+    }
     auto rendered = co_await _renderer.render(std::move(transmission), _data.appSettings.phonicType(), life);
     if (!rendered) co_return;
+    if (state->kind() == QsoStateKind::qsoEnd && isMyAudio) {
+      // Reset, it starts at once: the next caller may start over its last words.
+      _closingEndsAt =
+          async::mainLoop().monotonicNow() +
+          std::chrono::microseconds(static_cast<std::int64_t>(audio::durationSeconds(rendered->pcm) * 1e6));
+    }
     _add(std::move(*rendered), isMyAudio, reset);
+  }
+  if (_lifelike && state->kind() == QsoStateKind::reportMyExchange) {
+    const std::string doubling = _lifelike->doubler(callOf(*state));
+    if (!doubling.empty()) {
+      Transmission over{.parts = {{.voiceSet = _voices.of(doubling), .text = doubling}}, .speaker = doubling};
+      over.band = _lifelike->air({doubling}, _runMs(), false);
+      co_await _playOver(std::move(over), life);
+    }
+  }
+}
+
+async::Task<void> ContestStateChangeHandler::_retryAfterHeard(SingleCallRunStatePtr state) {
+  const async::LifeToken::Watch life = _life.watch();
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (_machine.currentState() == state) _setupRetryTimer(*state);
+}
+
+async::Task<void> ContestStateChangeHandler::_playOver(Transmission transmission, async::LifeToken::Watch life) {
+  auto rendered = co_await _renderer.render(std::move(transmission), _data.appSettings.phonicType(), life);
+  if (!rendered || life.ended()) co_return;
+  _data.audioPlayer.playAlongside(std::move(rendered->pcm), {.asCaller = true});
+}
+
+bool ContestStateChangeHandler::_lifelikeBefore(const SingleCallRunState& state, const SingleCallRunEvent* event,
+                                                SpeechContext& context) {
+  const QsoEventKind by = event != nullptr ? event->kind() : QsoEventKind::nextCall;
+  const std::string& call = callOf(state);
+  switch (state.kind()) {
+    case QsoStateKind::waitingSubmitCall: {
+      const auto* waiting = kindAs<WaitingSubmitCall>(state);
+      if (by == QsoEventKind::retry) {
+        // A CQ or a repeat nobody was answered at: some give up, some join.
+        const std::vector<std::string> before = _lifelike->calling();
+        std::string exhaustedReason;
+        auto callers = _lifelike->unanswered(_runMs(), _draw(exhaustedReason));
+        if (!callers || callers->calling != before || callers->call != waiting->call) {
+          _callersChanged(callers, exhaustedReason);
+          return false;
+        }
+      } else if (by == QsoEventKind::nextCall || by == QsoEventKind::callersChanged) {
+        context.exchangeUnasked = _lifelike->givesExchangeUnasked(waiting->pileupCallsigns, call);
+      } else if (const auto* query = event != nullptr ? kindAs<QueryPartialCall>(*event) : nullptr) {
+        context.alsoAnswering = _lifelike->answersPartialNotHis(query->partial, call);
+        _lifelike->failedTry(call);
+      } else {
+        _lifelike->failedTry(call);
+      }
+      return true;
+    }
+    case QsoStateKind::heRepeatCorrectCallAnswer:
+      _lifelike->failedTry(call);
+      return true;
+    case QsoStateKind::waitingSubmitMyExchange:
+    case QsoStateKind::heAskForExchange:
+    case QsoStateKind::heAsksOperator:
+      if (by == QsoEventKind::retry || by == QsoEventKind::askExchange || by == QsoEventKind::askCall)
+        _lifelike->failedTry(call);
+      return true;
+    default:
+      return true;
   }
 }
 
@@ -251,6 +386,36 @@ async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallR
 
 void ContestStateChangeHandler::_answerReport(const ReportMyExchange& report) {
   const std::string& sent = report.submittedCall;
+  if (_lifelike) {
+    // Everyone calling hears the report: the station whose call it is takes it, else the one it is
+    // closest to, the caller first.
+    const std::vector<std::string> calling = _lifelike->calling();
+    std::optional<std::string> taker;
+    if (std::ranges::find(calling, sent) != calling.end()) {
+      taker = sent;
+    } else if (shouldRepeatCallsign(report.call, sent)) {
+      taker = report.call;
+    } else {
+      for (const auto& call : calling) {
+        if (shouldRepeatCallsign(call, sent)) {
+          taker = call;
+          break;
+        }
+      }
+    }
+    if (!taker) {
+      _machine.transition(std::make_shared<CallsignInvalid>());
+    } else if (*taker == report.call) {
+      SingleCallRunEventPtr answer = _lifelike->answerReport(report, _runMs());
+      _machine.transition(answer ? answer : std::make_shared<ReceiveExchange>());
+    } else {
+      logging::log().info("Pile-up station answered", "contest.answer",
+                          {{"runId", _runId}, {"call", *taker}, {"caller", report.call}});
+      if (_onCompanionWorked) _onCompanionWorked(*taker);
+      _machine.transition(std::make_shared<ReceiveExchangeFrom>(*taker, _lifelike->exchangeOf(*taker).value_or("")));
+    }
+    return;
+  }
   const auto companionWhere = [&](auto&& hears) -> std::optional<std::string> {
     for (const auto& call : report.pileupCallsigns) {
       if (call != report.call && hears(call)) return call;
@@ -296,6 +461,16 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
   _data.inputHandler.clear();
   std::optional<training::ContestAnswer> next;
   std::string exhaustedReason;
+  if (_lifelike) {
+    next = co_await _lifelikeNext(qso.trueCall, exhaustedReason);
+    if (life.ended()) co_return;
+    if (!next) {
+      co_await _endAnswers(exhaustedReason);
+      co_return;
+    }
+    _machine.transition(std::make_shared<NextCall>(next->call, next->exchange, next->pileupCallsigns));
+    co_return;
+  }
   if (_callingAgain) {
     // The pile-up a companion was worked from calls again before anyone new.
     next = std::exchange(_callingAgain, std::nullopt);
@@ -306,13 +481,38 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
       exhaustedReason = exhausted.reason();
     }
   }
-  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
   if (!next) {
-    logging::log().info("Answer sequence completed", "contest", {{"runId", _runId}, {"reason", exhaustedReason}});
-    _onExhausted(exhaustedReason);
+    co_await _endAnswers(exhaustedReason);
     co_return;
   }
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
   _machine.transition(std::make_shared<NextCall>(next->call, next->exchange, next->pileupCallsigns));
+}
+
+async::Task<void> ContestStateChangeHandler::_endAnswers(std::string reason) {
+  const async::LifeToken::Watch life = _life.watch();
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  logging::log().info("Answer sequence completed", "contest", {{"runId", _runId}, {"reason", reason}});
+  _onExhausted(reason);
+}
+
+async::Task<std::optional<training::ContestAnswer>> ContestStateChangeHandler::_lifelikeNext(
+    const std::string& worked, std::string& exhaustedReason) {
+  const async::LifeToken::Watch life = _life.watch();
+  _lifelike->qsoLogged();
+  const auto callers = _lifelike->afterQso(worked, _runMs(), _draw(exhaustedReason));
+  if (!callers) co_return std::nullopt;
+  if (const auto overlap = _lifelike->tailEnd()) {
+    // He starts before the TU ends: played over it rather than after it.
+    const auto wait = _closingEndsAt - *overlap - async::mainLoop().monotonicNow();
+    if (wait > std::chrono::nanoseconds::zero()) co_await async::sleep(wait);
+    _tailEndsNext = true;
+  } else if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) {
+    co_return std::nullopt;
+  }
+  if (life.ended()) co_return std::nullopt;
+  co_return training::ContestAnswer{
+      .call = callers->call, .exchange = callers->exchange, .pileupCallsigns = callers->calling};
 }
 
 }  // namespace voxtrel::contest_run

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "audio/pcm.h"
+#include "contest_run/band/lifelike_callers.h"
 #include "contest_run/session/caller_voice.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/on_air_voices.h"
+#include "contest_run/session/operation_event.h"
 #include "contest_run/session/station_speech.h"
 #include "contest_run/session/transmission_renderer.h"
 #include "contest_run/session/wait_audio_not_playing.h"
@@ -58,7 +60,8 @@ class ContestStateChangeHandler {
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
                             async::PendingCount qsoStores, training::AnswerSource& answers,
                             training::TrainingDifficulty difficulty, CallerVoices voices, ExhaustedCallback onExhausted,
-                            Companions companions, OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr);
+                            Companions companions, OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr,
+                            LifelikeCallers* lifelike = nullptr);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
   ~ContestStateChangeHandler() { dispose(); }
@@ -66,6 +69,9 @@ class ContestStateChangeHandler {
   // Starts on the next loop turn: a listener of the machine never sends the machine an event from inside
   // its own notification.
   void handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event = nullptr);
+  // Each command the operator gives, as he gives it: lifelike callers hear whether he sent his own call,
+  // and leave when he sends B4 to a station worked before.
+  void operatorCommand(OperationEvent event);
   void dispose();
 
  private:
@@ -85,13 +91,30 @@ class ContestStateChangeHandler {
   [[nodiscard]] async::Task<void> _handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
                                                  std::optional<FinishedQso> finished);
   void _setupRetryTimer(const SingleCallRunState& state);
+  // With lifelike callers: the retry timer of `state`, armed once what it says has been heard, while it
+  // is still the QSO's state.
+  [[nodiscard]] async::Task<void> _retryAfterHeard(SingleCallRunStatePtr state);
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
   // Who answers the operator's report: the caller, another station of the pile-up (the QSO becomes his), or
   // nobody.
   void _answerReport(const ReportMyExchange& report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
+  // The next callers with lifelike callers, after the QSO with `worked`; none when the answers ran out.
+  [[nodiscard]] async::Task<std::optional<training::ContestAnswer>> _lifelikeNext(const std::string& worked,
+                                                                                  std::string& exhaustedReason);
+  // No caller is left: the run ends once what is playing has been heard.
+  [[nodiscard]] async::Task<void> _endAnswers(std::string reason);
+  // Lifelike callers changed while nobody was answered: the machine takes the new ones.
+  void _callersChanged(const std::optional<LifelikeCallers::Callers>& callers, const std::string& exhaustedReason);
+  [[nodiscard]] Band::Draw _draw(std::string& exhaustedReason);
+  // What lifelike callers do on this state before it is heard; false when the state gives way to another.
+  [[nodiscard]] bool _lifelikeBefore(const SingleCallRunState& state, const SingleCallRunEvent* event,
+                                     SpeechContext& context);
+  [[nodiscard]] std::int64_t _runMs() const;
   void _add(RenderedTransmission rendered, bool isMyAudio, bool reset);
+  // A station heard at once with whatever plays: a tail-ender over the TU, a doubler over the report.
+  [[nodiscard]] async::Task<void> _playOver(Transmission transmission, async::LifeToken::Watch life);
   [[nodiscard]] const std::string& _stationCallsign();
 
   const std::string _runId;
@@ -115,6 +138,11 @@ class ContestStateChangeHandler {
   std::optional<std::string> _stationCall;
   // QSOs logged so far in the run: the serial number sent in the next one follows them.
   int _loggedQsos = 0;
+  // None without lifelike callers.
+  LifelikeCallers* _lifelike;
+  // When the operator's closing TU will have been heard, and whether the next caller starts over it.
+  async::MonotonicTime _closingEndsAt;
+  bool _tailEndsNext = false;
   async::Timer _retryTimer;
   async::LifeToken _life;
 };

@@ -18,6 +18,10 @@ std::vector<OperationEvent> enterSends(QsoStateKind state, bool hasCall, bool ha
     case QsoStateKind::spWaitingHisExchange:
       if (hasCall && hasExchange) return {OperationEvent::exch};
       return {};
+    case QsoStateKind::heAsksOperator:
+      // The report sent again answers a caller who asked for it.
+      if (hasCall && !hasExchange) return {OperationEvent::hisCall, OperationEvent::exch};
+      return {};
     case QsoStateKind::heAskForExchange:
     case QsoStateKind::reportMyExchange:
     case QsoStateKind::qsoEnd:

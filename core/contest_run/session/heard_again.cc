@@ -47,9 +47,9 @@ async::Task<audio::PcmBuffer> renderHeardAgain(training::HeardTransmission heard
   // Bringing the effects to where they stood draws every noise sample before: minutes of a run, so off the
   // loop.
   auto withEffects = [pcm = std::move(rendered->pcm), heard, run, difficulty, volume] {
-    training::AudioTrainingEffects effects(
-        training::AudioTrainingProfile::fromDifficulty(run.audioSeed, difficulty, volume, run.onAirSound),
-        heard.effects);
+    training::AudioTrainingEffects effects(training::AudioTrainingProfile::fromDifficulty(
+                                               run.audioSeed, difficulty, volume, run.onAirSound, run.lifelikeCallers),
+                                           heard.effects);
     return effects.apply(pcm);
   };
   co_return co_await async::onWorker(std::move(withEffects));

@@ -83,6 +83,21 @@ std::vector<Transmission> speechOf(const AudioPlayType& playType, const std::str
                .isMyAudio = play->isMyAudio,
                .resetsStream = resetsStream}};
     }
+    case AudioPlayKind::playCorrection: {
+      const auto* play = kindAs<PlayCorrection>(playType);
+      return {{.parts = joined({clip(caller, "NO.wav"), spelled(caller, play->call), spelled(caller, play->call)},
+                               exchangeParts(caller, play->exchange, play->call, "5_9.wav", context)),
+               .speaker = speaker,
+               .resetsStream = resetsStream}};
+    }
+    case AudioPlayKind::playCorrectedExchange: {
+      const auto* play = kindAs<PlayCorrectedExchange>(playType);
+      std::vector<SpokenPart> parts = exchangeParts(caller, play->wrong, speaker, "ROGER_YOU_ARE_59.wav", context);
+      parts.push_back(clip(caller, "CORRECTION.wav"));
+      return {{.parts = joined(std::move(parts), exchangeParts(caller, play->exchange, speaker, nullptr, context)),
+               .speaker = speaker,
+               .resetsStream = resetsStream}};
+    }
     case AudioPlayKind::playSearchAndPounce:
       // The station calling CQ, heard as the operator tunes to it.
       return {{.parts = {clip(kOperatorVoice, "CQ.wav"), spelled(caller, kindAs<PlaySearchAndPounce>(playType)->call)},
@@ -113,6 +128,7 @@ std::vector<Transmission> answersToQuery(const std::string& partial, const std::
   for (const auto& caller : pileup.size() < 2 ? std::vector<std::string>{call} : pileup) {
     if (caller.find(partial) != std::string::npos) answering.push_back(caller);
   }
+  if (!context.alsoAnswering.empty()) answering.push_back(context.alsoAnswering);
   auto voiceOf = [&](const std::string& caller) {
     return context.voiceOfCall ? context.voiceOfCall(caller) : context.callerVoice;
   };
@@ -144,7 +160,16 @@ std::vector<Transmission> stationSpeech(const SingleCallRunState& state, const S
       const auto* waiting = kindAs<WaitingSubmitCall>(state);
       if (partial != nullptr) return answersToQuery(*partial, waiting->call, waiting->pileupCallsigns, context);
       if (auto answer = answerToQuestion(event, waiting->call, waiting->exchange, context)) return {*answer};
+      if (context.exchangeUnasked && waiting->pileupCallsigns.size() < 2)
+        return speechOf(PlayCallExchange(waiting->call, waiting->exchange, false), waiting->call, false, context);
       return speechOf(*waiting->playType, waiting->call, false, context);
+    }
+    case QsoStateKind::heAsksOperator: {
+      const auto* asking = kindAs<HeAsksOperator>(state);
+      const char* question = asking->question == CallerQuestion::again    ? "AGN.wav"
+                             : asking->question == CallerQuestion::number ? "NR.wav"
+                                                                          : "CALL.wav";
+      return {{.parts = {clip(caller, question)}, .speaker = asking->call}};
     }
     case QsoStateKind::heRepeatCorrectCallAnswer: {
       const std::string& call = kindAs<HeRepeatCorrectCallAnswer>(state)->call;

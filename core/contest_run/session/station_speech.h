@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "contest_run/qso_machines/audio_play_type.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
 #include "contest_type/contest_type.h"
+#include "training/heard_transmission.h"
 
 namespace voxtrel::contest_run {
 
@@ -31,6 +33,8 @@ struct Transmission {
   bool isMyAudio = false;
   // Cuts off whatever is still playing or queued.
   bool resetsStream = false;
+  // With lifelike callers, how the band brings it (the session fills it in); none otherwise.
+  std::optional<training::HeardTransmission::OnTheBand> band;
 
   bool operator==(const Transmission&) const = default;
 };
@@ -43,6 +47,10 @@ struct SpeechContext {
   // everyone in a pile-up speaks in the caller's.
   std::function<std::string(const std::string& call)> voiceOfCall;
   std::string stationCallsign;
+  // Lifelike callers: the lone caller gives his exchange with his call, before he is asked.
+  bool exchangeUnasked = false;
+  // Lifelike callers: a station whose call does not hold the part the operator queried answers it all the same.
+  std::string alsoAnswering;
   // How the exchange sent by the station with this call is heard in this contest.
   std::function<std::vector<contest_type::SpokenExchangeItem>(const std::string& exchange, const std::string& callsign)>
       spokenExchange;

@@ -2,6 +2,7 @@
 
 #include "async/worker_pool.h"
 #include "audio/mix_pileup.h"
+#include "audio/station_signal.h"
 #include "audio/voice_variation.h"
 #include "common/concat_bytes.h"
 
@@ -41,6 +42,11 @@ async::Task<std::optional<RenderedTransmission>> TransmissionRenderer::render(Tr
   heard.isPileup = transmission.isPileup;
   heard.phonicType = audio::index(phonicType);
   heard.letterStyleDraws = _loader.letterStyleDraws();
+  // A caller who slows down for a struggling operator spells with the standard words, too.
+  if (transmission.band && transmission.band->slower) {
+    phonicType = audio::PhonicType::standard;
+    heard.phonicType = audio::index(phonicType);
+  }
   std::vector<audio::PcmBuffer> parts;
   for (const SpokenPart& part : transmission.parts) {
     heard.parts.push_back(
@@ -48,7 +54,11 @@ async::Task<std::optional<RenderedTransmission>> TransmissionRenderer::render(Tr
     parts.push_back(co_await _load(part, phonicType, transmission.isMyAudio));
     if (life.ended()) co_return std::nullopt;
   }
-  if (_onAir && !transmission.isMyAudio) {
+  if (transmission.band && !transmission.isMyAudio) {
+    heard.band = transmission.band;
+    rendered.pcm = co_await _onTheBand(transmission, std::move(parts), heard);
+    if (life.ended()) co_return std::nullopt;
+  } else if (_onAir && !transmission.isMyAudio) {
     rendered.pcm = co_await _inOwnVoices(transmission, std::move(parts), heard);
     if (life.ended()) co_return std::nullopt;
   } else if (transmission.isPileup) {
@@ -86,6 +96,44 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_inOwnVoices(const Transmiss
   audio::PcmBuffer mixed = audio::mixVoicesAt(_onAir->pileup(calls, std::move(varied)));
   heard.pileupNumber = _onAir->pileupCount();
   co_return mixed;
+}
+
+async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmission& transmission,
+                                                               std::vector<audio::PcmBuffer> parts,
+                                                               training::HeardTransmission& heard) {
+  const training::HeardTransmission::OnTheBand& band = *transmission.band;
+  // The speakers: a pile-up's callers each with his call, anyone else with all he says.
+  std::vector<std::string> speakers;
+  if (transmission.isPileup) {
+    for (const SpokenPart& part : transmission.parts) speakers.push_back(part.text);
+  } else {
+    parts = {concatUint8ListSync(parts)};
+    speakers = {transmission.speaker};
+  }
+  std::vector<audio::VoiceVariation> voices;
+  for (std::size_t k = 0; k < speakers.size(); ++k) {
+    audio::VoiceVariation voice;
+    if (_onAir && !speakers[k].empty()) {
+      const std::string& voiceSet = transmission.isPileup ? transmission.parts[k].voiceSet : _accentOf(speakers[k]);
+      voice = _onAir->voiceOf(speakers[k], voiceSet);
+      heard.pitches.push_back(voice.pitchSemitones);
+    }
+    if (band.slower) voice.tempo *= kSlowerTempo;
+    voices.push_back(voice);
+  }
+  auto air = [parts = std::move(parts), voices, band] {
+    std::vector<audio::PileupVoice> heardVoices;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      audio::PcmBuffer spoken =
+          voices[k] == audio::VoiceVariation{} ? parts[k] : audio::applyVoiceVariation(parts[k], voices[k]);
+      const auto& where = k < band.voices.size() ? band.voices[k] : training::HeardTransmission::OnTheBand::Voice{};
+      const double at = static_cast<double>(band.atMs) / 1000.0 + where.startSeconds;
+      heardVoices.push_back({.pcm = audio::applyStationSignal(spoken, where.signal, at),
+                             .start = static_cast<std::size_t>(where.startSeconds * audio::kSampleRate)});
+    }
+    return audio::mixVoicesAt(heardVoices);
+  };
+  co_return co_await async::onWorker(std::move(air));
 }
 
 }  // namespace voxtrel::contest_run

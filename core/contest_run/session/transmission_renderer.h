@@ -30,6 +30,8 @@ struct RenderedTransmission {
 class TransmissionRenderer {
  public:
   using AccentOf = std::function<std::string(const std::string& call)>;
+  // A caller who slows down speaks this much of his pace.
+  static constexpr double kSlowerTempo = 0.85;
 
   // `onAir`: none without on-air sound.
   TransmissionRenderer(audio::AudioLoader& loader, training::TrainingDifficulty difficulty, OnAirVoices* onAir,
@@ -43,6 +45,10 @@ class TransmissionRenderer {
 
  private:
   [[nodiscard]] async::Task<audio::PcmBuffer> _load(SpokenPart part, audio::PhonicType phonicType, bool isMyAudio);
+  // With lifelike callers: each speaker at his start and with his own signal, slower where he slowed down.
+  [[nodiscard]] async::Task<audio::PcmBuffer> _onTheBand(const Transmission& transmission,
+                                                         std::vector<audio::PcmBuffer> parts,
+                                                         training::HeardTransmission& heard);
   [[nodiscard]] async::Task<audio::PcmBuffer> _inOwnVoices(const Transmission& transmission,
                                                            std::vector<audio::PcmBuffer> parts,
                                                            training::HeardTransmission& heard);

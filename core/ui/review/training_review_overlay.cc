@@ -137,6 +137,12 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
     ++place;
   }
   _body->pack_start(*stats, Gtk::PACK_SHRINK);
+  for (const auto& line : {training::callerBehavioursLine(review), training::waitedLine(review)}) {
+    if (!line) continue;
+    auto& told = text(*line, "body-small");
+    told.set_margin_top(8);
+    _body->pack_start(told, Gtk::PACK_SHRINK);
+  }
   auto& seed = text("Practice seed: " + std::to_string(review.metadata.questionSeed), "body-small");
   seed.set_margin_top(14);
   _body->pack_start(seed, Gtk::PACK_SHRINK);

@@ -79,6 +79,10 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   content().pack_start(
       switchRow("Voices of the world", "Callers speak with their region's accents, men and women", _worldVoices),
       Gtk::PACK_SHRINK);
+  content().pack_start(
+      switchRow("Lifelike callers", "Callers stay, give up, tail-end, ask and correct; each with his own signal",
+                _lifelike),
+      Gtk::PACK_SHRINK);
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_difficulty, &_phonic, &_volume}) {
     wheelChangesOnlyWhenFocused(*control);
   }
@@ -122,6 +126,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _worldVoices.property_active().signal_changed().connect([this] {
     if (!_showing) _settings.setWorldVoices(_worldVoices.get_active());
   });
+  _lifelike.property_active().signal_changed().connect([this] {
+    if (!_showing) _settings.setLifelikeCallers(_lifelike.get_active());
+  });
   _duration.signal_changed().connect([this] { _onDurationChanged(); });
   _duration.signal_focus_out_event().connect(
       [this](GdkEventFocus*) {
@@ -146,6 +153,7 @@ void OptionsCard::_showStored(std::string_view key) {
   }
   if (all || key == keys::kOnAirSound) _onAir.set_active(_settings.onAirSound());
   if (all || key == keys::kWorldVoices) _worldVoices.set_active(_settings.worldVoices());
+  if (all || key == keys::kLifelikeCallers) _lifelike.set_active(_settings.lifelikeCallers());
   if (all || key == keys::kQuestionSeed || key == keys::kAudioSeed) {
     const std::string summary = _settings.practiceSeedSummary();
     const std::string text = summary.empty() ? "Practice seed" : "Practice seed: " + summary;
@@ -175,8 +183,9 @@ void OptionsCard::_showVolume() {
 }
 
 void OptionsCard::setLocked(bool locked) {
-  for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume,
-                                                                  &_onAir, &_worldVoices, &_keys, &_seed, &_myVoice}) {
+  for (Gtk::Widget* control :
+       std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume, &_onAir, &_worldVoices,
+                                           &_lifelike, &_keys, &_seed, &_myVoice}) {
     control->set_sensitive(!locked);
   }
 }

@@ -43,6 +43,7 @@ class OptionsCard : public SettingCard {
   Gtk::Scale _volume;
   Gtk::Switch _onAir;
   Gtk::Switch _worldVoices;
+  Gtk::Switch _lifelike;
   Gtk::Button _keys, _seed, _history, _myVoice;
   bool _showing = false;
   async::Subscription _stored;

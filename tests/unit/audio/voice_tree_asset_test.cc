@@ -20,7 +20,8 @@ const platform::FileAssetBundle& shippedAssets() {
 
 std::vector<std::string> clipNames(const std::string& kind) {
   if (kind == "Common") {
-    return {"CQ", "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY", "PORTABLE"};
+    return {"CQ",       "EXCH", "5_9", "ROGER_YOU_ARE_59", "NR", "TU_QRZ", "AGN", "BEFORE", "NO_COPY",
+            "PORTABLE", "CALL", "NO",  "CORRECTION"};
   }
   if (kind == "Number") return {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   if (kind == "Name") {

@@ -1,0 +1,52 @@
+#include "contest_run/band/station_signals.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "contest_run/band/polar_path.h"
+#include "training/session_random.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+constexpr int kFadePaths = 6;
+
+double between(training::Pcg32& random, double low, double high) { return low + (high - low) * random.nextDouble(); }
+
+}  // namespace
+
+StationSignals::StationSignals(std::int64_t questionSeed, const training::LifelikeRates& rates,
+                               std::optional<std::int64_t> stationZone, ZoneOf zoneOf)
+    : _seed(questionSeed), _rates(rates), _stationZone(stationZone), _zoneOf(std::move(zoneOf)) {}
+
+const audio::StationSignal& StationSignals::of(const std::string& call) {
+  if (const auto found = _signals.find(call); found != _signals.end()) return found->second;
+  training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, "signal:" + call)));
+  audio::StationSignal signal;
+  // Two crowds, the loud and the weak, and a few between them.
+  const double spread = _rates.signalSpreadDb;
+  const double crowd = random.nextDouble();
+  if (crowd < 0.45) {
+    signal.gainDb = between(random, -0.2, 0.0) * spread;
+  } else if (crowd < 0.9) {
+    signal.gainDb = between(random, -1.0, -0.7) * spread;
+  } else {
+    signal.gainDb = between(random, -0.7, -0.2) * spread;
+  }
+  // The paths' Doppler shifts spread as from every direction around a moving scatterer, their largest
+  // one over the fading period.
+  const double period = between(random, 2.0, 15.0);
+  for (int k = 0; k < kFadePaths; ++k) {
+    signal.fadePaths.push_back({.hz = std::cos(between(random, 0.0, std::numbers::pi)) / period,
+                                .phase = between(random, 0.0, 2.0 * std::numbers::pi)});
+  }
+  signal.deepestFadeDb = 20.0;
+  const std::optional<std::int64_t> zone = _zoneOf ? _zoneOf(call) : std::nullopt;
+  if (_rates.polarFlutter && _stationZone && zone && isPolarPath(*_stationZone, *zone)) {
+    signal.flutterHz = between(random, 8.0, 16.0);
+    signal.flutterDepth = between(random, 0.3, 0.6);
+  }
+  return _signals.emplace(call, std::move(signal)).first->second;
+}
+
+}  // namespace voxtrel::contest_run
