@@ -146,6 +146,60 @@ TEST_F(RunModeMachineTest, RejectedReportBringsOnlyTheTrueCallerBack) {
   EXPECT_EQ(playAs<PlayCall>(again->playType)->call, "DL1ABC");
 }
 
+TEST_F(RunModeMachineTest, ALifelikeCallerAnswersTheReportHisOwnWay) {
+  start();
+  send(std::make_shared<SubmitCallAndHisExchange>("DL1ABX", "59 001", true));
+  auto waiting = as<WaitingSubmitMyExchange>(
+      send(std::make_shared<CallerAnswers>(std::make_shared<PlayCorrection>("DL1ABC", "15"))));
+  EXPECT_EQ(playAs<PlayCorrection>(waiting->playType)->call, "DL1ABC");
+  EXPECT_EQ(waiting->submittedCall, "DL1ABX");
+  EXPECT_TRUE(waiting->isOperateInput);
+}
+
+// A question waits for its answer: the report (the exchange key or the report sent again) for AGAIN? and
+// NUMBER?, the <my> key for YOUR CALL?; any other answer, or none, and he asks again.
+TEST_F(RunModeMachineTest, ALifelikeCallersQuestionWaitsForItsAnswer) {
+  struct Case {
+    CallerQuestion question;
+    SingleCallRunEventPtr answer;
+    bool answered;
+  };
+  const auto report = std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "59 002", false);
+  for (const auto& [question, answer, answered] :
+       {Case{CallerQuestion::again, std::make_shared<SubmitHisExchange>(), true},
+        Case{CallerQuestion::number, report, true}, Case{CallerQuestion::again, std::make_shared<SendMyCall>(), false},
+        Case{CallerQuestion::yourCall, std::make_shared<SendMyCall>(), true},
+        Case{CallerQuestion::yourCall, std::make_shared<SubmitHisExchange>(), false},
+        Case{CallerQuestion::number, std::make_shared<Retry>(), false}}) {
+    start();
+    send(std::make_shared<SubmitCallAndHisExchange>("DL1ABC", "59 001", true));
+    auto asking = as<HeAsksOperator>(send(std::make_shared<CallerAsks>(question)));
+    EXPECT_EQ(asking->question, question);
+    const auto next = send(answer);
+    if (answered) {
+      auto waiting = as<WaitingSubmitMyExchange>(next);
+      EXPECT_EQ(playAs<PlayExchange>(waiting->playType)->exchange, "15");
+      EXPECT_TRUE(waiting->isOperateInput);
+    } else {
+      EXPECT_EQ(next, asking) << "he asks again";
+    }
+  }
+}
+
+TEST_F(RunModeMachineTest, LifelikeCallersChangeOnlyBeforeAnyoneIsWorked) {
+  const auto changed = std::make_shared<CallersChanged>("K1XX", "5", std::vector<std::string>{"K1XX", "JA1YY"});
+  start({"DL1ABC", "K1XX"});
+  auto now = as<WaitingSubmitCall>(send(changed));
+  EXPECT_EQ(now->call, "K1XX");
+  EXPECT_EQ(playAs<PlayPileup>(now->playType)->pileupCallsigns, changed->pileupCallsigns);
+  // Sent B4 after his call was confirmed, a station worked before leaves.
+  send(std::make_shared<SubmitCall>("K1XX"));
+  EXPECT_EQ(as<WaitingSubmitCall>(send(changed))->call, "K1XX");
+  // Once the report is out, the QSO is his.
+  send(std::make_shared<SubmitCallAndHisExchange>("K1XX", "59 001", true));
+  EXPECT_EQ(send(changed), nullptr);
+}
+
 TEST_F(RunModeMachineTest, CorrectedCallOnlyWhenTheOperatorChangedIt) {
   struct Case {
     const char* callField;
