@@ -1,5 +1,6 @@
 // voxtrel-sim as a user runs it: a 60-minute run at advanced difficulty, without and with the WAV file of
-// the whole run, and with on-air sound. Pin it to one core (taskset -c 0) for the figures.
+// the whole run, with on-air sound, and with lifelike callers on the air too. Pin it to one core (taskset -c 0) for the
+// figures.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -39,5 +40,10 @@ BENCHMARK(BM_Sim60MinutesAdvancedWithAudioOut)->Iterations(1)->Unit(benchmark::k
 // The receiver, every caller's own voice, pile-ups as on the air and QRM: at least 300 times real time.
 void BM_Sim60MinutesAdvancedOnAir(benchmark::State& state) { runSim(state, " --on-air"); }
 BENCHMARK(BM_Sim60MinutesAdvancedOnAir)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Lifelike callers over on-air sound (each station's own signal, tail-enders and doublers heard over the
+// operator): at least 300 times real time too.
+void BM_Sim60MinutesAdvancedLifelikeOnAir(benchmark::State& state) { runSim(state, " --lifelike --on-air"); }
+BENCHMARK(BM_Sim60MinutesAdvancedLifelikeOnAir)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -33,7 +33,8 @@ PcmBuffer applyStationSignal(const PcmBuffer& pcm, const StationSignal& signal, 
   double gain = 0.0;
   for (std::size_t k = 0; k < count; ++k) {
     if (k % kStep == 0) gain = stationSignalGain(signal, atSeconds + static_cast<double>(k) / kSampleRate);
-    setSample(out, k, clampToSample(sampleAt(pcm, k) * gain));
+    // Every sample of every caller passes here: rounded by the FPU, not by std::round's slower path.
+    setSample(out, k, static_cast<std::int16_t>(std::clamp(std::lrint(sampleAt(pcm, k) * gain), -32768L, 32767L)));
   }
   return out;
 }

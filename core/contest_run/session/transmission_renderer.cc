@@ -20,6 +20,18 @@ audio::PcmBuffer staggered(std::vector<audio::PcmBuffer> voices, training::Train
 
 }  // namespace
 
+TransmissionRenderer::VariedKey TransmissionRenderer::variedKey(const audio::PcmBuffer& pcm,
+                                                                const audio::VoiceVariation& voice) {
+  const std::string_view bytes(reinterpret_cast<const char*>(pcm.data()), pcm.size());
+  return {std::hash<std::string_view>{}(bytes),
+          pcm.size(),
+          voice.pitchSemitones,
+          voice.tempo,
+          voice.brightness,
+          voice.resonanceHz,
+          voice.resonanceDb};
+}
+
 async::Task<audio::PcmBuffer> TransmissionRenderer::_load(SpokenPart part, audio::PhonicType phonicType,
                                                           bool isMyAudio) {
   // The operator speaks with his own recordings where he made them.
@@ -121,19 +133,42 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
     if (band.slower) voice.tempo *= kSlowerTempo;
     voices.push_back(voice);
   }
-  auto air = [parts = std::move(parts), voices, band] {
-    std::vector<audio::PileupVoice> heardVoices;
+  // A station of a pile-up calls again and again with the very same words: what his voice made of them
+  // is kept, and only what is new goes through the time-stretch.
+  std::vector<VariedKey> keys;
+  std::vector<std::optional<audio::PcmBuffer>> known;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    keys.push_back(variedKey(parts[k], voices[k]));
+    const auto found = _varied.find(keys.back());
+    known.push_back(found != _varied.end() ? std::optional(found->second) : std::nullopt);
+  }
+  // One trip to a worker: each voice as he speaks it, then all of them on the air.
+  struct Aired {
+    std::vector<audio::PcmBuffer> varied;
+    audio::PcmBuffer mixed;
+  };
+  auto air = [parts = std::move(parts), voices, known = std::move(known), band] {
+    Aired aired;
+    std::vector<audio::PileupVoice> onAir;
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      audio::PcmBuffer spoken =
-          voices[k] == audio::VoiceVariation{} ? parts[k] : audio::applyVoiceVariation(parts[k], voices[k]);
+      if (known[k]) {
+        aired.varied.push_back(*known[k]);
+      } else {
+        aired.varied.push_back(voices[k] == audio::VoiceVariation{} ? parts[k]
+                                                                    : audio::applyVoiceVariation(parts[k], voices[k]));
+      }
       const auto& where = k < band.voices.size() ? band.voices[k] : training::HeardTransmission::OnTheBand::Voice{};
       const double at = static_cast<double>(band.atMs) / 1000.0 + where.startSeconds;
-      heardVoices.push_back({.pcm = audio::applyStationSignal(spoken, where.signal, at),
-                             .start = static_cast<std::size_t>(where.startSeconds * audio::kSampleRate)});
+      onAir.push_back({.pcm = audio::applyStationSignal(aired.varied.back(), where.signal, at),
+                       .start = static_cast<std::size_t>(where.startSeconds * audio::kSampleRate)});
     }
-    return audio::mixVoicesAt(heardVoices);
+    aired.mixed = audio::mixVoicesAt(onAir);
+    return aired;
   };
-  co_return co_await async::onWorker(std::move(air));
+  Aired result = co_await async::onWorker(std::move(air));
+  if (_varied.size() + result.varied.size() > kMostVaried) _varied.clear();
+  for (std::size_t k = 0; k < result.varied.size(); ++k) _varied.insert_or_assign(keys[k], std::move(result.varied[k]));
+  co_return std::move(result.mixed);
 }
 
 }  // namespace voxtrel::contest_run

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "audio/audio_loader.h"
 #include "audio/pcm.h"
 #include "audio/phonic_type.h"
+#include "audio/voice_variation.h"
 #include "async/life_token.h"
 #include "async/task.h"
 #include "contest_run/session/on_air_voices.h"
@@ -53,10 +56,17 @@ class TransmissionRenderer {
                                                            std::vector<audio::PcmBuffer> parts,
                                                            training::HeardTransmission& heard);
 
+  // A spoken buffer as one voice speaks it: the buffer's hash and size, and the voice.
+  using VariedKey = std::tuple<std::size_t, std::size_t, double, double, double, double, double>;
+  static constexpr std::size_t kMostVaried = 256;
+  [[nodiscard]] static VariedKey variedKey(const audio::PcmBuffer& pcm, const audio::VoiceVariation& voice);
+
   audio::AudioLoader& _loader;
   const training::TrainingDifficulty _difficulty;
   OnAirVoices* _onAir;
   AccentOf _accentOf;
+  // With lifelike callers, what each voice made of the buffers it spoke lately.
+  std::map<VariedKey, audio::PcmBuffer> _varied;
 };
 
 }  // namespace voxtrel::contest_run
