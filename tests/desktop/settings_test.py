@@ -212,6 +212,13 @@ class SettingsTest(DesktopTest):
         world.queryComponent().grabFocus()
         run("xdotool", "key", "space")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_world_voices") is True, 5))
+        # And lifelike callers, whose switch says what they do.
+        lifelike = ui.find("Lifelike callers", pyatspi.ROLE_TOGGLE_BUTTON)
+        self.assertIn("give up", lifelike.description)
+        self.assertIsNone(stored(voxtrel).get("setting_lifelike_callers"))
+        lifelike.queryComponent().grabFocus()
+        run("xdotool", "key", "space")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_lifelike_callers") is True, 5))
         ui.press("Copy diagnostics")
         clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
         self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])

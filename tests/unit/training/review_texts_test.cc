@@ -94,5 +94,18 @@ TEST(ReviewTextsTest, OnlyTheEndsWorthSayingHaveALine) {
   EXPECT_EQ(reviewHeadline(review(1, 1, 0, 1min)), "CQ WPX · run · standard");
 }
 
+TEST(ReviewTextsTest, WhatLifelikeCallersDidReadsAsOneLineAndTheQsosThatWaitedAsAnother) {
+  TrainingRunReview plain = review(10, 9, 0, 10min);
+  EXPECT_EQ(callerBehavioursLine(plain), std::nullopt);
+  EXPECT_EQ(waitedLine(plain), std::nullopt);
+  TrainingRunReview lifelike = plain;
+  lifelike.callerBehaviours = {{"gave-up", 12}, {"tail-end", 3}, {"b4", 1}};
+  lifelike.waited = {{"DL1ABC", CallerBehaviour::askedAgain}, {"K1XX", CallerBehaviour::askedYourCall}};
+  EXPECT_EQ(callerBehavioursLine(lifelike), "12 callers gave up · tail-ended 3 · sent B4 1");
+  EXPECT_EQ(waitedLine(lifelike), "Waited: DL1ABC asked AGAIN?, K1XX asked YOUR CALL?");
+  lifelike.callerBehaviours = {{"gave-up", 1}};
+  EXPECT_EQ(callerBehavioursLine(lifelike), "1 caller gave up");
+}
+
 }  // namespace
 }  // namespace voxtrel::training

@@ -89,6 +89,35 @@ TEST(TrainingRunReviewTest, EncodesCompactlyInKeyOrderAndDecodesBack) {
   EXPECT_EQ(TrainingRunReview::decode(review.encode()), review);
 }
 
+TEST(TrainingRunReviewTest, WhatLifelikeCallersDidIsCountedFromTheRunsEventsAndKept) {
+  TrainingRunReview review{.metadata = metadata()};
+  review.metadata.lifelikeCallers = true;
+  review.noteCallerBehaviours({{.type = "answer", .callsign = "K1ABC"},
+                               {.type = "gave-up", .callsign = "K1ABC"},
+                               {.type = "gave-up", .callsign = "JA1XX"},
+                               {.type = "asked-your-call", .callsign = "DL1AB"},
+                               {.type = "query", .callsign = "AB"},
+                               {.type = "asked-again", .callsign = "G4X"}});
+  EXPECT_EQ(review.callerBehaviours,
+            (std::map<std::string, std::int64_t>{{"asked-again", 1}, {"asked-your-call", 1}, {"gave-up", 2}}));
+  EXPECT_EQ(review.waited, (std::vector<TrainingRunReview::Waited>{{"DL1AB", CallerBehaviour::askedYourCall},
+                                                                   {"G4X", CallerBehaviour::askedAgain}}));
+  const std::string text = review.encode();
+  EXPECT_NE(text.find(R"("callerBehaviours":{"asked-again":1,"asked-your-call":1,"gave-up":2},"waited":[)"
+                      R"({"call":"DL1AB","for":"asked-your-call"},{"call":"G4X","for":"asked-again"}])"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(TrainingRunReview::decode(text), review);
+  // What no caller does, and more than a run holds, are not read back.
+  const std::string base = text.substr(0, text.find(R"(,"callerBehaviours")"));
+  for (const std::string& bad :
+       {base + R"(,"callerBehaviours":{"flew-away":1}})", base + R"(,"callerBehaviours":{"gave-up":-1}})",
+        base + R"(,"waited":[{"call":"K1ABC","for":"gave-up-and-left"}]})",
+        base + R"(,"waited":[{"call":")" + std::string(30, 'K') + R"(","for":"asked-again"}]})"}) {
+    EXPECT_THROW(TrainingRunReview::decode(bad), RecordFormatError) << bad.substr(base.size());
+  }
+}
+
 constexpr const char* kOldForm =
     R"({"runId":"a","contestId":"CQ-WPX","contestName":"CQ WPX","modeId":"run","difficultyId":"beginner",)"
     R"("startedAt":"2026-03-01T09:00:00.000Z","endedAt":"2026-03-01T09:30:00.000Z","qsoCount":1,"correctCount":1,)"
@@ -188,6 +217,21 @@ TEST(TrainingRunEventTest, ValuesBeyondWhatARunProducesAreRefused) {
   };
   for (const auto& text : refused)
     EXPECT_THROW(TrainingRunEvent::decode(text), RecordFormatError) << text.substr(0, 120);
+  // How the band brought a lifelike caller, bounded like the rest.
+  const std::string banded = heardWith + R"("noiseSamples":0,"band":{"atMs":1200,"slower":true,"voices":[)";
+  const TrainingRunEvent withBand = TrainingRunEvent::decode(
+      banded + R"({"start":0.4,"gainDb":-17.5,"fade":[[0.1,1.5],[-0.05,3]],"deepestFadeDb":20,)"
+               R"("flutterHz":12,"flutterDepth":0.4}]}}})");
+  ASSERT_TRUE(withBand.heard && withBand.heard->band);
+  EXPECT_TRUE(withBand.heard->band->slower);
+  EXPECT_EQ(withBand.heard->band->voices.at(0).signal.fadePaths.size(), 2U);
+  EXPECT_EQ(TrainingRunEvent::decode(withBand.encode()), withBand);
+  for (const char* voice :
+       {R"({"start":0.4,"gainDb":5,"fade":[],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})",
+        R"({"start":0.4,"gainDb":-3,"fade":[[1e9,0]],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})",
+        R"({"start":1e9,"gainDb":-3,"fade":[],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})"}) {
+    EXPECT_THROW(TrainingRunEvent::decode(banded + voice + "]}}}"), RecordFormatError) << voice;
+  }
   // Other kinds of event need no call.
   EXPECT_NO_THROW(TrainingRunEvent::decode(R"({"type":"companion"})"));
   EXPECT_NO_THROW(TrainingRunEvent::decode(heardWith + R"("noiseSamples":259200000}})"));
