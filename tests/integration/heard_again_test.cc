@@ -5,6 +5,7 @@
 #include "contest_run/session/caller_voice.h"
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/heard_again.h"
+#include "contest_run/qso_machines/kind_as.h"
 #include "support/robot_operator.h"
 #include "support/run_task.h"
 #include "support/scoped_logger.h"
@@ -28,6 +29,30 @@ class HeardAgainTest : public voxtrel::testing::VirtualLoopTest {
     for (int k = 0; k < count; ++k) {
       ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
       robot.workCurrentCaller();
+    }
+    ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
+    manager.stopContest();
+    robot.settle();
+  }
+
+  // Works `count` QSOs with lifelike callers, whoever calls and whatever he asks, then stops the run.
+  void workLifelikeRun(int count) {
+    robot.startContest();
+    for (int k = 0; k < count; ++k) {
+      ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
+      robot.input.hisCall = kindAs<WaitingSubmitCall>(*manager.currentState())->call;
+      robot.keyboard.tap(platform::LogicalKey::enter);
+      ASSERT_TRUE(robot.waitUntil([&] {
+        if (robot.ready(QsoStateKind::heAsksOperator)) {
+          const auto* asking = kindAs<HeAsksOperator>(*manager.currentState());
+          robot.keyboard.tap(asking->question == CallerQuestion::yourCall ? platform::LogicalKey::f4
+                                                                          : platform::LogicalKey::f2);
+        }
+        return robot.ready(QsoStateKind::waitingSubmitMyExchange);
+      }));
+      robot.input.exchange = kindAs<WaitingSubmitMyExchange>(*manager.currentState())->exchange;
+      robot.keyboard.tap(platform::LogicalKey::enter);
+      ASSERT_TRUE(robot.waitUntil([&] { return robot.state() == QsoStateKind::qsoEnd; }));
     }
     ASSERT_TRUE(robot.waitUntil([&] { return robot.ready(QsoStateKind::waitingSubmitCall); }));
     manager.stopContest();
@@ -83,6 +108,30 @@ TEST_F(HeardAgainTest, EveryCallerHeardAgainIsTheSegmentThePlayerWasGiven) {
       ++heard;
     }
     EXPECT_GE(heard, 4);
+  }
+}
+
+// Lifelike callers: each station at his own moment, with his own signal and, after failed tries, slower.
+TEST_F(HeardAgainTest, ALifelikeCallerHeardAgainIsTheSegmentThePlayerWasGiven) {
+  for (const bool onAir : {false, true}) {
+    SCOPED_TRACE(onAir ? "on air" : "without on-air sound");
+    robot.settings.setContestModeId("pileup");
+    robot.settings.setDifficulty(training::TrainingDifficulty::advanced);
+    robot.settings.setOnAirSound(onAir);
+    robot.settings.setLifelikeCallers(true);
+    robot.audioEngine.segments.clear();
+    workLifelikeRun(4);
+    int heard = 0;
+    for (const auto& event : storedEvents()) {
+      if (event.type != "answer" || !event.heardAtMs) continue;
+      ASSERT_TRUE(event.heard && event.heard->band) << event.callsign;
+      const audio::PcmBuffer again = renderAgain(*event.heard);
+      const bool given = std::ranges::any_of(
+          robot.audioEngine.segments, [&](const auto& segment) { return segment->fromAir && segment->pcm == again; });
+      EXPECT_TRUE(given) << event.callsign << " heard again is not what the player was given";
+      ++heard;
+    }
+    EXPECT_GE(heard, 2);
   }
 }
 

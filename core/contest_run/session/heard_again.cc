@@ -35,7 +35,7 @@ async::Task<audio::PcmBuffer> renderHeardAgain(training::HeardTransmission heard
       voices->recallVoice(heard.speaker, heard.pitches.front());
     }
   }
-  Transmission transmission{.speaker = heard.speaker, .isPileup = heard.isPileup};
+  Transmission transmission{.speaker = heard.speaker, .isPileup = heard.isPileup, .band = heard.band};
   for (const auto& part : heard.parts) {
     transmission.parts.push_back({.kind = part.spelled ? SpokenPart::Kind::spelled : SpokenPart::Kind::clip,
                                   .voiceSet = part.voiceSet,
