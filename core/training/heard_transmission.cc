@@ -64,6 +64,7 @@ nlohmann::ordered_json encodeBand(const HeardTransmission::OnTheBand& band) {
     for (const auto& path : voice.signal.fadePaths) paths.push_back({path.hz, path.phase});
     nlohmann::ordered_json one;
     one["start"] = voice.startSeconds;
+    one["fadeAt"] = voice.fadeAtSeconds;
     one["gainDb"] = voice.signal.gainDb;
     one["fade"] = std::move(paths);
     one["deepestFadeDb"] = voice.signal.deepestFadeDb;
@@ -87,7 +88,9 @@ HeardTransmission::OnTheBand decodeBand(const nlohmann::json& json) {
     throw RecordFormatError("Heard transmission key \"voices\" is not a list of a transmission's voices");
   for (const auto& voice : voices) {
     if (!voice.is_object()) throw RecordFormatError("A heard transmission's voice must be a JSON object");
-    HeardTransmission::OnTheBand::Voice one{.startSeconds = inRange<double>(voice, "start", 0.0, 60.0)};
+    HeardTransmission::OnTheBand::Voice one{
+        .startSeconds = inRange<double>(voice, "start", 0.0, 60.0),
+        .fadeAtSeconds = inRange<double>(voice, "fadeAt", 0.0, static_cast<double>(kMaxRunCount) * 60.0)};
     one.signal.gainDb = inRange<double>(voice, "gainDb", -60.0, 0.0);
     one.signal.deepestFadeDb = inRange<double>(voice, "deepestFadeDb", 0.0, 60.0);
     one.signal.flutterHz = inRange<double>(voice, "flutterHz", 0.0, 100.0);

@@ -37,11 +37,14 @@ struct HeardTransmission {
   audio::EffectsPosition effects;
   // With on-air sound, which of the run's pile-ups this was, counted from 1.
   std::uint64_t pileupNumber = 0;
-  // With lifelike callers, how the band brought it: each speaker's start and signal (the speaker's alone, or
-  // each caller's of a pile-up), the run time it was heard at, and whether he spoke slower.
+  // With lifelike callers, how the band brought it: each speaker's start, signal and where his fading stood
+  // (the speaker's alone, or each caller's of a pile-up), the run time it was heard at, and whether he
+  // spoke slower.
   struct OnTheBand {
     struct Voice {
       double startSeconds = 0.0;
+      // Where the station's own fading stands as he starts.
+      double fadeAtSeconds = 0.0;
       audio::StationSignal signal;
       bool operator==(const Voice&) const = default;
     };

@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
-#include "audio/pcm.h"
-#include "audio/playback_effects.h"
-#include "audio/ssb_passband.h"
 #include "async/task.h"
-#include "training/session_random.h"
+#include "audio/caller_effects.h"
+#include "audio/pcm.h"
 #include "training/training_difficulty.h"
 
 namespace voxtrel::training {
@@ -29,40 +26,20 @@ struct AudioTrainingProfile {
   }
 };
 
-// Makes callers harder to copy: faster speech, a slow fade carried from clip to clip, receiver noise in
-// the voice band, and the master volume. The same clips in the same order give the same output.
-class AudioTrainingEffects final : public audio::PlaybackEffects {
+// What the difficulty's table sets for the callers' audio of a run.
+[[nodiscard]] audio::CallerEffectsParameters callerEffectsOf(const AudioTrainingProfile& profile);
+
+// The callers' effects of a run's difficulty.
+class AudioTrainingEffects final : public audio::CallerEffects {
  public:
-  explicit AudioTrainingEffects(AudioTrainingProfile profile);
-  // With its noise bed made already (it takes a few milliseconds, better spent off the loop).
-  AudioTrainingEffects(AudioTrainingProfile profile, audio::PcmBuffer noiseBed);
-  // Standing where the run's effects stood at `position`: the next segment comes out as it did then.
-  AudioTrainingEffects(AudioTrainingProfile profile, audio::EffectsPosition position);
+  explicit AudioTrainingEffects(AudioTrainingProfile profile) : CallerEffects(callerEffectsOf(profile)) {}
+  AudioTrainingEffects(AudioTrainingProfile profile, audio::PcmBuffer noiseBed)
+      : CallerEffects(callerEffectsOf(profile), std::move(noiseBed)) {}
+  AudioTrainingEffects(AudioTrainingProfile profile, audio::EffectsPosition position)
+      : CallerEffects(callerEffectsOf(profile), position) {}
 
   // The effects of `profile` with their bed made on a worker.
   [[nodiscard]] static async::Task<std::unique_ptr<AudioTrainingEffects>> prepared(AudioTrainingProfile profile);
-
-  [[nodiscard]] audio::PcmBuffer apply(const audio::PcmBuffer& pcm) override;
-  [[nodiscard]] double noiseBedVolume() const override;
-  // The bed of the profile's audio seed, with the difficulty's crash rate.
-  [[nodiscard]] audio::PcmBuffer noiseBedPcm() const override;
-  [[nodiscard]] bool receiverOn() const override { return _profile.onAir; }
-  [[nodiscard]] const AudioTrainingProfile& profile() const { return _profile; }
-  [[nodiscard]] audio::EffectsPosition position() const override { return {_noiseSamples, _fadingPhase}; }
-
- private:
-  AudioTrainingProfile _profile;
-  SessionRandom _random;
-  std::optional<audio::SsbNoiseShaper> _shaper;
-  double _fadingPhase = 0.0;
-  std::uint64_t _noiseSamples = 0;
-  std::optional<audio::PcmBuffer> _noiseBed;
 };
-
-namespace detail {
-// Faster by `factor` (pitch rising with it) by linear interpolation; a factor of 1.001 or less leaves the
-// buffer as it is.
-[[nodiscard]] audio::PcmBuffer _resampleLinear(const audio::PcmBuffer& pcm, double factor);
-}  // namespace detail
 
 }  // namespace voxtrel::training

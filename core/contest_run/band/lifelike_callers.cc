@@ -175,12 +175,16 @@ std::string LifelikeCallers::doubler(const std::string& call) {
 
 training::HeardTransmission::OnTheBand LifelikeCallers::air(const std::vector<std::string>& speakers,
                                                             std::int64_t runMs, bool calling) {
+  // Each station's fading runs on a clock of his own that moves on with each of his transmissions, so his
+  // path fades the same at every replay, however the run's moments fall.
   training::HeardTransmission::OnTheBand band{.atMs = runMs};
   band.slower = speakers.size() == 1 && _band.isSlower(speakers.front());
   for (const auto& speaker : speakers) {
     const double start =
         calling ? kEarliestStartSeconds + (kLatestStartSeconds - kEarliestStartSeconds) * _band.uniform() : 0.0;
-    band.voices.push_back({.startSeconds = start, .signal = _signals.of(speaker)});
+    const int heard = _transmissions[speaker]++;
+    band.voices.push_back(
+        {.startSeconds = start, .fadeAtSeconds = heard * kFadeSecondsPerTransmission, .signal = _signals.of(speaker)});
   }
   return band;
 }

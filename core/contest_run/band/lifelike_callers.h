@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ class LifelikeCallers {
   // Callers start within this of the operator's last word, each at his own moment.
   static constexpr double kEarliestStartSeconds = 0.1;
   static constexpr double kLatestStartSeconds = 1.2;
+  // How far a station's fading moves on between two of his transmissions.
+  static constexpr double kFadeSecondsPerTransmission = 7.0;
 
   explicit LifelikeCallers(Setup setup);
 
@@ -98,6 +101,8 @@ class LifelikeCallers {
   // Corrections of his call the caller of the QSO now has made.
   std::string _correcting;
   int _corrections = 0;
+  // How many transmissions each station has made.
+  std::map<std::string, int> _transmissions;
 };
 
 }  // namespace voxtrel::contest_run

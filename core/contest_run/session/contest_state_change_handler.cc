@@ -103,7 +103,9 @@ ContestStateChangeHandler::ContestStateChangeHandler(
       _lifelike(lifelike) {}
 
 std::int64_t ContestStateChangeHandler::_runMs() const {
-  return _timer.runTimeAt(async::mainLoop().monotonicNow()).count();
+  // The run clock's whole seconds, as the run's log keeps time: the moment a worker's result comes back
+  // within a second varies from run to run, and nothing the band decides may depend on it.
+  return std::chrono::duration_cast<std::chrono::milliseconds>(_timer.elapsed()).count();
 }
 
 Band::Draw ContestStateChangeHandler::_draw(std::string& exhaustedReason) {

@@ -158,7 +158,7 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
                                                                     : audio::applyVoiceVariation(parts[k], voices[k]));
       }
       const auto& where = k < band.voices.size() ? band.voices[k] : training::HeardTransmission::OnTheBand::Voice{};
-      const double at = static_cast<double>(band.atMs) / 1000.0 + where.startSeconds;
+      const double at = where.fadeAtSeconds;
       onAir.push_back({.pcm = audio::applyStationSignal(aired.varied.back(), where.signal, at),
                        .start = static_cast<std::size_t>(where.startSeconds * audio::kSampleRate)});
     }

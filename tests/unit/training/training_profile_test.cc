@@ -19,12 +19,12 @@ PcmBuffer ramp(std::size_t samples) {
 }
 
 TEST(ResampleTest, Lengths) {
-  EXPECT_EQ(detail::_resampleLinear(ramp(24000), 1.0), ramp(24000));
-  EXPECT_EQ(detail::_resampleLinear(ramp(24000), 1.001), ramp(24000));
-  EXPECT_EQ(audio::sampleCount(detail::_resampleLinear(ramp(24000), 1.08)), 22222U);
-  EXPECT_EQ(audio::sampleCount(detail::_resampleLinear(ramp(1), 1.18)), 1U);
-  EXPECT_TRUE(detail::_resampleLinear({}, 1.5).empty());
-  const auto half = detail::_resampleLinear(ramp(100), 2.0);
+  EXPECT_EQ(audio::detail::_resampleLinear(ramp(24000), 1.0), ramp(24000));
+  EXPECT_EQ(audio::detail::_resampleLinear(ramp(24000), 1.001), ramp(24000));
+  EXPECT_EQ(audio::sampleCount(audio::detail::_resampleLinear(ramp(24000), 1.08)), 22222U);
+  EXPECT_EQ(audio::sampleCount(audio::detail::_resampleLinear(ramp(1), 1.18)), 1U);
+  EXPECT_TRUE(audio::detail::_resampleLinear({}, 1.5).empty());
+  const auto half = audio::detail::_resampleLinear(ramp(100), 2.0);
   EXPECT_EQ(audio::sampleAt(half, 10), 20);
 }
 

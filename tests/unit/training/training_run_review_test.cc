@@ -220,16 +220,16 @@ TEST(TrainingRunEventTest, ValuesBeyondWhatARunProducesAreRefused) {
   // How the band brought a lifelike caller, bounded like the rest.
   const std::string banded = heardWith + R"("noiseSamples":0,"band":{"atMs":1200,"slower":true,"voices":[)";
   const TrainingRunEvent withBand = TrainingRunEvent::decode(
-      banded + R"({"start":0.4,"gainDb":-17.5,"fade":[[0.1,1.5],[-0.05,3]],"deepestFadeDb":20,)"
+      banded + R"({"start":0.4,"fadeAt":14,"gainDb":-17.5,"fade":[[0.1,1.5],[-0.05,3]],"deepestFadeDb":20,)"
                R"("flutterHz":12,"flutterDepth":0.4}]}}})");
   ASSERT_TRUE(withBand.heard && withBand.heard->band);
   EXPECT_TRUE(withBand.heard->band->slower);
   EXPECT_EQ(withBand.heard->band->voices.at(0).signal.fadePaths.size(), 2U);
   EXPECT_EQ(TrainingRunEvent::decode(withBand.encode()), withBand);
   for (const char* voice :
-       {R"({"start":0.4,"gainDb":5,"fade":[],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})",
-        R"({"start":0.4,"gainDb":-3,"fade":[[1e9,0]],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})",
-        R"({"start":1e9,"gainDb":-3,"fade":[],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})"}) {
+       {R"({"start":0.4,"fadeAt":0,"gainDb":5,"fade":[],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})",
+        R"({"start":0.4,"fadeAt":0,"gainDb":-3,"fade":[[1e9,0]],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})",
+        R"({"start":1e9,"fadeAt":0,"gainDb":-3,"fade":[],"deepestFadeDb":20,"flutterHz":0,"flutterDepth":0})"}) {
     EXPECT_THROW(TrainingRunEvent::decode(banded + voice + "]}}}"), RecordFormatError) << voice;
   }
   // Other kinds of event need no call.
