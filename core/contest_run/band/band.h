@@ -68,13 +68,11 @@ class Band {
   [[nodiscard]] std::vector<std::string> callingCalls() const;
   [[nodiscard]] const BandStation* station(const std::string& call) const;
   [[nodiscard]] bool isSlower(const std::string& call) const;
-  [[nodiscard]] bool wasWorked(const std::string& call) const { return _worked.contains(call); }
 
   // The band's own draws, for the decisions taken around a QSO.
   [[nodiscard]] bool chance(double probability);
   [[nodiscard]] double uniform() { return _random.nextDouble(); }
   [[nodiscard]] std::size_t pick(std::size_t count);
-  [[nodiscard]] const training::LifelikeRates& rates() const { return _rates; }
 
  private:
   void _join(double runMinutes, double expected, const Draw& draw);

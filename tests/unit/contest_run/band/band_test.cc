@@ -68,8 +68,6 @@ TEST(BandTest, WhoCallsWhoLeavesAndWhoJoinsOverARun) {
     EXPECT_EQ(gaveUp(happened), step.gaveUp) << step.what;
     EXPECT_EQ(band.callingCalls(), step.calling) << step.what;
   }
-  EXPECT_TRUE(band.wasWorked("A"));
-  EXPECT_FALSE(band.wasWorked("B"));
 }
 
 TEST(BandTest, AStationWorkedBeforeCallsAgainAndLeavesWhenSentB4) {
