@@ -162,7 +162,13 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
       onAir.push_back({.pcm = audio::applyStationSignal(aired.varied.back(), where.signal, at),
                        .start = static_cast<std::size_t>(where.startSeconds * audio::kSampleRate)});
     }
-    aired.mixed = audio::mixVoicesAt(onAir);
+    if (onAir.size() == 1) {
+      // One voice needs no mixing: his silence before he starts, then him.
+      aired.mixed.assign(onAir.front().start * 2, 0);
+      aired.mixed.insert(aired.mixed.end(), onAir.front().pcm.begin(), onAir.front().pcm.end());
+    } else {
+      aired.mixed = audio::mixVoicesAt(onAir);
+    }
     return aired;
   };
   Aired result = co_await async::onWorker(std::move(air));
