@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace voxtrel::callsign {
+
+// The calls of a MASTER.SCP file (the "super check partial" list contest loggers share): one call per line;
+// a line starting with '#' is a comment and one starting with "!!" a format line, both skipped; calls are
+// upper-cased and their blanks trimmed. A line that is no call (a character other than letters, digits and
+// '/', fewer than three characters or more than a call has) is skipped and counted.
+struct MasterScp {
+  // In file order, each once.
+  std::vector<std::string> calls;
+  std::size_t skippedLines = 0;
+};
+
+// The largest MASTER.SCP read: some 200,000 calls, five times the list contesters use.
+inline constexpr std::size_t kMaxMasterScpBytes = 2 * 1024 * 1024;
+
+[[nodiscard]] MasterScp parseMasterScp(std::string_view text);
+
+}  // namespace voxtrel::callsign
