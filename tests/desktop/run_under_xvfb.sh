@@ -3,8 +3,9 @@
 # The display number is drawn at random from 100–999 rather than taken as the lowest free one: a server
 # that has just ended removes its socket as it goes, and a new server given that same number at that moment
 # (as the lowest free number often is) would lose its socket under the command. A number another server
-# holds makes ours exit at once, and another is drawn. The command starts only once our server answers on
-# its display, and the server is gone, its files cleaned up, before this script ends.
+# holds makes ours exit, and another is drawn; the display is ours only when its lock file names our
+# server. The command starts only once our server answers on its display, and the server is gone, its
+# files cleaned up, before this script ends.
 set -eu
 server=
 stop_server() {
@@ -23,8 +24,10 @@ while [ -z "$display" ] && [ "$attempt" -lt 20 ]; do
   server=$!
   tries=0
   while [ "$tries" -lt 50 ] && kill -0 "$server" 2>/dev/null; do
-    # Ours, not another server on that number: ours must still be running once the display answers.
-    if xdpyinfo -display ":$candidate" >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null; then
+    # Ours, not another server on that number: the display's lock file names the server that holds it (a
+    # server that lost the number to another may not have exited yet when the display answers).
+    if xdpyinfo -display ":$candidate" >/dev/null 2>&1 &&
+      [ "$(tr -d ' \n' < "/tmp/.X$candidate-lock" 2>/dev/null)" = "$server" ]; then
       display=$candidate
       break
     fi
