@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "common/normalize_callsign.h"
 #include "common/record_bounds.h"
 #include "common/text_parsing.h"
 #include "common/trim.h"
@@ -15,6 +16,7 @@ constexpr std::string_view kOrder = "!!Order!!,";
 // A line of a call history holds a call and a few short values; one of this length is no such line.
 constexpr std::size_t kLongestLine = 1024;
 
+// Column names are matched without regard to case.
 std::string upper(std::string_view text) {
   std::string result(text);
   std::ranges::transform(result, result.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
@@ -24,7 +26,7 @@ std::string upper(std::string_view text) {
 }  // namespace
 
 const std::map<std::string, std::string>* CallHistory::of(std::string_view call) const {
-  const auto found = _byCall.find(upper(call));
+  const auto found = _byCall.find(normalizeCallsign(call));
   return found == _byCall.end() ? nullptr : &found->second;
 }
 
@@ -61,7 +63,7 @@ CallHistory parseCallHistory(std::string_view text) {
       ++history._skippedLines;
       continue;
     }
-    const std::string call = upper(trim(values[callColumn]));
+    const std::string call = normalizeCallsign(values[callColumn]);
     if (call.empty() || !withinChars(call, kMaxCallChars)) {
       ++history._skippedLines;
       continue;

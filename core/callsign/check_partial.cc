@@ -1,17 +1,12 @@
 #include "callsign/check_partial.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
+
+#include "common/normalize_callsign.h"
 
 namespace voxtrel::callsign {
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  std::ranges::transform(result, result.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
-  return result;
-}
 
 std::uint16_t pairKey(char first, char second) {
   return static_cast<std::uint16_t>((static_cast<unsigned char>(first) << 8) | static_cast<unsigned char>(second));
@@ -41,7 +36,7 @@ bool isOneAway(std::string_view a, std::string_view b) {
 }  // namespace
 
 CheckPartial::CheckPartial(std::vector<std::string> calls) {
-  for (auto& call : calls) call = upper(call);
+  for (auto& call : calls) call = normalizeCallsign(call);
   std::ranges::sort(calls);
   calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
   std::erase_if(calls, [](const std::string& call) { return call.empty(); });
@@ -59,7 +54,7 @@ CheckPartial::CheckPartial(std::vector<std::string> calls) {
 }
 
 std::vector<std::string> CheckPartial::matches(std::string_view partial, std::size_t most) const {
-  const std::string pattern = upper(partial);
+  const std::string pattern = normalizeCallsign(partial);
   if (pattern.size() < 2) return {};
   // Only the calls holding the pattern's rarest known pair can hold the pattern.
   const std::vector<std::uint32_t>* candidates = nullptr;
@@ -87,7 +82,7 @@ std::vector<std::string> CheckPartial::matches(std::string_view partial, std::si
 }
 
 std::vector<std::string> CheckPartial::oneAway(std::string_view typed, std::size_t most) const {
-  const std::string call = upper(typed);
+  const std::string call = normalizeCallsign(typed);
   if (call.empty()) return {};
   std::vector<std::uint32_t> found;
   for (std::size_t length = call.size() - 1; length <= call.size() + 1; ++length) {
@@ -103,6 +98,8 @@ std::vector<std::string> CheckPartial::oneAway(std::string_view typed, std::size
   return calls;
 }
 
-bool CheckPartial::contains(std::string_view call) const { return std::ranges::binary_search(_calls, upper(call)); }
+bool CheckPartial::contains(std::string_view call) const {
+  return std::ranges::binary_search(_calls, normalizeCallsign(call));
+}
 
 }  // namespace voxtrel::callsign

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "common/normalize_callsign.h"
 #include "common/record_bounds.h"
 #include "common/text_parsing.h"
 #include "common/trim.h"
@@ -28,8 +29,7 @@ MasterScp parseMasterScp(std::string_view text) {
       ++scp.skippedLines;
       continue;
     }
-    std::string call(trimmed);
-    std::ranges::transform(call, call.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    std::string call = normalizeCallsign(trimmed);
     if (seen.insert(call).second) scp.calls.push_back(std::move(call));
   }
   return scp;

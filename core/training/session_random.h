@@ -17,6 +17,8 @@ class Pcg32 {
   std::uint32_t nextBelow(std::uint32_t n);
   // Uniform in [0, 1), 53 random bits.
   double nextDouble();
+  // Uniform in [low, high): `low` plus the span times `nextDouble`.
+  double nextBetween(double low, double high) { return low + (high - low) * nextDouble(); }
 
   // How many 32-bit values were drawn, and drawing that many more, so that a source can be brought back
   // to where it stood when something was rendered from it.

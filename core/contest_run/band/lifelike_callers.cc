@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text_parsing.h"
 #include "contest_run/qso_machines/callsign_similarity.h"
 
 namespace voxtrel::contest_run {
@@ -20,7 +21,8 @@ bool allDigits(const std::string& token) {
 LifelikeCallers::LifelikeCallers(Setup setup)
     : _setup(std::move(setup)),
       _band(_setup.rates, _setup.mode, _setup.questionSeed),
-      _signals(_setup.questionSeed, _setup.rates, _setup.stationZone, _setup.zoneOf) {}
+      _signals(_setup.questionSeed, _setup.rates, _setup.stationZone, _setup.zoneOf),
+      _asksForNumber(_setup.contestType->sendsMySerial()) {}
 
 void LifelikeCallers::_tell(const BandHappening& happened) {
   if (_setup.onHappened) _setup.onHappened(happened);
@@ -80,11 +82,7 @@ void LifelikeCallers::ownCallSent(std::int64_t runMs) {
 
 std::string LifelikeCallers::_wrongSerial(const std::string& exchange) {
   std::vector<std::string> tokens;
-  for (std::size_t at = 0; at < exchange.size();) {
-    const std::size_t end = std::min(exchange.find(' ', at), exchange.size());
-    tokens.push_back(exchange.substr(at, end - at));
-    at = end + 1;
-  }
+  for (const auto token : splitText(exchange, ' ')) tokens.emplace_back(token);
   // The serial is the first number that is not the signal report.
   for (auto& token : tokens) {
     if (!allDigits(token) || token == "59" || token == "599") continue;
@@ -117,7 +115,7 @@ SingleCallRunEventPtr LifelikeCallers::answerReport(const ReportMyExchange& repo
   }
   const bool ownCallDue = runMs - _ownCallAtMs > kOwnCallDue.count() || _qsosSinceOwnCall > kQsosOwnCallDue;
   const double again = rates.askAgain;
-  const double number = again + (_setup.contestType->sendsMySerial() ? rates.askNumber : 0.0);
+  const double number = again + (_asksForNumber ? rates.askNumber : 0.0);
   const double yourCall = number + (ownCallDue ? rates.askYourCall : 0.0);
   const double draw = _band.uniform();
   if (draw < yourCall) {

@@ -96,6 +96,8 @@ class LifelikeCallers {
   Setup _setup;
   Band _band;
   StationSignals _signals;
+  // Whether the operator sends a serial, which a caller may ask for again.
+  bool _asksForNumber;
   std::int64_t _ownCallAtMs = 0;
   int _qsosSinceOwnCall = 0;
   // Corrections of his call the caller of the QSO now has made.

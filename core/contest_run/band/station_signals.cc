@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kFadePaths = 6;
 
-double between(training::Pcg32& random, double low, double high) { return low + (high - low) * random.nextDouble(); }
-
 }  // namespace
 
 StationSignals::StationSignals(std::int64_t questionSeed, const training::LifelikeRates& rates,
@@ -27,24 +25,24 @@ const audio::StationSignal& StationSignals::of(const std::string& call) {
   const double spread = _rates.signalSpreadDb;
   const double crowd = random.nextDouble();
   if (crowd < 0.45) {
-    signal.gainDb = between(random, -0.2, 0.0) * spread;
+    signal.gainDb = random.nextBetween(-0.2, 0.0) * spread;
   } else if (crowd < 0.9) {
-    signal.gainDb = between(random, -1.0, -0.7) * spread;
+    signal.gainDb = random.nextBetween(-1.0, -0.7) * spread;
   } else {
-    signal.gainDb = between(random, -0.7, -0.2) * spread;
+    signal.gainDb = random.nextBetween(-0.7, -0.2) * spread;
   }
   // The paths' Doppler shifts spread as from every direction around a moving scatterer, their largest
   // one over the fading period.
-  const double period = between(random, 2.0, 15.0);
+  const double period = random.nextBetween(2.0, 15.0);
   for (int k = 0; k < kFadePaths; ++k) {
-    signal.fadePaths.push_back({.hz = std::cos(between(random, 0.0, std::numbers::pi)) / period,
-                                .phase = between(random, 0.0, 2.0 * std::numbers::pi)});
+    signal.fadePaths.push_back({.hz = std::cos(random.nextBetween(0.0, std::numbers::pi)) / period,
+                                .phase = random.nextBetween(0.0, 2.0 * std::numbers::pi)});
   }
   signal.deepestFadeDb = 20.0;
   const std::optional<std::int64_t> zone = _zoneOf ? _zoneOf(call) : std::nullopt;
   if (_rates.polarFlutter && _stationZone && zone && isPolarPath(*_stationZone, *zone)) {
-    signal.flutterHz = between(random, 8.0, 16.0);
-    signal.flutterDepth = between(random, 0.3, 0.6);
+    signal.flutterHz = random.nextBetween(8.0, 16.0);
+    signal.flutterDepth = random.nextBetween(0.3, 0.6);
   }
   return _signals.emplace(call, std::move(signal)).first->second;
 }

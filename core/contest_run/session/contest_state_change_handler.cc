@@ -133,9 +133,7 @@ void ContestStateChangeHandler::operatorCommand(OperationEvent event) {
       return;
   }
   std::string exhaustedReason;
-  const std::string& call = callOf(*state);
-  if (!_lifelike->exchangeOf(call)) return;
-  auto callers = _lifelike->before(call, _runMs(), _draw(exhaustedReason));
+  auto callers = _lifelike->before(callOf(*state), _runMs(), _draw(exhaustedReason));
   if (callers || !exhaustedReason.empty()) _callersChanged(callers, exhaustedReason);
 }
 

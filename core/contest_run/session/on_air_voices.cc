@@ -9,8 +9,6 @@
 namespace voxtrel::contest_run {
 namespace {
 
-double between(training::Pcg32& random, double low, double high) { return low + (high - low) * random.nextDouble(); }
-
 double fromDb(double db) { return std::pow(10.0, db / 20.0); }
 
 // A call said twice, with a breath between.
@@ -26,11 +24,11 @@ audio::PcmBuffer twice(const audio::PcmBuffer& pcm) {
 
 audio::VoiceVariation OnAirVoices::_drawnVoice(const std::string& call) const {
   training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, "voice:" + call)));
-  return {.pitchSemitones = between(random, -kPitchSpread, kPitchSpread),
-          .tempo = between(random, 0.9, 1.12),
-          .brightness = between(random, -0.45, 0.9),
-          .resonanceHz = between(random, 700.0, 2200.0),
-          .resonanceDb = between(random, -4.0, 6.0)};
+  return {.pitchSemitones = random.nextBetween(-kPitchSpread, kPitchSpread),
+          .tempo = random.nextBetween(0.9, 1.12),
+          .brightness = random.nextBetween(-0.45, 0.9),
+          .resonanceHz = random.nextBetween(700.0, 2200.0),
+          .resonanceDb = random.nextBetween(-4.0, 6.0)};
 }
 
 void OnAirVoices::recallVoice(const std::string& call, double pitchSemitones) {
@@ -61,9 +59,9 @@ std::vector<audio::PileupVoice> OnAirVoices::pileup(const std::vector<std::strin
   std::vector<audio::PileupVoice> heard;
   for (std::size_t k = 0; k < voices.size(); ++k) {
     const bool isTrueCaller = k == 0;
-    const double start = between(random, 0.0, kLatestStartSeconds);
-    double db = isTrueCaller ? 0.0 : between(random, -12.0, -2.0);
-    if (isTrueCaller && _difficulty == training::TrainingDifficulty::advanced) db = between(random, -8.0, 0.0);
+    const double start = random.nextBetween(0.0, kLatestStartSeconds);
+    double db = isTrueCaller ? 0.0 : random.nextBetween(-12.0, -2.0);
+    if (isTrueCaller && _difficulty == training::TrainingDifficulty::advanced) db = random.nextBetween(-8.0, 0.0);
     const bool callsTwice = !isTrueCaller && random.nextDouble() < 0.35;
     heard.push_back({.pcm = callsTwice ? twice(voices[k]) : std::move(voices[k]),
                      .start = static_cast<std::size_t>(start * audio::kSampleRate),

@@ -136,32 +136,31 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
   // A station of a pile-up calls again and again with the very same words: what his voice made of them
   // is kept, and only what is new goes through the time-stretch.
   std::vector<VariedKey> keys;
-  std::vector<std::optional<audio::PcmBuffer>> known;
+  std::vector<std::shared_ptr<const audio::PcmBuffer>> varied;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     keys.push_back(variedKey(parts[k], voices[k]));
     const auto found = _varied.find(keys.back());
-    known.push_back(found != _varied.end() ? std::optional(found->second) : std::nullopt);
+    varied.push_back(found != _varied.end() ? found->second : nullptr);
   }
-  // One trip to a worker: each voice as he speaks it, then all of them on the air.
+  // One trip to a worker: each voice as he speaks it (where it is not kept already), then all of them on
+  // the air.
   struct Aired {
-    std::vector<audio::PcmBuffer> varied;
+    std::vector<std::shared_ptr<const audio::PcmBuffer>> varied;
     audio::PcmBuffer mixed;
   };
-  auto air = [parts = std::move(parts), voices, known = std::move(known), band] {
+  auto air = [parts = std::move(parts), voices, varied = std::move(varied), band]() mutable {
     Aired aired;
     std::vector<audio::PileupVoice> onAir;
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      if (known[k]) {
-        aired.varied.push_back(*known[k]);
-      } else {
-        aired.varied.push_back(voices[k] == audio::VoiceVariation{} ? parts[k]
-                                                                    : audio::applyVoiceVariation(parts[k], voices[k]));
+      if (!varied[k]) {
+        varied[k] = std::make_shared<const audio::PcmBuffer>(
+            voices[k] == audio::VoiceVariation{} ? parts[k] : audio::applyVoiceVariation(parts[k], voices[k]));
       }
       const auto& where = k < band.voices.size() ? band.voices[k] : training::HeardTransmission::OnTheBand::Voice{};
-      const double at = where.fadeAtSeconds;
-      onAir.push_back({.pcm = audio::applyStationSignal(aired.varied.back(), where.signal, at),
+      onAir.push_back({.pcm = audio::applyStationSignal(*varied[k], where.signal, where.fadeAtSeconds),
                        .start = static_cast<std::size_t>(where.startSeconds * audio::kSampleRate)});
     }
+    aired.varied = std::move(varied);
     if (onAir.size() == 1) {
       // One voice needs no mixing: his silence before he starts, then him.
       aired.mixed.assign(onAir.front().start * 2, 0);
@@ -173,7 +172,7 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
   };
   Aired result = co_await async::onWorker(std::move(air));
   if (_varied.size() + result.varied.size() > kMostVaried) _varied.clear();
-  for (std::size_t k = 0; k < result.varied.size(); ++k) _varied.insert_or_assign(keys[k], std::move(result.varied[k]));
+  for (std::size_t k = 0; k < result.varied.size(); ++k) _varied.try_emplace(keys[k], std::move(result.varied[k]));
   co_return std::move(result.mixed);
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -66,7 +67,7 @@ class TransmissionRenderer {
   OnAirVoices* _onAir;
   AccentOf _accentOf;
   // With lifelike callers, what each voice made of the buffers it spoke lately.
-  std::map<VariedKey, audio::PcmBuffer> _varied;
+  std::map<VariedKey, std::shared_ptr<const audio::PcmBuffer>> _varied;
 };
 
 }  // namespace voxtrel::contest_run
