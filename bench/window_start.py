@@ -26,7 +26,7 @@ def drawn(pid):
     return "not found" in opacity or "no such atom" in opacity or "4294967295" in opacity
 
 
-def start(program, home):
+def start(program, home, tries=2):
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CONFIG_HOME=f"{home}/config",
                VOXTREL_DISABLE_AUDIO="1", GDK_GL="disable")
     began = time.monotonic()
@@ -36,9 +36,24 @@ def start(program, home):
         if time.monotonic() - began > 30 or process.poll() is not None:
             process.kill()
             errors.seek(0)
-            raise RuntimeError(f"{program} never showed its window: {errors.read().decode(errors='replace')}")
+            said = errors.read().decode(errors="replace")
+            # On a busy machine the X server has now and then refused a client for a moment at the end of
+            # the suite (the cause is not found yet): a start the display refused is timed again once it
+            # answers, rather than failing the figure.
+            if "cannot open display" in said and tries > 1 and display_answers():
+                return start(program, home, tries - 1)
+            raise RuntimeError(f"{program} never showed its window: {said}")
         time.sleep(0.002)
     return process, time.monotonic() - began
+
+
+def display_answers(within=5.0):
+    ends = time.monotonic() + within
+    while time.monotonic() < ends:
+        if subprocess.run(["xdpyinfo"], capture_output=True, check=False).returncode == 0:
+            return True
+        time.sleep(0.1)
+    return False
 
 
 def resident_megabytes(pid):
