@@ -10,14 +10,15 @@ namespace voxtrel::audio {
 double stationSignalGain(const StationSignal& signal, double seconds) {
   double gain = std::pow(10.0, signal.gainDb / 20.0);
   if (!signal.fadePaths.empty()) {
-    // The paths' phasors summed: their magnitude, scaled to a mean power of one, is Rayleigh-like. Its
-    // deepest nulls are held at the floor, as a receiver's AGC and the other paths of a real band keep a
-    // faded station just audible.
+    // The paths' phasors summed: their magnitude, scaled to a mean power of one, is Rayleigh-like. It
+    // fades down from the station's strength and never above it (a peak of the sum would clip a loud
+    // station), and its deepest nulls are held at the floor, as a receiver's AGC and the other paths of a
+    // real band keep a faded station just audible.
     std::complex<double> sum;
     for (const auto& path : signal.fadePaths)
       sum += std::polar(1.0, 2.0 * std::numbers::pi * path.hz * seconds + path.phase);
     const double envelope = std::abs(sum) / std::sqrt(static_cast<double>(signal.fadePaths.size()));
-    gain *= std::max(envelope, std::pow(10.0, -signal.deepestFadeDb / 20.0));
+    gain *= std::clamp(envelope, std::pow(10.0, -signal.deepestFadeDb / 20.0), 1.0);
   }
   if (signal.flutterDepth > 0.0) {
     gain *= 1.0 - signal.flutterDepth * (0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * signal.flutterHz * seconds));

@@ -12,7 +12,7 @@ struct StationSignal {
   // Against the loudest station on the band (0 dB).
   double gainDb = 0.0;
   // One scattered path of the fading: its Doppler shift and where its phase stands at run time 0. Their sum
-  // rises and falls like a Rayleigh-faded signal; none gives a steady signal.
+  // falls from the station's strength into fades like a Rayleigh-faded signal; none gives a steady signal.
   struct FadePath {
     double hz = 0.0;
     double phase = 0.0;
