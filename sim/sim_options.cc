@@ -68,6 +68,10 @@ std::string simUsage() {
          "  --world-voices          callers speak with the voices of their region, men and women\n"
          "  --lifelike              lifelike callers: a pile-up that stays and gives up, tail-enders, callers\n"
          "                          who ask, correct and call again, each station with his own signal\n"
+         "  --assisted              a check window and exchanges pre-filled from the call history; the robot\n"
+         "                          takes a call from the check window and now and then trusts a pre-fill\n"
+         "  --scp FILE              callers from this MASTER.SCP, which is also the check window's list\n"
+         "  --call-history FILE     the callers' names, sections, states, zones from this call history\n"
          "The robot operator:\n"
          "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
          "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
@@ -140,6 +144,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
          options.operatorVoice = v;
        }},
       {"--adif", [&](const std::string& v) { options.adif = v; }},
+      {"--scp", [&](const std::string& v) { options.scp = v; }},
+      {"--call-history", [&](const std::string& v) { options.callHistory = v; }},
       {"--exchange", [&](const std::string& v) { options.exchange = v; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -165,6 +171,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.worldVoices = true;
     } else if (name == "--lifelike") {
       options.lifelike = true;
+    } else if (name == "--assisted") {
+      options.assisted = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
       if (!value) {
         if (i + 1 >= arguments.size()) throw OptionError(name + " wants a value");

@@ -29,6 +29,11 @@ struct SimOptions {
   bool worldVoices = false;
   // Callers behave like people: a pile-up that stays, gives up, asks, corrects, tail-ends.
   bool lifelike = false;
+  // A check window and pre-fills, which the robot uses.
+  bool assisted = false;
+  // The operator's own MASTER.SCP and call history (for the run's contest).
+  std::optional<std::filesystem::path> scp;
+  std::optional<std::filesystem::path> callHistory;
   // The robot operator.
   double copyErrors = 0.0;
   std::int64_t reactionMs = 400;

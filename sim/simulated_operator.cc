@@ -107,6 +107,7 @@ void SimulatedOperator::observe() {
     }
   }
   std::string text = _copy(truth);
+  if (_manager.metadata()->assisted) text = _assisted(text, callWanted);
   if (_askedOf != _manager.events().size()) {
     _askedOf = _manager.events().size();
     _asked = 0;
@@ -123,6 +124,20 @@ void SimulatedOperator::observe() {
     if (!callWanted) _logged.insert(_input.hisCall);
     _keyboard.tap(platform::LogicalKey::enter);
   });
+}
+
+std::string SimulatedOperator::_assisted(const std::string& copied, bool callWanted) {
+  if (!callWanted) {
+    // A pre-fill taken as it stands, without listening to what the caller sends.
+    const bool preFilled = !_input.exchange.empty();
+    return preFilled && _random.nextDouble() < kTrustsPreFill ? _input.exchange : copied;
+  }
+  // A call the list does not hold is the one it holds a character away, if there is one.
+  const auto* running = _manager.runningManager();
+  const auto& list = running ? running->checkList() : nullptr;
+  if (!list || list->contains(copied)) return copied;
+  const auto near = list->oneAway(copied, 1);
+  return near.empty() ? copied : near.front();
 }
 
 std::chrono::milliseconds SimulatedOperator::_thinkingAndTyping(std::size_t characters) const {

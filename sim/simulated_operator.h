@@ -32,9 +32,13 @@ struct OperatorHabits {
 // a question (at most two for each caller) instead, and copies the answer afresh. With lifelike callers
 // he copies the station the QSO is with, answers what a caller asks (his call with <my>, the report with
 // EXCH), takes a caller's correction of his call into the call field, and sends B4 to a station he worked
-// already when he asks.
+// already when he asks. In an assisted run he takes the call the check window offers for one it does not
+// hold, and now and then logs a pre-filled exchange without listening.
 class SimulatedOperator {
  public:
+  // How often, in an assisted run, he logs a pre-filled exchange without listening.
+  static constexpr double kTrustsPreFill = 0.3;
+
   SimulatedOperator(contest_run::ContestManager& manager, contest_run::ContestInputHandler& input,
                     platform::ScriptedKeyboardHook& keyboard, const audio::AudioPlayer& player, OperatorHabits habits,
                     std::int64_t seed);
@@ -44,6 +48,9 @@ class SimulatedOperator {
 
  private:
   [[nodiscard]] std::string _copy(const std::string& heard);
+  // In an assisted run: the call the check window offers for a copied call it does not hold, and now and
+  // then the pre-filled exchange instead of the copied one.
+  [[nodiscard]] std::string _assisted(const std::string& copied, bool callWanted);
   // With lifelike callers: what he does in a state the band shapes; whether he acted.
   [[nodiscard]] bool _lifelike(const contest_run::SingleCallRunStatePtr& state);
   // A key pressed after his reaction, then listening again once it is out.

@@ -12,6 +12,7 @@
 #include "logging/log.h"
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
+#include "common/normalize_callsign.h"
 #include "common/text_parsing.h"
 #include "contest_type/station_exchange.h"
 #include "platform/export_target.h"
@@ -179,6 +180,31 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     settings.setOnAirSound(_options.onAir);
     settings.setWorldVoices(_options.worldVoices);
     settings.setLifelikeCallers(_options.lifelike);
+    settings.setAssisted(_options.assisted);
+  }
+  // The profile's own check list and call histories, then the files named on the command line.
+  wait([&]() -> async::Task<void> {
+    for (const auto& refused : co_await engine.loadContestCallFiles()) _warn("call file " + refused + "; left out");
+  }());
+  if (_options.scp || _options.callHistory) {
+    callsign::ContestCallFiles files = engine.contestCallFiles();
+    auto read = [](const char* option, auto reader, const std::filesystem::path& path) {
+      try {
+        return reader(path);
+      } catch (const callsign::CallFileRefused& refused) {
+        throw OptionError(std::string(option) + ": " + path.string() + " is not " + refused.refused().reason);
+      }
+    };
+    if (_options.scp) {
+      auto scp = std::make_shared<const callsign::MasterScp>(read("--scp", callsign::readMasterScpFile, *_options.scp));
+      files.masterIndex = std::make_shared<const callsign::CheckPartial>(scp->calls);
+      files.masterScp = std::move(scp);
+    }
+    if (_options.callHistory) {
+      files.callHistories[normalizeCallsign(settings.contestId())] = std::make_shared<const callsign::CallHistory>(
+          read("--call-history", callsign::readCallHistoryFile, *_options.callHistory));
+    }
+    engine.useContestCallFiles(std::move(files));
   }
   if (_options.drill) {
     // As "Practice these" in the past sessions: what the profile's history miscopied most.

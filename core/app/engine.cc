@@ -13,8 +13,8 @@ namespace voxtrel {
 // They read the settings, so they come with them.
 struct Engine::RunServices {
   RunServices(Engine& engine, platform::KeyboardHook& keyboard)
-      : data{engine._audioLoader, engine._player, *engine._settings,   engine._database,
-             engine._callsigns,   engine._dxcc,   engine._inputHandler},
+      : data{engine._audioLoader, engine._player, *engine._settings,    engine._database,
+             engine._callsigns,   engine._dxcc,   engine._inputHandler, engine._callFiles},
         manager(data, keyboard) {}
 
   contest_run::ContestDataManager data;
@@ -67,6 +67,33 @@ async::Task<std::vector<std::string>> Engine::loadUserContests() {
     refused.push_back(file.message());
   }
   co_return refused;
+}
+
+async::Task<std::vector<std::string>> Engine::loadContestCallFiles() {
+  const auto folder = _ports.directories.applicationConfig();
+  // A list of 100,000 calls and histories of many megabytes: read and indexed on a worker.
+  auto read = [folder] {
+    return std::make_shared<callsign::ReadContestCallFiles>(callsign::readContestCallFiles(folder));
+  };
+  const auto found = co_await async::onWorker(std::move(read));
+  std::vector<std::string> refused;
+  for (const auto& file : found->refused) {
+    logging::log().warn("call file refused", "callsign", {.fields = {{"file", file.file}, {"expected", file.reason}}});
+    refused.push_back(file.message());
+  }
+  _callFiles = std::move(found->files);
+  co_return refused;
+}
+
+async::Task<void> Engine::installContestCallFile(std::filesystem::path chosen, std::string contestId) {
+  const auto folder = _ports.directories.applicationConfig();
+  auto install = [chosen, folder, contestId] {
+    callsign::installCallFile(chosen, folder, contestId);
+    return std::make_shared<callsign::ReadContestCallFiles>(callsign::readContestCallFiles(folder));
+  };
+  const auto read = co_await async::onWorker(std::move(install));
+  _callFiles = std::move(read->files);
+  logging::log().info("call file installed", "callsign", {{"contestId", contestId}});
 }
 
 async::Task<std::vector<std::string>> Engine::openDatabase() {

@@ -10,6 +10,7 @@
 #include "audio/operator_recordings.h"
 #include "audio/audio_player.h"
 #include "callsign/callsign_loader.h"
+#include "callsign/contest_call_files.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_input_handler.h"
 #include "contest_run/session/contest_manager.h"
@@ -72,6 +73,15 @@ class Engine {
   [[nodiscard]] db::AppDatabase& database() { return _database; }
   [[nodiscard]] dxcc::DxccManager& dxcc() { return _dxcc; }
   [[nodiscard]] callsign::CallsignLoader& callsigns() { return _callsigns; }
+  // The boot step that reads the operator's MASTER.SCP and call histories (in the configuration folder),
+  // off the loop. Returns what says which files were refused, and why.
+  [[nodiscard]] async::Task<std::vector<std::string>> loadContestCallFiles();
+  // Uses these files instead (the simulator's --scp and --call-history); from the next run on.
+  void useContestCallFiles(callsign::ContestCallFiles files) { _callFiles = std::move(files); }
+  [[nodiscard]] const callsign::ContestCallFiles& contestCallFiles() const { return _callFiles; }
+  // Copies a file the operator chose into its place (the check list, or the call history of `contestId`)
+  // and reads it again; raises `callsign::CallFileRefused` for one that cannot be used.
+  [[nodiscard]] async::Task<void> installContestCallFile(std::filesystem::path chosen, std::string contestId);
   [[nodiscard]] contest_run::ContestInputHandler& inputHandler() { return _inputHandler; }
   [[nodiscard]] bool hasPreferences() const { return _preferences != nullptr; }
   // Only after `openPreferences`.
@@ -96,6 +106,7 @@ class Engine {
   db::AppDatabase _database{[this] { return _databaseLocator.ensureDatabaseReady(); }};
   dxcc::DxccManager _dxcc{_database};
   callsign::CallsignLoader _callsigns{_ports.assets};
+  callsign::ContestCallFiles _callFiles;
   contest_run::ContestInputHandler _inputHandler;
   std::unique_ptr<RunServices> _run;
 };

@@ -51,6 +51,14 @@ std::optional<std::string> recordingsNotice(const std::vector<std::string>& refu
          fewLines(refused);
 }
 
+std::optional<std::string> callFilesNotice(const std::vector<std::string>& refused) {
+  if (refused.empty()) return std::nullopt;
+  return std::string(refused.size() == 1 ? "A check list or call history could not be used and was left out:\n"
+                                         : "Some check lists or call histories could not be used and were left "
+                                           "out:\n") +
+         fewLines(refused);
+}
+
 }  // namespace
 
 void MainAppModel::_publish(StartupState state) {
@@ -63,6 +71,7 @@ async::Task<void> MainAppModel::load() {
   std::vector<std::string> resetSettings;
   std::vector<std::string> refusedContests;
   std::vector<std::string> refusedRecordings;
+  std::vector<std::string> refusedCallFiles;
   // The engine may take its time to open the device; everything else goes on meanwhile.
   auto audioInit = [this] { return audio::initAudio(_audio); };
   async::SharedResult<void> audio([this, audioInit] { return _trace.step("soloud_init", audioInit); });
@@ -106,6 +115,7 @@ async::Task<void> MainAppModel::load() {
     }
     auto callsigns = [this] { return _engine.callsigns().loadCallsigns(); };
     co_await _trace.step("callsign_loaded", callsigns);
+    refusedCallFiles = co_await _engine.loadContestCallFiles();
     try {
       co_await audio::loadShippedSpeakers(_engine.assets());
     } catch (const std::exception& error) {
@@ -122,7 +132,8 @@ async::Task<void> MainAppModel::load() {
   }
   _publish({.kind = StartupState::Kind::ready,
             .warning = warnings.empty() ? std::nullopt : std::optional<std::string>(joinLines(warnings)),
-            .recordingsNotice = recordingsNotice(refusedRecordings)});
+            .recordingsNotice = recordingsNotice(refusedRecordings),
+            .callFilesNotice = callFilesNotice(refusedCallFiles)});
   logging::log().info("application ready", "boot");
 }
 

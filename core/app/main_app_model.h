@@ -25,6 +25,8 @@ struct StartupState {
   std::optional<std::string> contestNotice;
   // Ready: which of the operator's own recordings are not used and why, absent when all are (or none).
   std::optional<std::string> recordingsNotice;
+  // Ready: which of the operator's MASTER.SCP and call history files were refused and why, absent when none.
+  std::optional<std::string> callFilesNotice;
   // Failed: the text of the error that stopped start-up.
   std::string error;
 };

@@ -1,6 +1,9 @@
 #include "contest_type/exchange_manager.h"
 
+#include <algorithm>
+
 #include "common/text_parsing.h"
+#include "contest_type/call_history_values.h"
 #include "contest_type/contest_definition.h"
 
 namespace voxtrel::contest_type {
@@ -16,16 +19,32 @@ std::string_view withoutLeadingZeros(std::string_view text) {
 }  // namespace
 
 std::string ExchangeManager::generateExchange(training::SessionRandom& random, std::string_view callerCallsign) const {
-  const auto* choice = _definition.exchangeOf(callerCallsign, _dxccManager);
-  if (choice == nullptr) return {};
+  return generateExchange(random, callerCallsign, nullptr);
+}
+
+std::string ExchangeManager::generateExchange(training::SessionRandom& random, std::string_view callerCallsign,
+                                              const callsign::CallHistory* history) const {
+  const std::vector<ExchangeFieldKind> kinds = typedKindsOf(callerCallsign);
+  const bool onlyKeptKind = std::ranges::count_if(kinds, isKeptInCallHistory) == 1;
   const ExchangeRequest request{random, callerCallsign, _dxccManager};
   std::string exchange;
-  for (const auto kind : choice->fields) {
-    if (!isTyped(kind)) continue;
+  for (const auto kind : kinds) {
     if (!exchange.empty()) exchange += ' ';
-    exchange += generateField(kind, request);
+    std::string drawn = generateField(kind, request);
+    const auto kept = history ? callHistoryValue(*history, callerCallsign, kind, onlyKeptKind) : std::nullopt;
+    exchange += kept ? *kept : drawn;
   }
   return exchange;
+}
+
+std::vector<ExchangeFieldKind> ExchangeManager::typedKindsOf(std::string_view callerCallsign) const {
+  std::vector<ExchangeFieldKind> kinds;
+  if (const auto* choice = _definition.exchangeOf(callerCallsign, _dxccManager)) {
+    for (const auto kind : choice->fields) {
+      if (isTyped(kind)) kinds.push_back(kind);
+    }
+  }
+  return kinds;
 }
 
 std::string ExchangeManager::processExchange(std::string_view text, std::string_view callerCallsign) const {
@@ -33,12 +52,7 @@ std::string ExchangeManager::processExchange(std::string_view text, std::string_
   const auto values = splitWords(text);
   // Where the caller's fields are known, a value is cleaned as its kind is written: a check is always
   // two digits, as the sponsor logs it.
-  std::vector<ExchangeFieldKind> kinds;
-  if (const auto* choice = _definition.exchangeOf(callerCallsign, _dxccManager)) {
-    for (const auto kind : choice->fields) {
-      if (isTyped(kind)) kinds.push_back(kind);
-    }
-  }
+  std::vector<ExchangeFieldKind> kinds = typedKindsOf(callerCallsign);
   if (kinds.size() != values.size()) kinds.clear();
   std::string processed;
   for (std::size_t at = 0; at < values.size(); ++at) {

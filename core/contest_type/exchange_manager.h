@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "callsign/call_history.h"
+#include "contest_type/exchange_field_kind.h"
 #include "contest_type/received_exchange.h"
 
 namespace voxtrel::contest_type {
@@ -18,6 +22,13 @@ class ExchangeManager {
   // The values the caller sends, in the contest's order, parted by blanks; drawn from the run's exchange
   // source only where the callsign leaves a choice.
   [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view callerCallsign) const;
+  // The same, with the values `history` keeps of the caller in place of the drawn ones (which are drawn all
+  // the same, so the draws after them stay where they were).
+  [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view callerCallsign,
+                                             const callsign::CallHistory* history) const;
+  // The kinds of the values the operator types for `callerCallsign`, in order; none for a caller the
+  // contest does not let call.
+  [[nodiscard]] std::vector<ExchangeFieldKind> typedKindsOf(std::string_view callerCallsign) const;
   // Leading zeros removed from each value, never its last character, except that the check of a caller
   // who sends one (known from `callerCallsign`) keeps two digits; the values parted by single blanks, with
   // no blank before the first or after the last.

@@ -74,6 +74,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kOnAirSound, kindIndex<bool>()},
       {kWorldVoices, kindIndex<bool>()},
       {kLifelikeCallers, kindIndex<bool>()},
+      {kAssisted, kindIndex<bool>()},
       {kPendingDrill, kindIndex<std::string>()},
   };
   if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
@@ -203,6 +204,8 @@ bool AppSettings::worldVoices() const { return _read<bool>(kWorldVoices).value_o
 void AppSettings::setWorldVoices(bool on) { _write(kWorldVoices, on); }
 bool AppSettings::lifelikeCallers() const { return _read<bool>(kLifelikeCallers).value_or(false); }
 void AppSettings::setLifelikeCallers(bool on) { _write(kLifelikeCallers, on); }
+bool AppSettings::assisted() const { return _read<bool>(kAssisted).value_or(false); }
+void AppSettings::setAssisted(bool on) { _write(kAssisted, on); }
 std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
   return _read<std::int64_t>(kPendingQuestionSeed);
 }

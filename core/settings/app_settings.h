@@ -74,6 +74,9 @@ class AppSettings {
   // Callers behave like people (a pile-up that stays, gives up, asks, corrects); off by default.
   [[nodiscard]] bool lifelikeCallers() const;
   void setLifelikeCallers(bool on);
+  // A check window beside the Call field and exchanges pre-filled from the call history; off by default.
+  [[nodiscard]] bool assisted() const;
+  void setAssisted(bool on);
   [[nodiscard]] std::optional<std::int64_t> pendingQuestionSeed() const;
   void setPendingQuestionSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::int64_t> pendingAudioSeed() const;

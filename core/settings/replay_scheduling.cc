@@ -13,6 +13,7 @@ std::string scheduleReplay(AppSettings& settings, const training::TrainingRunRev
   settings.setOnAirSound(run.onAirSound);
   settings.setWorldVoices(run.worldVoices);
   settings.setLifelikeCallers(run.lifelikeCallers);
+  settings.setAssisted(run.assisted);
   settings.setPendingDrill(run.drill);
   return "Next session will replay practice seed " + std::to_string(run.questionSeed) + ".";
 }

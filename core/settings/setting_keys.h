@@ -29,6 +29,7 @@ inline constexpr std::string_view kSessionHistory = "setting_session_history";
 inline constexpr std::string_view kOnAirSound = "setting_on_air_sound";
 inline constexpr std::string_view kWorldVoices = "setting_world_voices";
 inline constexpr std::string_view kLifelikeCallers = "setting_lifelike_callers";
+inline constexpr std::string_view kAssisted = "setting_assisted";
 inline constexpr std::string_view kPendingDrill = "setting_pending_drill";
 
 }  // namespace voxtrel::settings::keys

@@ -67,6 +67,16 @@ std::optional<std::string> waitedLine(const TrainingRunReview& review) {
   return line;
 }
 
+std::optional<std::string> assistedLine(const TrainingRunReview& review) {
+  if (review.assistedResults.empty()) return std::nullopt;
+  std::string line = "Assisted: ";
+  for (std::size_t k = 0; k < review.assistedResults.size(); ++k) {
+    const auto& qso = review.assistedResults[k];
+    line += (k == 0 ? "" : " · ") + qso.call + " " + qso.told();
+  }
+  return line;
+}
+
 std::string localStartText(const TrainingRunMetadata& run) {
   return formatLocalTime(std::chrono::time_point_cast<std::chrono::system_clock::duration>(run.startedAt),
                          "%Y-%m-%d %H:%M");
@@ -84,7 +94,8 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   const std::string when = localStartText(run);
   // A drill says so, and what it drilled.
   const std::string drill = run.drill ? " · drill of " + drillDescription(*run.drill) : "";
-  return {.title = when + " · " + run.contestName + " · " + run.modeId + (run.drill ? " · drill" : ""),
+  return {.title = when + " · " + run.contestName + " · " + run.modeId + (run.drill ? " · drill" : "") +
+                   (run.assisted ? " · assisted" : ""),
           .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " +
                       oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed) + drill,
           .trailing = scoresText(review),

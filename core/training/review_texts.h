@@ -38,6 +38,9 @@ struct ReviewStat {
 // The QSOs that waited for the operator's answer to a caller's question: "Waited: DL1ABC asked AGAIN?, …";
 // none when none did.
 [[nodiscard]] std::optional<std::string> waitedLine(const TrainingRunReview& review);
+// What the check window and the pre-fills did, QSO by QSO: "Assisted: K1ABD typed from the check window,
+// but he was K1ABC · DL1XYZ pre-fill left wrong · …"; none where nothing is to be said.
+[[nodiscard]] std::optional<std::string> assistedLine(const TrainingRunReview& review);
 
 // When the run started, in local time to the minute: "2026-12-15 14:02", as a person finds yesterday's run.
 [[nodiscard]] std::string localStartText(const TrainingRunMetadata& run);

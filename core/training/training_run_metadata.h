@@ -24,6 +24,8 @@ struct TrainingRunMetadata {
   bool worldVoices = false;
   // Callers behaved like people; a replay has them do so again.
   bool lifelikeCallers = false;
+  // The operator had a check window and pre-filled exchanges (the assisted category).
+  bool assisted = false;
   // A drill's focus: its callers were drawn for it.
   std::optional<DrillFocus> drill;
   std::string appVersion;

@@ -6,6 +6,7 @@
 
 #include "common/bounded_json.h"
 #include "common/record_bounds.h"
+#include "common/text_parsing.h"
 #include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::training {
@@ -114,6 +115,34 @@ void TrainingRunReview::noteCallerBehaviours(const std::vector<TrainingRunEvent>
   }
 }
 
+void TrainingRunReview::noteAssistedResults(const std::vector<db::QsoTableData>& rows,
+                                            const std::vector<TrainingRunEvent>& events,
+                                            const std::function<bool(std::string_view call)>& inCheckList) {
+  auto sameValues = [](std::string_view a, std::string_view b) { return splitWords(a) == splitWords(b); };
+  for (const auto& row : rows) {
+    // The pre-fill he had for the call he logged: the last one before the QSO's second was over.
+    const TrainingRunEvent* preFill = nullptr;
+    for (const auto& event : events) {
+      if (event.type == kPreFilledEvent && event.callsign == row.callsign &&
+          event.elapsedMs < (row.utcInSeconds + 1) * 1000)
+        preFill = &event;
+    }
+    AssistedResult result{.call = row.callsign, .trueCall = row.callsignCorrect};
+    if (row.callsign != row.callsignCorrect) {
+      if (!inCheckList(row.callsign) || inCheckList(row.callsignCorrect)) continue;
+      result.outcome = AssistedOutcome::typedFromCheckWindow;
+    } else if (preFill && sameValues(row.exchange, preFill->exchange) &&
+               !sameValues(row.exchange, row.exchangeCorrect)) {
+      result.outcome = AssistedOutcome::preFillLeftWrong;
+    } else if (!inCheckList(row.callsignCorrect)) {
+      result.outcome = AssistedOutcome::uniqueAndRight;
+    } else {
+      continue;
+    }
+    assistedResults.push_back(std::move(result));
+  }
+}
+
 std::string TrainingRunReview::encode() const {
   nlohmann::ordered_json json;
   json["runId"] = metadata.runId;
@@ -127,6 +156,7 @@ std::string TrainingRunReview::encode() const {
   if (metadata.onAirSound) json["onAirSound"] = true;
   if (metadata.worldVoices) json["worldVoices"] = true;
   if (metadata.lifelikeCallers) json["lifelikeCallers"] = true;
+  if (metadata.assisted) json["assisted"] = true;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
@@ -144,6 +174,12 @@ std::string TrainingRunReview::encode() const {
     auto list = nlohmann::ordered_json::array();
     for (const auto& qso : waited) list.push_back({{"call", qso.call}, {"for", id(qso.question)}});
     json["waited"] = std::move(list);
+  }
+  if (!assistedResults.empty()) {
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& qso : assistedResults)
+      list.push_back({{"call", qso.call}, {"trueCall", qso.trueCall}, {"result", id(qso.outcome)}});
+    json["assistedResults"] = std::move(list);
   }
   return json.dump();
 }
@@ -164,6 +200,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
       .worldVoices = optionalBoolean(object, "worldVoices").value_or(false),
       .lifelikeCallers = optionalBoolean(object, "lifelikeCallers").value_or(false),
+      .assisted = optionalBoolean(object, "assisted").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
   if (const auto drill = object.find("drill"); drill != object.end())
@@ -197,6 +234,23 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
           !withinChars(qso["call"].get<std::string>(), kMaxCallChars))
         throw RecordFormatError("Review key \"waited\" holds something that is not a QSO that waited");
       review.waited.push_back({.call = qso["call"].get<std::string>(), .question = *question});
+    }
+  }
+  if (const auto assisted = object.find("assistedResults"); assisted != object.end()) {
+    if (!assisted->is_array() || assisted->size() > kMaxWaited)
+      throw RecordFormatError("Review key \"assistedResults\" is not a list of QSOs");
+    auto callIn = [](const json& qso, const char* key) {
+      return qso.contains(key) && qso[key].is_string() && withinChars(qso[key].get<std::string>(), kMaxCallChars);
+    };
+    for (const auto& qso : *assisted) {
+      const auto outcome = qso.is_object() && qso.contains("result") && qso["result"].is_string()
+                               ? assistedOutcomeFromId(qso["result"].get<std::string>())
+                               : std::nullopt;
+      if (!outcome || !callIn(qso, "call") || !callIn(qso, "trueCall"))
+        throw RecordFormatError("Review key \"assistedResults\" holds something that is not an assisted QSO");
+      review.assistedResults.push_back({.call = qso["call"].get<std::string>(),
+                                        .trueCall = qso["trueCall"].get<std::string>(),
+                                        .outcome = *outcome});
     }
   }
   return review;

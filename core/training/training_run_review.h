@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "db/table_rows.h"
+#include "training/assisted_result.h"
 #include "training/training_run_event.h"
 #include "training/caller_behaviour.h"
 #include "training/training_run_metadata.h"
@@ -43,6 +45,9 @@ struct TrainingRunReview {
     bool operator==(const Waited&) const = default;
   };
   std::vector<Waited> waited;
+  // In an assisted run: what the check window and the pre-fills did to each QSO that teaches something, in
+  // log order.
+  std::vector<AssistedResult> assistedResults;
 
   // Counts the unique QSOs of `rows` and what was copied wrong; the run ended at `endedAt`, read from the
   // same clock as its start.
@@ -52,6 +57,11 @@ struct TrainingRunReview {
 
   // Counts what the lifelike callers did, from the run's events, and notes the QSOs that waited.
   void noteCallerBehaviours(const std::vector<TrainingRunEvent>& events);
+  // Notes, of each logged QSO of `rows`, whether he took a busted call from the check window (`inCheckList`
+  // holds it, not the true one), left a wrong pre-fill (the run's pre-filled events) in the log, or copied
+  // right a call no list holds.
+  void noteAssistedResults(const std::vector<db::QsoTableData>& rows, const std::vector<TrainingRunEvent>& events,
+                           const std::function<bool(std::string_view call)>& inCheckList);
 
   [[nodiscard]] std::chrono::microseconds duration() const { return endedAt - metadata.startedAt; }
   // QSOs per hour over whole seconds; 0 for a run shorter than one second.

@@ -199,9 +199,10 @@ TEST_F(ContestManagerTest, AnEmptyCallsignPoolRefusesTheStartButConsumesThePendi
   voxtrel::testing::MemoryAssets noCallers;
   noCallers.add(callsign::CallsignLoader::kAssetPath, "  \n\n");
   callsign::CallsignLoader emptyPool(noCallers);
+  const callsign::ContestCallFiles noFiles;
   voxtrel::testing::runTask(loop, emptyPool.loadCallsigns());
-  ContestDataManager data{robot.audioLoader, robot.player, settings,   robot.database,
-                          emptyPool,         robot.dxcc,   robot.input};
+  ContestDataManager data{robot.audioLoader, robot.player, settings,    robot.database,
+                          emptyPool,         robot.dxcc,   robot.input, noFiles};
   ContestManager refusing(data, robot.keyboard);
   async::Subscription starts = refusing.isContestRunningStream().listen([&](bool) { ADD_FAILURE() << "published"; });
   settings.setPendingQuestionSeed(77);

@@ -12,9 +12,12 @@ void ContestAnswerGenerator::_buildPool() {
   // Normalised, blanks dropped, repeats dropped keeping the first: the pool order decides the draws. Only
   // stations the contest lets work the operator call him (W/VE in Sweepstakes).
   std::unordered_set<std::string> seen;
-  for (const auto& line : _pool.callsigns()) {
+  const bool own = _files.masterScp && _files.dxcc;
+  for (const auto& line : own ? _files.masterScp->calls : _pool.callsigns()) {
     std::string callsign = normalizeCallsign(line);
     if (callsign.empty() || !seen.insert(callsign).second || !_contestType->isHeard(callsign)) continue;
+    // A call of his list that no entity claims could not say where he is.
+    if (own && _files.dxcc->findCallsignDxccId(callsign) < 0) continue;
     _remainingCallsigns.push_back(std::move(callsign));
   }
   _poolBuilt = true;
@@ -52,7 +55,7 @@ training::ContestAnswer ContestAnswerGenerator::generateAnswer() {
   _remainingCallsigns[index] = std::move(_remainingCallsigns.back());
   _remainingCallsigns.pop_back();
 
-  std::string exchange = _contestType->exchangeManager().generateExchange(_random, caller);
+  std::string exchange = _contestType->exchangeManager().generateExchange(_random, caller, _files.callHistory.get());
 
   std::vector<std::string> pileup{caller};
   const std::size_t wanted = std::min(static_cast<std::size_t>(_pileupSize()), _remainingCallsigns.size() + 1);

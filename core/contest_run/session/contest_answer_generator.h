@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "callsign/call_history.h"
 #include "callsign/callsign_loader.h"
+#include "callsign/master_scp.h"
+#include "dxcc/dxcc_manager.h"
 #include "contest_type/contest_type.h"
 #include "training/contest_answer.h"
 #include "training/drill_focus.h"
@@ -40,6 +43,16 @@ class ContestAnswerGenerator final : public training::AnswerSource {
         _random(random),
         _drill(std::move(drill)) {}
 
+  // The operator's own files, where he has them: callers from his MASTER.SCP (the calls the prefix table
+  // places) instead of the pool, and the values his call history keeps of them.
+  struct OperatorFiles {
+    std::shared_ptr<const callsign::MasterScp> masterScp;
+    const dxcc::DxccManager* dxcc = nullptr;
+    std::shared_ptr<const callsign::CallHistory> callHistory;
+  };
+  // Before the first answer.
+  void useOperatorFiles(OperatorFiles files) { _files = std::move(files); }
+
   [[nodiscard]] training::ContestAnswer generateAnswer() override;
 
  private:
@@ -53,6 +66,7 @@ class ContestAnswerGenerator final : public training::AnswerSource {
   training::TrainingDifficulty _difficulty;
   training::SessionRandom& _random;
   std::optional<Drill> _drill;
+  OperatorFiles _files;
   bool _poolBuilt = false;
   std::vector<std::string> _remainingCallsigns;
 };

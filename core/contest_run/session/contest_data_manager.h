@@ -3,6 +3,7 @@
 #include "audio/audio_loader.h"
 #include "audio/audio_player.h"
 #include "callsign/callsign_loader.h"
+#include "callsign/contest_call_files.h"
 #include "contest_run/session/contest_input_handler.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
@@ -19,6 +20,8 @@ struct ContestDataManager {
   const callsign::CallsignLoader& callsignLoader;
   const dxcc::DxccManager& dxccManager;
   ContestInputHandler& inputHandler;
+  // The operator's MASTER.SCP and call histories; empty when he has none.
+  const callsign::ContestCallFiles& callFiles;
 };
 
 }  // namespace voxtrel::contest_run

@@ -5,9 +5,21 @@ namespace voxtrel::contest_run {
 void ContestInputHandler::onRstFilled() {
   isRstFilled = true;
   _inputControl.add(kRstFilled);
+  _offerPreFill();
 }
 
-void ContestInputHandler::onSwitchCallsignAndExchange() { _inputControl.add(kSwitchCallsignAndExchange); }
+void ContestInputHandler::onSwitchCallsignAndExchange() {
+  _inputControl.add(kSwitchCallsignAndExchange);
+  _offerPreFill();
+}
+
+void ContestInputHandler::_offerPreFill() {
+  if (!preFillOf || hisCall.empty() || !exchange.empty()) return;
+  const auto filled = preFillOf(hisCall);
+  if (!filled) return;
+  exchange = *filled;
+  _inputControl.add(kExchangePreFilled);
+}
 
 void ContestInputHandler::onSubmitRefused() { _inputControl.add(kSubmitRefused); }
 

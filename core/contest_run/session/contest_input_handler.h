@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "async/broadcast.h"
@@ -13,12 +15,17 @@ class ContestInputHandler {
   static constexpr int kClear = 10002;
   static constexpr int kSwitchCallsignAndExchange = 10003;
   static constexpr int kSubmitRefused = 10004;
+  // The session wrote `exchange` from the call history: the Exchange field shows it.
+  static constexpr int kExchangePreFilled = 10005;
 
   // Written by the input area on every edit.
   std::string hisCall;
   std::string exchange;
   // Whether the RST of the current QSO has been filled in.
   bool isRstFilled = false;
+  // In an assisted run: the exchange to fill in for a call, when the call history knows one. Asked when
+  // the keyboard goes to the Exchange field with nothing typed there yet.
+  std::function<std::optional<std::string>(const std::string& call)> preFillOf;
 
   void onRstFilled();
   void onSwitchCallsignAndExchange();
@@ -31,6 +38,8 @@ class ContestInputHandler {
   [[nodiscard]] async::SingleListenerBroadcast<int>& inputControlStream() { return _inputControl; }
 
  private:
+  void _offerPreFill();
+
   async::SingleListenerBroadcast<int> _inputControl;
 };
 

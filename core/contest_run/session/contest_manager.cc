@@ -102,6 +102,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                          .onAirSound = settings.onAirSound(),
                                          .worldVoices = settings.worldVoices(),
                                          .lifelikeCallers = settings.lifelikeCallers(),
+                                         .assisted = settings.assisted(),
                                          .drill = drill,
                                          .appVersion = platform::packageInfo().version,
                                          .startedAt = utcNow()};
@@ -198,6 +199,13 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                     .type = std::string(id(happened.behaviour)),
                                     .callsign = happened.call,
                                     .exchange = happened.detail});
+          },
+      .assisted = metadata.assisted,
+      .onPreFilled =
+          [this, runId](const std::string& call, const std::string& exchange) {
+            if (runId != _currentRunId) return;
+            _otherEvents.push_back(
+                {.elapsedMs = _elapsedMs(), .type = training::kPreFilledEvent, .callsign = call, .exchange = exchange});
           }};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
   _runFollowers.cancelAll();
@@ -289,7 +297,9 @@ void ContestManager::stopContest(const std::string& reason) {
   _phase = Phase::idle;
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
-    _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _otherEvents).detach();
+    _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _otherEvents,
+                _runningManager ? _runningManager->checkList() : nullptr)
+        .detach();
     // In the order they were heard; the callers keep theirs, which a replay follows.
     std::vector<training::TrainingRunEvent> log = std::move(_events);
     log.insert(log.end(), _otherEvents.begin(), _otherEvents.end());
@@ -309,7 +319,8 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
                                               [[maybe_unused]] async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
-                                              std::string reason, std::vector<training::TrainingRunEvent> events) {
+                                              std::string reason, std::vector<training::TrainingRunEvent> events,
+                                              std::shared_ptr<const callsign::CheckPartial> checkList) {
   // Outlives the manager only as far as the database; the settings and the channel belong to the manager's
   // owner and may be gone.
   db::AppDatabase& database = _data.appDatabase;
@@ -331,6 +342,9 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
       std::move(reason), std::move(metadata), rows, calculator.calculateScore(rows).score,
       calculator.calculateCheckedScore(rows).score, utcNow());
   review.noteCallerBehaviours(events);
+  if (checkList) {
+    review.noteAssistedResults(rows, events, [&](std::string_view call) { return checkList->contains(call); });
+  }
   _data.appSettings.saveSessionReview(review);
   _reviewStream.add(std::move(review));
 }

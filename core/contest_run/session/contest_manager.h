@@ -109,7 +109,8 @@ class ContestManager {
   [[nodiscard]] async::Task<void> _saveReview(async::LifeToken::Watch life, async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
-                                              std::string reason, std::vector<training::TrainingRunEvent> events);
+                                              std::string reason, std::vector<training::TrainingRunEvent> events,
+                                              std::shared_ptr<const callsign::CheckPartial> checkList);
   [[nodiscard]] static async::Task<void> _persistEventLog(db::AppDatabase& database, async::PendingCount::Hold saving,
                                                           std::string runId,
                                                           std::vector<training::TrainingRunEvent> events);

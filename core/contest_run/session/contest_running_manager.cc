@@ -1,11 +1,13 @@
 #include "contest_run/session/contest_running_manager.h"
 
+#include "contest_run/assist/run_check_list.h"
 #include "contest_run/session/contest_answer_generator.h"
 #include "contest_run/session/caller_voice.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
 #include "contest_run/qso_machines/search_and_pounce_state_machine.h"
 #include "contest_run/qso_machines/single_call_run_state_machine.h"
+#include "training/assist_rates.h"
 
 namespace voxtrel::contest_run {
 
@@ -35,11 +37,19 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   } else {
     std::optional<ContestAnswerGenerator::Drill> drill;
     if (setup.drill) drill = ContestAnswerGenerator::Drill{*setup.drill, _voiceOf};
-    inner = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
-                                                     _sessionRandom, std::move(drill));
+    auto generator = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
+                                                              _sessionRandom, std::move(drill));
+    generator->useOperatorFiles({.masterScp = data.callFiles.masterScp,
+                                 .dxcc = &data.dxccManager,
+                                 .callHistory = data.callFiles.callHistoryOf(_contestType->definition().id())});
+    inner = std::move(generator);
   }
-  _answerGenerator =
-      std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(setup.onAnswerServed));
+  if (setup.assisted) _setupAssistance(setup);
+  auto served = [this, recorder = std::move(setup.onAnswerServed)](const training::ContestAnswer& answer) {
+    if (_preFill) _preFill->noteStation(answer.call, answer.exchange);
+    if (recorder) recorder(answer);
+  };
+  _answerGenerator = std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(served));
   _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
   if (setup.onAir) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
@@ -61,6 +71,21 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   }
   _setupStateMachine();
   _setupKeyboardListener(keyboard);
+}
+
+void ContestRunningManager::_setupAssistance(Setup& setup) {
+  _checkList = runCheckList(_data.callFiles, _data.callsignLoader.callsigns(), _difficulty);
+  _preFill = std::make_unique<PreFill>(
+      PreFill::Setup{.contestType = _contestType,
+                     .dxcc = _data.dxccManager,
+                     .callHistory = _data.callFiles.callHistoryOf(_contestType->definition().id()),
+                     .wrongShare = training::assistRates(_difficulty).wrongPreFill,
+                     .questionSeed = setup.questionSeed});
+  _inputHandler.preFillOf = [this, onPreFilled = std::move(setup.onPreFilled)](const std::string& call) {
+    auto filled = _preFill->of(call);
+    if (filled && onPreFilled) onPreFilled(call, *filled);
+    return filled;
+  };
 }
 
 training::ContestAnswer ContestRunningManager::_firstAnswer() {
@@ -143,6 +168,7 @@ void ContestRunningManager::stop() {
   // A command still waiting for silence must not wake into a run that is over.
   if (_operationHandler) _operationHandler->dispose();
   _randomBinding.reset();
+  _inputHandler.preFillOf = nullptr;
   if (_stateMachine) _stateMachine->dispose();
   _keyboardSubscriptions.cancelAll();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "contest_run/assist/pre_fill.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_operation_event_handler.h"
 #include "contest_run/band/lifelike_callers.h"
@@ -63,6 +64,9 @@ class ContestRunningManager {
     // Lifelike callers in run and pile-up modes, and what each of them did, as it happens.
     bool lifelike = false;
     LifelikeCallers::Happened onLifelike;
+    // A check window and pre-filled exchanges; each pre-fill as it is written into the Exchange field.
+    bool assisted = false;
+    std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
   };
 
   ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
@@ -75,6 +79,8 @@ class ContestRunningManager {
   [[nodiscard]] ScoreManager& scoreManager() { return *_scoreManager; }
   [[nodiscard]] ContestOperationEventHandler& contestOperationEventHandler() { return *_operationHandler; }
   [[nodiscard]] const std::string& runId() const { return _runId; }
+  // The calls the check window looks in; none in a run without assistance.
+  [[nodiscard]] const std::shared_ptr<const callsign::CheckPartial>& checkList() const { return _checkList; }
   [[nodiscard]] bool isStopped() const { return _stopped; }
   // Where the QSO stands, for the screens and for tests.
   [[nodiscard]] const SingleCallRunStatePtr& currentState() const { return _stateMachine->currentState(); }
@@ -83,6 +89,7 @@ class ContestRunningManager {
 
  private:
   void _setupStateMachine();
+  void _setupAssistance(Setup& setup);
   // The run's first caller (with lifelike callers, the band's first callers).
   [[nodiscard]] training::ContestAnswer _firstAnswer();
   void _setupKeyboardListener(platform::KeyboardHook& keyboard);
@@ -113,6 +120,9 @@ class ContestRunningManager {
   std::unique_ptr<QrmStation> _qrm;
   // None without lifelike callers.
   std::unique_ptr<LifelikeCallers> _lifelike;
+  // Both none without assistance.
+  std::shared_ptr<const callsign::CheckPartial> _checkList;
+  std::unique_ptr<PreFill> _preFill;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;

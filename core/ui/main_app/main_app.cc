@@ -174,6 +174,11 @@ void MainApp::_show(const StartupState& state) {
         _notifications.showToast(ToastKind::warning, "Your recordings", notice, 15s);
       });
     }
+    if (state.callFilesNotice) {
+      _loop.post([this, notice = *state.callFilesNotice] {
+        _notifications.showToast(ToastKind::warning, "Check list and call history", notice, 15s);
+      });
+    }
   } else if (state.kind == StartupState::Kind::shown) {
     _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard, *_dialogPort);
     _pages.add(*_home, "home");

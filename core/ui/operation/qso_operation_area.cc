@@ -22,6 +22,8 @@ constexpr unsigned kRefusalFlashMs = 600;
 constexpr int kCallWidthChars = 13;
 constexpr int kRstWidthChars = 3;
 constexpr int kExchangeWidthChars = 6;
+// As many as a glance takes in.
+constexpr std::size_t kCheckWindowCalls = 12;
 
 Gtk::Box* labelled(const char* label, Gtk::Entry& field) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -61,6 +63,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     applyFieldFilter(_call, kCallPattern, kCallLength);
     if (!_writing) _input.hisCall = _call.get_text();
     _markEnterSends();
+    _showCheckWindow();
   });
   _exchange.signal_changed().connect([this] {
     applyFieldFilter(_exchange, _exchangePattern, kMaxExchangeChars);
@@ -69,6 +72,11 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     if (_writing) return;
     _input.exchange = _exchange.get_text();
     if (!_exchange.get_text().empty()) _exchangeFocusedByProgram = false;
+    if (!_preFilled.empty()) {
+      _preFilled.clear();
+      _exchange.get_style_context()->remove_class("pre-filled");
+      _exchange.get_accessible()->set_description("");
+    }
   });
   _exchange.signal_focus_out_event().connect([this](GdkEventFocus*) {
     _exchangeFocusedByProgram = false;
@@ -85,6 +93,12 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _qsoState.reset();
     if (running && state) _qsoState = state->kind();
     _markEnterSends();
+    _showCheckWindow();
+  });
+  _rows = _manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
+    _worked.clear();
+    for (const auto& row : rows) _worked.insert(row.callsign);
+    _showCheckWindow();
   });
   _contestTypes =
       _manager.contestTypeStream().listen([this](const std::shared_ptr<const contest_type::ContestType>& type) {
@@ -114,9 +128,11 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   });
 
   pack_start(_inputRow, Gtk::PACK_SHRINK);
+  pack_start(_checkWindow, Gtk::PACK_SHRINK);
   pack_start(_padRow, Gtk::PACK_EXPAND_WIDGET);
   set_focus_chain({&_inputRow});
   show_all();
+  _checkWindow.hide();
 }
 
 void QsoOperationArea::rebuildFunctionKeys() {
@@ -201,9 +217,35 @@ void QsoOperationArea::_onControl(int code) {
     case ContestInputHandler::kSubmitRefused:
       _flashRefusal();
       break;
+    case ContestInputHandler::kExchangePreFilled:
+      _showPreFill();
+      break;
     default:
       break;
   }
+}
+
+void QsoOperationArea::_showCheckWindow() {
+  const auto* running = _manager.isContestRunning() ? _manager.runningManager() : nullptr;
+  const auto& list = running ? running->checkList() : nullptr;
+  if (!list) {
+    _checkWindow.hide();
+    return;
+  }
+  _checkWindow.showCalls(contest_run::checkWindowFor(*list, _call.get_text().raw(), _worked, kCheckWindowCalls));
+  _checkWindow.show();
+}
+
+void QsoOperationArea::_showPreFill() {
+  // The run holds the text already; the field shows it, marked as the call history's, not his.
+  _writing = true;
+  _exchange.set_text(_input.exchange);
+  _writing = false;
+  _exchange.set_position(-1);
+  _preFilled = _input.exchange;
+  _exchange.get_style_context()->add_class("pre-filled");
+  _exchange.get_accessible()->set_description("Pre-filled from the call history");
+  _markEnterSends();
 }
 
 void QsoOperationArea::_fillRst() {
@@ -229,6 +271,9 @@ void QsoOperationArea::_clearInput() {
   _rst.set_text("");
   _exchange.set_text("");
   _writing = false;
+  _preFilled.clear();
+  _exchange.get_style_context()->remove_class("pre-filled");
+  _exchange.get_accessible()->set_description("");
   _call.grab_focus();
 }
 
@@ -236,7 +281,8 @@ void QsoOperationArea::_switchCallsignAndExchange() {
   if (_call.has_focus()) {
     _fillRst();
   } else if (_exchange.has_focus()) {
-    if (std::exchange(_exchangeFocusedByProgram, false) && _exchange.get_text().empty()) return;
+    const bool untouched = _exchange.get_text().empty() || _exchange.get_text() == _preFilled;
+    if (std::exchange(_exchangeFocusedByProgram, false) && untouched) return;
     // Between the values of a longer exchange, Space is the blank that parts them; from an empty field
     // it still goes back to the call.
     if (_severalExchangeValues && !_exchange.get_text().empty()) return;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "contest_run/session/contest_manager.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
+#include "ui/operation/check_window_panel.h"
 
 namespace voxtrel::ui {
 
@@ -38,6 +40,9 @@ class QsoOperationArea : public Gtk::Box {
   // Marks the keys whose messages Enter sends now.
   void _markEnterSends();
   void _flashRefusal();
+  // The check window follows the Call field in an assisted run, and is away in any other.
+  void _showCheckWindow();
+  void _showPreFill();
 
   contest_run::ContestInputHandler& _input;
   contest_run::ContestManager& _manager;
@@ -52,6 +57,11 @@ class QsoOperationArea : public Gtk::Box {
 
   Gtk::Box _inputRow{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Entry _call, _rst, _exchange;
+  CheckWindowPanel _checkWindow;
+  // The calls logged in this run, for the check window's dupes.
+  std::set<std::string, std::less<>> _worked;
+  // What the call history wrote into Exchange; the operator's own typing replaces it.
+  std::string _preFilled;
   Gtk::Box _padRow{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Grid _keys;
   Gtk::Button _keyTipsButton;
@@ -63,7 +73,7 @@ class QsoOperationArea : public Gtk::Box {
   // Where the running QSO stands; none between runs.
   std::optional<contest_run::QsoStateKind> _qsoState;
   sigc::connection _refusalFlash;
-  async::Subscription _control, _contestTypes, _bindings, _qsoStates, _running;
+  async::Subscription _control, _contestTypes, _bindings, _qsoStates, _running, _rows;
 };
 
 }  // namespace voxtrel::ui

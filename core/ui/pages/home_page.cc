@@ -21,7 +21,10 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
           engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
           saveDialog, [this] { focusCall(); },
           [this](const training::TrainingRunReview& review) { _review.showStored(review).detach(); },
-          engine.operatorRecordings(), engine.player(), [&engine] { return engine.ownFolders(); }),
+          engine.operatorRecordings(), engine.player(), [&engine] { return engine.ownFolders(); },
+          [&engine](std::filesystem::path chosen, std::string contestId) {
+            return engine.installContestCallFile(std::move(chosen), std::move(contestId));
+          }),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications,

@@ -137,7 +137,8 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
     ++place;
   }
   _body->pack_start(*stats, Gtk::PACK_SHRINK);
-  for (const auto& line : {training::callerBehavioursLine(review), training::waitedLine(review)}) {
+  for (const auto& line :
+       {training::callerBehavioursLine(review), training::waitedLine(review), training::assistedLine(review)}) {
     if (!line) continue;
     auto& told = text(*line, "body-small");
     told.set_margin_top(8);

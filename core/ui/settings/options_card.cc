@@ -83,6 +83,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
       switchRow("Lifelike callers", "Callers stay, give up, tail-end, ask and correct; each with his own signal",
                 _lifelike),
       Gtk::PACK_SHRINK);
+  content().pack_start(switchRow("Assisted: check window and pre-fill",
+                                 "Calls from the check list as you type, exchanges from the call history", _assisted),
+                       Gtk::PACK_SHRINK);
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{&_mode, &_difficulty, &_phonic, &_volume}) {
     wheelChangesOnlyWhenFocused(*control);
   }
@@ -91,16 +94,22 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   textButton(_seed, "media-playlist-shuffle-symbolic", "Practice seed");
   textButton(_history, "document-open-recent-symbolic", "Review past sessions");
   textButton(_myVoice, "audio-input-microphone-symbolic", "My voice");
+  textButton(_checkList, "document-open-symbolic", "Check list (MASTER.SCP)");
+  textButton(_callHistory, "document-open-symbolic", "Call history for this contest");
   auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   buttons->pack_start(_keys, Gtk::PACK_SHRINK);
   buttons->pack_start(_seed, Gtk::PACK_SHRINK);
   buttons->pack_start(_history, Gtk::PACK_SHRINK);
   buttons->pack_start(_myVoice, Gtk::PACK_SHRINK);
+  buttons->pack_start(_checkList, Gtk::PACK_SHRINK);
+  buttons->pack_start(_callHistory, Gtk::PACK_SHRINK);
   content().pack_start(*buttons, Gtk::PACK_SHRINK);
   _keys.signal_clicked().connect(std::move(dialogs.keyBindings));
   _seed.signal_clicked().connect(std::move(dialogs.practiceSeed));
   _history.signal_clicked().connect(std::move(dialogs.sessionHistory));
   _myVoice.signal_clicked().connect(std::move(dialogs.myVoice));
+  _checkList.signal_clicked().connect(std::move(dialogs.checkList));
+  _callHistory.signal_clicked().connect(std::move(dialogs.callHistory));
 
   _showStored({});
   _duration.set_text(std::to_string(_settings.contestDuration()));
@@ -129,6 +138,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _lifelike.property_active().signal_changed().connect([this] {
     if (!_showing) _settings.setLifelikeCallers(_lifelike.get_active());
   });
+  _assisted.property_active().signal_changed().connect([this] {
+    if (!_showing) _settings.setAssisted(_assisted.get_active());
+  });
   _duration.signal_changed().connect([this] { _onDurationChanged(); });
   _duration.signal_focus_out_event().connect(
       [this](GdkEventFocus*) {
@@ -154,6 +166,7 @@ void OptionsCard::_showStored(std::string_view key) {
   if (all || key == keys::kOnAirSound) _onAir.set_active(_settings.onAirSound());
   if (all || key == keys::kWorldVoices) _worldVoices.set_active(_settings.worldVoices());
   if (all || key == keys::kLifelikeCallers) _lifelike.set_active(_settings.lifelikeCallers());
+  if (all || key == keys::kAssisted) _assisted.set_active(_settings.assisted());
   if (all || key == keys::kQuestionSeed || key == keys::kAudioSeed) {
     const std::string summary = _settings.practiceSeedSummary();
     const std::string text = summary.empty() ? "Practice seed" : "Practice seed: " + summary;
@@ -183,9 +196,9 @@ void OptionsCard::_showVolume() {
 }
 
 void OptionsCard::setLocked(bool locked) {
-  for (Gtk::Widget* control :
-       std::initializer_list<Gtk::Widget*>{&_mode, &_duration, &_difficulty, &_phonic, &_volume, &_onAir, &_worldVoices,
-                                           &_lifelike, &_keys, &_seed, &_myVoice}) {
+  for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
+           &_mode, &_duration, &_difficulty, &_phonic, &_volume, &_onAir, &_worldVoices, &_lifelike, &_assisted, &_keys,
+           &_seed, &_myVoice, &_checkList, &_callHistory}) {
     control->set_sensitive(!locked);
   }
 }

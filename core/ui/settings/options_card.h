@@ -17,6 +17,9 @@ struct OptionsDialogs {
   std::function<void()> practiceSeed;
   std::function<void()> sessionHistory;
   std::function<void()> myVoice;
+  // Choosing the operator's MASTER.SCP, and his call history for the contest set now.
+  std::function<void()> checkList;
+  std::function<void()> callHistory;
 };
 
 // "Options": how the next run plays (mode, duration, difficulty, phonic type, the callers' volume, on-air sound), and
@@ -44,7 +47,8 @@ class OptionsCard : public SettingCard {
   Gtk::Switch _onAir;
   Gtk::Switch _worldVoices;
   Gtk::Switch _lifelike;
-  Gtk::Button _keys, _seed, _history, _myVoice;
+  Gtk::Switch _assisted;
+  Gtk::Button _keys, _seed, _history, _myVoice, _checkList, _callHistory;
   bool _showing = false;
   async::Subscription _stored;
 };

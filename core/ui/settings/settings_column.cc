@@ -1,5 +1,7 @@
 #include "ui/settings/settings_column.h"
 
+#include <optional>
+
 #include "ui/dialogs/key_bindings_dialog.h"
 #include "ui/dialogs/my_voice_dialog.h"
 #include "ui/dialogs/practice_seed_dialog.h"
@@ -8,13 +10,15 @@
 
 namespace voxtrel::ui {
 
+using namespace std::chrono_literals;
+
 SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
                                db::AppDatabase& database, logging::Diagnostics& diagnostics,
                                platform::Clipboard& clipboard, NotificationHost& notifications,
                                contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                                std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                                audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
-                               platform::OwnFolders ownFolders)
+                               platform::OwnFolders ownFolders, InstallCallFile installCallFile)
     : _settings(settings),
       _dxcc(dxcc),
       _database(database),
@@ -26,6 +30,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
       _recordings(recordings),
       _ownFolders(std::move(ownFolders)),
       _player(player),
+      _installCallFile(std::move(installCallFile)),
       _contest(settings),
       _station(settings, dxcc),
       _options(
@@ -48,7 +53,9 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
            .myVoice =
                [this] {
                  _open(std::make_unique<MyVoiceDialog>(_window(), _recordings, _player, _settings, _notifications));
-               }}),
+               },
+           .checkList = [this] { _chooseCallFile(true); },
+           .callHistory = [this] { _chooseCallFile(false); }}),
       _diagnostics(settings, diagnostics, notifications),
       _dialogFocus(std::move(focusHome)) {
   get_style_context()->add_class("settings-column");
@@ -63,6 +70,33 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
   _running = manager.isContestRunningStream().listen([this](bool running) { _lock(running); });
   _lock(manager.isContestRunning());
   show_all();
+}
+
+void SettingsColumn::_chooseCallFile(bool checkList) {
+  const std::string contestId = checkList ? std::string() : _settings.contestId();
+  auto chooser =
+      Gtk::FileChooserNative::create(checkList ? "Choose a MASTER.SCP" : "Choose a call history for " + contestId,
+                                     _window(), Gtk::FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+  if (chooser->run() != Gtk::RESPONSE_ACCEPT) return;
+  const std::filesystem::path chosen = chooser->get_filename();
+  [](SettingsColumn& column, async::LifeToken::Watch life, std::filesystem::path file,
+     std::string id) -> async::Task<void> {
+    std::optional<std::string> refused;
+    try {
+      co_await column._installCallFile(file, id);
+    } catch (const std::exception& error) {
+      refused = error.what();
+    }
+    if (life.ended()) co_return;
+    if (refused) {
+      column._notifications.showToast(ToastKind::warning, "File not used", *refused, 10s);
+    } else {
+      column._notifications.showToast(ToastKind::success,
+                                      id.empty() ? "Check list in place" : "Call history for " + id + " in place",
+                                      "Used from the next run on", 5s);
+    }
+  }(*this, _life.watch(), chosen, contestId)
+                            .detach();
 }
 
 namespace {

@@ -6,8 +6,10 @@
 
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/settings_check.h"
@@ -17,7 +19,9 @@
 #include "platform/export_target.h"
 #include "platform/clipboard.h"
 #include "platform/save_file_dialog.h"
+#include "async/life_token.h"
 #include "async/subscription.h"
+#include "async/task.h"
 #include "settings/app_settings.h"
 #include "ui/widgets/focus_memory.h"
 #include "ui/notifications/notification_host.h"
@@ -33,11 +37,16 @@ namespace voxtrel::ui {
 // out of the keyboard's way; the past sessions, verbose logging and the log actions stay usable.
 class SettingsColumn : public Gtk::ScrolledWindow {
  public:
+  // Puts a file the operator chose in its place: the check list for an empty contest id, else that
+  // contest's call history; raises what says why a file cannot be used.
+  using InstallCallFile = std::function<async::Task<void>(std::filesystem::path chosen, std::string contestId)>;
+
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, db::AppDatabase& database,
                  logging::Diagnostics& diagnostics, platform::Clipboard& clipboard, NotificationHost& notifications,
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                  std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
-                 audio::OperatorRecordings& recordings, audio::AudioPlayer& player, platform::OwnFolders ownFolders);
+                 audio::OperatorRecordings& recordings, audio::AudioPlayer& player, platform::OwnFolders ownFolders,
+                 InstallCallFile installCallFile);
 
   // Shows the station's exchange again, with the defaults its callsign gives now that the prefix table is
   // loaded.
@@ -47,6 +56,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
 
  private:
   void _lock(bool running);
+  // Asks for the file, then puts it in place and says how it went.
+  void _chooseCallFile(bool checkList);
   // Shows a dialog over the window; it is freed once it is closed.
   void _open(std::unique_ptr<Gtk::Dialog> dialog);
   [[nodiscard]] Gtk::Window& _window();
@@ -62,6 +73,8 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   audio::OperatorRecordings& _recordings;
   platform::OwnFolders _ownFolders;
   audio::AudioPlayer& _player;
+  InstallCallFile _installCallFile;
+  async::LifeToken _life;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
   ContestCard _contest;
   StationCard _station;

@@ -1,0 +1,127 @@
+#include "callsign/contest_call_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "common/normalize_callsign.h"
+#include "common/read_file.h"
+#include "platform/atomic_file.h"
+
+namespace voxtrel::callsign {
+namespace {
+
+std::string readWhole(const std::filesystem::path& path, std::size_t maxBytes) {
+  try {
+    return readWholeFile(path, maxBytes);
+  } catch (const UnreadableFile& unreadable) {
+    const bool tooLarge = unreadable.reason().starts_with("larger than");
+    throw CallFileRefused({path.filename().string(), tooLarge
+                                                         ? "a file of at most " + sizeText(maxBytes)
+                                                         : "a readable regular file (" + unreadable.reason() + ")"});
+  }
+}
+
+MasterScp masterScpOf(const std::filesystem::path& path, const std::string& text) {
+  MasterScp scp = parseMasterScp(text);
+  if (scp.calls.empty()) throw CallFileRefused({path.filename().string(), "a MASTER.SCP with at least one call"});
+  return scp;
+}
+
+CallHistory callHistoryOf(const std::filesystem::path& path, const std::string& text) {
+  CallHistory history = parseCallHistory(text);
+  if (history.size() == 0) {
+    throw CallFileRefused(
+        {path.filename().string(), "a call history with an \"!!Order!!\" line naming a Call column, and calls"});
+  }
+  return history;
+}
+
+// The folder's regular files, in name order; a folder that is missing gives none, one that cannot be read
+// is refused.
+std::set<std::filesystem::path> filesIn(const std::filesystem::path& folder, std::vector<RefusedCallFile>& refused) {
+  std::set<std::filesystem::path> files;
+  std::error_code error;
+  const auto kind = std::filesystem::status(folder, error).type();
+  if (kind == std::filesystem::file_type::not_found) return files;
+  const std::string name = folder.filename().string() + "/";
+  if (kind != std::filesystem::file_type::directory) {
+    refused.push_back({name, "a folder"});
+    return files;
+  }
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) {
+    refused.push_back({name, "a folder this user can read"});
+    return files;
+  }
+  for (const auto& entry : entries) files.insert(entry.path());
+  return files;
+}
+
+}  // namespace
+
+std::shared_ptr<const CallHistory> ContestCallFiles::callHistoryOf(std::string_view contestId) const {
+  const auto found = callHistories.find(normalizeCallsign(contestId));
+  return found == callHistories.end() ? nullptr : found->second;
+}
+
+MasterScp readMasterScpFile(const std::filesystem::path& path) {
+  return masterScpOf(path, readWhole(path, kMaxMasterScpBytes));
+}
+
+CallHistory readCallHistoryFile(const std::filesystem::path& path) {
+  return callHistoryOf(path, readWhole(path, kMaxCallHistoryBytes));
+}
+
+ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder) {
+  ReadContestCallFiles read;
+  const auto scpFolder = configFolder / ContestCallFiles::kScpFolder;
+  const auto scp = scpFolder / ContestCallFiles::kMasterScpName;
+  std::error_code error;
+  if (std::filesystem::symlink_status(scp, error).type() != std::filesystem::file_type::not_found) {
+    try {
+      auto calls = std::make_shared<const MasterScp>(readMasterScpFile(scp));
+      read.files.masterIndex = std::make_shared<const CheckPartial>(calls->calls);
+      read.files.masterScp = std::move(calls);
+    } catch (const CallFileRefused& refused) {
+      read.refused.push_back(
+          {std::string(ContestCallFiles::kScpFolder) + "/" + refused.refused().file, refused.refused().reason});
+    }
+  }
+  const auto historyFolder = configFolder / ContestCallFiles::kCallHistoryFolder;
+  for (const auto& path : filesIn(historyFolder, read.refused)) {
+    const std::string where = std::string(ContestCallFiles::kCallHistoryFolder) + "/" + path.filename().string();
+    if (path.extension() != ".txt") {
+      read.refused.push_back({where, "a name <CONTEST-ID>.txt"});
+      continue;
+    }
+    try {
+      read.files.callHistories[normalizeCallsign(path.stem().string())] =
+          std::make_shared<const CallHistory>(readCallHistoryFile(path));
+    } catch (const CallFileRefused& refused) {
+      read.refused.push_back({where, refused.refused().reason});
+    }
+  }
+  return read;
+}
+
+void installCallFile(const std::filesystem::path& chosen, const std::filesystem::path& configFolder,
+                     std::string_view contestId) {
+  const bool checkList = contestId.empty();
+  // The id names a file of the folder, never a way out of it.
+  const bool plainId = std::ranges::all_of(
+      contestId, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_'; });
+  if (!plainId) throw CallFileRefused({std::string(contestId), "a contest id of letters, digits, '-' and '_'"});
+  const std::string text = readWhole(chosen, checkList ? kMaxMasterScpBytes : kMaxCallHistoryBytes);
+  if (checkList) {
+    (void)masterScpOf(chosen, text);
+  } else {
+    (void)callHistoryOf(chosen, text);
+  }
+  const auto target =
+      checkList ? configFolder / ContestCallFiles::kScpFolder / ContestCallFiles::kMasterScpName
+                : configFolder / ContestCallFiles::kCallHistoryFolder / (normalizeCallsign(contestId) + ".txt");
+  platform::writeFileAtomically(target, text);
+}
+
+}  // namespace voxtrel::callsign

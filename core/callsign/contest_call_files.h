@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callsign/call_history.h"
+#include "callsign/check_partial.h"
+#include "callsign/master_scp.h"
+
+namespace voxtrel::callsign {
+
+// The operator's own check list (a MASTER.SCP) and call histories (one per contest), kept in the
+// configuration folder: "scp/MASTER.SCP" and "callhistory/<CONTEST-ID>.txt".
+struct ContestCallFiles {
+  static constexpr const char* kScpFolder = "scp";
+  static constexpr const char* kMasterScpName = "MASTER.SCP";
+  static constexpr const char* kCallHistoryFolder = "callhistory";
+
+  // His MASTER.SCP's calls and their index; none without one.
+  std::shared_ptr<const MasterScp> masterScp;
+  std::shared_ptr<const CheckPartial> masterIndex;
+  // His call histories by contest id (upper case).
+  std::map<std::string, std::shared_ptr<const CallHistory>, std::less<>> callHistories;
+
+  // The call history of a contest; none when he has none for it.
+  [[nodiscard]] std::shared_ptr<const CallHistory> callHistoryOf(std::string_view contestId) const;
+};
+
+// A file that was not used, and why ("MASTER.SCP: a file of at most 2 MB").
+struct RefusedCallFile {
+  std::string file;
+  std::string reason;
+
+  [[nodiscard]] std::string message() const { return file + ": " + reason; }
+};
+
+// One file that cannot be used, with what says why.
+class CallFileRefused : public std::runtime_error {
+ public:
+  explicit CallFileRefused(const RefusedCallFile& refused) : std::runtime_error(refused.message()), _refused(refused) {}
+  [[nodiscard]] const RefusedCallFile& refused() const { return _refused; }
+
+ private:
+  RefusedCallFile _refused;
+};
+
+// A MASTER.SCP with at least one call; raises `CallFileRefused` otherwise (unreadable, too large, no call).
+[[nodiscard]] MasterScp readMasterScpFile(const std::filesystem::path& path);
+// A call history with at least one call; raises `CallFileRefused` otherwise.
+[[nodiscard]] CallHistory readCallHistoryFile(const std::filesystem::path& path);
+
+struct ReadContestCallFiles {
+  ContestCallFiles files;
+  std::vector<RefusedCallFile> refused;
+};
+
+// What the configuration folder `configFolder` holds of them. A missing file or folder is no fault; any
+// file there that cannot be used is named among the refused, and the rest are read.
+[[nodiscard]] ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder);
+
+// Copies the operator's chosen file into its place (the check list when `contestId` is empty, else that
+// contest's call history), whole or not at all, once it has been read as the format it must be; raises
+// `CallFileRefused` for a file that cannot be used, which then leaves the one in place as it was.
+void installCallFile(const std::filesystem::path& chosen, const std::filesystem::path& configFolder,
+                     std::string_view contestId);
+
+}  // namespace voxtrel::callsign

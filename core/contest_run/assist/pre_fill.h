@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "callsign/call_history.h"
+#include "contest_type/contest_type.h"
+#include "dxcc/dxcc_manager.h"
+
+namespace voxtrel::contest_run {
+
+// The exchange a logger fills in from its call history once a call is entered, in contests whose exchange
+// a call history keeps (names, sections, states, checks, zones): right most of the time, and wrong in a
+// share of its values on purpose, while the caller always sends the truth. What it knows of a call is the
+// operator's call history for the contest, else what the station sends in this run (the shipped pool's
+// history is the band itself); a call it does not know gets nothing.
+class PreFill {
+ public:
+  struct Setup {
+    std::shared_ptr<const contest_type::ContestType> contestType;
+    const dxcc::DxccManager& dxcc;
+    // None without one for the contest.
+    std::shared_ptr<const callsign::CallHistory> callHistory;
+    double wrongShare = 0.0;
+    // Which values are wrong follows from it and the call: the same in a replay of the run.
+    std::int64_t questionSeed = 0;
+  };
+
+  explicit PreFill(Setup setup) : _setup(std::move(setup)) {}
+
+  // What a station of the run sends, known from when he comes on.
+  void noteStation(const std::string& call, const std::string& exchange) { _sent[call] = exchange; }
+  // The exchange to fill in for `call` (upper case), values parted by blanks; none where nothing is known
+  // of him or his exchange has a value no call history keeps (a serial).
+  [[nodiscard]] std::optional<std::string> of(std::string_view call) const;
+
+ private:
+  Setup _setup;
+  std::map<std::string, std::string, std::less<>> _sent;
+};
+
+}  // namespace voxtrel::contest_run
