@@ -14,7 +14,7 @@ std::string CheckWindow::spoken() const {
 }
 
 CheckWindow checkWindowFor(const callsign::CheckPartial& list, std::string_view typed,
-                               const std::set<std::string, std::less<>>& worked, std::size_t most) {
+                           const std::set<std::string, std::less<>>& worked, std::size_t most) {
   const std::string pattern = normalizeCallsign(typed);
   CheckWindow view;
   if (pattern.size() < 2) return view;

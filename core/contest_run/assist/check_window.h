@@ -38,6 +38,6 @@ struct CheckWindow {
 // The check window for `typed` ('?' for any character), from the run's check list and the calls worked
 // so far; at most `most` entries.
 [[nodiscard]] CheckWindow checkWindowFor(const callsign::CheckPartial& list, std::string_view typed,
-                                             const std::set<std::string, std::less<>>& worked, std::size_t most);
+                                         const std::set<std::string, std::less<>>& worked, std::size_t most);
 
 }  // namespace voxtrel::contest_run

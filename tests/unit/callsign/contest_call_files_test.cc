@@ -1,8 +1,13 @@
 // The files contesters already have, as their loggers write them: MASTER.SCP and N1MM-style call history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "callsign/call_history.h"
+#include "callsign/contest_call_files.h"
 #include "callsign/master_scp.h"
+#include "support/temp_dir.h"
 
 namespace voxtrel::callsign {
 namespace {
@@ -60,6 +65,63 @@ TEST(CallHistoryTest, ColumnsFollowTheLastOrderLineAndEmptyValuesAreUnknown) {
   EXPECT_EQ(history.of("K9NOORDER"), nullptr) << "a line before any order line has no columns";
   // The line before any order line, the line without a call and the over-long one.
   EXPECT_EQ(history.skippedLines(), 3U);
+}
+
+TEST(ContestCallFilesTest, TheConfigurationFolderGivesItsFilesAndNamesEveryOneThatCannotBeUsed) {
+  voxtrel::testing::TempDir config;
+  std::filesystem::create_directories(config / "scp");
+  std::filesystem::create_directories(config / "callhistory");
+  voxtrel::testing::writeFile(config / "scp" / "MASTER.SCP", "# the list\nK1ABC\nDL1XYZ\n");
+  voxtrel::testing::writeFile(config / "callhistory" / "naqp-ssb.txt", "!!Order!!,Call,Name,State\nK1ABC,BOB,MA\n");
+  voxtrel::testing::writeFile(config / "callhistory" / "CQ-WW-SSB.txt", "# a history with no order line\nK1ABC,5\n");
+  voxtrel::testing::writeFile(config / "callhistory" / "notes.csv", "!!Order!!,Call\nK1ABC\n");
+  voxtrel::testing::writeFile(config / "callhistory" / "ARRL-SS-SSB.txt", std::string(kMaxCallHistoryBytes + 1, 'K'));
+
+  const ReadContestCallFiles read = readContestCallFiles(config.path());
+  ASSERT_TRUE(read.files.masterScp);
+  EXPECT_EQ(read.files.masterScp->calls, (std::vector<std::string>{"K1ABC", "DL1XYZ"}));
+  EXPECT_TRUE(read.files.masterIndex->contains("DL1XYZ"));
+  // The file's name in any case is the contest's id.
+  ASSERT_TRUE(read.files.callHistoryOf("NAQP-SSB"));
+  EXPECT_EQ(read.files.callHistoryOf("NAQP-SSB")->value("K1ABC", "name"), "BOB");
+  EXPECT_FALSE(read.files.callHistoryOf("CQ-WW-SSB"));
+  std::vector<std::string> refused;
+  for (const auto& file : read.refused) refused.push_back(file.message());
+  std::ranges::sort(refused);
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         "callhistory/ARRL-SS-SSB.txt: a file of at most 16 MB",
+                         "callhistory/CQ-WW-SSB.txt: a call history with an \"!!Order!!\" line naming a Call column, "
+                         "and calls",
+                         "callhistory/notes.csv: a name <CONTEST-ID>.txt",
+                     }));
+
+  voxtrel::testing::TempDir empty;
+  const ReadContestCallFiles none = readContestCallFiles(empty.path());
+  EXPECT_FALSE(none.files.masterScp);
+  EXPECT_TRUE(none.files.callHistories.empty());
+  EXPECT_TRUE(none.refused.empty());
+}
+
+TEST(ContestCallFilesTest, AChosenFileGoesInPlaceWholeOnlyWhenItCanBeUsed) {
+  voxtrel::testing::TempDir config;
+  voxtrel::testing::TempDir chosen;
+  voxtrel::testing::writeFile(chosen / "my.scp", "K1ABC\nG4AAA\n");
+  voxtrel::testing::writeFile(chosen / "empty.scp", "# nothing but a comment\n");
+  voxtrel::testing::writeFile(chosen / "naqp.txt", "!!Order!!,Call,Name\nK1ABC,BOB\n");
+
+  installCallFile(chosen / "my.scp", config.path(), "");
+  EXPECT_EQ(voxtrel::testing::readFile(config / "scp/MASTER.SCP"), "K1ABC\nG4AAA\n");
+  installCallFile(chosen / "naqp.txt", config.path(), "naqp-ssb");
+  EXPECT_EQ(readContestCallFiles(config.path()).files.callHistoryOf("NAQP-SSB")->value("K1ABC", "Name"), "BOB");
+
+  // Refused: the one in place stays as it was.
+  EXPECT_THROW(installCallFile(chosen / "empty.scp", config.path(), ""), CallFileRefused);
+  EXPECT_THROW(installCallFile(chosen / "missing.scp", config.path(), ""), CallFileRefused);
+  EXPECT_THROW(installCallFile(chosen / "my.scp", config.path(), "NAQP-SSB"), CallFileRefused);
+  EXPECT_EQ(voxtrel::testing::readFile(config / "scp/MASTER.SCP"), "K1ABC\nG4AAA\n");
+  // A contest id names a file of the folder and never a way out of it.
+  EXPECT_THROW(installCallFile(chosen / "naqp.txt", config.path(), "../../escape"), CallFileRefused);
+  EXPECT_FALSE(std::filesystem::exists(config.path().parent_path() / "escape.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "training/review_texts.h"
+
 namespace voxtrel::training {
 namespace {
 using namespace std::chrono;
@@ -114,6 +118,54 @@ TEST(TrainingRunReviewTest, WhatLifelikeCallersDidIsCountedFromTheRunsEventsAndK
        {base + R"(,"callerBehaviours":{"flew-away":1}})", base + R"(,"callerBehaviours":{"gave-up":-1}})",
         base + R"(,"waited":[{"call":"K1ABC","for":"gave-up-and-left"}]})",
         base + R"(,"waited":[{"call":")" + std::string(30, 'K') + R"(","for":"asked-again"}]})"}) {
+    EXPECT_THROW(TrainingRunReview::decode(bad), RecordFormatError) << bad.substr(base.size());
+  }
+}
+
+TEST(TrainingRunReviewTest, AnAssistedRunTeachesWhatTheCheckWindowAndThePreFillsDid) {
+  TrainingRunReview review{.metadata = metadata()};
+  review.metadata.assisted = true;
+  auto qso = [](std::int64_t second, const char* call, const char* trueCall, const char* exchange,
+                const char* trueExchange) {
+    return db::QsoTableData{.utcInSeconds = second,
+                            .runId = "r",
+                            .callsign = call,
+                            .callsignCorrect = trueCall,
+                            .exchange = exchange,
+                            .exchangeCorrect = trueExchange};
+  };
+  const std::set<std::string, std::less<>> list{"K1ABD", "DL1ABC", "G4XYZ", "W1AW", "OH2BH", "VE3XYZ"};
+  const std::vector<db::QsoTableData> rows{
+      qso(10, "K1ABD", "K1ABC", "5", "5"),      // busted, the list holds the bust and not him
+      qso(20, "DL1ABC", "DL1ABC", "15", "14"),  // logged the wrong pre-fill
+      qso(30, "G4XYZ", "G4XYZ", "14", "14"),    // the pre-fill was right
+      qso(40, "EA8ZZZ", "EA8ZZZ", "33", "33"),  // no list holds him, copied right
+      qso(50, "W1AX", "W1AW", "5", "5"),        // busted, but not from the list
+      qso(60, "OH2BH", "OH2BH", "16", "15"),    // typed wrong over a right pre-fill: his own error
+      qso(70, "VE3XYZ", "VE3XYZ", "5", "4"),    // a wrong pre-fill he typed over, then miscopied otherwise
+  };
+  review.noteAssistedResults(rows,
+                             {{.elapsedMs = 19'000, .type = kPreFilledEvent, .callsign = "DL1ABC", .exchange = "15"},
+                              {.elapsedMs = 29'500, .type = kPreFilledEvent, .callsign = "G4XYZ", .exchange = "14"},
+                              {.elapsedMs = 59'000, .type = kPreFilledEvent, .callsign = "OH2BH", .exchange = "15"},
+                              {.elapsedMs = 69'000, .type = kPreFilledEvent, .callsign = "VE3XYZ", .exchange = "3"},
+                              // Another QSO's: later than the one it might be taken for.
+                              {.elapsedMs = 80'000, .type = kPreFilledEvent, .callsign = "OH2BH", .exchange = "16"}},
+                             [&](std::string_view call) { return list.contains(call); });
+  EXPECT_EQ(review.assistedResults,
+            (std::vector<AssistedResult>{{"K1ABD", "K1ABC", AssistedOutcome::typedFromCheckWindow},
+                                         {"DL1ABC", "DL1ABC", AssistedOutcome::preFillLeftWrong},
+                                         {"EA8ZZZ", "EA8ZZZ", AssistedOutcome::uniqueAndRight}}));
+  EXPECT_EQ(assistedLine(review),
+            "Assisted: K1ABD typed from the check window, but he was K1ABC · DL1ABC pre-fill "
+            "left wrong · EA8ZZZ unique, and right");
+  EXPECT_EQ(historyEntryTexts(review).title.ends_with(" · assisted"), true);
+  const std::string text = review.encode();
+  EXPECT_NE(text.find(R"("assisted":true)"), std::string::npos) << text;
+  EXPECT_EQ(TrainingRunReview::decode(text), review);
+  const std::string base = text.substr(0, text.find(R"(,"assistedResults")"));
+  for (const std::string& bad : {base + R"(,"assistedResults":[{"call":"K1ABC","trueCall":"K1ABC","result":"lucky"}]})",
+                                 base + R"(,"assistedResults":{"call":"K1ABC"}})"}) {
     EXPECT_THROW(TrainingRunReview::decode(bad), RecordFormatError) << bad.substr(base.size());
   }
 }
