@@ -127,7 +127,7 @@ std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stati
   log += "CATEGORY-BAND: 20M\r\n";
   log += "CATEGORY-MODE: SSB\r\n";
   log += "CATEGORY-POWER: LOW\r\n";
-  log += std::string("CATEGORY-ASSISTED: ") + (claim.assisted ? "ASSISTED" : "NON-ASSISTED") + "\r\n";
+  log += std::string("CATEGORY-ASSISTED: ") + (run.assisted ? "ASSISTED" : "NON-ASSISTED") + "\r\n";
   log += "CATEGORY-TRANSMITTER: ONE\r\n";
   log += "CLAIMED-SCORE: " + std::to_string(claim.claimedScore) + "\r\n";
   log += "CREATED-BY: Voxtrel " + field(run.appVersion) + "\r\n";

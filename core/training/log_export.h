@@ -36,15 +36,13 @@ struct ExportedQso {
 // What a Cabrillo header says of the run beyond the contest and the call.
 struct CabrilloClaim {
   std::int64_t claimedScore = 0;
-  // Whether the run was helped by a check window or call history.
-  bool assisted = false;
 };
 
 // The contest's name as its sponsor spells it in Cabrillo's CONTEST and ADIF's CONTEST_ID ("CQ-WPX-SSB").
 [[nodiscard]] std::string sponsorContestName(const std::string& contestId);
 
 // The run as a Cabrillo 3.0 log: START-OF-LOG, CONTEST, CALLSIGN, the categories (single operator, 20 m,
-// SSB, low power, assisted or not, one transmitter), CLAIMED-SCORE, CREATED-BY, one "QSO:" line per QSO
+// SSB, low power, assisted when the run had a check window and pre-fills, one transmitter), CLAIMED-SCORE, CREATED-BY, one "QSO:" line per QSO
 // on 20 m (14,200 kHz, PH, date, time, sent call, report and exchange values, received call, report and
 // exchange values; no report where the contest has none), END-OF-LOG. Lines end in CR LF, as the
 // sponsors' robots expect; no value ever carries a blank or a line break into a line.

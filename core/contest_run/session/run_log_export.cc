@@ -155,10 +155,9 @@ async::Task<std::optional<std::filesystem::path>> exportRunLog(db::AppDatabase& 
   const std::string station = rows.empty() ? settings.stationCallsign() : rows.front().stationCallsign;
   const std::vector<training::ExportedQso> qsos = exportedQsos(rows, metadata, station, dxcc, settings);
   if (qsos.empty()) throw std::runtime_error("Nothing to export: the run logged no QSO");
-  std::string text =
-      format == LogFileFormat::cabrillo
-          ? training::cabrilloLog(metadata, station, qsos, {.claimedScore = run.score, .assisted = metadata.assisted})
-          : training::adifLog(metadata, station, qsos);
+  std::string text = format == LogFileFormat::cabrillo
+                         ? training::cabrilloLog(metadata, station, qsos, {.claimedScore = run.score})
+                         : training::adifLog(metadata, station, qsos);
   auto write = [target = *target, text = std::move(text)] {
     platform::writeFileAtomically(target, text, platform::FileAccess::asUmaskAllows);
     return true;
