@@ -219,6 +219,13 @@ class SettingsTest(DesktopTest):
         lifelike.queryComponent().grabFocus()
         run("xdotool", "key", "space")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_lifelike_callers") is True, 5))
+        # And the assisted category's check window and pre-fills.
+        assisted = ui.find("Assisted: check window and pre-fill", pyatspi.ROLE_TOGGLE_BUTTON)
+        self.assertIn("call history", assisted.description)
+        self.assertIsNone(stored(voxtrel).get("setting_assisted"))
+        assisted.queryComponent().grabFocus()
+        run("xdotool", "key", "space")
+        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_assisted") is True, 5))
         ui.press("Copy diagnostics")
         clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
         self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])
