@@ -32,12 +32,12 @@ struct ContestCallFiles {
   [[nodiscard]] std::shared_ptr<const CallHistory> callHistoryOf(std::string_view contestId) const;
 };
 
-// A file that was not used, and why ("MASTER.SCP: a file of at most 2 MB").
+// A file that was not used, and what it should have been ("MASTER.SCP: expected a file of at most 2 MB").
 struct RefusedCallFile {
   std::string file;
   std::string reason;
 
-  [[nodiscard]] std::string message() const { return file + ": " + reason; }
+  [[nodiscard]] std::string message() const { return file + ": expected " + reason; }
 };
 
 // One file that cannot be used, with what says why.

@@ -7,7 +7,8 @@ import sqlite3
 import sys
 
 import desktop_support
-from desktop_support import DesktopTest, Window, current_state, run, run_ids, screenshot, wait_for, with_settings
+from desktop_support import (DesktopTest, Window, current_state, open_file, run, run_ids, screenshot, wait_for,
+                             with_settings)
 
 ASSISTED = {
     "setting_station_callsign": "DL1ABC",
@@ -102,6 +103,39 @@ class AssistedTest(DesktopTest):
         # The log holds what the history wrote, against what he sent.
         logged = {row[0]: row for row in rows_of(voxtrel, run_id)}
         self.assertEqual(logged[wrong[0]][2:], (wrong[1], wrong[2]))
+
+    def test_a_master_scp_chosen_in_options_is_where_the_callers_and_the_check_window_come_from(self):
+        import pyatspi
+        voxtrel = self.start(prepare=with_settings(json.dumps(ASSISTED)))
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        calls = [f"W1{a}{b}X" for a in "ABCDEFGH" for b in "ABCDE"]
+        chosen = voxtrel.home / "season.scp"
+        chosen.write_text("# my season's list\n" + "\n".join(calls) + "\n")
+        ui.press("Check list (MASTER.SCP)")
+        self.assertTrue(open_file(chosen, "Choose a MASTER.SCP"))
+        screenshot("check-list-chosen")
+        ui.find("Check list in place", timeout=10)
+        placed = voxtrel.home / "config" / "com.voxtrel.app" / "scp" / "MASTER.SCP"
+        self.assertEqual(placed.read_text(), chosen.read_text())
+        # A file that is no list is refused and leaves the one in place as it was.
+        (voxtrel.home / "notes.txt").write_text("# nothing here\n")
+        ui.press("Check list (MASTER.SCP)")
+        self.assertTrue(open_file(voxtrel.home / "notes.txt", "Choose a MASTER.SCP"))
+        ui.find("File not used", timeout=10)
+        self.assertEqual(placed.read_text(), chosen.read_text())
+
+        ui.press("RUN")
+        self.assertTrue(voxtrel.wait_log('msg="Answer served"'), voxtrel.log[-3000:])
+        run_id = run_ids(voxtrel.log)[-1]
+        call, _ = answers(voxtrel.log, run_id)[0]
+        self.assertIn(call, calls)
+        panel = ui.find("Check window")
+        ui.field("Call").queryComponent().grabFocus()
+        run("xdotool", "type", "--delay", "40", "w1a")
+        self.assertTrue(wait_for(lambda: panel.description == "5 calls, first W1AAX", 5), panel.description)
+        screenshot("check-window-own-list")
 
 
 if __name__ == "__main__":

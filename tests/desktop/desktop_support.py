@@ -182,6 +182,26 @@ def save_as(path, title="Export logs"):
     return wait_for(lambda: pathlib.Path(path).exists(), 10)
 
 
+def open_file(path, title):
+    """Answers the open dialog the program opens, found by its title, with a full path."""
+    chooser = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", title).split(), 10)
+    if not chooser:
+        return False
+    run("xdotool", "windowfocus", "--sync", chooser[-1])
+    run("xdotool", "key", "ctrl+l")
+    run("xdotool", "type", "--delay", "20", str(path))
+
+    def closed():
+        return not run("xdotool", "search", "--onlyvisible", "--name", title).split()
+
+    # The first Return may only take the location's completion, as it does for a person, who presses again.
+    for _ in range(3):
+        run("xdotool", "key", "Return")
+        if wait_for(closed, 3):
+            return True
+    return False
+
+
 def stored(voxtrel):
     path = voxtrel.home / "config" / "com.voxtrel.app" / "settings.json"
     try:

@@ -77,6 +77,8 @@ void SettingsColumn::_chooseCallFile(bool checkList) {
   auto chooser =
       Gtk::FileChooserNative::create(checkList ? "Choose a MASTER.SCP" : "Choose a call history for " + contestId,
                                      _window(), Gtk::FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+  // His own files, rather than the recent ones a list of calls has never been among.
+  chooser->set_current_folder(Glib::get_home_dir());
   if (chooser->run() != Gtk::RESPONSE_ACCEPT) return;
   const std::filesystem::path chosen = chooser->get_filename();
   [](SettingsColumn& column, async::LifeToken::Watch life, std::filesystem::path file,

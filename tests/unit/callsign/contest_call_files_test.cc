@@ -88,12 +88,13 @@ TEST(ContestCallFilesTest, TheConfigurationFolderGivesItsFilesAndNamesEveryOneTh
   std::vector<std::string> refused;
   for (const auto& file : read.refused) refused.push_back(file.message());
   std::ranges::sort(refused);
-  EXPECT_EQ(refused, (std::vector<std::string>{
-                         "callhistory/ARRL-SS-SSB.txt: a file of at most 16 MB",
-                         "callhistory/CQ-WW-SSB.txt: a call history with an \"!!Order!!\" line naming a Call column, "
-                         "and calls",
-                         "callhistory/notes.csv: a name <CONTEST-ID>.txt",
-                     }));
+  EXPECT_EQ(refused,
+            (std::vector<std::string>{
+                "callhistory/ARRL-SS-SSB.txt: expected a file of at most 16 MB",
+                "callhistory/CQ-WW-SSB.txt: expected a call history with an \"!!Order!!\" line naming a Call column, "
+                "and calls",
+                "callhistory/notes.csv: expected a name <CONTEST-ID>.txt",
+            }));
 
   voxtrel::testing::TempDir empty;
   const ReadContestCallFiles none = readContestCallFiles(empty.path());
