@@ -442,7 +442,9 @@ void ContestStateChangeHandler::_answerReport(const ReportMyExchange& report) {
     if (call != *companion) waiting.push_back(call);
   }
   _callingAgain = training::ContestAnswer{.call = report.call, .exchange = report.exchange, .pileupCallsigns = waiting};
-  std::string exchange = _contestType->exchangeManager().generateExchange(_companionRandom, *companion);
+  // What the operator's call history keeps of him, as of every caller.
+  const auto history = _data.callFiles.callHistoryOf(_contestType->definition().id());
+  std::string exchange = _contestType->exchangeManager().generateExchange(_companionRandom, *companion, history.get());
   logging::log().info("Pile-up station answered", "contest.answer",
                       {{"runId", _runId}, {"call", *companion}, {"exchange", exchange}, {"caller", report.call}});
   if (_onCompanionWorked) _onCompanionWorked(*companion);
