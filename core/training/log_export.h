@@ -42,10 +42,10 @@ struct CabrilloClaim {
 [[nodiscard]] std::string sponsorContestName(const std::string& contestId);
 
 // The run as a Cabrillo 3.0 log: START-OF-LOG, CONTEST, CALLSIGN, the categories (single operator, 20 m,
-// SSB, low power, assisted when the run had a check window and pre-fills, one transmitter), CLAIMED-SCORE, CREATED-BY, one "QSO:" line per QSO
-// on 20 m (14,200 kHz, PH, date, time, sent call, report and exchange values, received call, report and
-// exchange values; no report where the contest has none), END-OF-LOG. Lines end in CR LF, as the
-// sponsors' robots expect; no value ever carries a blank or a line break into a line.
+// SSB, low power, assisted when the run had a check window and pre-fills, one transmitter), CLAIMED-SCORE, CREATED-BY,
+// one "QSO:" line per QSO on 20 m (14,200 kHz, PH, date, time, sent call, report and exchange values, received call,
+// report and exchange values; no report where the contest has none), END-OF-LOG. Lines end in CR LF, as the sponsors'
+// robots expect; no value ever carries a blank or a line break into a line.
 [[nodiscard]] std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
                                       const std::vector<ExportedQso>& qsos, const CabrilloClaim& claim);
 
