@@ -14,6 +14,9 @@
 #include "sim_options.h"
 #include "run_report.h"
 #include "simulation.h"
+#include "run_file_options.h"
+#include "contest_run/verify/divergence.h"
+#include "contest_run/verify/weekly_challenge.h"
 
 namespace {
 
@@ -58,12 +61,30 @@ int main(int argc, char** argv) {
     for (const auto& id : sim::contestIds()) std::cout << id << "\n";
     return 0;
   }
+  std::optional<contest_run::RunFile> claimed;
+  if (options.verify) {
+    try {
+      claimed = sim::readRunFileToVerify(*options.verify);
+    } catch (const contest_run::RunFileError& refused) {
+      std::cerr << "voxtrel-sim: --verify: " << options.verify->string() << " refused: " << refused.what() << "\n";
+      return 1;
+    }
+    sim::useRunFile(options, *claimed);
+  }
+  std::string challengeWeek;
+  if (options.challenge) {
+    challengeWeek = options.challengeWeek.value_or(contest_run::isoWeekOf(
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now())));
+    sim::useChallenge(options, contest_run::weeklyChallenge(challengeWeek));
+  }
   try {
     sim::checkContestId(options);
     const platform::XdgDirectories directories;
     sim::Simulation simulation(options, directories.executableFolder() / "assets",
                                ::isatty(STDERR_FILENO) ? sim::Simulation::Progress(drawProgress) : nullptr,
                                [](const std::string& text) { std::cerr << "voxtrel-sim: warning: " << text << "\n"; });
+    if (claimed) simulation.replay(*claimed);
+    if (!challengeWeek.empty()) simulation.challenge(challengeWeek);
     const sim::SimulatedRun run = simulation.run();
     // The review is the run's result: it is printed whatever becomes of the exports, and each export is
     // tried whatever became of the other.
@@ -87,6 +108,37 @@ int main(int argc, char** argv) {
     }
     if (options.adif) {
       exportTo("--adif", *options.adif, training::adifLog(run.review.metadata, run.stationCallsign, run.exported));
+    }
+    if (options.runFile) {
+      try {
+        if (const auto problem = platform::exportTargetProblem(*options.runFile, run.ownFolders))
+          throw std::runtime_error(*problem);
+        platform::writeFileAtomically(*options.runFile, run.runFile.encode(), platform::FileAccess::asUmaskAllows);
+      } catch (const std::exception& error) {
+        std::cerr << "voxtrel-sim: --run-file: " << error.what() << "\n";
+        exported = false;
+      }
+    }
+    if (claimed) {
+      const auto divergence =
+          contest_run::firstDivergence(*claimed, {.served = run.runFile.served, .qsos = run.log, .review = run.review});
+      if (divergence) {
+        std::cout << divergence->message() << std::endl;
+        return 1;
+      }
+      // A file that names a week's challenge is that challenge's, or it is not verified.
+      if (!claimed->challenge.empty() && contest_run::weeklyChallenge(claimed->challenge) !=
+                                             contest_run::WeeklyChallenge{.week = claimed->challenge,
+                                                                          .contestId = claimed->contestId,
+                                                                          .modeId = claimed->modeId,
+                                                                          .difficultyId = claimed->difficultyId,
+                                                                          .minutes = claimed->minutes,
+                                                                          .questionSeed = claimed->questionSeed,
+                                                                          .audioSeed = claimed->audioSeed}) {
+        std::cout << "not the challenge of " << claimed->challenge << std::endl;
+        return 1;
+      }
+      std::cout << "verified" << std::endl;
     }
     return exported ? 0 : 1;
   } catch (const sim::OptionError& error) {

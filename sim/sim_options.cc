@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/text_parsing.h"
+#include "contest_run/verify/weekly_challenge.h"
 #include "contest_type/contest_registry.h"
 
 namespace voxtrel::sim {
@@ -72,6 +73,9 @@ std::string simUsage() {
          "                          takes a call from the check window and now and then trusts a pre-fill\n"
          "  --scp FILE              callers from this MASTER.SCP, which is also the check window's list\n"
          "  --call-history FILE     the callers' names, sections, states, zones from this call history\n"
+         "  --challenge             this week's challenge: its contest, mode, difficulty, length and seeds,\n"
+         "                          the same for everyone, with lifelike callers and on-air sound\n"
+         "  --challenge-week WEEK   the challenge of another ISO week (2026-W51)\n"
          "The robot operator:\n"
          "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
          "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
@@ -87,6 +91,9 @@ std::string simUsage() {
          "                          ..., DIR/spell/A.wav); the generated voice for what is missing\n"
          "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
          "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
+         "  --run-file FILE         write the run as a run file (.voxtrel-run) anyone can verify\n"
+         "  --verify FILE           replay a run file's run from its inputs and print \"verified\" (status 0) or\n"
+         "                          where it first went otherwise (status 1)\n"
          "  --exchange \"VALUES\"    the station's own exchange, as the Station card asks for it, values\n"
          "                          separated by blanks (\"BOB MA\" in the NAQP); default: what its call gives\n"
          "  --list-contests         print the ids --contest takes, one a line; the profile's own contest\n"
@@ -146,6 +153,15 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       {"--adif", [&](const std::string& v) { options.adif = v; }},
       {"--scp", [&](const std::string& v) { options.scp = v; }},
       {"--call-history", [&](const std::string& v) { options.callHistory = v; }},
+      {"--run-file", [&](const std::string& v) { options.runFile = v; }},
+      {"--verify", [&](const std::string& v) { options.verify = v; }},
+      {"--challenge-week",
+       [&](const std::string& v) {
+         if (!contest_run::isIsoWeek(v))
+           throw OptionError("--challenge-week wants an ISO week (2026-W51), not \"" + v + "\"");
+         options.challenge = true;
+         options.challengeWeek = v;
+       }},
       {"--exchange", [&](const std::string& v) { options.exchange = v; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -173,6 +189,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.lifelike = true;
     } else if (name == "--assisted") {
       options.assisted = true;
+    } else if (name == "--challenge") {
+      options.challenge = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {
       if (!value) {
         if (i + 1 >= arguments.size()) throw OptionError(name + " wants a value");
@@ -188,6 +206,9 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   }
   if (options.drill && !options.profile) throw OptionError("--drill needs the --profile whose history it drills");
   if (options.drill && options.replayLast) throw OptionError("--drill and --replay-last do not go together");
+  const int special =
+      (options.replayLast ? 1 : 0) + (options.drill ? 1 : 0) + (options.verify ? 1 : 0) + (options.challenge ? 1 : 0);
+  if (special > 1) throw OptionError("--replay-last, --drill, --verify and --challenge each make a run of their own");
   return options;
 }
 

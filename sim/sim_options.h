@@ -34,6 +34,13 @@ struct SimOptions {
   // The operator's own MASTER.SCP and call history (for the run's contest).
   std::optional<std::filesystem::path> scp;
   std::optional<std::filesystem::path> callHistory;
+  // The run as a run file anyone can verify.
+  std::optional<std::filesystem::path> runFile;
+  // A run file to verify: its run is replayed from its inputs instead of a robot's.
+  std::optional<std::filesystem::path> verify;
+  // This week's challenge (or the named week's) instead of the run options.
+  bool challenge = false;
+  std::optional<std::string> challengeWeek;
   // The robot operator.
   double copyErrors = 0.0;
   std::int64_t reactionMs = 400;

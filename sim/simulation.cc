@@ -26,6 +26,8 @@
 #include "settings/replay_scheduling.h"
 #include "training/history_run_logs.h"
 #include "simulated_operator.h"
+#include "timeline_operator.h"
+#include "platform/package_info.h"
 #include "wav_stream_writer.h"
 
 namespace voxtrel::sim {
@@ -218,6 +220,12 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
     (void)settings::scheduleDrill(settings, *focus);
   }
+  if (_replayed) {
+    for (const auto& [key, value] : _replayed->stationExchange)
+      settings.setStationExchangeValue(_replayed->contestId, key, value);
+    settings.setPhonicType(audio::phonicTypeFromIndex(_replayed->phonicType));
+    settings.setPendingDrill(_replayed->review.metadata.drill);
+  }
   if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
   if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);
 
@@ -236,16 +244,22 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
                            .typingCps = _options.typingCps,
                            .asks = _options.asks},
                           manager.metadata()->questionSeed);
+  std::optional<TimelineOperator> replayed;
+  if (_replayed) {
+    replayed.emplace(manager, engine.inputHandler(), keyboard, contest_run::functionKeysFromSettings(settings),
+                     _replayed->inputs);
+    replayed->start();
+  }
 
   std::vector<std::int16_t> mixed(kSamplesPerStep);
   const std::int64_t total = _options.minutes * 60;
   std::int64_t reported = -1;
   while (manager.isContestRunning()) {
-    robot.observe();
+    if (!replayed) robot.observe();
     audioEngine.mixer().mix(mixed);
     if (audioOut) audioOut->write(mixed);
-    loop.advance(kStep);
-    settle(loop);
+    // What a moment of the run starts on a worker lands at that moment: the same run every time.
+    if (!loop.advanceQuietly(kStep, 60s)) throw std::runtime_error("background work never finished");
     const std::int64_t elapsed = manager.contestTimer().elapsed().count();
     if (_progress && elapsed != reported) {
       reported = elapsed;
@@ -265,6 +279,41 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   finished.ownFolders = engine.ownFolders();
   finished.exported =
       contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
+  wait(manager.whenSaved());
+  std::vector<db::EventLogTableData> events;
+  wait([&]() -> async::Task<void> { events = co_await engine.database().eventsOfRun(review->metadata.runId); }());
+  const auto& run = review->metadata;
+  contest_run::RunFile& file = finished.runFile;
+  file = {.programVersion = platform::packageInfo().version,
+          .contestId = run.contestId,
+          .contestFile = contest_type::ContestRegistry::byId(run.contestId).rules().fileText,
+          .modeId = run.modeId,
+          .difficultyId = run.difficultyId,
+          .minutes = settings.contestDuration(),
+          .stationCallsign = finished.stationCallsign,
+          .stationExchange = settings.stationExchangeConfig(run.contestId).values(),
+          .onAirSound = run.onAirSound,
+          .worldVoices = run.worldVoices,
+          .lifelikeCallers = run.lifelikeCallers,
+          .assisted = run.assisted,
+          .phonicType = static_cast<int>(audio::index(settings.phonicType())),
+          .questionSeed = run.questionSeed,
+          .audioSeed = run.audioSeed,
+          .challenge = _challengeWeek,
+          .qsos = finished.log,
+          .review = *review};
+  for (const auto& row : events) {
+    auto event = training::TrainingRunEvent::decode(row.payload);
+    if (event.type == "answer") {
+      file.served.push_back(std::move(event));
+    } else if (event.type == contest_run::ContestManager::kInputEvent) {
+      file.inputs.push_back({.atMs = event.elapsedMs,
+                             .second = event.runSecond.value_or(event.elapsedMs / 1000),
+                             .command = event.command,
+                             .call = event.callsign,
+                             .exchange = event.exchange});
+    }
+  }
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -9,6 +9,7 @@
 #include "db/table_rows.h"
 #include "training/log_export.h"
 #include "training/training_run_review.h"
+#include "contest_run/verify/run_file.h"
 
 namespace voxtrel::sim {
 
@@ -21,6 +22,8 @@ struct SimulatedRun {
   std::vector<training::ExportedQso> exported;
   // Where the program keeps its own files, which no export may replace.
   std::vector<std::filesystem::path> ownFolders;
+  // The run as a run file holds it: what it was made of, the operator's inputs and what came out.
+  contest_run::RunFile runFile;
 };
 
 // One practice run through the real contest manager on a virtual-time loop: the shipped assets, a real
@@ -39,6 +42,13 @@ class Simulation {
         _progress(std::move(progress)),
         _warning(std::move(warn)) {}
 
+  // The run is this run file's, replayed from its inputs instead of worked by the robot: its contest,
+  // settings and seeds (which the options must already name, as `optionsOf` gives them) and its
+  // operator's exchange and letter style.
+  void replay(contest_run::RunFile claimed) { _replayed = std::move(claimed); }
+  // The challenge week the run is, recorded in its run file.
+  void challenge(std::string week) { _challengeWeek = std::move(week); }
+
   // Runs to the end of the run and returns its review and log. Raises `OptionError` for a replay without a
   // run to replay or a file to export to that cannot take the export (checked before the run starts),
   // anything else for a failure.
@@ -51,6 +61,8 @@ class Simulation {
   }
 
   SimOptions _options;
+  std::optional<contest_run::RunFile> _replayed;
+  std::string _challengeWeek;
   std::filesystem::path _assets;
   Progress _progress;
   Warning _warning;

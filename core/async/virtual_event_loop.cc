@@ -149,6 +149,16 @@ void VirtualEventLoop::advance(Duration duration) {
   runUntilIdle();
 }
 
+bool VirtualEventLoop::advanceQuietly(Duration duration, std::chrono::milliseconds realTimeLimit) {
+  const MonotonicTime target = _now + duration;
+  if (!runUntilQuiet(realTimeLimit)) return false;
+  while (_fireNextDueBy(target)) {
+    if (!runUntilQuiet(realTimeLimit)) return false;
+  }
+  _now = target;
+  return runUntilQuiet(realTimeLimit);
+}
+
 bool VirtualEventLoop::advanceToNextTimer() {
   runUntilIdle();
   if (_timers.empty()) return false;

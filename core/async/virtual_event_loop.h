@@ -54,6 +54,11 @@ class VirtualEventLoop final : public EventLoop {
   // polled rather than waited on.
   bool runUntilQuiet(std::chrono::milliseconds realTimeLimit = std::chrono::seconds(30));
 
+  // As `advance`, but quiet (as `runUntilQuiet`) before every due timer and at the end: the work a moment
+  // started lands at that moment, whatever the worker threads' real speed, so a run driven this way
+  // comes out the same every time. False when work is still going after `realTimeLimit` at some moment.
+  bool advanceQuietly(Duration duration, std::chrono::milliseconds realTimeLimit = std::chrono::seconds(30));
+
   [[nodiscard]] std::size_t pendingTimerCount() const { return _timers.size(); }
 
  private:

@@ -84,6 +84,9 @@ class ContestDefinition {
     ScoreFormula score = ScoreFormula::pointsTimesMultipliers;
     // What a busted call costs in a contest that penalises it; without, a busted call is just incorrect.
     std::optional<int> bustedCallPenalty;
+    // The file it was read from, as written: what a run's file carries, so that the run verifies where
+    // the contest is not installed.
+    std::string fileText;
   };
 
   explicit ContestDefinition(Rules rules) : _rules(std::move(rules)) {}

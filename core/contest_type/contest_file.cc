@@ -240,7 +240,9 @@ std::variant<ContestDefinition::Rules, ContestFileProblem> readContestFile(std::
     return ContestFileProblem{read.duplicateMember,
                               "each member once (\"" + read.duplicateMember + "\" is given twice)"};
   try {
-    return rulesOf(read.value);
+    ContestDefinition::Rules rules = rulesOf(read.value);
+    rules.fileText = std::string(fileText);
+    return rules;
   } catch (const Refusal& refusal) {
     return refusal.problem;
   }

@@ -43,6 +43,8 @@ std::string TrainingRunEvent::encode() const {
   json["modeId"] = modeId;
   if (heardAtMs) json["heardAtMs"] = *heardAtMs;
   if (heard) json["heard"] = encodeHeard(*heard);
+  if (!command.empty()) json["command"] = command;
+  if (runSecond) json["runSecond"] = *runSecond;
   return json.dump();
 }
 
@@ -55,6 +57,8 @@ TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
   event.callsign = boundedText(json, "callsign", "", kMaxCallChars);
   event.exchange = boundedText(json, "exchange", "", kMaxExchangeChars);
   event.modeId = boundedText(json, "modeId", "", kMaxLabelChars);
+  event.command = boundedText(json, "command", "", kMaxLabelChars);
+  if (json.contains("runSecond")) event.runSecond = runTime(json, "runSecond");
   // A caller without a call would be served as silence.
   if (event.type == "answer" && event.callsign.empty()) throw RecordFormatError("An answer event has no call");
   if (json.contains("heardAtMs")) event.heardAtMs = runTime(json, "heardAtMs");

@@ -20,6 +20,9 @@ class RecordFormatError : public std::runtime_error {
 // One caller served during a run, as recorded for replay.
 struct TrainingRunEvent {
   std::int64_t elapsedMs = 0;
+  // The run clock's whole seconds when it happened, where the millisecond alone does not say (an
+  // operator's input on the millisecond of a tick); absent otherwise.
+  std::optional<std::int64_t> runSecond;
   std::string type = "answer";
   std::string callsign;
   std::string exchange;
@@ -29,9 +32,11 @@ struct TrainingRunEvent {
   std::optional<std::int64_t> heardAtMs;
   // What that transmission was rendered from, so it can be heard again; absent in older records.
   std::optional<HeardTransmission> heard;
+  // An operator's input: the command he gave ("SUBMIT", "F1"'s "CQ", "SPACE", "STOP"); empty otherwise.
+  std::string command;
 
   // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…}, keys in
-  // that order, then "heardAtMs" and "heard" when they are known.
+  // that order, then "heardAtMs" and "heard" when they are known, and "command" for an operator's input.
   [[nodiscard]] std::string encode() const;
   // Every key is optional; text that is not a JSON object, or a key of the wrong kind, raises
   // `RecordFormatError`.

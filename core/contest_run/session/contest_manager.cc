@@ -206,6 +206,10 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
             if (runId != _currentRunId) return;
             _otherEvents.push_back(
                 {.elapsedMs = _elapsedMs(), .type = training::kPreFilledEvent, .callsign = call, .exchange = exchange});
+          },
+      .onOperatorInput =
+          [this, runId](const OperatorInput& input) {
+            if (runId == _currentRunId) _recordInput(input);
           }};
   _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
   _runFollowers.cancelAll();
@@ -285,8 +289,23 @@ void ContestManager::sendOperationEvent(OperationEvent event) {
   _runningManager->contestOperationEventHandler().handleOperationEvent(event).detach();
 }
 
+void ContestManager::_recordInput(const OperatorInput& input) {
+  _otherEvents.push_back({.elapsedMs = input.atMs,
+                          .runSecond = input.second,
+                          .type = std::string(kInputEvent),
+                          .callsign = input.call,
+                          .exchange = input.exchange,
+                          .command = input.command});
+}
+
 void ContestManager::stopContest(const std::string& reason) {
   if (_phase != Phase::running) return;
+  // The operator's stop is his input; the run's own end is not.
+  if (reason == kStopped) {
+    _recordInput({.atMs = _contestTimer.runTimeNow().count(),
+                  .second = _contestTimer.elapsed().count(),
+                  .command = std::string(OperatorInput::kStop)});
+  }
   logging::log().info(
       "Training stopped", kCategory,
       {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});

@@ -30,6 +30,8 @@ class ContestManager {
  public:
   static constexpr const char* kStopped = "stopped";
   static constexpr const char* kDurationElapsed = "duration_elapsed";
+  // The event type of the operator's inputs in a run's event log.
+  static constexpr std::string_view kInputEvent = "input";
 
   ContestManager(ContestDataManager& data, platform::KeyboardHook& keyboard);
   ContestManager(const ContestManager&) = delete;
@@ -98,6 +100,7 @@ class ContestManager {
 
   [[nodiscard]] async::Task<void> _start(async::LifeToken::Watch life);
   void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
+  void _recordInput(const OperatorInput& input);
   // The last caller's first transmission, queued: what it was rendered from, and when it starts.
   void _recordCallerQueued(std::uint64_t segment, const training::HeardTransmission& heard);
   void _recordAirStart(const audio::AudioPlayer::SegmentStart& start);

@@ -25,6 +25,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
                   .onWorked = std::move(setup.onCompanionWorked)},
       _onCallerQueued(std::move(setup.onCallerQueued)),
       _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
+      _onOperatorInput(std::move(setup.onOperatorInput)),
       _callersInOwnVoices(setup.callersInOwnVoices),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
@@ -128,7 +129,9 @@ void ContestRunningManager::_setupStateMachine() {
   _operationHandler =
       std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
   _operationHandler->onCommand([this](OperationEvent event) {
-    if (!_stopped) _contestStateChangeHandler->operatorCommand(event);
+    if (_stopped) return;
+    _recordInput(label(event));
+    _contestStateChangeHandler->operatorCommand(event);
   });
   _contestStateChangeHandler->handleToState(std::move(initial));
 }
@@ -147,12 +150,22 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   _qsoStates.add(valid->toState->kind());
 }
 
+void ContestRunningManager::_recordInput(std::string_view command) {
+  if (!_onOperatorInput) return;
+  _onOperatorInput({.atMs = _timer.runTimeNow().count(),
+                    .second = _timer.elapsed().count(),
+                    .command = std::string(command),
+                    .call = _inputHandler.hisCall,
+                    .exchange = _inputHandler.exchange});
+}
+
 void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {
   _keyboardSubscriptions += _keyEventManager.operationEventStream().listen([this](OperationEvent event) {
     if (!_stopped) _operationHandler->handleOperationEvent(event).detach();
   });
   _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {
     if (_stopped) return;
+    _recordInput(OperatorInput::kSpace);
     _operationHandler->handleInputAreaEvent(event);
     _inputHandler.onSwitchCallsignAndExchange();
   });

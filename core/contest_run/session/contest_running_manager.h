@@ -11,6 +11,7 @@
 #include "contest_run/band/lifelike_callers.h"
 #include "contest_run/session/contest_state_change_handler.h"
 #include "contest_run/session/contest_timer.h"
+#include "contest_run/session/operator_input.h"
 #include "contest_run/session/key_event_handler.h"
 #include "contest_run/session/on_air_voices.h"
 #include "contest_run/session/qrm_station.h"
@@ -67,6 +68,8 @@ class ContestRunningManager {
     // A check window and pre-filled exchanges; each pre-fill as it is written into the Exchange field.
     bool assisted = false;
     std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
+    // Every command the operator gives and every Space between the fields, as the run takes it.
+    std::function<void(const OperatorInput&)> onOperatorInput;
   };
 
   ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
@@ -106,6 +109,8 @@ class ContestRunningManager {
   ContestStateChangeHandler::Companions _companions;
   ContestStateChangeHandler::HeardCallback _onCallerQueued;
   VoiceOfCall _voiceOf;
+  std::function<void(const OperatorInput&)> _onOperatorInput;
+  void _recordInput(std::string_view command);
   bool _callersInOwnVoices;
   training::SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.

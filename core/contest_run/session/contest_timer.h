@@ -6,6 +6,7 @@
 
 #include "async/broadcast.h"
 #include "async/event_loop.h"
+#include "async/main_loop.h"
 
 namespace voxtrel::contest_run {
 
@@ -23,6 +24,8 @@ class ContestTimer {
   [[nodiscard]] std::chrono::milliseconds runTimeAt(async::MonotonicTime at) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at - _startedAt);
   }
+  // Run time now, to the millisecond.
+  [[nodiscard]] std::chrono::milliseconds runTimeNow() const { return runTimeAt(async::mainLoop().monotonicNow()); }
   [[nodiscard]] async::Broadcast<std::chrono::seconds>& elapseTimeStream() { return _elapseTimeStream; }
 
  private:

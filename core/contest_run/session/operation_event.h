@@ -31,6 +31,14 @@ constexpr std::string_view label(OperationEvent event) {
   return kLabels[static_cast<std::size_t>(event)];
 }
 
+// The command of a label; none for a text that labels no command.
+constexpr std::optional<OperationEvent> operationEventLabelled(std::string_view text) {
+  for (int k = 0; k <= static_cast<int>(OperationEvent::askCall); ++k) {
+    if (label(static_cast<OperationEvent>(k)) == text) return static_cast<OperationEvent>(k);
+  }
+  return std::nullopt;
+}
+
 // What the input area is asked to do besides typing.
 enum class InputAreaEvent { switchCallsignAndExchange };
 

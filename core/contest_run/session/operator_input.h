@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace voxtrel::contest_run {
+
+// One thing the operator did that the run acts on, at the run clock's millisecond, with the Call and
+// Exchange fields as the command took them: what a run is replayed from to verify it.
+struct OperatorInput {
+  // Space between the fields, and the run's stop, besides the commands' own labels ("CQ", "SUBMIT", …).
+  static constexpr std::string_view kSpace = "SPACE";
+  static constexpr std::string_view kStop = "STOP";
+
+  std::int64_t atMs = 0;
+  // The run clock's whole seconds then: an input on the very millisecond the clock ticks came before or
+  // after the tick, which decides the second its QSO is logged in.
+  std::int64_t second = 0;
+  std::string command;
+  std::string call;
+  std::string exchange;
+
+  bool operator==(const OperatorInput&) const = default;
+};
+
+}  // namespace voxtrel::contest_run

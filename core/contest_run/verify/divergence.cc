@@ -1,0 +1,77 @@
+#include "contest_run/verify/divergence.h"
+
+#include <algorithm>
+
+namespace voxtrel::contest_run {
+namespace {
+
+struct Happening {
+  std::int64_t atMs = 0;
+  std::string told;
+};
+
+std::vector<Happening> timeline(const std::vector<training::TrainingRunEvent>& served,
+                                const std::vector<db::QsoTableData>& qsos) {
+  std::vector<Happening> all;
+  for (const auto& caller : served)
+    all.push_back({caller.elapsedMs, "caller " + caller.callsign + " " + caller.exchange});
+  for (const auto& qso : qsos) {
+    all.push_back({qso.utcInSeconds * 1000, "QSO " + qso.callsign + " " + qso.exchange + " (he was " +
+                                                qso.callsignCorrect + " " + qso.exchangeCorrect + ")"});
+  }
+  std::stable_sort(all.begin(), all.end(), [](const Happening& a, const Happening& b) { return a.atMs < b.atMs; });
+  return all;
+}
+
+std::string thousands(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+}  // namespace
+
+std::string Divergence::message() const {
+  return "diverged at " + thousands(atMs) + " ms: expected " + expected + ", happened " + happened;
+}
+
+std::optional<Divergence> firstDivergence(const RunFile& claimed, const ReplayedRun& replayed) {
+  const auto expected = timeline(claimed.served, claimed.qsos);
+  const auto happened = timeline(replayed.served, replayed.qsos);
+  const std::size_t shared = std::min(expected.size(), happened.size());
+  for (std::size_t at = 0; at < shared; ++at) {
+    if (expected[at].told != happened[at].told) {
+      return Divergence{std::min(expected[at].atMs, happened[at].atMs), expected[at].told, happened[at].told};
+    }
+    if (expected[at].atMs != happened[at].atMs) {
+      return Divergence{std::min(expected[at].atMs, happened[at].atMs),
+                        expected[at].told + " at " + thousands(expected[at].atMs) + " ms",
+                        "at " + thousands(happened[at].atMs) + " ms"};
+    }
+  }
+  if (expected.size() > shared) return Divergence{expected[shared].atMs, expected[shared].told, "nothing"};
+  if (happened.size() > shared) return Divergence{happened[shared].atMs, "nothing", happened[shared].told};
+  const std::int64_t endMs = claimed.minutes * 60'000;
+  const auto& a = claimed.review;
+  const auto& b = replayed.review;
+  const std::vector<std::tuple<const char*, std::int64_t, std::int64_t>> figures{
+      {"QSOs", a.qsoCount, b.qsoCount},
+      {"QSOs right", a.correctCount, b.correctCount},
+      {"call errors", a.callsignErrors, b.callsignErrors},
+      {"exchange errors", a.exchangeErrors, b.exchangeErrors},
+      {"duplicates", a.duplicateCount, b.duplicateCount},
+      {"claimed score", a.score, b.score},
+      {"checked score", a.checkedScore.value_or(-1), b.checkedScore.value_or(-1)},
+  };
+  for (const auto& [what, claimedFigure, replayedFigure] : figures) {
+    if (claimedFigure != replayedFigure) {
+      return Divergence{endMs, std::string(what) + " " + std::to_string(claimedFigure),
+                        std::string(what) + " " + std::to_string(replayedFigure)};
+    }
+  }
+  if (a.endReason != b.endReason) return Divergence{endMs, "the run to end " + a.endReason, b.endReason};
+  return std::nullopt;
+}
+
+}  // namespace voxtrel::contest_run

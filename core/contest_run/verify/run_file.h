@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contest_run/session/operator_input.h"
+#include "db/table_rows.h"
+#include "training/training_run_event.h"
+#include "training/training_run_review.h"
+
+namespace voxtrel::contest_run {
+
+// A text that is not a run file, or one this program cannot verify; says why.
+class RunFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Everything a run was made of and what it claims, in one JSON file anyone can verify: the program that
+// made it, the contest with its file, the settings the run read, the seeds, the operator's inputs with
+// their milliseconds, and the callers served, the QSOs logged and the review as they came out.
+struct RunFile {
+  static constexpr const char* kExtension = ".voxtrel-run";
+  static constexpr const char* kFormat = "voxtrel-run";
+  // Far beyond a two-hour run's inputs and QSOs.
+  static constexpr std::size_t kMaxBytes = 32 * 1024 * 1024;
+
+  std::string programVersion;
+  std::string contestId;
+  // The contest's file as written, so that an operator's own contest verifies where it is not installed.
+  std::string contestFile;
+  std::string modeId;
+  std::string difficultyId;
+  std::int64_t minutes = 0;
+  std::string stationCallsign;
+  // His own exchange values for the contest, by field key.
+  std::map<std::string, std::string> stationExchange;
+  bool onAirSound = false;
+  bool worldVoices = false;
+  bool lifelikeCallers = false;
+  bool assisted = false;
+  // The letter style of spelled calls, by its index.
+  int phonicType = 0;
+  std::int64_t questionSeed = 0;
+  std::int64_t audioSeed = 0;
+  // The weekly challenge the run was ("2026-W51"); empty for any other run.
+  std::string challenge;
+  std::vector<OperatorInput> inputs;
+  // The callers served, in order, with the run time they were served at.
+  std::vector<training::TrainingRunEvent> served;
+  std::vector<db::QsoTableData> qsos;
+  training::TrainingRunReview review;
+
+  [[nodiscard]] std::string encode() const;
+  // Raises `RunFileError` for text that is not a run file of this format.
+  [[nodiscard]] static RunFile decode(std::string_view text);
+};
+
+}  // namespace voxtrel::contest_run

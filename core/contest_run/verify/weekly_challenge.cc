@@ -1,0 +1,60 @@
+#include "contest_run/verify/weekly_challenge.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "contest_type/contest_registry.h"
+#include "contest_type/shipped_contest_data.h"
+#include "training/session_random.h"
+
+namespace voxtrel::contest_run {
+
+std::string isoWeekOf(UtcTime time) {
+  using namespace std::chrono;
+  const sys_days day = floor<days>(time);
+  const weekday weekDay{day};
+  // The Thursday of the same week decides its year.
+  const sys_days thursday = day + days{3 - static_cast<int>(weekDay.iso_encoding() - 1)};
+  const year_month_day thursdayDate{thursday};
+  const sys_days firstOfYear = sys_days{thursdayDate.year() / January / 1};
+  const auto week = (thursday - firstOfYear).count() / 7 + 1;
+  const std::string number = std::to_string(week);
+  return std::to_string(static_cast<int>(thursdayDate.year())) + "-W" + (number.size() < 2 ? "0" : "") + number;
+}
+
+bool isIsoWeek(std::string_view text) {
+  if (text.size() != 8 || text[4] != '-' || text[5] != 'W') return false;
+  for (const std::size_t at : {0, 1, 2, 3, 6, 7}) {
+    if (text[at] < '0' || text[at] > '9') return false;
+  }
+  const int week = (text[6] - '0') * 10 + (text[7] - '0');
+  return week >= 1 && week <= 53;
+}
+
+WeeklyChallenge weeklyChallenge(std::string_view week, const std::vector<std::string>& contestIds) {
+  constexpr std::array kModes{"pileup", "run"};
+  constexpr std::array kDifficulties{"standard", "advanced"};
+  training::Pcg32 random(
+      static_cast<std::uint64_t>(training::SessionRandom::_derive(0, "challenge:" + std::string(week))));
+  WeeklyChallenge challenge{.week = std::string(week)};
+  challenge.contestId =
+      contestIds.empty() ? "CQ-WPX" : contestIds[random.nextBelow(static_cast<std::uint32_t>(contestIds.size()))];
+  challenge.modeId = kModes[random.nextBelow(kModes.size())];
+  challenge.difficultyId = kDifficulties[random.nextBelow(kDifficulties.size())];
+  challenge.minutes = 15;
+  challenge.questionSeed = static_cast<std::int64_t>(random.nextUint32());
+  challenge.audioSeed = static_cast<std::int64_t>(random.nextUint32());
+  return challenge;
+}
+
+WeeklyChallenge weeklyChallenge(std::string_view week) {
+  // The shipped contests come first in the list, in the order of their files.
+  const auto& all = contest_type::ContestRegistry::all();
+  const std::size_t shipped = std::min(all.size(), contest_type::shippedContestFiles().size());
+  std::vector<std::string> ids;
+  for (std::size_t at = 0; at < shipped; ++at) ids.emplace_back(all[at]->id());
+  return weeklyChallenge(week, ids);
+}
+
+}  // namespace voxtrel::contest_run

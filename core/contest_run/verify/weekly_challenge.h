@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/time_format.h"
+
+namespace voxtrel::contest_run {
+
+// The week's challenge: the same contest, mode, difficulty, length and seeds for every operator of one
+// program version, with lifelike callers and on-air sound, so that the runs of one week compare.
+struct WeeklyChallenge {
+  // ISO 8601 week: "2026-W51".
+  std::string week;
+  std::string contestId;
+  std::string modeId;
+  std::string difficultyId;
+  std::int64_t minutes = 0;
+  std::int64_t questionSeed = 0;
+  std::int64_t audioSeed = 0;
+
+  bool operator==(const WeeklyChallenge&) const = default;
+};
+
+// "2026-W51" for a time in that ISO week (weeks start on Monday; week 1 holds the year's first Thursday).
+[[nodiscard]] std::string isoWeekOf(UtcTime time);
+// Whether the text names an ISO week as `isoWeekOf` writes it.
+[[nodiscard]] bool isIsoWeek(std::string_view text);
+
+// The challenge of `week`, drawn from the week alone among `contestIds` (the shipped contests, in their
+// order).
+[[nodiscard]] WeeklyChallenge weeklyChallenge(std::string_view week, const std::vector<std::string>& contestIds);
+// The same among the shipped contests: every copy of one version has the same.
+[[nodiscard]] WeeklyChallenge weeklyChallenge(std::string_view week);
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "async/event_loop.h"
+#include "contest_run/session/contest_input_handler.h"
+#include "contest_run/session/contest_manager.h"
+#include "contest_run/session/key_event_handler.h"
+#include "contest_run/session/operator_input.h"
+#include "platform/scripted_keyboard_hook.h"
+
+namespace voxtrel::sim {
+
+// The operator of a run file, in the robot's chair: each of his inputs at its millisecond of the run, with
+// the fields as he had them, pressed on the key bound to it (or sent as its button sends it).
+class TimelineOperator {
+ public:
+  TimelineOperator(contest_run::ContestManager& manager, contest_run::ContestInputHandler& input,
+                   platform::ScriptedKeyboardHook& keyboard, contest_run::FunctionKeyMap functionKeys,
+                   std::vector<contest_run::OperatorInput> inputs);
+
+  // Once the run has started: every input is set on the clock at once, so that each comes before the
+  // run's own timers of the same millisecond and can wait for them where it came after them.
+  void start();
+
+ private:
+  // Gives the inputs of one millisecond, from `first`, that the run clock's second has come for; the rest
+  // wait for the timers of that millisecond still to come (its tick).
+  void _giveFrom(std::size_t first);
+  void _give(const contest_run::OperatorInput& input);
+
+  contest_run::ContestManager& _manager;
+  contest_run::ContestInputHandler& _input;
+  platform::ScriptedKeyboardHook& _keyboard;
+  contest_run::FunctionKeyMap _functionKeys;
+  std::vector<contest_run::OperatorInput> _inputs;
+  std::vector<async::Timer> _timers;
+};
+
+}  // namespace voxtrel::sim
