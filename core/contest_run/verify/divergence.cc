@@ -30,6 +30,14 @@ std::string thousands(std::int64_t number) {
   return digits;
 }
 
+// " at 83,000 ms"
+std::string atTime(std::int64_t ms) {
+  std::string text(" at ");
+  text.append(thousands(ms));
+  text.append(" ms");
+  return text;
+}
+
 }  // namespace
 
 std::string Divergence::message() const {
@@ -46,8 +54,7 @@ std::optional<Divergence> firstDivergence(const RunFile& claimed, const Replayed
     }
     if (expected[at].atMs != happened[at].atMs) {
       return Divergence{std::min(expected[at].atMs, happened[at].atMs),
-                        expected[at].told + " at " + thousands(expected[at].atMs) + " ms",
-                        "at " + thousands(happened[at].atMs) + " ms"};
+                        expected[at].told + atTime(expected[at].atMs), happened[at].told + atTime(happened[at].atMs)};
     }
   }
   if (expected.size() > shared) return Divergence{expected[shared].atMs, expected[shared].told, "nothing"};
