@@ -35,8 +35,11 @@ class ContestManagerTest : public voxtrel::testing::VirtualLoopTest {
     robot.settle();
   }
 
-  std::vector<db::EventLogTableData> eventRows(const std::string& runId) {
-    return voxtrel::testing::runTask(loop, robot.database.eventsOfRun(runId));
+  // The rows of one type of a run's event log, in order.
+  std::vector<db::EventLogTableData> eventRows(const std::string& runId, std::string_view type = "answer") {
+    auto rows = voxtrel::testing::runTask(loop, robot.database.eventsOfRun(runId));
+    std::erase_if(rows, [&](const db::EventLogTableData& row) { return row.eventType != type; });
+    return rows;
   }
 
   voxtrel::testing::ScopedLogger logged;
@@ -278,6 +281,18 @@ TEST_F(ContestManagerTest, WhenSavedEndsOnceTheReviewAndEventLogAreWritten) {
   ASSERT_TRUE(robot.waitUntil([&] { return saved; }, 5s));
   EXPECT_EQ(settings.sessionHistory().front().metadata.runId, run);
   EXPECT_EQ(eventRows(run).size(), 2U);
+  // And the operator's inputs: his call, his exchange, his stop, each with the fields as he gave it.
+  std::vector<std::string> inputs;
+  for (const auto& row : eventRows(run, ContestManager::kInputEvent)) {
+    const auto input = training::TrainingRunEvent::decode(row.payload);
+    inputs.push_back(input.command + " " + input.callsign + " " + input.exchange);
+    EXPECT_EQ(input.elapsedMs, row.elapsedMs);
+    EXPECT_TRUE(input.runSecond);
+  }
+  ASSERT_EQ(inputs.size(), 3U);
+  EXPECT_TRUE(inputs[0].starts_with("SUBMIT ")) << inputs[0];
+  EXPECT_TRUE(inputs[1].starts_with("SUBMIT ")) << inputs[1];
+  EXPECT_EQ(inputs[2], "STOP  ");
 }
 
 // STOP in the same loop turn as the Enter that ends a QSO: the row is stored after the run stopped, and

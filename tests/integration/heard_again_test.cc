@@ -113,12 +113,16 @@ TEST_F(HeardAgainTest, EveryCallerHeardAgainIsTheSegmentThePlayerWasGiven) {
 
 // Lifelike callers: each station at his own moment, with his own signal and, after failed tries, slower.
 TEST_F(HeardAgainTest, ALifelikeCallerHeardAgainIsTheSegmentThePlayerWasGiven) {
+  constexpr std::int64_t kLifelikeSeed = 5;
   for (const bool onAir : {false, true}) {
     SCOPED_TRACE(onAir ? "on air" : "without on-air sound");
     robot.settings.setContestModeId("pileup");
     robot.settings.setDifficulty(training::TrainingDifficulty::advanced);
     robot.settings.setOnAirSound(onAir);
     robot.settings.setLifelikeCallers(true);
+    // Only the last station of a join is his first call's record: a seed whose band gives several.
+    robot.settings.setPendingQuestionSeed(kLifelikeSeed);
+    robot.settings.setPendingAudioSeed(kLifelikeSeed);
     robot.audioEngine.segments.clear();
     workLifelikeRun(4);
     int heard = 0;

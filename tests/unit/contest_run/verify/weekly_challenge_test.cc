@@ -1,0 +1,52 @@
+// The week's challenge: the same for everyone in a week, another the next.
+#include "contest_run/verify/weekly_challenge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace voxtrel::contest_run {
+namespace {
+
+using namespace std::chrono;
+
+TEST(WeeklyChallengeTest, AnIsoWeekIsNamedAsIso8601NamesIt) {
+  struct Case {
+    year_month_day day;
+    const char* week;
+  };
+  const std::vector<Case> cases{
+      {2026y / December / 16, "2026-W51"}, {2026y / January / 1, "2026-W01"},   {2021y / January / 3, "2020-W53"},
+      {2024y / December / 30, "2025-W01"}, {2020y / December / 31, "2020-W53"}, {2026y / June / 1, "2026-W23"},
+  };
+  for (const auto& [day, week] : cases) {
+    EXPECT_EQ(isoWeekOf(UtcTime{sys_days{day}} + hours{23}), week) << week;
+    EXPECT_TRUE(isIsoWeek(week)) << week;
+  }
+  for (const char* notAWeek : {"2026-51", "2026-W54", "2026-W00", "26-W51", "2026-w51", "2026-W5a"}) {
+    EXPECT_FALSE(isIsoWeek(notAWeek)) << notAWeek;
+  }
+}
+
+TEST(WeeklyChallengeTest, TheWeekAloneDecidesTheChallenge) {
+  const std::vector<std::string> contests{"CQ-WPX", "CQ-WW-SSB", "ARRL-DX", "NAQP-SSB"};
+  const WeeklyChallenge week51 = weeklyChallenge("2026-W51", contests);
+  EXPECT_EQ(week51, weeklyChallenge("2026-W51", contests));
+  EXPECT_EQ(week51.week, "2026-W51");
+  EXPECT_EQ(week51.minutes, 15);
+  std::set<std::int64_t> seeds;
+  std::set<std::string> chosen;
+  for (int week = 1; week <= 52; ++week) {
+    const std::string name = "2026-W" + std::string(week < 10 ? "0" : "") + std::to_string(week);
+    const WeeklyChallenge challenge = weeklyChallenge(name, contests);
+    seeds.insert(challenge.questionSeed);
+    chosen.insert(challenge.contestId);
+    EXPECT_NE(std::ranges::find(contests, challenge.contestId), contests.end());
+  }
+  EXPECT_EQ(seeds.size(), 52U) << "each week its own callers";
+  EXPECT_EQ(chosen.size(), contests.size()) << "over a year, every contest";
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
