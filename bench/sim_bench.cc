@@ -1,6 +1,6 @@
 // voxtrel-sim as a user runs it: a 60-minute run at advanced difficulty, without and with the WAV file of
-// the whole run, with on-air sound, and with lifelike callers on the air too. Pin it to one core (taskset -c 0) for the
-// figures.
+// the whole run, with on-air sound, with lifelike callers on the air too, and the verification of such a run's file.
+// Pin it to one core (taskset -c 0) for the figures.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -45,5 +45,30 @@ BENCHMARK(BM_Sim60MinutesAdvancedOnAir)->Iterations(1)->Unit(benchmark::kSecond)
 // operator): at least 300 times real time too.
 void BM_Sim60MinutesAdvancedLifelikeOnAir(benchmark::State& state) { runSim(state, " --lifelike --on-air"); }
 BENCHMARK(BM_Sim60MinutesAdvancedLifelikeOnAir)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Verifying a 60-minute run's file (lifelike callers on the air, a robot who slips and asks): its run
+// replayed from the operator's inputs, timed alone; well under the hour it took.
+void BM_Verify60MinutesLifelikeOnAir(benchmark::State& state) {
+  voxtrel::testing::TempDir scratch;
+  const std::string file = (scratch / "run.voxtrel-run").string();
+  const std::string make = std::string(VOXTREL_SIM_PROGRAM) +
+                           " --mode pileup --difficulty advanced --question-seed 60 --copy-errors 0.03 --asks "
+                           "--lifelike --on-air --minutes " +
+                           minutes() + " --run-file " + file + " >/dev/null";
+  const std::string verify = std::string(VOXTREL_SIM_PROGRAM) + " --verify " + file + " >/dev/null";
+  const int made = std::system(make.c_str());
+  if (made == -1 || !WIFEXITED(made) || WEXITSTATUS(made) != 0) {
+    state.SkipWithError("voxtrel-sim failed to make the run file");
+    return;
+  }
+  for (auto _ : state) {
+    const int status = std::system(verify.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the run file did not verify");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_Verify60MinutesLifelikeOnAir)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
