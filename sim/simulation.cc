@@ -27,6 +27,7 @@
 #include "training/history_run_logs.h"
 #include "simulated_operator.h"
 #include "timeline_operator.h"
+#include "contest_run/verify/run_file_of.h"
 #include "platform/package_info.h"
 #include "wav_stream_writer.h"
 
@@ -282,38 +283,9 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   wait(manager.whenSaved());
   std::vector<db::EventLogTableData> events;
   wait([&]() -> async::Task<void> { events = co_await engine.database().eventsOfRun(review->metadata.runId); }());
-  const auto& run = review->metadata;
-  contest_run::RunFile& file = finished.runFile;
-  file = {.programVersion = platform::packageInfo().version,
-          .contestId = run.contestId,
-          .contestFile = contest_type::ContestRegistry::byId(run.contestId).rules().fileText,
-          .modeId = run.modeId,
-          .difficultyId = run.difficultyId,
-          .minutes = settings.contestDuration(),
-          .stationCallsign = finished.stationCallsign,
-          .stationExchange = settings.stationExchangeConfig(run.contestId).values(),
-          .onAirSound = run.onAirSound,
-          .worldVoices = run.worldVoices,
-          .lifelikeCallers = run.lifelikeCallers,
-          .assisted = run.assisted,
-          .phonicType = static_cast<int>(audio::index(settings.phonicType())),
-          .questionSeed = run.questionSeed,
-          .audioSeed = run.audioSeed,
-          .challenge = _challengeWeek,
-          .qsos = finished.log,
-          .review = *review};
-  for (const auto& row : events) {
-    auto event = training::TrainingRunEvent::decode(row.payload);
-    if (event.type == "answer") {
-      file.served.push_back(std::move(event));
-    } else if (event.type == contest_run::ContestManager::kInputEvent) {
-      file.inputs.push_back({.atMs = event.elapsedMs,
-                             .second = event.runSecond.value_or(event.elapsedMs / 1000),
-                             .command = event.command,
-                             .call = event.callsign,
-                             .exchange = event.exchange});
-    }
-  }
+  std::vector<training::TrainingRunEvent> logged;
+  for (const auto& row : events) logged.push_back(training::TrainingRunEvent::decode(row.payload));
+  finished.runFile = contest_run::runFileOf(*review, finished.log, logged, _challengeWeek);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,19 @@
 #include "training/drill_focus.h"
 
 namespace voxtrel::training {
+
+// What else a run read from the settings when it started, beyond its contest, mode, difficulty, seeds and
+// switches: with them, the run plays again the same from its operator's inputs.
+struct RunSettings {
+  std::int64_t minutes = 0;
+  std::string stationCallsign;
+  // His own exchange values for the contest, by field key.
+  std::map<std::string, std::string> stationExchange;
+  // The letter style of spelled calls, by its index.
+  std::int64_t phonicType = 0;
+
+  bool operator==(const RunSettings&) const = default;
+};
 
 // The identity of one practice run, fixed when it starts.
 struct TrainingRunMetadata {
@@ -28,6 +42,8 @@ struct TrainingRunMetadata {
   bool assisted = false;
   // A drill's focus: its callers were drawn for it.
   std::optional<DrillFocus> drill;
+  // None in runs recorded before they were kept.
+  std::optional<RunSettings> settings;
   std::string appVersion;
   UtcTime startedAt;
 

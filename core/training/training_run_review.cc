@@ -39,6 +39,8 @@ constexpr Range kScore{-kMaxRunCount * kMaxRunCount, kMaxRunCount* kMaxRunCount}
 constexpr Range kSeed{INT64_MIN, INT64_MAX};
 // A QSO waits at most once for each question asked of it: far fewer than a run's QSOs.
 constexpr std::size_t kMaxWaited = 100'000;
+// Far more values than any contest's own exchange has.
+constexpr std::size_t kMaxExchangeValues = 16;
 
 std::int64_t integer(const json& value, const char* key, Range range) {
   if (!value.is_number_integer()) throw RecordFormatError(std::string("Review key \"") + key + "\" must be an integer");
@@ -158,6 +160,12 @@ std::string TrainingRunReview::encode() const {
   if (metadata.lifelikeCallers) json["lifelikeCallers"] = true;
   if (metadata.assisted) json["assisted"] = true;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
+  if (const auto& read = metadata.settings) {
+    json["settings"] = {{"minutes", read->minutes},
+                        {"stationCallsign", read->stationCallsign},
+                        {"stationExchange", read->stationExchange},
+                        {"phonicType", read->phonicType}};
+  }
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
   json["endedAt"] = formatUtcTimestamp(endedAt);
@@ -205,6 +213,22 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .startedAt = requiredTime(object, "startedAt")};
   if (const auto drill = object.find("drill"); drill != object.end())
     review.metadata.drill = decodeDrill(drill->dump());
+  if (const auto read = object.find("settings"); read != object.end()) {
+    if (!read->is_object()) throw RecordFormatError("Review key \"settings\" has the wrong type");
+    RunSettings settings{.minutes = requiredInteger(*read, "minutes", kCount),
+                         .stationCallsign = requiredText(*read, "stationCallsign"),
+                         .phonicType = requiredInteger(*read, "phonicType", kCount)};
+    const auto exchange = read->find("stationExchange");
+    if (exchange == read->end() || !exchange->is_object() || exchange->size() > kMaxExchangeValues)
+      throw RecordFormatError("Review key \"settings\" has no exchange values");
+    for (const auto& [key, value] : exchange->items()) {
+      if (!value.is_string() || !withinChars(key, kMaxLabelChars) ||
+          !withinChars(value.get_ref<const std::string&>(), kMaxExchangeChars))
+        throw RecordFormatError("Review key \"settings\" holds what is not an exchange value");
+      settings.stationExchange[key] = value.get<std::string>();
+    }
+    review.metadata.settings = std::move(settings);
+  }
   review.endedAt = requiredTime(object, "endedAt");
   review.qsoCount = requiredInteger(object, "qsoCount", kCount);
   review.correctCount = requiredInteger(object, "correctCount", kCount);

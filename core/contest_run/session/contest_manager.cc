@@ -92,20 +92,26 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   const std::string station = settings.stationCallsign();
   std::shared_ptr<const contest_type::ContestType> contestType = definition.buildContestType(
       _data.dxccManager, station, settings.stationExchangeConfig(std::string(definition.id())));
-  training::TrainingRunMetadata metadata{.runId = runId,
-                                         .contestId = std::string(definition.id()),
-                                         .contestName = std::string(definition.name()),
-                                         .modeId = std::string(training::id(mode)),
-                                         .difficultyId = std::string(training::id(difficulty)),
-                                         .questionSeed = questionSeed,
-                                         .audioSeed = audioSeed,
-                                         .onAirSound = settings.onAirSound(),
-                                         .worldVoices = settings.worldVoices(),
-                                         .lifelikeCallers = settings.lifelikeCallers(),
-                                         .assisted = settings.assisted(),
-                                         .drill = drill,
-                                         .appVersion = platform::packageInfo().version,
-                                         .startedAt = utcNow()};
+  training::TrainingRunMetadata metadata{
+      .runId = runId,
+      .contestId = std::string(definition.id()),
+      .contestName = std::string(definition.name()),
+      .modeId = std::string(training::id(mode)),
+      .difficultyId = std::string(training::id(difficulty)),
+      .questionSeed = questionSeed,
+      .audioSeed = audioSeed,
+      .onAirSound = settings.onAirSound(),
+      .worldVoices = settings.worldVoices(),
+      .lifelikeCallers = settings.lifelikeCallers(),
+      .assisted = settings.assisted(),
+      .drill = drill,
+      .settings = training::RunSettings{.minutes = settings.contestDuration(),
+                                        .stationCallsign = station,
+                                        .stationExchange =
+                                            settings.stationExchangeConfig(std::string(definition.id())).values(),
+                                        .phonicType = audio::index(settings.phonicType())},
+      .appVersion = platform::packageInfo().version,
+      .startedAt = utcNow()};
   _metadata = metadata;
   _contestType = contestType;
 

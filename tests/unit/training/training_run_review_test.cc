@@ -170,6 +170,28 @@ TEST(TrainingRunReviewTest, AnAssistedRunTeachesWhatTheCheckWindowAndThePreFills
   }
 }
 
+TEST(TrainingRunReviewTest, TheSettingsARunReadAreKeptWithIt) {
+  TrainingRunReview review{.metadata = metadata()};
+  review.metadata.settings =
+      RunSettings{.minutes = 30, .stationCallsign = "K1ABC", .stationExchange = {{"name", "BOB"}}, .phonicType = 2};
+  const std::string text = review.encode();
+  EXPECT_NE(text.find(R"("settings":{"minutes":30,"stationCallsign":"K1ABC","stationExchange":{"name":"BOB"},)"
+                      R"("phonicType":2})"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(TrainingRunReview::decode(text), review);
+  const std::string base = text.substr(0, text.find(R"(,"settings")"));
+  const std::string rest = text.substr(text.find(R"(,"appVersion")"));
+  for (const std::string& bad : {base + R"(,"settings":[])" + rest,
+                                 base + R"(,"settings":{"minutes":30,"stationCallsign":"K1ABC","phonicType":2})" + rest,
+                                 base +
+                                     R"(,"settings":{"minutes":30,"stationCallsign":"K1ABC","stationExchange":)"
+                                     R"({"name":7},"phonicType":2})" +
+                                     rest}) {
+    EXPECT_THROW(TrainingRunReview::decode(bad), RecordFormatError) << bad.substr(base.size(), 120);
+  }
+}
+
 constexpr const char* kOldForm =
     R"({"runId":"a","contestId":"CQ-WPX","contestName":"CQ WPX","modeId":"run","difficultyId":"beginner",)"
     R"("startedAt":"2026-03-01T09:00:00.000Z","endedAt":"2026-03-01T09:30:00.000Z","qsoCount":1,"correctCount":1,)"

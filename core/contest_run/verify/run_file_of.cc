@@ -1,0 +1,44 @@
+#include "contest_run/verify/run_file_of.h"
+
+#include "contest_run/session/contest_manager.h"
+#include "contest_type/contest_registry.h"
+
+namespace voxtrel::contest_run {
+
+RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<db::QsoTableData>& qsos,
+                  const std::vector<training::TrainingRunEvent>& events, std::string challenge) {
+  const auto& run = review.metadata;
+  if (!run.settings) throw RunFileError("This run was recorded before runs kept what they need to be verified");
+  RunFile file{.programVersion = run.appVersion,
+               .contestId = run.contestId,
+               .contestFile = contest_type::ContestRegistry::byId(run.contestId).rules().fileText,
+               .modeId = run.modeId,
+               .difficultyId = run.difficultyId,
+               .minutes = run.settings->minutes,
+               .stationCallsign = run.settings->stationCallsign,
+               .stationExchange = run.settings->stationExchange,
+               .onAirSound = run.onAirSound,
+               .worldVoices = run.worldVoices,
+               .lifelikeCallers = run.lifelikeCallers,
+               .assisted = run.assisted,
+               .phonicType = static_cast<int>(run.settings->phonicType),
+               .questionSeed = run.questionSeed,
+               .audioSeed = run.audioSeed,
+               .challenge = std::move(challenge),
+               .qsos = qsos,
+               .review = review};
+  for (const auto& event : events) {
+    if (event.type == "answer") {
+      file.served.push_back(event);
+    } else if (event.type == ContestManager::kInputEvent) {
+      file.inputs.push_back({.atMs = event.elapsedMs,
+                             .second = event.runSecond.value_or(event.elapsedMs / 1000),
+                             .command = event.command,
+                             .call = event.callsign,
+                             .exchange = event.exchange});
+    }
+  }
+  return file;
+}
+
+}  // namespace voxtrel::contest_run
