@@ -56,8 +56,8 @@ std::optional<Divergence> firstDivergence(const RunFile& claimed, const Replayed
       return Divergence{std::min(expected[at].atMs, happened[at].atMs), expected[at].told, happened[at].told};
     }
     if (expected[at].atMs != happened[at].atMs) {
-      return Divergence{std::min(expected[at].atMs, happened[at].atMs),
-                        expected[at].told + atTime(expected[at].atMs), happened[at].told + atTime(happened[at].atMs)};
+      return Divergence{std::min(expected[at].atMs, happened[at].atMs), expected[at].told + atTime(expected[at].atMs),
+                        happened[at].told + atTime(happened[at].atMs)};
     }
   }
   if (expected.size() > shared) return Divergence{expected[shared].atMs, expected[shared].told, "nothing"};
