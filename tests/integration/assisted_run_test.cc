@@ -71,6 +71,11 @@ TEST(AssistedRunTest, ASeededRunWithTheOperatorsMasterScpServesOnlyItsCallsWithH
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("--scp: "), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("a MASTER.SCP with at least one call"), std::string::npos) << refused.err;
+  // A list of calls no entity has: the run does not start, as with an empty pool.
+  testing::writeFile(files / "nowhere.scp", "Q9AAA\nQ9BBB\n");
+  const Outcome nobody = runSim("--minutes 1 --scp " + (files / "nowhere.scp").string());
+  EXPECT_EQ(nobody.status, 1);
+  EXPECT_NE(nobody.err.find("the run did not start"), std::string::npos) << nobody.err;
 }
 
 // The same callers and the same slips, worked without and with the check window and the pre-fills: the

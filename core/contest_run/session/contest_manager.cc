@@ -217,7 +217,18 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
           [this, runId](const OperatorInput& input) {
             if (runId == _currentRunId) _recordInput(input);
           }};
-  _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
+  try {
+    _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
+  } catch (const training::AnswerSourceExhausted& exhausted) {
+    // Calls enough, but none that may call in this contest (his own list of calls the prefix table cannot
+    // place, or of stations the contest does not let work him): refused as an empty pool is.
+    logging::log().warn("Cannot start training: no caller of the callsign pool can call in this contest", kCategory,
+                        {.fields = {{"contestId", metadata.contestId}, {"reason", exhausted.reason()}}});
+    _contestTimer.stop();
+    _data.audioPlayer.setTrainingProfile(nullptr);
+    _data.audioPlayer.stopPlay();
+    co_return;
+  }
   _runFollowers.cancelAll();
   _awaitedCaller.reset();
   _lastAirStart = {};
