@@ -198,14 +198,10 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
         throw OptionError(std::string(option) + ": " + path.string() + " is not " + refused.refused().reason);
       }
     };
-    if (_options.scp) {
-      auto scp = std::make_shared<const callsign::MasterScp>(read("--scp", callsign::readMasterScpFile, *_options.scp));
-      files.masterIndex = std::make_shared<const callsign::CheckPartial>(scp->calls);
-      files.masterScp = std::move(scp);
-    }
+    if (_options.scp) files.useMasterScp(read("--scp", callsign::readMasterScpFile, *_options.scp));
     if (_options.callHistory) {
-      files.callHistories[normalizeCallsign(settings.contestId())] = std::make_shared<const callsign::CallHistory>(
-          read("--call-history", callsign::readCallHistoryFile, *_options.callHistory));
+      files.useCallHistory(settings.contestId(),
+                           read("--call-history", callsign::readCallHistoryFile, *_options.callHistory));
     }
     engine.useContestCallFiles(std::move(files));
   }

@@ -6,7 +6,6 @@
 
 namespace voxtrel::sim {
 
-using contest_run::OperationEvent;
 using contest_run::OperatorInput;
 using platform::LogicalKey;
 
@@ -55,22 +54,8 @@ void TimelineOperator::_give(const OperatorInput& input) {
   }
   const auto event = contest_run::operationEventLabelled(input.command);
   if (!event) return;
-  switch (*event) {
-    case OperationEvent::submit:
-      _keyboard.tap(LogicalKey::enter);
-      return;
-    case OperationEvent::cancel:
-      _keyboard.tap(LogicalKey::escape);
-      return;
-    case OperationEvent::hisCallAndMyExchange:
-      _keyboard.tap(LogicalKey::semicolon, ';');
-      return;
-    default:
-      break;
-  }
-  const auto bound = std::ranges::find_if(_functionKeys, [&](const auto& binding) { return binding.second == *event; });
-  if (bound != _functionKeys.end()) {
-    _keyboard.tap(bound->first);
+  if (const auto key = contest_run::keyOf(*event, _functionKeys)) {
+    _keyboard.tap(*key, *key == LogicalKey::semicolon ? ';' : 0);
   } else {
     // A command given with its button, bound to no key.
     _manager.sendOperationEvent(*event);

@@ -87,12 +87,11 @@ async::Task<std::vector<std::string>> Engine::loadContestCallFiles() {
 
 async::Task<void> Engine::installContestCallFile(std::filesystem::path chosen, std::string contestId) {
   const auto folder = _ports.directories.applicationConfig();
-  auto install = [chosen, folder, contestId] {
-    callsign::installCallFile(chosen, folder, contestId);
-    return std::make_shared<callsign::ReadContestCallFiles>(callsign::readContestCallFiles(folder));
+  // The other files in use stay as they were read: only the chosen one is read.
+  auto install = [chosen, folder, contestId, files = _callFiles] {
+    return std::make_shared<callsign::ContestCallFiles>(callsign::installCallFile(chosen, folder, contestId, files));
   };
-  const auto read = co_await async::onWorker(std::move(install));
-  _callFiles = std::move(read->files);
+  _callFiles = std::move(*co_await async::onWorker(std::move(install)));
   logging::log().info("call file installed", "callsign", {{"contestId", contestId}});
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "common/normalize_callsign.h"
@@ -60,6 +61,16 @@ std::set<std::filesystem::path> filesIn(const std::filesystem::path& folder, std
 
 }  // namespace
 
+void ContestCallFiles::useMasterScp(MasterScp scp) {
+  auto calls = std::make_shared<const MasterScp>(std::move(scp));
+  masterIndex = std::make_shared<const CheckPartial>(calls->calls);
+  masterScp = std::move(calls);
+}
+
+void ContestCallFiles::useCallHistory(std::string_view contestId, CallHistory history) {
+  callHistories[normalizeCallsign(contestId)] = std::make_shared<const CallHistory>(std::move(history));
+}
+
 std::shared_ptr<const CallHistory> ContestCallFiles::callHistoryOf(std::string_view contestId) const {
   const auto found = callHistories.find(normalizeCallsign(contestId));
   return found == callHistories.end() ? nullptr : found->second;
@@ -80,9 +91,7 @@ ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFol
   std::error_code error;
   if (std::filesystem::symlink_status(scp, error).type() != std::filesystem::file_type::not_found) {
     try {
-      auto calls = std::make_shared<const MasterScp>(readMasterScpFile(scp));
-      read.files.masterIndex = std::make_shared<const CheckPartial>(calls->calls);
-      read.files.masterScp = std::move(calls);
+      read.files.useMasterScp(readMasterScpFile(scp));
     } catch (const CallFileRefused& refused) {
       read.refused.push_back(
           {std::string(ContestCallFiles::kScpFolder) + "/" + refused.refused().file, refused.refused().reason});
@@ -96,8 +105,7 @@ ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFol
       continue;
     }
     try {
-      read.files.callHistories[normalizeCallsign(path.stem().string())] =
-          std::make_shared<const CallHistory>(readCallHistoryFile(path));
+      read.files.useCallHistory(path.stem().string(), readCallHistoryFile(path));
     } catch (const CallFileRefused& refused) {
       read.refused.push_back({where, refused.refused().reason});
     }
@@ -105,23 +113,28 @@ ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFol
   return read;
 }
 
-void installCallFile(const std::filesystem::path& chosen, const std::filesystem::path& configFolder,
-                     std::string_view contestId) {
+ContestCallFiles installCallFile(const std::filesystem::path& chosen, const std::filesystem::path& configFolder,
+                                 std::string_view contestId, ContestCallFiles files) {
   const bool checkList = contestId.empty();
   // The id names a file of the folder, never a way out of it.
   const bool plainId = std::ranges::all_of(
       contestId, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_'; });
   if (!plainId) throw CallFileRefused({std::string(contestId), "a contest id of letters, digits, '-' and '_'"});
   const std::string text = readWhole(chosen, checkList ? kMaxMasterScpBytes : kMaxCallHistoryBytes);
+  std::optional<MasterScp> scp;
+  std::optional<CallHistory> history;
   if (checkList) {
-    (void)masterScpOf(chosen, text);
+    scp = masterScpOf(chosen, text);
   } else {
-    (void)callHistoryOf(chosen, text);
+    history = callHistoryOf(chosen, text);
   }
   const auto target =
       checkList ? configFolder / ContestCallFiles::kScpFolder / ContestCallFiles::kMasterScpName
                 : configFolder / ContestCallFiles::kCallHistoryFolder / (normalizeCallsign(contestId) + ".txt");
   platform::writeFileAtomically(target, text);
+  if (scp) files.useMasterScp(std::move(*scp));
+  if (history) files.useCallHistory(contestId, std::move(*history));
+  return files;
 }
 
 }  // namespace voxtrel::callsign

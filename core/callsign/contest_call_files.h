@@ -28,6 +28,10 @@ struct ContestCallFiles {
   // His call histories by contest id (upper case).
   std::map<std::string, std::shared_ptr<const CallHistory>, std::less<>> callHistories;
 
+  // His MASTER.SCP from now on, indexed.
+  void useMasterScp(MasterScp scp);
+  // The call history of a contest from now on.
+  void useCallHistory(std::string_view contestId, CallHistory history);
   // The call history of a contest; none when he has none for it.
   [[nodiscard]] std::shared_ptr<const CallHistory> callHistoryOf(std::string_view contestId) const;
 };
@@ -65,9 +69,11 @@ struct ReadContestCallFiles {
 [[nodiscard]] ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder);
 
 // Copies the operator's chosen file into its place (the check list when `contestId` is empty, else that
-// contest's call history), whole or not at all, once it has been read as the format it must be; raises
-// `CallFileRefused` for a file that cannot be used, which then leaves the one in place as it was.
-void installCallFile(const std::filesystem::path& chosen, const std::filesystem::path& configFolder,
-                     std::string_view contestId);
+// contest's call history), whole or not at all, once it has been read as the format it must be, and gives
+// `files` with it in use; raises `CallFileRefused` for a file that cannot be used, which then leaves the
+// one in place as it was.
+[[nodiscard]] ContestCallFiles installCallFile(const std::filesystem::path& chosen,
+                                               const std::filesystem::path& configFolder, std::string_view contestId,
+                                               ContestCallFiles files);
 
 }  // namespace voxtrel::callsign

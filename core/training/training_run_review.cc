@@ -121,13 +121,17 @@ void TrainingRunReview::noteAssistedResults(const std::vector<db::QsoTableData>&
                                             const std::vector<TrainingRunEvent>& events,
                                             const std::function<bool(std::string_view call)>& inCheckList) {
   auto sameValues = [](std::string_view a, std::string_view b) { return splitWords(a) == splitWords(b); };
+  std::map<std::string, std::vector<const TrainingRunEvent*>, std::less<>> preFillsOf;
+  for (const auto& event : events) {
+    if (event.type == kPreFilledEvent) preFillsOf[event.callsign].push_back(&event);
+  }
   for (const auto& row : rows) {
     // The pre-fill he had for the call he logged: the last one before the QSO's second was over.
     const TrainingRunEvent* preFill = nullptr;
-    for (const auto& event : events) {
-      if (event.type == kPreFilledEvent && event.callsign == row.callsign &&
-          event.elapsedMs < (row.utcInSeconds + 1) * 1000)
-        preFill = &event;
+    if (const auto filled = preFillsOf.find(row.callsign); filled != preFillsOf.end()) {
+      for (const auto* event : filled->second) {
+        if (event->elapsedMs < (row.utcInSeconds + 1) * 1000) preFill = event;
+      }
     }
     AssistedResult result{.call = row.callsign, .trueCall = row.callsignCorrect};
     if (row.callsign != row.callsignCorrect) {

@@ -2,13 +2,11 @@
 says "Unique" for a call no list holds, read through the accessibility tree; a QSO logged with the wrong
 pre-fill the call history wrote into Exchange comes back in the review as "pre-fill left wrong"."""
 import json
-import re
-import sqlite3
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, current_state, open_file, run, run_ids, screenshot, wait_for,
-                             with_settings)
+from desktop_support import (DesktopTest, Window, answers, current_state, open_file, rows_of, run, run_ids, screenshot,
+                             wait_for, with_settings)
 
 ASSISTED = {
     "setting_station_callsign": "DL1ABC",
@@ -19,19 +17,6 @@ ASSISTED = {
     "setting_question_seed": 3,
     "setting_lock_question_seed": True,
 }
-
-
-def answers(log, run_id):
-    """(call, exchange) of every caller the run served, in order."""
-    return [(re.search(r' call="([^"]*)"', line).group(1), re.search(r' exchange="([^"]*)"', line).group(1))
-            for line in log.splitlines() if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
-
-
-def rows_of(voxtrel, run_id):
-    database = next((voxtrel.home / "data").rglob("voxtrel_database.sqlite"))
-    with sqlite3.connect(database) as connection:
-        return connection.execute("SELECT callsign, callsign_correct, exchange, exchange_correct FROM qso_table"
-                                  " WHERE run_id = ? ORDER BY id", (run_id,)).fetchall()
 
 
 class AssistedTest(DesktopTest):

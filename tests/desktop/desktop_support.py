@@ -6,6 +6,7 @@ import pathlib
 import re
 import shutil
 import signal
+import sqlite3
 import subprocess
 import tempfile
 import time
@@ -170,12 +171,19 @@ def past_session(run_id, contest_id, contest_name, started_at, ended_at):
                        "endReason": "stopped"})
 
 
-def save_as(path, title="Export logs"):
-    """Answers the save dialog the program opens, found by its title, with a full path."""
+def focus_dialog(title):
+    """Puts the keyboard in the dialog the program opened, found by its title; False when none opens."""
     chooser = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", title).split(), 10)
     if not chooser:
         return False
     run("xdotool", "windowfocus", "--sync", chooser[-1])
+    return True
+
+
+def save_as(path, title="Export logs"):
+    """Answers the save dialog the program opens, found by its title, with a full path."""
+    if not focus_dialog(title):
+        return False
     run("xdotool", "key", "ctrl+a")
     run("xdotool", "type", "--delay", "20", str(path))
     run("xdotool", "key", "Return")
@@ -184,10 +192,8 @@ def save_as(path, title="Export logs"):
 
 def open_file(path, title):
     """Answers the open dialog the program opens, found by its title, with a full path."""
-    chooser = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", title).split(), 10)
-    if not chooser:
+    if not focus_dialog(title):
         return False
-    run("xdotool", "windowfocus", "--sync", chooser[-1])
     run("xdotool", "key", "ctrl+l")
     run("xdotool", "type", "--delay", "20", str(path))
 
@@ -213,6 +219,20 @@ def stored(voxtrel):
 def served_calls(log, run_id):
     return [re.search(r' call="([^"]*)"', line).group(1) for line in log.splitlines()
             if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+
+
+def answers(log, run_id):
+    """(call, exchange) of every caller the run served, in order."""
+    return [(re.search(r' call="([^"]*)"', line).group(1), re.search(r' exchange="([^"]*)"', line).group(1))
+            for line in log.splitlines() if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
+
+
+def rows_of(voxtrel, run_id):
+    """(call, true call, exchange, true exchange) of every QSO the run logged, in order, from its database."""
+    database = next((voxtrel.home / "data").rglob("voxtrel_database.sqlite"))
+    with sqlite3.connect(database) as connection:
+        return connection.execute("SELECT callsign, callsign_correct, exchange, exchange_correct FROM qso_table"
+                                  " WHERE run_id = ? ORDER BY id", (run_id,)).fetchall()
 
 
 def run_ids(log):

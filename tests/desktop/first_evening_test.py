@@ -5,13 +5,12 @@ naming everything that is missing."""
 import datetime
 import json
 import re
-import sqlite3
 import sys
 import time
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, current_state, find_accessible, named, run, run_ids, save_as,
-                             screenshot, wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, answers, current_state, find_accessible, named, rows_of, run, run_ids,
+                             save_as, screenshot, wait_for, with_settings)
 
 NAQP = {
     "setting_station_callsign": "K1ABC",
@@ -26,19 +25,6 @@ def focused(ui):
     """(name, role name) of what has the keyboard focus."""
     node = find_accessible(ui.app, lambda n: n.getState().contains(ui.pyatspi.STATE_FOCUSED))
     return (node.name, node.getRoleName()) if node is not None else None
-
-
-def answers(log, run_id):
-    """(call, exchange) of every caller the run served, in order."""
-    return [(re.search(r' call="([^"]*)"', line).group(1), re.search(r' exchange="([^"]*)"', line).group(1))
-            for line in log.splitlines() if 'msg="Answer served"' in line and f'runId="{run_id}"' in line]
-
-
-def rows_of(voxtrel, run_id):
-    database = next((voxtrel.home / "data").rglob("voxtrel_database.sqlite"))
-    with sqlite3.connect(database) as connection:
-        return connection.execute("SELECT callsign, callsign_correct, exchange, exchange_correct FROM qso_table"
-                                  " WHERE run_id = ? ORDER BY id", (run_id,)).fetchall()
 
 
 class FirstEveningTest(DesktopTest):

@@ -200,32 +200,19 @@ class SettingsTest(DesktopTest):
         run("xdotool", "key", "space")
         self.assertTrue(voxtrel.wait_log('msg="log level updated" verbose=true'), voxtrel.log[-1500:])
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_verbose_logging") is True, 5))
-        # On-air sound is off until switched on, and stored.
-        on_air = ui.find("On-air sound", pyatspi.ROLE_TOGGLE_BUTTON)
-        self.assertIsNone(stored(voxtrel).get("setting_on_air_sound"))
-        on_air.queryComponent().grabFocus()
-        run("xdotool", "key", "space")
-        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_on_air_sound") is True, 5))
-        # So are the voices of the world.
-        world = ui.find("Voices of the world", pyatspi.ROLE_TOGGLE_BUTTON)
-        self.assertIsNone(stored(voxtrel).get("setting_world_voices"))
-        world.queryComponent().grabFocus()
-        run("xdotool", "key", "space")
-        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_world_voices") is True, 5))
-        # And lifelike callers, whose switch says what they do.
-        lifelike = ui.find("Lifelike callers", pyatspi.ROLE_TOGGLE_BUTTON)
-        self.assertIn("give up", lifelike.description)
-        self.assertIsNone(stored(voxtrel).get("setting_lifelike_callers"))
-        lifelike.queryComponent().grabFocus()
-        run("xdotool", "key", "space")
-        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_lifelike_callers") is True, 5))
-        # And the assisted category's check window and pre-fills.
-        assisted = ui.find("Assisted: check window and pre-fill", pyatspi.ROLE_TOGGLE_BUTTON)
-        self.assertIn("call history", assisted.description)
-        self.assertIsNone(stored(voxtrel).get("setting_assisted"))
-        assisted.queryComponent().grabFocus()
-        run("xdotool", "key", "space")
-        self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_assisted") is True, 5))
+        # On-air sound, the voices of the world, lifelike callers and the assisted category are off until
+        # switched on, and stored; the last two's switches say what they do.
+        for name, key, says in (("On-air sound", "setting_on_air_sound", None),
+                                ("Voices of the world", "setting_world_voices", None),
+                                ("Lifelike callers", "setting_lifelike_callers", "give up"),
+                                ("Assisted: check window and pre-fill", "setting_assisted", "call history")):
+            switch = ui.find(name, pyatspi.ROLE_TOGGLE_BUTTON)
+            if says:
+                self.assertIn(says, switch.description)
+            self.assertIsNone(stored(voxtrel).get(key))
+            switch.queryComponent().grabFocus()
+            run("xdotool", "key", "space")
+            self.assertTrue(wait_for(lambda: stored(voxtrel).get(key) is True, 5), key)
         ui.press("Copy diagnostics")
         clipboard = wait_for(lambda: run("xclip", "-o", "-selection", "clipboard"), 10)
         self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])

@@ -283,7 +283,7 @@ TEST_F(ContestManagerTest, WhenSavedEndsOnceTheReviewAndEventLogAreWritten) {
   EXPECT_EQ(eventRows(run).size(), 2U);
   // And the operator's inputs: his call, his exchange, his stop, each with the fields as he gave it.
   std::vector<std::string> inputs;
-  for (const auto& row : eventRows(run, ContestManager::kInputEvent)) {
+  for (const auto& row : eventRows(run, OperatorInput::kEventType)) {
     const auto input = training::TrainingRunEvent::decode(row.payload);
     inputs.push_back(input.command + " " + input.callsign + " " + input.exchange);
     EXPECT_EQ(input.elapsedMs, row.elapsedMs);

@@ -14,22 +14,20 @@ std::string CheckWindow::spoken() const {
 }
 
 CheckWindow checkWindowFor(const callsign::CheckPartial& list, std::string_view typed,
-                           const std::set<std::string, std::less<>>& worked, std::size_t most) {
+                           const callsign::CheckPartial& worked, std::size_t most) {
   const std::string pattern = normalizeCallsign(typed);
   CheckWindow view;
   if (pattern.size() < 2) return view;
-  // The log is small: its calls are indexed afresh at each keystroke.
-  const callsign::CheckPartial log(std::vector<std::string>(worked.begin(), worked.end()));
   auto add = [&](const std::string& call, bool oneAway) {
     if (view.entries.size() >= most) return;
     if (std::ranges::any_of(view.entries, [&](const CheckWindowEntry& entry) { return entry.call == call; })) return;
     view.entries.push_back({.call = call, .oneAway = oneAway, .dupe = worked.contains(call)});
   };
-  for (const auto& call : log.matches(pattern, most)) add(call, false);
+  for (const auto& call : worked.matches(pattern, most)) add(call, false);
   for (const auto& call : list.matches(pattern, most)) add(call, false);
   // A whole call typed: the calls it might have been.
   if (pattern.find('?') == std::string::npos) {
-    for (const auto& call : log.oneAway(pattern, most)) add(call, true);
+    for (const auto& call : worked.oneAway(pattern, most)) add(call, true);
     for (const auto& call : list.oneAway(pattern, most)) add(call, true);
   }
   view.unique = view.entries.empty();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +35,8 @@ struct CheckWindow {
 };
 
 // The check window for `typed` ('?' for any character), from the run's check list and the calls worked
-// so far; at most `most` entries.
+// so far (indexed as the list is, once per logged QSO rather than at each keystroke); at most `most` entries.
 [[nodiscard]] CheckWindow checkWindowFor(const callsign::CheckPartial& list, std::string_view typed,
-                                         const std::set<std::string, std::less<>>& worked, std::size_t most);
+                                         const callsign::CheckPartial& worked, std::size_t most);
 
 }  // namespace voxtrel::contest_run

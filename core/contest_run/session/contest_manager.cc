@@ -309,7 +309,7 @@ void ContestManager::sendOperationEvent(OperationEvent event) {
 void ContestManager::_recordInput(const OperatorInput& input) {
   _otherEvents.push_back({.elapsedMs = input.atMs,
                           .runSecond = input.second,
-                          .type = std::string(kInputEvent),
+                          .type = std::string(OperatorInput::kEventType),
                           .callsign = input.call,
                           .exchange = input.exchange,
                           .command = input.command});

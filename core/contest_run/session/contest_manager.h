@@ -30,8 +30,6 @@ class ContestManager {
  public:
   static constexpr const char* kStopped = "stopped";
   static constexpr const char* kDurationElapsed = "duration_elapsed";
-  // The event type of the operator's inputs in a run's event log.
-  static constexpr std::string_view kInputEvent = "input";
 
   ContestManager(ContestDataManager& data, platform::KeyboardHook& keyboard);
   ContestManager(const ContestManager&) = delete;

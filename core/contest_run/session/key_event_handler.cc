@@ -6,6 +6,17 @@ namespace voxtrel::contest_run {
 using platform::KeyAction;
 using platform::LogicalKey;
 
+namespace {
+
+// The keys that send the same command whatever the bindings, when pressed alone.
+constexpr std::array<std::pair<LogicalKey, OperationEvent>, 3> kFixedKeys{{
+    {LogicalKey::enter, OperationEvent::submit},
+    {LogicalKey::escape, OperationEvent::cancel},
+    {LogicalKey::semicolon, OperationEvent::hisCallAndMyExchange},
+}};
+
+}  // namespace
+
 const FunctionKeyMap& defaultFunctionKeysMap() {
   static const FunctionKeyMap map{
       {LogicalKey::f1, OperationEvent::cq},          {LogicalKey::f2, OperationEvent::exch},
@@ -77,22 +88,23 @@ void KeyEventHandler::_keyPressed(const platform::KeyEvent& event) {
     }
   }
   if (!_pressedAlone(event)) return;
-  switch (event.key) {
-    case LogicalKey::enter:
-      _operationEvents.add(OperationEvent::submit);
-      break;
-    case LogicalKey::escape:
-      _operationEvents.add(OperationEvent::cancel);
-      break;
-    case LogicalKey::semicolon:
-      _operationEvents.add(OperationEvent::hisCallAndMyExchange);
-      break;
-    case LogicalKey::space:
-      _inputAreaEvents.add(InputAreaEvent::switchCallsignAndExchange);
-      break;
-    default:
-      break;
+  if (event.key == LogicalKey::space) {
+    _inputAreaEvents.add(InputAreaEvent::switchCallsignAndExchange);
+    return;
   }
+  for (const auto& [key, command] : kFixedKeys) {
+    if (key == event.key) _operationEvents.add(command);
+  }
+}
+
+std::optional<LogicalKey> keyOf(OperationEvent event, const FunctionKeyMap& functionKeys) {
+  for (const auto& [key, command] : kFixedKeys) {
+    if (command == event) return key;
+  }
+  for (const auto& [key, bound] : functionKeys) {
+    if (bound == event) return key;
+  }
+  return std::nullopt;
 }
 
 }  // namespace voxtrel::contest_run

@@ -20,6 +20,10 @@ using FunctionKeyMap = std::map<platform::LogicalKey, OperationEvent>;
 // The bindings stored in the settings; the default map when none of them names a key.
 [[nodiscard]] FunctionKeyMap functionKeysFromSettings(const settings::AppSettings& settings);
 
+// The key that sends `event`: Enter, Escape or ";" for theirs, else the function key bound to it; none
+// for a command no key sends (a button's alone).
+[[nodiscard]] std::optional<platform::LogicalKey> keyOf(OperationEvent event, const FunctionKeyMap& functionKeys);
+
 namespace detail {
 // F1 to F12 for "F1" to "F12" exactly; nothing for any other name.
 [[nodiscard]] std::optional<platform::LogicalKey> _logicalFunctionKey(std::string_view name);

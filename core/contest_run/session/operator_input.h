@@ -12,6 +12,8 @@ struct OperatorInput {
   // Space between the fields, and the run's stop, besides the commands' own labels ("CQ", "SUBMIT", …).
   static constexpr std::string_view kSpace = "SPACE";
   static constexpr std::string_view kStop = "STOP";
+  // Their event type in a run's event log.
+  static constexpr std::string_view kEventType = "input";
 
   std::int64_t atMs = 0;
   // The run clock's whole seconds then: an input on the very millisecond the clock ticks came before or

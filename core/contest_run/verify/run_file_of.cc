@@ -1,6 +1,5 @@
 #include "contest_run/verify/run_file_of.h"
 
-#include "contest_run/session/contest_manager.h"
 #include "contest_type/contest_registry.h"
 
 namespace voxtrel::contest_run {
@@ -30,7 +29,7 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
   for (const auto& event : events) {
     if (event.type == "answer") {
       file.served.push_back(event);
-    } else if (event.type == ContestManager::kInputEvent) {
+    } else if (event.type == OperatorInput::kEventType) {
       file.inputs.push_back({.atMs = event.elapsedMs,
                              .second = event.runSecond.value_or(event.elapsedMs / 1000),
                              .command = event.command,

@@ -96,8 +96,9 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _showCheckWindow();
   });
   _rows = _manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
-    _worked.clear();
-    for (const auto& row : rows) _worked.insert(row.callsign);
+    std::vector<std::string> worked;
+    for (const auto& row : rows) worked.push_back(row.callsign);
+    _worked = callsign::CheckPartial(std::move(worked));
     _showCheckWindow();
   });
   _contestTypes =

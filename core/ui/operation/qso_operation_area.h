@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,7 @@ class QsoOperationArea : public Gtk::Box {
   Gtk::Entry _call, _rst, _exchange;
   CheckWindowPanel _checkWindow;
   // The calls logged in this run, for the check window's dupes.
-  std::set<std::string, std::less<>> _worked;
+  callsign::CheckPartial _worked{{}};
   // What the call history wrote into Exchange; the operator's own typing replaces it.
   std::string _preFilled;
   Gtk::Box _padRow{Gtk::ORIENTATION_HORIZONTAL, 16};

@@ -110,18 +110,18 @@ TEST(ContestCallFilesTest, AChosenFileGoesInPlaceWholeOnlyWhenItCanBeUsed) {
   voxtrel::testing::writeFile(chosen / "empty.scp", "# nothing but a comment\n");
   voxtrel::testing::writeFile(chosen / "naqp.txt", "!!Order!!,Call,Name\nK1ABC,BOB\n");
 
-  installCallFile(chosen / "my.scp", config.path(), "");
+  (void)installCallFile(chosen / "my.scp", config.path(), "", {});
   EXPECT_EQ(voxtrel::testing::readFile(config / "scp/MASTER.SCP"), "K1ABC\nG4AAA\n");
-  installCallFile(chosen / "naqp.txt", config.path(), "naqp-ssb");
+  (void)installCallFile(chosen / "naqp.txt", config.path(), "naqp-ssb", {});
   EXPECT_EQ(readContestCallFiles(config.path()).files.callHistoryOf("NAQP-SSB")->value("K1ABC", "Name"), "BOB");
 
   // Refused: the one in place stays as it was.
-  EXPECT_THROW(installCallFile(chosen / "empty.scp", config.path(), ""), CallFileRefused);
-  EXPECT_THROW(installCallFile(chosen / "missing.scp", config.path(), ""), CallFileRefused);
-  EXPECT_THROW(installCallFile(chosen / "my.scp", config.path(), "NAQP-SSB"), CallFileRefused);
+  EXPECT_THROW((void)installCallFile(chosen / "empty.scp", config.path(), "", {}), CallFileRefused);
+  EXPECT_THROW((void)installCallFile(chosen / "missing.scp", config.path(), "", {}), CallFileRefused);
+  EXPECT_THROW((void)installCallFile(chosen / "my.scp", config.path(), "NAQP-SSB", {}), CallFileRefused);
   EXPECT_EQ(voxtrel::testing::readFile(config / "scp/MASTER.SCP"), "K1ABC\nG4AAA\n");
   // A contest id names a file of the folder and never a way out of it.
-  EXPECT_THROW(installCallFile(chosen / "naqp.txt", config.path(), "../../escape"), CallFileRefused);
+  EXPECT_THROW((void)installCallFile(chosen / "naqp.txt", config.path(), "../../escape", {}), CallFileRefused);
   EXPECT_FALSE(std::filesystem::exists(config.path().parent_path() / "escape.txt"));
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(CheckWindowTest, WhatIsTypedShowsDupesFirstThenTheListThenTheCallsOneAway) {
   const callsign::CheckPartial list({"K1ABC", "K1ABD", "W1ABC", "DL1ABC", "G4XYZ", "K1AB"});
-  const std::set<std::string, std::less<>> worked{"W1ABC", "N1ABC"};
+  const callsign::CheckPartial worked({"W1ABC", "N1ABC"});
   auto calls = [](const CheckWindow& window) {
     std::vector<std::string> shown;
     for (const auto& entry : window.entries)

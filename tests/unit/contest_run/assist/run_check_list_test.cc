@@ -53,9 +53,7 @@ TEST_F(RunCheckListTest, TheShippedListMissesTheDifficultysShareOfTheCallers) {
 
 TEST_F(RunCheckListTest, TheOperatorsMasterScpIsTheListWhole) {
   callsign::ContestCallFiles files;
-  auto scp = std::make_shared<const callsign::MasterScp>(callsign::parseMasterScp("K1ABC\nDL1XYZ\n"));
-  files.masterIndex = std::make_shared<const callsign::CheckPartial>(scp->calls);
-  files.masterScp = scp;
+  files.useMasterScp(callsign::parseMasterScp("K1ABC\nDL1XYZ\n"));
   const auto list = runCheckList(files, pool.callsigns(), TrainingDifficulty::advanced);
   EXPECT_EQ(list->size(), 2U);
   EXPECT_TRUE(list->contains("DL1XYZ"));
