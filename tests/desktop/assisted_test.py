@@ -26,6 +26,8 @@ class AssistedTest(DesktopTest):
         self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
         ui = Window(self, voxtrel)
         run("xdotool", "windowfocus", "--sync", ui.window)
+        # Between runs there is nothing to check against: no check window, not even its caption.
+        self.assertTrue(ui.gone("Check window"))
         ui.press("RUN")
         self.assertTrue(voxtrel.wait_log('msg="Answer served"'), voxtrel.log[-3000:])
         run_id = run_ids(voxtrel.log)[-1]

@@ -7,7 +7,10 @@ CheckWindowPanel::CheckWindowPanel() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10)
   get_accessible()->set_name("Check window");
   _caption.get_style_context()->add_class("check-caption");
   pack_start(_caption, Gtk::PACK_SHRINK);
+  _caption.show();
   set_can_focus(false);
+  // Shown only in an assisted run: the page showing all it holds must not bring it up.
+  set_no_show_all(true);
 }
 
 void CheckWindowPanel::showCalls(const contest_run::CheckWindow& window) {

@@ -133,7 +133,6 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   pack_start(_padRow, Gtk::PACK_EXPAND_WIDGET);
   set_focus_chain({&_inputRow});
   show_all();
-  _checkWindow.hide();
 }
 
 void QsoOperationArea::rebuildFunctionKeys() {
