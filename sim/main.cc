@@ -15,6 +15,7 @@
 #include "run_report.h"
 #include "simulation.h"
 #include "run_file_options.h"
+#include "contest_run/verify/challenge_run.h"
 #include "contest_run/verify/divergence.h"
 #include "contest_run/verify/weekly_challenge.h"
 
@@ -127,15 +128,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       // A file that names a week's challenge is that challenge's, or it is not verified.
-      if (!claimed->challenge.empty() && contest_run::weeklyChallenge(claimed->challenge) !=
-                                             contest_run::WeeklyChallenge{.week = claimed->challenge,
-                                                                          .contestId = claimed->contestId,
-                                                                          .modeId = claimed->modeId,
-                                                                          .difficultyId = claimed->difficultyId,
-                                                                          .minutes = claimed->minutes,
-                                                                          .questionSeed = claimed->questionSeed,
-                                                                          .audioSeed = claimed->audioSeed}) {
-        std::cout << "not the challenge of " << claimed->challenge << std::endl;
+      if (const auto problem = contest_run::challengeProblem(*claimed)) {
+        std::cout << *problem << std::endl;
         return 1;
       }
       std::cout << "verified" << std::endl;

@@ -66,6 +66,8 @@ void useChallenge(SimOptions& options, const contest_run::WeeklyChallenge& chall
   options.audioSeed = challenge.audioSeed;
   options.onAir = true;
   options.lifelike = true;
+  options.worldVoices = false;
+  options.assisted = false;
 }
 
 }  // namespace voxtrel::sim

@@ -225,6 +225,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   }
   if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
   if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);
+  if (_replayed && !_replayed->challenge.empty()) settings.setPendingChallenge(_replayed->challenge);
+  if (!_challengeWeek.empty()) settings.setPendingChallenge(_challengeWeek);
 
   std::optional<training::TrainingRunReview> review;
   const async::Subscription reviews =
@@ -281,7 +283,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   wait([&]() -> async::Task<void> { events = co_await engine.database().eventsOfRun(review->metadata.runId); }());
   std::vector<training::TrainingRunEvent> logged;
   for (const auto& row : events) logged.push_back(training::TrainingRunEvent::decode(row.payload));
-  finished.runFile = contest_run::runFileOf(*review, finished.log, logged, _challengeWeek);
+  finished.runFile = contest_run::runFileOf(*review, finished.log, logged);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -14,6 +14,7 @@
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_input_handler.h"
 #include "contest_run/session/contest_manager.h"
+#include "contest_run/verify/run_verification.h"
 #include "db/app_database.h"
 #include "db/database_location.h"
 #include "dxcc/dxcc_manager.h"
@@ -61,6 +62,10 @@ class Engine {
   // The folders where the program keeps what it must not lose (its settings and contests, its database,
   // its logs, the operator's recordings): no export may write into them.
   [[nodiscard]] std::vector<std::filesystem::path> ownFolders() const;
+  // Verifies run files with the simulator installed beside this program.
+  [[nodiscard]] contest_run::RunVerifier runVerifier() const {
+    return {_ports.directories.executableFolder() / "voxtrel-sim", _ports.directories.temporary()};
+  }
   [[nodiscard]] platform::AssetBundle& assets() { return _ports.assets; }
   [[nodiscard]] platform::KeyboardHook& keyboard() { return _ports.keyboard; }
   [[nodiscard]] audio::AudioPlayer& player() { return _player; }

@@ -68,6 +68,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kPendingQuestionSeed, kindIndex<std::int64_t>()},
       {kPendingAudioSeed, kindIndex<std::int64_t>()},
       {kPendingReplayRunId, kindIndex<std::string>()},
+      {kPendingChallenge, kindIndex<std::string>()},
       {kVerboseLogging, kindIndex<bool>()},
       {kAudioVolume, kindIndex<double>()},
       {kSessionHistory, kindIndex<std::vector<std::string>>()},
@@ -214,6 +215,15 @@ void AppSettings::setPendingQuestionSeed(std::optional<std::int64_t> seed) {
 }
 std::optional<std::int64_t> AppSettings::pendingAudioSeed() const { return _read<std::int64_t>(kPendingAudioSeed); }
 void AppSettings::setPendingAudioSeed(std::optional<std::int64_t> seed) { _setOptionalInt(kPendingAudioSeed, seed); }
+
+std::optional<std::string> AppSettings::pendingChallenge() const { return _read<std::string>(kPendingChallenge); }
+void AppSettings::setPendingChallenge(const std::optional<std::string>& week) {
+  if (week) {
+    _write(kPendingChallenge, *week);
+  } else {
+    _erase(kPendingChallenge);
+  }
+}
 
 std::optional<std::string> AppSettings::pendingReplayRunId() const { return _read<std::string>(kPendingReplayRunId); }
 void AppSettings::setPendingReplayRunId(const std::optional<std::string>& runId) {

@@ -83,6 +83,9 @@ class AppSettings {
   void setPendingAudioSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::string> pendingReplayRunId() const;
   void setPendingReplayRunId(const std::optional<std::string>& runId);
+  // The weekly challenge ("2026-W51") the next run is to be played as.
+  [[nodiscard]] std::optional<std::string> pendingChallenge() const;
+  void setPendingChallenge(const std::optional<std::string>& week);
   // The drill the next run is to be; an unreadable one is none.
   [[nodiscard]] std::optional<training::DrillFocus> pendingDrill() const;
   void setPendingDrill(const std::optional<training::DrillFocus>& drill);

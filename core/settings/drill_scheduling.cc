@@ -4,6 +4,7 @@ namespace voxtrel::settings {
 
 std::string scheduleDrill(AppSettings& settings, const training::DrillFocus& focus) {
   settings.setPendingReplayRunId(std::nullopt);
+  settings.setPendingChallenge(std::nullopt);
   settings.setPendingDrill(focus);
   return "Next session drills " + training::drillDescription(focus) + ".";
 }

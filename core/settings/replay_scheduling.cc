@@ -7,6 +7,7 @@ std::string scheduleReplay(AppSettings& settings, const training::TrainingRunRev
   settings.setPendingQuestionSeed(run.questionSeed);
   settings.setPendingAudioSeed(run.audioSeed);
   settings.setPendingReplayRunId(run.runId);
+  settings.setPendingChallenge(std::nullopt);
   settings.setContestId(run.contestId);
   settings.setContestModeId(run.modeId);
   settings.setDifficulty(training::trainingDifficultyFromId(run.difficultyId));

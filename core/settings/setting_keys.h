@@ -23,6 +23,7 @@ inline constexpr std::string_view kLockAudioSeed = "setting_lock_audio_seed";
 inline constexpr std::string_view kPendingQuestionSeed = "setting_pending_question_seed";
 inline constexpr std::string_view kPendingAudioSeed = "setting_pending_audio_seed";
 inline constexpr std::string_view kPendingReplayRunId = "setting_pending_replay_run_id";
+inline constexpr std::string_view kPendingChallenge = "setting_pending_challenge";
 inline constexpr std::string_view kVerboseLogging = "setting_verbose_logging";
 inline constexpr std::string_view kAudioVolume = "setting_audio_volume";
 inline constexpr std::string_view kSessionHistory = "setting_session_history";

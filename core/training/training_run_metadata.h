@@ -40,6 +40,8 @@ struct TrainingRunMetadata {
   bool lifelikeCallers = false;
   // The operator had a check window and pre-filled exchanges (the assisted category).
   bool assisted = false;
+  // The weekly challenge the run was played as ("2026-W51"); empty for any other run.
+  std::string challenge;
   // A drill's focus: its callers were drawn for it.
   std::optional<DrillFocus> drill;
   // None in runs recorded before they were kept.

@@ -163,6 +163,7 @@ std::string TrainingRunReview::encode() const {
   if (metadata.worldVoices) json["worldVoices"] = true;
   if (metadata.lifelikeCallers) json["lifelikeCallers"] = true;
   if (metadata.assisted) json["assisted"] = true;
+  if (!metadata.challenge.empty()) json["challenge"] = metadata.challenge;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
   if (const auto& read = metadata.settings) {
     json["settings"] = {{"minutes", read->minutes},
@@ -215,6 +216,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .assisted = optionalBoolean(object, "assisted").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
+  if (object.contains("challenge")) review.metadata.challenge = requiredText(object, "challenge");
   if (const auto drill = object.find("drill"); drill != object.end())
     review.metadata.drill = decodeDrill(drill->dump());
   if (const auto read = object.find("settings"); read != object.end()) {

@@ -109,14 +109,14 @@ class FirstEveningTest(DesktopTest):
         # Then the keyboard is the review's: it starts on Close, and Tab walks every control.
         self.assert_focus(ui, "Close", "push button")
         stops = []
-        for _ in range(8):
+        for _ in range(10):
             run("xdotool", "key", "Tab")
             self.assertTrue(wait_for(lambda: focused(ui) is not None, 2))
             stops.append(focused(ui))
             if stops[-1] == ("Close", "push button"):
                 break
         screenshot("review-walked-by-tab")
-        for stop in (("Export Cabrillo", "push button"), ("Export ADIF", "push button"),
+        for stop in (("Export Cabrillo", "push button"), ("Export ADIF", "push button"), ("Export run", "push button"),
                      ("Replay this session", "push button"), ("Close", "push button")):
             self.assertIn(stop, stops)
         self.assertTrue(any(role == "list item" for _, role in stops), stops)

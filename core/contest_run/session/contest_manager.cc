@@ -70,6 +70,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   settings.setPendingReplayRunId(std::nullopt);
   const std::optional<training::DrillFocus> drill = settings.pendingDrill();
   settings.setPendingDrill(std::nullopt);
+  const std::string challenge = settings.pendingChallenge().value_or(std::string());
+  settings.setPendingChallenge(std::nullopt);
   std::vector<training::TrainingRunEvent> recorded;
   if (replayRunId) {
     try {
@@ -104,6 +106,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .worldVoices = settings.worldVoices(),
       .lifelikeCallers = settings.lifelikeCallers(),
       .assisted = settings.assisted(),
+      .challenge = challenge,
       .drill = drill,
       .settings = training::RunSettings{.minutes = settings.contestDuration(),
                                         .stationCallsign = station,

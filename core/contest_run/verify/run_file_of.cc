@@ -5,7 +5,7 @@
 namespace voxtrel::contest_run {
 
 RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<db::QsoTableData>& qsos,
-                  const std::vector<training::TrainingRunEvent>& events, std::string challenge) {
+                  const std::vector<training::TrainingRunEvent>& events) {
   const auto& run = review.metadata;
   if (!run.settings) throw RunFileError("This run was recorded before runs kept what they need to be verified");
   RunFile file{.programVersion = run.appVersion,
@@ -23,7 +23,7 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                .phonicType = static_cast<int>(run.settings->phonicType),
                .questionSeed = run.questionSeed,
                .audioSeed = run.audioSeed,
-               .challenge = std::move(challenge),
+               .challenge = run.challenge,
                .qsos = qsos,
                .review = review};
   for (const auto& event : events) {

@@ -16,7 +16,9 @@
 namespace voxtrel::ui {
 namespace {
 
-Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::function<void()>& openReview) {
+// `verify` is given the line that says what the verification came to.
+Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::function<void()>& openReview,
+                          const std::function<void(Gtk::Button&, Gtk::Label&)>& verify) {
   const auto texts = training::historyEntryTexts(review);
   auto* row = Gtk::manage(new Gtk::ListBoxRow());
   auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
@@ -29,6 +31,11 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::
   subtitle->get_style_context()->add_class("helper-text");
   words->pack_start(*title, Gtk::PACK_SHRINK);
   words->pack_start(*subtitle, Gtk::PACK_SHRINK);
+  auto* verified = Gtk::manage(new Gtk::Label());
+  verified->set_xalign(0);
+  verified->set_line_wrap(true);
+  verified->set_no_show_all(true);
+  words->pack_start(*verified, Gtk::PACK_SHRINK);
   line->pack_start(*words, Gtk::PACK_EXPAND_WIDGET);
   line->pack_start(*trailing, Gtk::PACK_SHRINK);
   auto* open = Gtk::manage(new Gtk::Button("Review"));
@@ -37,7 +44,14 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::
   open->get_accessible()->set_name("Review");
   open->get_accessible()->set_description("Open the review of " + texts.spokenLabel);
   open->signal_clicked().connect(openReview);
+  auto* check = Gtk::manage(new Gtk::Button("Verify"));
+  check->set_relief(Gtk::RELIEF_NONE);
+  check->set_valign(Gtk::ALIGN_CENTER);
+  check->get_accessible()->set_name("Verify");
+  check->get_accessible()->set_description("Play " + texts.spokenLabel + " again from its inputs and compare");
+  check->signal_clicked().connect([check, verified, verify] { verify(*check, *verified); });
   line->pack_start(*open, Gtk::PACK_SHRINK);
+  line->pack_start(*check, Gtk::PACK_SHRINK);
   line->set_margin_start(8);
   line->set_margin_end(8);
   line->set_margin_top(6);
@@ -57,7 +71,8 @@ constexpr int kPractice = 2;
 SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings,
                                            db::AppDatabase& database, const dxcc::DxccManager& dxcc,
                                            NotificationHost& notifications, platform::SaveFileDialog& saveDialog,
-                                           OpenReview openReview, platform::OwnFolders ownFolders)
+                                           OpenReview openReview, platform::OwnFolders ownFolders,
+                                           contest_run::RunVerifier verifier)
     : Gtk::Dialog("Past sessions", parent, true),
       _settings(settings),
       _database(database),
@@ -66,6 +81,7 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       _saveDialog(saveDialog),
       _openReview(std::move(openReview)),
       _ownFolders(std::move(ownFolders)),
+      _verifier(std::move(verifier)),
       _history(settings.sessionHistory()) {
   get_accessible()->set_name("Past sessions");
   set_default_size(440, 420);
@@ -95,13 +111,16 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       if (before != nullptr && row->get_header() == nullptr) row->set_header(*Gtk::manage(new Gtk::Separator()));
     });
     for (const auto& review : _history) {
-      _entries.append(entryRow(review, [this, &review] {
-        // The dialog goes once hidden: what the review needs is copied first.
-        const auto open = _openReview;
-        const training::TrainingRunReview chosen = review;
-        hide();
-        open(chosen);
-      }));
+      _entries.append(entryRow(
+          review,
+          [this, &review] {
+            // The dialog goes once hidden: what the review needs is copied first.
+            const auto open = _openReview;
+            const training::TrainingRunReview chosen = review;
+            hide();
+            open(chosen);
+          },
+          [this, &review](Gtk::Button& button, Gtk::Label& result) { _verify(review, button, result).detach(); }));
     }
     _entries.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
       const auto& review = _history.at(static_cast<std::size_t>(row->get_index()));
@@ -188,6 +207,22 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
                     (hardest.miscopied == 1 ? " character: " : " characters: ") +
                     training::topConfusionsLine(hardest.confusions) + ")");
   _hardest.show();
+}
+
+async::Task<void> SessionHistoryDialog::_verify(training::TrainingRunReview review, Gtk::Button& button,
+                                                Gtk::Label& result) {
+  const async::LifeToken::Watch life = _life.watch();
+  button.set_sensitive(false);
+  result.set_text("Verifying…");
+  result.show();
+  const contest_run::RunVerification verification = co_await _verifier.verifyStored(_database, review);
+  if (life.ended()) co_return;
+  logging::log().info(
+      "past run verified", "review",
+      {{"runId", review.metadata.runId}, {"result", verification.verified ? "verified" : verification.reason}});
+  button.set_sensitive(true);
+  result.get_style_context()->add_class(verification.verified ? "verified" : "helper-text");
+  result.set_text(verification.verified ? "Verified: it plays again exactly" : "Not verified: " + verification.reason);
 }
 
 async::Task<void> SessionHistoryDialog::_exportCsv() {

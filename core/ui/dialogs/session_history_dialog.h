@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "async/life_token.h"
+#include "contest_run/verify/run_verification.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "platform/export_target.h"
@@ -19,7 +20,8 @@ namespace voxtrel::ui {
 // "Past sessions": the stored reviews, newest first, under a chart of rate and accuracy over the last 30
 // and the characters miscopied over them (how many, which most, and the accent and difficulty they were
 // missed at most). Choosing one arranges for the next run to replay it;
-// its "Review" button opens its review (its QSOs to hear again, its log to export); "Practice these" makes
+// its "Review" button opens its review (its QSOs to hear again, its log and run file to export), its
+// "Verify" plays it again from its inputs and says whether it came out the same; "Practice these" makes
 // the next run a drill of what was miscopied; "Export CSV" takes the whole history away as a spreadsheet.
 class SessionHistoryDialog : public Gtk::Dialog {
  public:
@@ -27,11 +29,14 @@ class SessionHistoryDialog : public Gtk::Dialog {
 
   SessionHistoryDialog(Gtk::Window& parent, settings::AppSettings& settings, db::AppDatabase& database,
                        const dxcc::DxccManager& dxcc, NotificationHost& notifications,
-                       platform::SaveFileDialog& saveDialog, OpenReview openReview, platform::OwnFolders ownFolders);
+                       platform::SaveFileDialog& saveDialog, OpenReview openReview, platform::OwnFolders ownFolders,
+                       contest_run::RunVerifier verifier);
 
  private:
   void on_response(int response) override;
   [[nodiscard]] async::Task<void> _exportCsv();
+  // Plays the run again from its inputs with the simulator and says on its line what came of it.
+  [[nodiscard]] async::Task<void> _verify(training::TrainingRunReview review, Gtk::Button& button, Gtk::Label& result);
   // Reads the runs' QSOs and shows what was miscopied over them.
   [[nodiscard]] async::Task<void> _showMistakes();
 
@@ -42,6 +47,7 @@ class SessionHistoryDialog : public Gtk::Dialog {
   platform::SaveFileDialog& _saveDialog;
   OpenReview _openReview;
   platform::OwnFolders _ownFolders;
+  contest_run::RunVerifier _verifier;
   async::LifeToken _life;
   std::vector<training::TrainingRunReview> _history;
   Gtk::ListBox _entries;

@@ -24,7 +24,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
           engine.operatorRecordings(), engine.player(), [&engine] { return engine.ownFolders(); },
           [&engine](std::filesystem::path chosen, std::string contestId) {
             return engine.installContestCallFile(std::move(chosen), std::move(contestId));
-          }),
+          },
+          engine.runVerifier()),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications,

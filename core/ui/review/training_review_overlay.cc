@@ -77,7 +77,10 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _practiceButton.signal_clicked().connect([this] { _practice(); });
   _cabrilloButton.set_label("Export Cabrillo");
   _adifButton.set_label("Export ADIF");
-  for (auto* button : {&_cabrilloButton, &_adifButton}) button->set_relief(Gtk::RELIEF_NONE);
+  _runFileButton.set_label("Export run");
+  _runFileButton.get_accessible()->set_description("A file anyone can verify the run and its score from");
+  for (auto* button : {&_cabrilloButton, &_adifButton, &_runFileButton}) button->set_relief(Gtk::RELIEF_NONE);
+  _runFileButton.signal_clicked().connect([this] { _exportRunFile().detach(); });
   _cabrilloButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::cabrillo).detach(); });
   _adifButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::adif).detach(); });
   _replayButton.signal_clicked().connect([this] { _replay(); });
@@ -148,14 +151,20 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   seed.set_margin_top(14);
   _body->pack_start(seed, Gtk::PACK_SHRINK);
   _showMistakes(*_body, rows);
-  auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  buttons->set_halign(Gtk::ALIGN_END);
-  buttons->set_margin_top(8);
+  // The files a run gives on one line, what to do next on the line below.
+  auto* exports = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto* actions = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  for (auto* line : {exports, actions}) {
+    line->set_halign(Gtk::ALIGN_END);
+    line->set_margin_top(8);
+  }
   for (auto* button : _buttons()) {
     if (button->get_parent() != nullptr) button->get_parent()->remove(*button);
-    buttons->pack_start(*button, Gtk::PACK_SHRINK);
+    const bool isExport = button == &_cabrilloButton || button == &_adifButton || button == &_runFileButton;
+    (isExport ? exports : actions)->pack_start(*button, Gtk::PACK_SHRINK);
   }
-  _body->pack_start(*buttons, Gtk::PACK_SHRINK);
+  _body->pack_start(*exports, Gtk::PACK_SHRINK);
+  _body->pack_start(*actions, Gtk::PACK_SHRINK);
   _card.pack_start(*_body, Gtk::PACK_SHRINK);
   _practiceButton.set_visible(_drill.has_value());
   _card.show_all();
@@ -326,6 +335,20 @@ async::Task<void> TrainingReviewOverlay::_export(contest_run::LogFileFormat form
   } catch (const std::exception& error) {
     logging::log().error("run log export failed", "review", {.error = error});
     if (!life.ended()) _notifications.showToast(ToastKind::warning, "Log export failed", std::string(error.what()), 8s);
+  }
+}
+
+async::Task<void> TrainingReviewOverlay::_exportRunFile() {
+  using namespace std::chrono_literals;
+  if (!_review) co_return;
+  const async::LifeToken::Watch life = _life.watch();
+  try {
+    const auto written = co_await contest_run::exportRunFile(_database, _saveDialog, *_review, _ownFolders());
+    if (life.ended() || !written) co_return;
+    _notifications.showToast(ToastKind::success, "Run exported to " + written->string(), std::nullopt, 4s);
+  } catch (const std::exception& error) {
+    logging::log().error("run file export failed", "review", {.error = error});
+    if (!life.ended()) _notifications.showToast(ToastKind::warning, "Run export failed", std::string(error.what()), 8s);
   }
 }
 

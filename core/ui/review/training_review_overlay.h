@@ -11,6 +11,7 @@
 #include "async/life_token.h"
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/run_log_export.h"
+#include "contest_run/verify/run_file_export.h"
 #include "platform/export_target.h"
 #include "platform/save_file_dialog.h"
 #include "dxcc/dxcc_manager.h"
@@ -26,7 +27,8 @@ namespace voxtrel::ui {
 
 // The end-of-run review: a dimmed layer over the whole page that takes every click, with a card of the
 // run's figures, the characters most miscopied and the hardest accent, each QSO's result as a log checker
-// gives it in a list that scrolls, "Practice these" (a drill of what was miscopied), the log exports,
+// gives it in a list that scrolls, "Practice these" (a drill of what was miscopied), the log exports and
+// "Export run" (the file anyone can verify the run from),
 // "Replay this session" and "Close". Hidden, it takes neither space nor input. A
 // review that arrives while one is shown replaces it.
 //
@@ -59,6 +61,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   void _replay();
   void _practice();
   [[nodiscard]] async::Task<void> _export(contest_run::LogFileFormat format);
+  // "Export run": the file anyone can verify the run from.
+  [[nodiscard]] async::Task<void> _exportRunFile();
   void _onKey(const platform::KeyEvent& key);
   // Swallows Enter and Space on the review's controls while they may still be the operator's typing.
   bool _onControlKey(GdkEventKey* event);
@@ -66,8 +70,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   void _waitForGraceEnd(unsigned delayMs);
   void _acceptKeys();
   // Its buttons, in the order they stand.
-  [[nodiscard]] std::array<Gtk::Button*, 5> _buttons() {
-    return {&_practiceButton, &_cabrilloButton, &_adifButton, &_replayButton, &_closeButton};
+  [[nodiscard]] std::array<Gtk::Button*, 6> _buttons() {
+    return {&_cabrilloButton, &_adifButton, &_runFileButton, &_practiceButton, &_replayButton, &_closeButton};
   }
 
   contest_run::ContestManager& _manager;
@@ -87,7 +91,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   std::unique_ptr<Gtk::Box> _body;
   // What "Practice these" drills: the focus of this run's mistakes; none when all was right.
   std::optional<training::DrillFocus> _drill;
-  Gtk::Button _replayButton, _practiceButton, _cabrilloButton, _adifButton, _closeButton;
+  Gtk::Button _replayButton, _practiceButton, _cabrilloButton, _adifButton, _runFileButton, _closeButton;
   async::LifeToken _life;
   platform::KeyboardHook& _keyboard;
   ModalLayer _layer;

@@ -93,6 +93,10 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   textButton(_keys, "input-keyboard-symbolic", "Customize function keys");
   textButton(_seed, "media-playlist-shuffle-symbolic", "Practice seed");
   textButton(_history, "document-open-recent-symbolic", "Review past sessions");
+  textButton(_challenge, "starred-symbolic", "Challenge");
+  _challenge.get_accessible()->set_description("The next run is this week's challenge, the same for everyone");
+  textButton(_results, "view-list-symbolic", "Results");
+  _results.get_accessible()->set_description("Verify and rank run files");
   textButton(_myVoice, "audio-input-microphone-symbolic", "My voice");
   textButton(_checkList, "document-open-symbolic", "Check list (MASTER.SCP)");
   textButton(_callHistory, "document-open-symbolic", "Call history for this contest");
@@ -100,6 +104,8 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   buttons->pack_start(_keys, Gtk::PACK_SHRINK);
   buttons->pack_start(_seed, Gtk::PACK_SHRINK);
   buttons->pack_start(_history, Gtk::PACK_SHRINK);
+  buttons->pack_start(_challenge, Gtk::PACK_SHRINK);
+  buttons->pack_start(_results, Gtk::PACK_SHRINK);
   buttons->pack_start(_myVoice, Gtk::PACK_SHRINK);
   buttons->pack_start(_checkList, Gtk::PACK_SHRINK);
   buttons->pack_start(_callHistory, Gtk::PACK_SHRINK);
@@ -107,6 +113,8 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _keys.signal_clicked().connect(std::move(dialogs.keyBindings));
   _seed.signal_clicked().connect(std::move(dialogs.practiceSeed));
   _history.signal_clicked().connect(std::move(dialogs.sessionHistory));
+  _challenge.signal_clicked().connect(std::move(dialogs.challenge));
+  _results.signal_clicked().connect(std::move(dialogs.results));
   _myVoice.signal_clicked().connect(std::move(dialogs.myVoice));
   _checkList.signal_clicked().connect(std::move(dialogs.checkList));
   _callHistory.signal_clicked().connect(std::move(dialogs.callHistory));
@@ -198,7 +206,7 @@ void OptionsCard::_showVolume() {
 void OptionsCard::setLocked(bool locked) {
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
            &_mode, &_duration, &_difficulty, &_phonic, &_volume, &_onAir, &_worldVoices, &_lifelike, &_assisted, &_keys,
-           &_seed, &_myVoice, &_checkList, &_callHistory}) {
+           &_seed, &_challenge, &_results, &_myVoice, &_checkList, &_callHistory}) {
     control->set_sensitive(!locked);
   }
 }

@@ -16,6 +16,9 @@ struct OptionsDialogs {
   std::function<void()> keyBindings;
   std::function<void()> practiceSeed;
   std::function<void()> sessionHistory;
+  // The week's challenge as the next run, and the results of shared run files.
+  std::function<void()> challenge;
+  std::function<void()> results;
   std::function<void()> myVoice;
   // Choosing the operator's MASTER.SCP, and his call history for the contest set now.
   std::function<void()> checkList;
@@ -48,7 +51,7 @@ class OptionsCard : public SettingCard {
   Gtk::Switch _worldVoices;
   Gtk::Switch _lifelike;
   Gtk::Switch _assisted;
-  Gtk::Button _keys, _seed, _history, _myVoice, _checkList, _callHistory;
+  Gtk::Button _keys, _seed, _history, _challenge, _results, _myVoice, _checkList, _callHistory;
   bool _showing = false;
   async::Subscription _stored;
 };

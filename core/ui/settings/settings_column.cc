@@ -4,7 +4,10 @@
 
 #include "ui/dialogs/key_bindings_dialog.h"
 #include "ui/dialogs/my_voice_dialog.h"
+#include "async/main_loop.h"
+#include "contest_run/verify/challenge_run.h"
 #include "ui/dialogs/practice_seed_dialog.h"
+#include "ui/dialogs/results_dialog.h"
 #include "ui/dialogs/session_history_dialog.h"
 #include "ui/widgets/destroy_later.h"
 
@@ -18,7 +21,8 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                                contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                                std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                                audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
-                               platform::OwnFolders ownFolders, InstallCallFile installCallFile)
+                               platform::OwnFolders ownFolders, InstallCallFile installCallFile,
+                               contest_run::RunVerifier verifier)
     : _settings(settings),
       _dxcc(dxcc),
       _database(database),
@@ -31,6 +35,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
       _ownFolders(std::move(ownFolders)),
       _player(player),
       _installCallFile(std::move(installCallFile)),
+      _verifier(std::move(verifier)),
       _contest(settings),
       _station(settings, dxcc),
       _options(
@@ -48,8 +53,17 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                    _openReview(review);
                  };
                  _open(std::make_unique<SessionHistoryDialog>(_window(), _settings, _database, _dxcc, _notifications,
-                                                              _saveDialog, std::move(openUnlessRunning), _ownFolders));
+                                                              _saveDialog, std::move(openUnlessRunning), _ownFolders,
+                                                              _verifier));
                },
+           .challenge =
+               [this] {
+                 const auto week = contest_run::isoWeekOf(
+                     std::chrono::time_point_cast<std::chrono::microseconds>(async::mainLoop().wallNow()));
+                 _notifications.showSnackBar(
+                     contest_run::scheduleChallenge(_settings, contest_run::weeklyChallenge(week)));
+               },
+           .results = [this] { _open(std::make_unique<ResultsDialog>(_window(), _verifier)); },
            .myVoice =
                [this] {
                  _open(std::make_unique<MyVoiceDialog>(_window(), _recordings, _player, _settings, _notifications));

@@ -46,7 +46,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                  std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                  audio::OperatorRecordings& recordings, audio::AudioPlayer& player, platform::OwnFolders ownFolders,
-                 InstallCallFile installCallFile);
+                 InstallCallFile installCallFile, contest_run::RunVerifier verifier);
 
   // Shows the station's exchange again, with the defaults its callsign gives now that the prefix table is
   // loaded.
@@ -74,6 +74,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   platform::OwnFolders _ownFolders;
   audio::AudioPlayer& _player;
   InstallCallFile _installCallFile;
+  contest_run::RunVerifier _verifier;
   async::LifeToken _life;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
   ContestCard _contest;

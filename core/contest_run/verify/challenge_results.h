@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contest_run/verify/run_verification.h"
+
+namespace voxtrel::contest_run {
+
+// One imported run file as the results rank it.
+struct ImportedRun {
+  std::filesystem::path file;
+  std::string call;
+  // The challenge week it was played as; empty for any other run.
+  std::string week;
+  std::int64_t claimedScore = 0;
+  // None until it was verified.
+  std::optional<RunVerification> verification;
+
+  // A file that is no run file, ranked last with the reason it was refused.
+  [[nodiscard]] static ImportedRun refused(std::filesystem::path file, const std::string& reason);
+  // Reads the file (a file that cannot be read or is no run file is `refused`).
+  [[nodiscard]] static ImportedRun read(const std::filesystem::path& file);
+};
+
+// The runs of one week, best first; `week` empty for the runs that were no challenge.
+struct RankedWeek {
+  std::string week;
+  std::vector<ImportedRun> runs;
+};
+
+// Weeks newest first, the runs that were no challenge last. In each: the verified runs by their checked
+// score, then those still being verified by their claim, then the ones that did not verify.
+[[nodiscard]] std::vector<RankedWeek> rankByWeek(std::vector<ImportedRun> runs);
+
+// What a run's line says of its verification: "verified", "verifying", or the reason it was not.
+[[nodiscard]] std::string verificationText(const ImportedRun& run);
+
+// The run files of a folder (its `.voxtrel-run` files, not those of its subfolders), by name.
+[[nodiscard]] std::vector<std::filesystem::path> runFilesIn(const std::filesystem::path& folder);
+
+}  // namespace voxtrel::contest_run

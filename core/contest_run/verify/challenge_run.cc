@@ -1,0 +1,48 @@
+#include "contest_run/verify/challenge_run.h"
+
+#include "contest_type/contest_registry.h"
+#include "training/training_difficulty.h"
+#include "training/training_mode.h"
+
+namespace voxtrel::contest_run {
+
+std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChallenge& challenge) {
+  settings.setPendingReplayRunId(std::nullopt);
+  settings.setPendingDrill(std::nullopt);
+  settings.setPendingQuestionSeed(challenge.questionSeed);
+  settings.setPendingAudioSeed(challenge.audioSeed);
+  settings.setPendingChallenge(challenge.week);
+  settings.setContestId(challenge.contestId);
+  settings.setContestModeId(challenge.modeId);
+  settings.setDifficulty(training::trainingDifficultyFromId(challenge.difficultyId));
+  settings.setContestDuration(challenge.minutes);
+  settings.setOnAirSound(true);
+  settings.setLifelikeCallers(true);
+  settings.setWorldVoices(false);
+  settings.setAssisted(false);
+  const auto& contest = contest_type::ContestRegistry::byId(challenge.contestId);
+  std::string notice = "Next session is the challenge of " + challenge.week + ": ";
+  notice.append(contest.name());
+  notice.append(", ");
+  notice.append(training::label(training::trainingModeFromId(challenge.modeId)));
+  notice.append(", ");
+  notice.append(training::label(training::trainingDifficultyFromId(challenge.difficultyId)));
+  notice.append(", " + std::to_string(challenge.minutes) + " minutes.");
+  return notice;
+}
+
+std::optional<std::string> challengeProblem(const RunFile& file) {
+  if (file.challenge.empty()) return std::nullopt;
+  const WeeklyChallenge played{.week = file.challenge,
+                               .contestId = file.contestId,
+                               .modeId = file.modeId,
+                               .difficultyId = file.difficultyId,
+                               .minutes = file.minutes,
+                               .questionSeed = file.questionSeed,
+                               .audioSeed = file.audioSeed};
+  const bool itsBand = file.onAirSound && file.lifelikeCallers && !file.worldVoices && !file.assisted;
+  if (isIsoWeek(file.challenge) && itsBand && played == weeklyChallenge(file.challenge)) return std::nullopt;
+  return "not the challenge of " + file.challenge;
+}
+
+}  // namespace voxtrel::contest_run

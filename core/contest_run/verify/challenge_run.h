@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "contest_run/verify/run_file.h"
+#include "contest_run/verify/weekly_challenge.h"
+#include "settings/app_settings.h"
+
+namespace voxtrel::contest_run {
+
+// A challenge run is its week's contest, mode, difficulty, length and seeds, with lifelike callers and
+// on-air sound, the shipped voices and no assistance: the same band for everyone who plays it.
+
+// Arranges for the next run to be `challenge`: its settings as the stored ones, its seeds as the pending
+// seeds and its week as the pending challenge. Answers the notice to show.
+[[nodiscard]] std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChallenge& challenge);
+
+// Why a file that names a week is not that week's challenge ("not the challenge of 2026-W51"); none for
+// a file that is, or that names no week.
+[[nodiscard]] std::optional<std::string> challengeProblem(const RunFile& file);
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,117 @@
+"""Runs anyone can verify: runs worked in the real window, with the sound going through SDL's disk driver at
+the device's own pace, each exported from its review as a run file that voxtrel-sim plays again to the same
+QSOs, review and score; and run files shared by others, imported into "Results", verified in the background
+and ranked under their challenge week, read through the accessibility tree."""
+import json
+import pathlib
+import subprocess
+import sys
+
+import desktop_support
+from desktop_support import (DesktopTest, Window, answers, current_state, open_file, run, run_ids, save_as, screenshot,
+                             wait_for, with_settings)
+
+WINDOW_RUNS = 20
+
+
+def simulator():
+    return pathlib.Path(desktop_support.PROGRAM).parent / "voxtrel-sim"
+
+
+def verify(path):
+    done = subprocess.run([str(simulator()), "--verify", str(path)], capture_output=True, text=True, check=False)
+    return done.returncode, (done.stdout.strip().splitlines() or [""])[-1], done.stderr
+
+
+class VerifiedRunsTest(DesktopTest):
+    def test_window_runs_exported_from_their_review_verify_exactly(self):
+        import pyatspi
+        settings = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5,
+                    "setting_contest_id": "CQ-WPX", "setting_lifelike_callers": True, "setting_on_air_sound": True}
+        sound = desktop_support.ARTEFACTS / "verified-runs-device-output.raw"
+        voxtrel = self.start(prepare=with_settings(json.dumps(settings)), VOXTREL_DISABLE_AUDIO="0",
+                             SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(sound))
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        outcomes = []
+        for number in range(WINDOW_RUNS):
+            ui.press("RUN")
+            self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) > number, 15), voxtrel.log[-3000:])
+            run_id = run_ids(voxtrel.log)[-1]
+            # Every other run logs a QSO; the others stop once a caller was served, before anything was typed.
+            if number % 2 == 0:
+                ui.work_qsos(1)
+            else:
+                self.assertTrue(wait_for(lambda: answers(voxtrel.log, run_id), 20), voxtrel.log[-3000:])
+            ui.press("STOP")
+            review = ui.find("Training review", pyatspi.ROLE_ALERT, timeout=15)
+            ui.press("Export run", review)
+            target = voxtrel.home / f"run-{number}.voxtrel-run"
+            self.assertTrue(save_as(target, "Export run"), voxtrel.log[-3000:])
+            if number == 0:
+                screenshot("verified-runs-review")
+            run("xdotool", "windowfocus", "--sync", ui.window)
+            ui.press("Close", review)
+            self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+            outcomes.append((target, verify(target)))
+        for target, (status, last, errors) in outcomes:
+            self.assertEqual((status, last), (0, "verified"), f"{target.name}: {errors}")
+        # The same file, its claim raised, is refused with where it went otherwise.
+        claimed = json.loads(outcomes[0][0].read_text())
+        claimed["review"]["score"] += 100
+        forged = voxtrel.home / "forged.voxtrel-run"
+        forged.write_text(json.dumps(claimed))
+        status, last, _ = verify(forged)
+        self.assertEqual(status, 1)
+        self.assertIn("diverged at", last)
+
+    def test_results_rank_shared_run_files_under_their_week(self):
+        import pyatspi
+        home = pathlib.Path(self.start(prepare=with_settings("{}")).home)
+        shared = {}
+        for call, errors in (("K1ABC", "0.01"), ("G4AAA", "0.08")):
+            shared[call] = home / f"{call}-2026-W51.voxtrel-run"
+            made = subprocess.run([str(simulator()), "--challenge-week", "2026-W51", "--station", call,
+                                   "--copy-errors", errors, "--run-file", str(shared[call])],
+                                  capture_output=True, text=True, check=False)
+            self.assertEqual(made.returncode, 0, made.stderr)
+        forged = json.loads(shared["G4AAA"].read_text())
+        forged["stationCallsign"] = "W1FAKE"
+        forged["review"]["score"] += 500
+        shared["W1FAKE"] = home / "W1FAKE-2026-W51.voxtrel-run"
+        shared["W1FAKE"].write_text(json.dumps(forged))
+        claims = {call: json.loads(path.read_text())["review"]["score"] for call, path in shared.items()}
+        checked = {call: json.loads(path.read_text())["review"]["checkedScore"] for call, path in shared.items()}
+
+        voxtrel = self.started[0]
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        ui = Window(self, voxtrel)
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        ui.press("Results")
+        for call in ("K1ABC", "W1FAKE", "G4AAA"):
+            # Found again each time: the file chooser in between may leave the tree's old node behind.
+            dialog = ui.find("Results", pyatspi.ROLE_DIALOG, timeout=10)
+            ui.press("Import files", dialog)
+            self.assertTrue(open_file(shared[call], "Import run files"), call)
+        dialog = ui.find("Results", pyatspi.ROLE_DIALOG, timeout=10)
+
+        def ranking():
+            # The ranking is drawn again as each file is verified: its list is looked up each time.
+            week = desktop_support.find_accessible(dialog, desktop_support.named("Challenge 2026-W51",
+                                                                                 pyatspi.ROLE_LIST_BOX))
+            return [week.getChildAtIndex(i).name for i in range(week.childCount)] if week else []
+
+        rows = wait_for(lambda: len(ranking()) == 3 and not any(row.endswith("verifying") for row in ranking()), 90)
+        screenshot("results-ranked")
+        self.assertTrue(rows, ranking())
+        rows = ranking()
+        best, second = sorted(("K1ABC", "G4AAA"), key=lambda call: -checked[call])
+        self.assertEqual(rows[0], f"1. {best}, claimed {claims[best]}, checked {checked[best]}, verified")
+        self.assertEqual(rows[1], f"2. {second}, claimed {claims[second]}, checked {checked[second]}, verified")
+        self.assertTrue(rows[2].startswith(f"3. W1FAKE, claimed {claims['W1FAKE']}, checked "), rows[2])
+        self.assertIn("diverged at", rows[2])
+
+
+if __name__ == "__main__":
+    desktop_support.main(sys.argv)

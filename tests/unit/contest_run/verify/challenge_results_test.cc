@@ -1,0 +1,68 @@
+// Imported run files ranked under their week: the verified by the score they verify, ahead of those
+// still waiting and those refused; files that are no run files ranked last with the reason.
+#include "contest_run/verify/challenge_results.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+ImportedRun run(std::string call, std::string week, std::int64_t claimed, std::optional<RunVerification> verification) {
+  return {.file = call + ".voxtrel-run",
+          .call = std::move(call),
+          .week = std::move(week),
+          .claimedScore = claimed,
+          .verification = std::move(verification)};
+}
+
+std::vector<std::string> callsOf(const RankedWeek& week) {
+  std::vector<std::string> calls;
+  for (const auto& entry : week.runs) calls.push_back(entry.call);
+  return calls;
+}
+
+TEST(ChallengeResultsTest, EachWeekRanksWhatVerifiedByItsCheckedScoreAheadOfClaims) {
+  const auto verified = [](std::int64_t checked) { return RunVerification{.verified = true, .checkedScore = checked}; };
+  const auto ranked = rankByWeek({
+      run("K1ABC", "2026-W51", 900, verified(700)),
+      run("DL1XX", "2026-W51", 2000, RunVerification{.reason = "diverged at 1,000 ms: …", .checkedScore = 500}),
+      run("G4AAA", "2026-W51", 800, verified(780)),
+      run("JA1ZZ", "2026-W51", 5000, std::nullopt),
+      run("W1OLD", "2026-W50", 100, verified(100)),
+      run("F5NOW", "", 300, verified(300)),
+  });
+  ASSERT_EQ(ranked.size(), 3U);
+  EXPECT_EQ(ranked[0].week, "2026-W51");
+  EXPECT_EQ(callsOf(ranked[0]), (std::vector<std::string>{"G4AAA", "K1ABC", "JA1ZZ", "DL1XX"}))
+      << "a higher claim does not rank a run above one that verified";
+  EXPECT_EQ(ranked[1].week, "2026-W50");
+  EXPECT_EQ(ranked[2].week, "") << "runs that were no challenge come last";
+  EXPECT_EQ(verificationText(ranked[0].runs[0]), "verified");
+  EXPECT_EQ(verificationText(ranked[0].runs[2]), "verifying");
+  EXPECT_EQ(verificationText(ranked[0].runs[3]), "diverged at 1,000 ms: …");
+}
+
+TEST(ChallengeResultsTest, AFolderGivesItsRunFilesAndAFileThatIsNoRunIsRefusedWithItsReason) {
+  testing::TempDir folder;
+  for (const char* name : {"b.voxtrel-run", "a.voxtrel-run", "notes.txt"}) std::ofstream(folder.path() / name) << "{}";
+  std::filesystem::create_directory(folder.path() / "inner.voxtrel-run");
+  const auto files = runFilesIn(folder.path());
+  ASSERT_EQ(files.size(), 2U);
+  EXPECT_EQ(files[0].filename(), "a.voxtrel-run");
+  EXPECT_EQ(files[1].filename(), "b.voxtrel-run");
+  const ImportedRun notARun = ImportedRun::read(files[0]);
+  ASSERT_TRUE(notARun.verification);
+  EXPECT_FALSE(notARun.verification->verified);
+  EXPECT_FALSE(notARun.verification->reason.empty());
+  EXPECT_EQ(notARun.call, "a.voxtrel-run");
+  const ImportedRun missing = ImportedRun::read(folder.path() / "gone.voxtrel-run");
+  ASSERT_TRUE(missing.verification);
+  EXPECT_FALSE(missing.verification->reason.empty());
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
