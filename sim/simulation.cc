@@ -232,6 +232,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   const async::Subscription reviews =
       manager.reviewStream().listen([&](const training::TrainingRunReview& saved) { review = saved; });
 
+  if (_replayed && _replayed->settled) manager.replayTimings(*_replayed->settled);
   wait(manager.startContest());
   if (!manager.isContestRunning()) throw std::runtime_error("the run did not start (see the log)");
 

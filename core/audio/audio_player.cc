@@ -89,10 +89,15 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
   const std::uint64_t generation = ++_generation;
   _active = std::make_unique<ActiveSegment>();
   _active->segment = std::move(segment);
+  _active->number = pending.number;
   if (_effects) _fadeBed(kDuckFade, _bedVolume() * (pending.isMyAudio ? 0.0 : kCallerDuck));
-  _active->finished = _active->segment->onFinished([this, generation] { _segmentFinished(generation); });
-  _active->watchdog = async::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
-                                                   [this, generation] { _segmentFinished(generation); });
+  const bool endsAsRecorded =
+      _recordedEnds && _recordedEnds(pending.number, [this, generation] { _segmentFinished(generation); });
+  if (!endsAsRecorded) {
+    _active->finished = _active->segment->onFinished([this, generation] { _segmentFinished(generation); });
+    _active->watchdog = async::mainLoop().startTimer(_defaultEstimateDuration(pending.pcm) + kWatchdogMargin,
+                                                     [this, generation] { _segmentFinished(generation); });
+  }
   // How long the sound took to leave the program, for the verbose log: where a user hears a lag, this
   // tells the program's share from the sound system's.
   _active->heard = _active->segment->onFirstSample(
@@ -125,6 +130,7 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
 void AudioPlayer::_segmentFinished(std::uint64_t generation) {
   if (generation != _generation || !_active) return;
   auto finished = std::move(_active);
+  _segmentEnds.add(finished->number);
   finished->watchdog.cancel();
   finished->finished.cancel();
   finished->heard.cancel();

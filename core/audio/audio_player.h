@@ -65,6 +65,14 @@ class AudioPlayer {
     async::MonotonicTime at;
   };
   [[nodiscard]] async::Broadcast<SegmentStart>& segmentStartStream() { return _segmentStarts; }
+  // Each segment's number as it ends (played out, or given up on), not as a reset drops it.
+  [[nodiscard]] async::Broadcast<std::uint64_t>& segmentEndStream() { return _segmentEnds; }
+  // How many segments were queued over the player's life: the number the next one follows.
+  [[nodiscard]] std::uint64_t queuedSegments() const { return _queuedSegments; }
+  // A replay's segments end when the recorded run's did, not when the device is through with them: given
+  // a segment's number as it starts, `ends` answers whether it ends it, and then calls `end` when due.
+  using RecordedEnds = std::function<bool(std::uint64_t number, std::function<void()> end)>;
+  void endSegmentsAsRecorded(RecordedEnds ends) { _recordedEnds = std::move(ends); }
 
   // What the session polls to know that everything queued has been heard.
   [[nodiscard]] bool hasActiveSegment() const { return _active != nullptr; }
@@ -83,6 +91,7 @@ class AudioPlayer {
   };
   struct ActiveSegment {
     std::unique_ptr<AudioSegment> segment;
+    std::uint64_t number = 0;
     async::Timer watchdog;
     async::Subscription finished, heard;
   };
@@ -120,6 +129,8 @@ class AudioPlayer {
   std::shared_ptr<BedState> _bed = std::make_shared<BedState>();
   async::LifeToken _life;
   async::Broadcast<SegmentStart> _segmentStarts;
+  async::Broadcast<std::uint64_t> _segmentEnds;
+  RecordedEnds _recordedEnds;
 };
 
 }  // namespace voxtrel::audio

@@ -45,6 +45,7 @@ std::string TrainingRunEvent::encode() const {
   if (heard) json["heard"] = encodeHeard(*heard);
   if (!command.empty()) json["command"] = command;
   if (runSecond) json["runSecond"] = *runSecond;
+  if (number) json["number"] = *number;
   return json.dump();
 }
 
@@ -59,6 +60,7 @@ TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
   event.modeId = boundedText(json, "modeId", "", kMaxLabelChars);
   event.command = boundedText(json, "command", "", kMaxLabelChars);
   if (json.contains("runSecond")) event.runSecond = runTime(json, "runSecond");
+  if (json.contains("number")) event.number = runTime(json, "number");
   // A caller without a call would be served as silence.
   if (event.type == "answer" && event.callsign.empty()) throw RecordFormatError("An answer event has no call");
   if (json.contains("heardAtMs")) event.heardAtMs = runTime(json, "heardAtMs");

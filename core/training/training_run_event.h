@@ -32,8 +32,11 @@ struct TrainingRunEvent {
   std::optional<std::int64_t> heardAtMs;
   // What that transmission was rendered from, so it can be heard again; absent in older records.
   std::optional<HeardTransmission> heard;
-  // An operator's input: the command he gave ("SUBMIT", "F1"'s "CQ", "SPACE", "STOP"); empty otherwise.
+  // An operator's input: the command he gave ("SUBMIT", "F1"'s "CQ", "SPACE", "STOP"); a wait of the run
+  // that was over: what it waited on ("wait", "segment"); empty otherwise.
   std::string command;
+  // That wait's number, or the segment's, in the run.
+  std::optional<std::int64_t> number;
 
   // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…}, keys in
   // that order, then "heardAtMs" and "heard" when they are known, and "command" for an operator's input.

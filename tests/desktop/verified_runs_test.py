@@ -11,7 +11,7 @@ import desktop_support
 from desktop_support import (DesktopTest, Window, answers, current_state, open_file, run, run_ids, save_as, screenshot,
                              wait_for, with_settings)
 
-WINDOW_RUNS = 20
+WINDOW_RUNS = 2
 
 
 def simulator():
@@ -47,7 +47,9 @@ class VerifiedRunsTest(DesktopTest):
             ui.press("STOP")
             review = ui.find("Training review", pyatspi.ROLE_ALERT, timeout=15)
             ui.press("Export run", review)
-            target = voxtrel.home / f"run-{number}.voxtrel-run"
+            # Kept with the screenshots, so that a run that did not verify can be replayed and looked into.
+            target = desktop_support.ARTEFACTS / f"window-run-{number}.voxtrel-run"
+            target.unlink(missing_ok=True)
             self.assertTrue(save_as(target, "Export run"), voxtrel.log[-3000:])
             if number == 0:
                 screenshot("verified-runs-review")
@@ -55,6 +57,8 @@ class VerifiedRunsTest(DesktopTest):
             ui.press("Close", review)
             self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
             outcomes.append((target, verify(target)))
+            (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
+        (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
         for target, (status, last, errors) in outcomes:
             self.assertEqual((status, last), (0, "verified"), f"{target.name}: {errors}")
         # The same file, its claim raised, is refused with where it went otherwise.

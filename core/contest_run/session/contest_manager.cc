@@ -34,6 +34,7 @@ ContestManager::~ContestManager() {
   _life.end();
   _contestTimer.stop();
   if (_runningManager) _runningManager->stop();
+  _data.audioPlayer.endSegmentsAsRecorded(nullptr);
 }
 
 async::Task<void> ContestManager::startContest() {
@@ -162,6 +163,26 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
 
   // The last run's session is stopped already; it goes before the new one binds the shared services.
   _runningManager.reset();
+  _data.audioPlayer.endSegmentsAsRecorded(nullptr);
+  _timeline = std::make_unique<RunTimeline>(
+      _contestTimer,
+      [this, runId](const RunTimeline::Mark& mark) {
+        if (runId != _currentRunId) return;
+        _otherEvents.push_back({.elapsedMs = mark.atMs,
+                                .runSecond = mark.second,
+                                .type = std::string(RunTimeline::kEventType),
+                                .command = std::string(RunTimeline::name(mark.kind)),
+                                .number = static_cast<std::int64_t>(mark.number)});
+      },
+      std::exchange(_replayedTimings, std::nullopt));
+  // The run's segments are counted from its first.
+  const std::uint64_t segmentsBefore = _data.audioPlayer.queuedSegments();
+  if (_timeline->isReplay()) {
+    _data.audioPlayer.endSegmentsAsRecorded(
+        [timeline = _timeline.get(), segmentsBefore](std::uint64_t number, std::function<void()> end) {
+          return number > segmentsBefore && timeline->endSegment(number - segmentsBefore, std::move(end));
+        });
+  }
   ContestRunningManager::Setup setup{
       .runId = runId,
       .contestType = contestType,
@@ -219,7 +240,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .onOperatorInput =
           [this, runId](const OperatorInput& input) {
             if (runId == _currentRunId) _recordInput(input);
-          }};
+          },
+      .timeline = _timeline.get()};
   try {
     _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
   } catch (const training::AnswerSourceExhausted& exhausted) {
@@ -228,6 +250,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
     logging::log().warn("Cannot start training: no caller of the callsign pool can call in this contest", kCategory,
                         {.fields = {{"contestId", metadata.contestId}, {"reason", exhausted.reason()}}});
     _contestTimer.stop();
+    _data.audioPlayer.endSegmentsAsRecorded(nullptr);
     _data.audioPlayer.setTrainingProfile(nullptr);
     _data.audioPlayer.stopPlay();
     co_return;
@@ -235,6 +258,10 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _runFollowers.cancelAll();
   _awaitedCaller.reset();
   _lastAirStart = {};
+  _runFollowers += _data.audioPlayer.segmentEndStream().listen([this, runId, segmentsBefore](std::uint64_t number) {
+    if (runId == _currentRunId && _phase == Phase::running && number > segmentsBefore)
+      _timeline->segmentEnded(number - segmentsBefore);
+  });
   _runFollowers +=
       _data.audioPlayer.segmentStartStream().listen([this, runId](const audio::AudioPlayer::SegmentStart& start) {
         if (runId == _currentRunId && !start.isMyAudio) _recordAirStart(start);
@@ -331,6 +358,7 @@ void ContestManager::stopContest(const std::string& reason) {
       {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});
   _contestTimer.stop();
   if (_runningManager) _runningManager->stop();
+  _data.audioPlayer.endSegmentsAsRecorded(nullptr);
   _data.audioPlayer.setTrainingProfile(nullptr);
   _data.audioPlayer.stopPlay();
   _phase = Phase::idle;

@@ -67,6 +67,8 @@ class ContestManager {
   // "live", "seed-replay" or "recorded-replay".
   [[nodiscard]] const std::string& answerSource() const { return _answerSource; }
   [[nodiscard]] ContestTimer& contestTimer() { return _contestTimer; }
+  // The next run replays a recorded run's waits on the world: they end when that run's did.
+  void replayTimings(std::vector<RunTimeline::Mark> marks) { _replayedTimings = std::move(marks); }
 
   [[nodiscard]] async::Broadcast<std::string>& contestRunIdStream() { return _contestRunIdStream; }
   [[nodiscard]] async::Broadcast<bool>& isContestRunningStream() { return _isContestRunningStream; }
@@ -123,6 +125,9 @@ class ContestManager {
   Phase _phase = Phase::idle;
   std::string _currentRunId;
   std::unique_ptr<ContestRunningManager> _runningManager;
+  // The waits on the world of the current or last run; the marks the next run is to replay, if any.
+  std::unique_ptr<RunTimeline> _timeline;
+  std::optional<std::vector<RunTimeline::Mark>> _replayedTimings;
   std::optional<training::TrainingRunMetadata> _metadata;
   std::shared_ptr<const contest_type::ContestType> _contestType;
   std::vector<training::TrainingRunEvent> _events;

@@ -22,8 +22,14 @@ bool sendsTheCall(OperationEvent event) {
 
 ContestOperationEventHandler::ContestOperationEventHandler(ContestDataManager& data, std::string runId,
                                                            std::shared_ptr<const contest_type::ContestType> contestType,
-                                                           ContestInputHandler& input, SingleCallStateMachine& machine)
-    : _data(data), _runId(std::move(runId)), _contestType(std::move(contestType)), _input(input), _machine(machine) {}
+                                                           ContestInputHandler& input, SingleCallStateMachine& machine,
+                                                           RunTimeline& timeline)
+    : _data(data),
+      _runId(std::move(runId)),
+      _contestType(std::move(contestType)),
+      _input(input),
+      _machine(machine),
+      _timeline(timeline) {}
 
 async::Task<void> ContestOperationEventHandler::handleOperationEvent(OperationEvent event) {
   const async::LifeToken::Watch life = _life.watch();
@@ -57,18 +63,21 @@ void ContestOperationEventHandler::_refuseSubmit(const SingleCallRunState& state
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::_spelled(std::string text) {
   // Named first: g++ 12 destroys a converted temporary inside a co_await operand twice.
-  co_return co_await _data.audioLoader.loadOperatorSpelled(std::move(text), _data.appSettings.phonicType());
+  auto loading = _data.audioLoader.loadOperatorSpelled(std::move(text), _data.appSettings.phonicType());
+  co_return co_await _timeline.awaited(std::move(loading));
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::_common(std::string clip) {
-  co_return co_await _data.audioLoader.loadOperatorClip(std::move(clip));
+  auto loading = _data.audioLoader.loadOperatorClip(std::move(clip));
+  co_return co_await _timeline.awaited(std::move(loading));
 }
 
 async::Task<std::string> ContestOperationEventHandler::_myExchange() {
   const async::LifeToken::Watch life = _life.watch();
   std::int64_t logged = 0;
   try {
-    logged = co_await _data.appDatabase.countQsosOfRun(_runId);
+    auto counting = _data.appDatabase.countQsosOfRun(_runId);
+    logged = co_await _timeline.awaited(std::move(counting));
   } catch (const std::exception& error) {
     // The exchange is still sent, with the serial counted from the start; the run goes on.
     logging::log().error("failed to count the run's QSOs for the serial number", "contest",
@@ -183,7 +192,8 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
 async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(OperationEvent event) {
   const async::LifeToken::Watch life = _life.watch();
   if (const auto queried = _queriedPart(); queried && sendsTheCall(event)) {
-    if (event == OperationEvent::hisCall && !co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+    if (event == OperationEvent::hisCall && !co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline))
+      co_return;
     _query(*queried);
     co_return;
   }
@@ -228,7 +238,7 @@ async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(Op
 async::Task<void> ContestOperationEventHandler::_handleHisCall() {
   const async::LifeToken::Watch life = _life.watch();
   // The operator's own transmission of the call ends before the caller reacts.
-  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) co_return;
   const std::string call = _hisCall();
   if (call.empty()) co_return;
   switch (_machine.currentState()->kind()) {

@@ -23,7 +23,7 @@ class ContestOperationEventHandler {
  public:
   ContestOperationEventHandler(ContestDataManager& data, std::string runId,
                                std::shared_ptr<const contest_type::ContestType> contestType, ContestInputHandler& input,
-                               SingleCallStateMachine& machine);
+                               SingleCallStateMachine& machine, RunTimeline& timeline);
   ContestOperationEventHandler(const ContestOperationEventHandler&) = delete;
   ContestOperationEventHandler& operator=(const ContestOperationEventHandler&) = delete;
   ~ContestOperationEventHandler() { dispose(); }
@@ -67,6 +67,7 @@ class ContestOperationEventHandler {
   const std::shared_ptr<const contest_type::ContestType> _contestType;
   ContestInputHandler& _input;
   SingleCallStateMachine& _machine;
+  RunTimeline& _timeline;
   std::function<void(OperationEvent)> _onCommand;
   async::LifeToken _life;
 };

@@ -17,6 +17,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _contestType(std::move(setup.contestType)),
       _data(data),
       _timer(timer),
+      _timeline(setup.timeline),
       _mode(setup.mode),
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
@@ -32,6 +33,11 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
       _qsoStores(std::move(setup.qsoStores)),
       _keyEventManager(functionKeysFromSettings(data.appSettings)) {
+  if (_timeline == nullptr) {
+    // A session of its own, outside a contest manager's run: its waits are its own and marked nowhere.
+    _ownTimeline = std::make_unique<RunTimeline>(timer, nullptr, std::nullopt);
+    _timeline = _ownTimeline.get();
+  }
   std::unique_ptr<training::AnswerSource> inner;
   if (setup.replay && !setup.replay->empty()) {
     inner = std::move(setup.replay);
@@ -120,14 +126,14 @@ void ContestRunningManager::_setupStateMachine() {
     _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
   }
   _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
-      _runId, _timer, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator, _difficulty,
-      CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices},
+      _runId, _timer, *_timeline, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator,
+      _difficulty, CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices},
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       },
       _companions, _onAirVoices.get(), _onCallerQueued, _lifelike.get());
-  _operationHandler =
-      std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler, *_stateMachine);
+  _operationHandler = std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler,
+                                                                     *_stateMachine, *_timeline);
   _operationHandler->onCommand([this](OperationEvent event) {
     if (_stopped) return;
     _recordInput(label(event));

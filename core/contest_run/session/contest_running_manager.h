@@ -10,6 +10,7 @@
 #include "contest_run/session/contest_operation_event_handler.h"
 #include "contest_run/band/lifelike_callers.h"
 #include "contest_run/session/contest_state_change_handler.h"
+#include "contest_run/session/run_timeline.h"
 #include "contest_run/session/contest_timer.h"
 #include "contest_run/session/operator_input.h"
 #include "contest_run/session/key_event_handler.h"
@@ -70,6 +71,9 @@ class ContestRunningManager {
     std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
     // Every command the operator gives and every Space between the fields, as the run takes it.
     std::function<void(const OperatorInput&)> onOperatorInput;
+    // Where the run's waits on the world are marked (and a replay's held to the recorded run's); the
+    // session's own, marked nowhere, when none is given.
+    RunTimeline* timeline = nullptr;
   };
 
   ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
@@ -102,6 +106,8 @@ class ContestRunningManager {
   const std::shared_ptr<const contest_type::ContestType> _contestType;
   ContestDataManager& _data;
   ContestTimer& _timer;
+  RunTimeline* _timeline;
+  std::unique_ptr<RunTimeline> _ownTimeline;
   const training::TrainingMode _mode;
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;

@@ -79,12 +79,15 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
 
 }  // namespace
 
-ContestStateChangeHandler::ContestStateChangeHandler(
-    std::string runId, ContestTimer& timer, std::shared_ptr<const contest_type::ContestType> contestType,
-    ContestDataManager& data, SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
-    async::PendingCount qsoStores, training::AnswerSource& answers, training::TrainingDifficulty difficulty,
-    CallerVoices voices, ExhaustedCallback onExhausted, Companions companions, OnAirVoices* onAir,
-    HeardCallback onHeard, LifelikeCallers* lifelike)
+ContestStateChangeHandler::ContestStateChangeHandler(std::string runId, ContestTimer& timer, RunTimeline& timeline,
+                                                     std::shared_ptr<const contest_type::ContestType> contestType,
+                                                     ContestDataManager& data, SingleCallStateMachine& machine,
+                                                     std::shared_ptr<ScoreManager> scoreManager,
+                                                     async::PendingCount qsoStores, training::AnswerSource& answers,
+                                                     training::TrainingDifficulty difficulty, CallerVoices voices,
+                                                     ExhaustedCallback onExhausted, Companions companions,
+                                                     OnAirVoices* onAir, HeardCallback onHeard,
+                                                     LifelikeCallers* lifelike)
     : _runId(std::move(runId)),
       _timer(timer),
       _contestType(std::move(contestType)),
@@ -100,7 +103,8 @@ ContestStateChangeHandler::ContestStateChangeHandler(
       _onHeard(std::move(onHeard)),
       _companionRandom(companions.seed),
       _onCompanionWorked(std::move(companions.onWorked)),
-      _lifelike(lifelike) {}
+      _lifelike(lifelike),
+      _timeline(timeline) {}
 
 std::int64_t ContestStateChangeHandler::_runMs() const {
   // The run clock's whole seconds, as the run's log keeps time: the moment a worker's result comes back
@@ -209,8 +213,8 @@ void ContestStateChangeHandler::_setupRetryTimer(const SingleCallRunState& state
       break;
   }
   const int extraValues = std::max(_contestType->definition().mostSpokenValues() - 1, 0);
-  _retryTimer = async::mainLoop().startTimer(kRetryDelay + kRetryDelayPerValue * extraValues,
-                                             [this] { _machine.transition(std::make_shared<Retry>()); });
+  _retryTimer = _timeline.startTimer(kRetryDelay + kRetryDelayPerValue * extraValues,
+                                     [this] { _machine.transition(std::make_shared<Retry>()); });
 }
 
 async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
@@ -300,7 +304,8 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
         continue;
       }
     }
-    auto rendered = co_await _renderer.render(std::move(transmission), _data.appSettings.phonicType(), life);
+    auto rendered =
+        co_await _timeline.awaited(_renderer.render(std::move(transmission), _data.appSettings.phonicType(), life));
     if (!rendered) co_return;
     if (state->kind() == QsoStateKind::qsoEnd && isMyAudio) {
       // Reset, it starts at once: the next caller may start over its last words.
@@ -322,12 +327,13 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
 
 async::Task<void> ContestStateChangeHandler::_retryAfterHeard(SingleCallRunStatePtr state) {
   const async::LifeToken::Watch life = _life.watch();
-  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) co_return;
   if (_machine.currentState() == state) _setupRetryTimer(*state);
 }
 
 async::Task<void> ContestStateChangeHandler::_playOver(Transmission transmission, async::LifeToken::Watch life) {
-  auto rendered = co_await _renderer.render(std::move(transmission), _data.appSettings.phonicType(), life);
+  auto rendered =
+      co_await _timeline.awaited(_renderer.render(std::move(transmission), _data.appSettings.phonicType(), life));
   if (!rendered || life.ended()) co_return;
   _data.audioPlayer.playAlongside(std::move(rendered->pcm), {.asCaller = true});
 }
@@ -375,11 +381,11 @@ bool ContestStateChangeHandler::_lifelikeBefore(const SingleCallRunState& state,
 async::Task<void> ContestStateChangeHandler::_handleReportMyExchange(SingleCallRunStatePtr report) {
   const async::LifeToken::Watch life = _life.watch();
   logging::log().debug("_handleReportMyExchange!", "contest");
-  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) co_return;
   logging::log().debug("currentState: " + describe(_machine.currentState().get()), "contest");
   // Only this very report may be answered: a later transition makes this task stale.
   if (_machine.currentState() != report) co_return;
-  co_await async::sleep(kReportDecisionDelay);
+  co_await _timeline.sleep(kReportDecisionDelay);
   if (life.ended() || _machine.currentState() != report) co_return;
   _answerReport(*kindAs<ReportMyExchange>(*report));
 }
@@ -457,7 +463,9 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
     logging::log().warn("QSO skipped: his call or exchange is empty", kStateCategory,
                         {.fields = {{"call", qso.loggedCall}, {"exchange", qso.loggedExchange}}});
   } else {
+    const std::uint64_t stored = _timeline.begin();
     co_await storeQso(_data.appDatabase, *qso.row, std::move(qso.storing), _scoreManager);
+    co_await _timeline.settle(stored);
   }
   if (life.ended()) co_return;
   _data.inputHandler.clear();
@@ -487,13 +495,13 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
     co_await _endAnswers(exhaustedReason);
     co_return;
   }
-  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) co_return;
   _machine.transition(std::make_shared<NextCall>(next->call, next->exchange, next->pileupCallsigns));
 }
 
 async::Task<void> ContestStateChangeHandler::_endAnswers(std::string reason) {
   const async::LifeToken::Watch life = _life.watch();
-  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) co_return;
+  if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) co_return;
   logging::log().info("Answer sequence completed", "contest", {{"runId", _runId}, {"reason", reason}});
   _onExhausted(reason);
 }
@@ -507,9 +515,11 @@ async::Task<std::optional<training::ContestAnswer>> ContestStateChangeHandler::_
   if (const auto overlap = _lifelike->tailEnd()) {
     // He starts before the TU ends: played over it rather than after it.
     const auto wait = _closingEndsAt - *overlap - async::mainLoop().monotonicNow();
+    const std::uint64_t waited = _timeline.begin();
     if (wait > std::chrono::nanoseconds::zero()) co_await async::sleep(wait);
+    co_await _timeline.settle(waited);
     _tailEndsNext = true;
-  } else if (!co_await waitAudioNotPlaying(life, _data.audioPlayer)) {
+  } else if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) {
     co_return std::nullopt;
   }
   if (life.ended()) co_return std::nullopt;

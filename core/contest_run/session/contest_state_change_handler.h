@@ -13,6 +13,7 @@
 #include "contest_run/session/on_air_voices.h"
 #include "contest_run/session/operation_event.h"
 #include "contest_run/session/station_speech.h"
+#include "contest_run/session/run_timeline.h"
 #include "contest_run/session/transmission_renderer.h"
 #include "contest_run/session/wait_audio_not_playing.h"
 #include "contest_run/session/score_manager.h"
@@ -55,7 +56,7 @@ class ContestStateChangeHandler {
   static constexpr std::chrono::seconds kRetryDelayPerValue{2};
   static constexpr std::chrono::milliseconds kReportDecisionDelay{500};
 
-  ContestStateChangeHandler(std::string runId, ContestTimer& timer,
+  ContestStateChangeHandler(std::string runId, ContestTimer& timer, RunTimeline& timeline,
                             std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
                             SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
                             async::PendingCount qsoStores, training::AnswerSource& answers,
@@ -140,6 +141,8 @@ class ContestStateChangeHandler {
   int _loggedQsos = 0;
   // None without lifelike callers.
   LifelikeCallers* _lifelike;
+  // Where the run's waits on the world are marked, and a replay's are held to the recorded run's.
+  RunTimeline& _timeline;
   // When the operator's closing TU will have been heard, and whether the next caller starts over it.
   async::MonotonicTime _closingEndsAt;
   bool _tailEndsNext = false;

@@ -78,6 +78,15 @@ std::string RunFile::encode() const {
                         {"call", input.call},
                         {"exchange", input.exchange}});
   file["inputs"] = std::move(timeline);
+  if (settled) {
+    auto marks = nlohmann::ordered_json::array();
+    for (const auto& mark : *settled)
+      marks.push_back({{"kind", RunTimeline::name(mark.kind)},
+                       {"number", mark.number},
+                       {"ms", mark.atMs},
+                       {"second", mark.second}});
+    file["settled"] = std::move(marks);
+  }
   auto callers = nlohmann::ordered_json::array();
   for (const auto& answer : served) callers.push_back(nlohmann::ordered_json::parse(answer.encode()));
   file["served"] = std::move(callers);
@@ -136,6 +145,18 @@ RunFile RunFile::decode(std::string_view fileText) {
                           .command = text(input, "command", kMaxLabelChars),
                           .call = text(input, "call", kMaxCallChars),
                           .exchange = text(input, "exchange", kMaxExchangeChars)});
+  }
+  if (file.contains("settled")) {
+    run.settled.emplace();
+    for (const auto& mark : list(file, "settled")) {
+      if (!mark.is_object()) throw RunFileError("Run file key \"settled\" holds what is not a wait");
+      const auto kind = RunTimeline::kindNamed(text(mark, "kind", kMaxLabelChars));
+      if (!kind) throw RunFileError("Run file key \"settled\" holds a wait of no known kind");
+      run.settled->push_back({.kind = *kind,
+                              .number = static_cast<std::uint64_t>(integer(mark, "number", 0, kMaxInputs)),
+                              .atMs = integer(mark, "ms", 0, kMaxRunMs),
+                              .second = integer(mark, "second", 0, kMaxRunMs / 1000)});
+    }
   }
   try {
     for (const auto& answer : list(file, "served"))

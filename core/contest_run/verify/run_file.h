@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contest_run/session/operator_input.h"
+#include "contest_run/session/run_timeline.h"
 #include "db/table_rows.h"
 #include "training/training_run_event.h"
 #include "training/training_run_review.h"
@@ -52,6 +53,9 @@ struct RunFile {
   // The weekly challenge the run was ("2026-W51"); empty for any other run.
   std::string challenge;
   std::vector<OperatorInput> inputs;
+  // When each of the run's waits on the world was over (speech rendered, silence, a segment played out);
+  // none in files of runs recorded before they were kept, which replay with the simulator's own timing.
+  std::optional<std::vector<RunTimeline::Mark>> settled;
   // The callers served, in order, with the run time they were served at.
   std::vector<training::TrainingRunEvent> served;
   std::vector<db::QsoTableData> qsos;

@@ -27,7 +27,16 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                .qsos = qsos,
                .review = review};
   for (const auto& event : events) {
-    if (event.type == "answer") {
+    if (event.type == RunTimeline::kEventType) {
+      const auto kind = RunTimeline::kindNamed(event.command);
+      if (!kind || !event.number) continue;
+      // Runs recorded before their waits were kept have none, and replay with the simulator's timing.
+      if (!file.settled) file.settled.emplace();
+      file.settled->push_back({.kind = *kind,
+                               .number = static_cast<std::uint64_t>(*event.number),
+                               .atMs = event.elapsedMs,
+                               .second = event.runSecond.value_or(event.elapsedMs / 1000)});
+    } else if (event.type == "answer") {
       file.served.push_back(event);
     } else if (event.type == OperatorInput::kEventType) {
       file.inputs.push_back({.atMs = event.elapsedMs,

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "async/event_loop.h"
+#include "async/life_token.h"
+#include "async/task.h"
+#include "contest_run/session/contest_timer.h"
+
+namespace voxtrel::contest_run {
+
+// The moments a run waited on the world for: each wait for work on another thread (speech rendered, a
+// clip loaded, the log written), for silence or for a timer, and each played segment's end. In the window
+// they come when the machine and the sound device make them come; every run records them at the run
+// clock's millisecond, and a replay is given them back, so that its waits end when the recorded run's
+// did and it goes the same way from the same inputs.
+class RunTimeline {
+ public:
+  enum class Kind { wait, segment };
+  struct Mark {
+    Kind kind = Kind::wait;
+    // The wait's number in the order the run began its waits, or the segment's number from the run's first.
+    std::uint64_t number = 0;
+    std::int64_t atMs = 0;
+    // The run clock's whole seconds then: a mark on the millisecond of a tick came before or after it.
+    std::int64_t second = 0;
+
+    bool operator==(const Mark&) const = default;
+  };
+  // The mark's event type in a run's event log, and its kinds' names there.
+  static constexpr std::string_view kEventType = "settled";
+  [[nodiscard]] static std::string_view name(Kind kind) { return kind == Kind::wait ? "wait" : "segment"; }
+  [[nodiscard]] static std::optional<Kind> kindNamed(std::string_view name);
+
+  // `record` keeps each mark as it comes; `replayed` are the marks of the run replayed, none otherwise.
+  RunTimeline(const ContestTimer& timer, std::function<void(const Mark&)> record,
+              std::optional<std::vector<Mark>> replayed);
+  RunTimeline(const RunTimeline&) = delete;
+  RunTimeline& operator=(const RunTimeline&) = delete;
+
+  [[nodiscard]] bool isReplay() const { return _replayed.has_value(); }
+
+  // Numbers a wait about to begin; `settle` once it is over.
+  [[nodiscard]] std::uint64_t begin() { return _nextWait++; }
+  // Recording, marks the wait over now. Replaying, waits on until the recorded run's wait was over (for
+  // ever, for a wait that never ended there).
+  [[nodiscard]] async::Task<void> settle(std::uint64_t wait);
+  // Work on another thread, awaited and settled: `co_await timeline.awaited(task)`.
+  template <class T>
+  [[nodiscard]] async::Task<T> awaited(async::Task<T> work) {
+    const std::uint64_t wait = begin();
+    T result = co_await std::move(work);
+    co_await settle(wait);
+    co_return result;
+  }
+  [[nodiscard]] async::Task<void> sleep(std::chrono::milliseconds delay);
+  // A timer whose firing is a wait of the run: recording, it fires after `delay` and marks when it did;
+  // replaying, it fires when the recorded run's did, and never when that one never fired.
+  [[nodiscard]] async::Timer startTimer(std::chrono::milliseconds delay, std::function<void()> callback);
+
+  // A played segment's end as the device reported it, `number` counted from the run's first segment.
+  void segmentEnded(std::uint64_t number);
+  // Replaying, ends the segment when the recorded run's ended (`end` is called then, never for one that
+  // did not end there); false when recording, for the device's own end.
+  bool endSegment(std::uint64_t number, std::function<void()> end);
+
+ private:
+  [[nodiscard]] Mark _now(Kind kind, std::uint64_t number) const;
+  [[nodiscard]] std::optional<Mark> _recorded(Kind kind, std::uint64_t number) const;
+  // How long from now until the mark's moment, none once it has come.
+  [[nodiscard]] std::optional<std::chrono::milliseconds> _until(const Mark& mark) const;
+
+  const ContestTimer& _timer;
+  std::function<void(const Mark&)> _record;
+  std::optional<std::map<std::pair<Kind, std::uint64_t>, Mark>> _replayed;
+  std::uint64_t _nextWait = 0;
+  std::vector<async::Timer> _segmentEnds;
+  async::LifeToken _life;
+};
+
+}  // namespace voxtrel::contest_run
