@@ -11,7 +11,7 @@ import desktop_support
 from desktop_support import (DesktopTest, Window, answers, current_state, open_file, run, run_ids, save_as, screenshot,
                              wait_for, with_settings)
 
-WINDOW_RUNS = 2
+WINDOW_RUNS = 20
 
 
 def simulator():
