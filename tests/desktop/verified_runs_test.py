@@ -39,11 +39,12 @@ class VerifiedRunsTest(DesktopTest):
             ui.press("RUN")
             self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) > number, 15), voxtrel.log[-3000:])
             run_id = run_ids(voxtrel.log)[-1]
-            # Every other run logs a QSO; the others stop once a caller was served, before anything was typed.
+            self.assertTrue(wait_for(lambda: answers(voxtrel.log, run_id), 20), voxtrel.log[-3000:])
+            # Every other run works its first caller as far as he lets it go (a lifelike caller may ask, or
+            # correct his call); the others stop before anything was typed. Whatever was typed is what the
+            # file must play again.
             if number % 2 == 0:
-                ui.work_qsos(1)
-            else:
-                self.assertTrue(wait_for(lambda: answers(voxtrel.log, run_id), 20), voxtrel.log[-3000:])
+                self.work_first_caller(ui, voxtrel, run_id)
             ui.press("STOP")
             review = ui.find("Training review", pyatspi.ROLE_ALERT, timeout=15)
             ui.press("Export run", review)
@@ -59,6 +60,8 @@ class VerifiedRunsTest(DesktopTest):
             outcomes.append((target, verify(target)))
             (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
         (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
+        self.assertGreaterEqual(sum(1 for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line), 3,
+                                "QSOs logged among the runs verified")
         for target, (status, last, errors) in outcomes:
             self.assertEqual((status, last), (0, "verified"), f"{target.name}: {errors}")
         # The same file, its claim raised, is refused with where it went otherwise.
@@ -69,6 +72,23 @@ class VerifiedRunsTest(DesktopTest):
         status, last, _ = verify(forged)
         self.assertEqual(status, 1)
         self.assertIn("diverged at", last)
+
+    def work_first_caller(self, ui, voxtrel, run_id):
+        import pyatspi
+        call, exchange = answers(voxtrel.log, run_id)[0]
+        ui.field("Call").queryComponent().grabFocus()
+        self.assertTrue(wait_for(lambda: current_state(voxtrel.log) in (None, "WaitingSubmitCall"), 20))
+        moves = len(voxtrel.log.split("onTransition"))
+        run("xdotool", "type", "--delay", "30", call.lower())
+        run("xdotool", "key", "Return")
+        self.assertTrue(wait_for(lambda: len(voxtrel.log.split("onTransition")) > moves, 20), voxtrel.log[-2000:])
+        exchange_field = ui.find_where(lambda n: desktop_support.named("Exchange", pyatspi.ROLE_TEXT)(n)
+                                       and n.getState().contains(pyatspi.STATE_EDITABLE))
+        # Where the program put the keyboard, or Call when his caller asked instead of sending.
+        wait_for(lambda: ui.focused_on(exchange_field), 5)
+        run("xdotool", "type", "--delay", "30", exchange)
+        run("xdotool", "key", "Return")
+        wait_for(lambda: ui.logged(run_id) > 0, 8)
 
     def test_results_rank_shared_run_files_under_their_week(self):
         import pyatspi

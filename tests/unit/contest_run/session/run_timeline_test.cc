@@ -1,0 +1,79 @@
+// A run marks when each of its waits on the world was over; a replay given those marks ends its waits, its
+// timers and its segments then, whenever its own work is done, and never where the recorded run never did.
+#include "contest_run/session/run_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include "support/virtual_loop_test.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+using namespace std::chrono_literals;
+using Mark = RunTimeline::Mark;
+
+class RunTimelineTest : public voxtrel::testing::VirtualLoopTest {
+ public:
+  std::int64_t nowMs() const { return timer.runTimeNow().count(); }
+
+ protected:
+  RunTimelineTest() { timer.start(10); }
+
+  ContestTimer timer{[] {}};
+  std::vector<Mark> marked;
+  std::function<void(const Mark&)> record = [this](const Mark& mark) { marked.push_back(mark); };
+};
+
+TEST_F(RunTimelineTest, RecordingMarksEachWaitAsItEndsAndChangesNoTiming) {
+  RunTimeline timeline(timer, record, std::nullopt);
+  std::int64_t sleptUntil = -1;
+  [](RunTimeline& line, std::int64_t& until, const RunTimelineTest& test) -> async::Task<void> {
+    co_await line.sleep(1500ms);
+    until = test.nowMs();
+  }(timeline, sleptUntil, *this)
+                                                                                 .detach();
+  bool fired = false;
+  const async::Timer retry = timeline.startTimer(2300ms, [&] { fired = true; });
+  timeline.segmentEnded(1);
+  loop.advance(3s);
+  EXPECT_EQ(sleptUntil, 1500);
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(marked, (std::vector<Mark>{{.kind = RunTimeline::Kind::segment, .number = 1, .atMs = 0, .second = 0},
+                                       {.kind = RunTimeline::Kind::wait, .number = 0, .atMs = 1500, .second = 1},
+                                       {.kind = RunTimeline::Kind::wait, .number = 1, .atMs = 2300, .second = 2}}));
+}
+
+TEST_F(RunTimelineTest, AReplayEndsEachWaitWhenTheRecordedRunsEndedAndNeverOneThatDidNot) {
+  const std::vector<Mark> recorded{{.kind = RunTimeline::Kind::wait, .number = 0, .atMs = 1730, .second = 1},
+                                   {.kind = RunTimeline::Kind::wait, .number = 1, .atMs = 4100, .second = 4},
+                                   {.kind = RunTimeline::Kind::segment, .number = 2, .atMs = 2500, .second = 2}};
+  RunTimeline timeline(timer, record, recorded);
+  std::vector<std::int64_t> settled;
+  // A wait whose work is done at once here (speech rendered on the recorded run's machine in 230 ms).
+  [](RunTimeline& line, std::vector<std::int64_t>& at, const RunTimelineTest& test) -> async::Task<void> {
+    const std::uint64_t wait = line.begin();
+    co_await async::sleep(1500ms);
+    co_await line.settle(wait);
+    at.push_back(test.nowMs());
+  }(timeline, settled, *this)
+                                                                                           .detach();
+  // A timer that fired late there, at 4,100 ms for its 4,000.
+  std::int64_t firedAt = -1;
+  const async::Timer retry = timeline.startTimer(4000ms, [&] { firedAt = nowMs(); });
+  // A timer the recorded run cancelled before it fired.
+  bool neverFired = false;
+  const async::Timer cancelled = timeline.startTimer(1000ms, [&] { neverFired = true; });
+  std::vector<std::int64_t> segmentEnds;
+  EXPECT_TRUE(timeline.endSegment(2, [&] { segmentEnds.push_back(nowMs()); }));
+  EXPECT_TRUE(timeline.endSegment(3, [&] { segmentEnds.push_back(nowMs()); })) << "one that never ended there";
+  loop.advance(10s);
+  EXPECT_EQ(settled, std::vector<std::int64_t>{1730});
+  EXPECT_EQ(firedAt, 4100);
+  EXPECT_FALSE(neverFired);
+  EXPECT_EQ(segmentEnds, std::vector<std::int64_t>{2500});
+  RunTimeline recording(timer, record, std::nullopt);
+  EXPECT_FALSE(recording.endSegment(1, [] {})) << "a recorded run's segments end when the device says";
+}
+
+}  // namespace
+}  // namespace voxtrel::contest_run
