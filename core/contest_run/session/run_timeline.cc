@@ -90,17 +90,17 @@ bool RunTimeline::endSegment(std::uint64_t number, std::function<void()> end) {
   if (!_replayed) return false;
   const std::optional<Mark> recorded = _recorded(Kind::segment, number);
   if (!recorded) return true;
-  const auto left = _until(*recorded);
-  _segmentEnds.push_back(
-      async::mainLoop().startTimer(left.value_or(std::chrono::milliseconds(0)), [this, number, end = std::move(end)] {
-        // A mark on a tick's millisecond that came after the tick there.
-        if (const auto stillBefore = _until(*_recorded(Kind::segment, number));
-            stillBefore && stillBefore->count() == 0) {
-          _segmentEnds.push_back(async::mainLoop().startTimer(std::chrono::milliseconds(0), end));
-          return;
-        }
-        end();
-      }));
+  _segmentEnds.push_back(async::mainLoop().startTimer(_until(*recorded).value_or(std::chrono::milliseconds(0)),
+                                                      [this, second = recorded->second, end = std::move(end)] {
+                                                        // On the millisecond of a tick that came first there, the end
+                                                        // waits for the tick.
+                                                        if (_timer.elapsed().count() < second) {
+                                                          _segmentEnds.push_back(async::mainLoop().startTimer(
+                                                              std::chrono::milliseconds(0), end));
+                                                          return;
+                                                        }
+                                                        end();
+                                                      }));
   return true;
 }
 
