@@ -59,6 +59,15 @@ class VerifiedRunsTest(DesktopTest):
             self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
             outcomes.append((target, verify(target)))
             (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
+        # The newest run of the history, verified from "Review past sessions" with the simulator beside the program.
+        ui.press("Review past sessions")
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG, timeout=10)
+        ui.press("Verify", dialog)
+        verdict = wait_for(lambda: desktop_support.find_accessible(
+            dialog, lambda n: n.name.startswith(("Verified", "Not verified"))), 60)
+        screenshot("past-session-verified")
+        self.assertIsNotNone(verdict)
+        self.assertEqual(verdict.name, "Verified: it plays again exactly")
         (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
         self.assertGreaterEqual(sum(1 for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line), 3,
                                 "QSOs logged among the runs verified")
@@ -88,7 +97,10 @@ class VerifiedRunsTest(DesktopTest):
         wait_for(lambda: ui.focused_on(exchange_field), 5)
         run("xdotool", "type", "--delay", "30", exchange)
         run("xdotool", "key", "Return")
-        wait_for(lambda: ui.logged(run_id) > 0, 8)
+        # A caller who asked has his exchange sent again with that Enter; once he has sent his, Enter logs him.
+        if not wait_for(lambda: ui.logged(run_id) > 0, 8) and current_state(voxtrel.log) == "WaitingSubmitMyExchange":
+            run("xdotool", "key", "Return")
+            wait_for(lambda: ui.logged(run_id) > 0, 8)
 
     def test_results_rank_shared_run_files_under_their_week(self):
         import pyatspi
