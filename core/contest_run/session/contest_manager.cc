@@ -158,7 +158,14 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   if (life.ended()) co_return;
   co_await _data.audioPlayer.startPlay();
   if (life.ended()) co_return;
-  _contestTimer.start(settings.contestDuration());
+  // A replay's clock ticks when the recorded run's did.
+  std::map<std::int64_t, std::int64_t> ticksAtMs;
+  if (_replayedTimings) {
+    for (const auto& mark : *_replayedTimings) {
+      if (mark.kind == RunTimeline::Kind::tick) ticksAtMs[static_cast<std::int64_t>(mark.number)] = mark.atMs;
+    }
+  }
+  _contestTimer.start(settings.contestDuration(), std::move(ticksAtMs));
   _contestTypeStream.add(contestType);
 
   // The last run's session is stopped already; it goes before the new one binds the shared services.
@@ -258,6 +265,9 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _runFollowers.cancelAll();
   _awaitedCaller.reset();
   _lastAirStart = {};
+  _runFollowers += _contestTimer.elapseTimeStream().listen([this, runId](std::chrono::seconds elapsed) {
+    if (runId == _currentRunId && _phase == Phase::running) _timeline->ticked(elapsed.count());
+  });
   _runFollowers += _data.audioPlayer.segmentEndStream().listen([this, runId, segmentsBefore](std::uint64_t number) {
     if (runId == _currentRunId && _phase == Phase::running && number > segmentsBefore)
       _timeline->segmentEnded(number - segmentsBefore);

@@ -4,14 +4,34 @@
 
 namespace voxtrel::contest_run {
 
-void ContestTimer::start(std::int64_t minutes) {
+void ContestTimer::start(std::int64_t minutes, std::map<std::int64_t, std::int64_t> ticksAtMs) {
   _elapsed = std::chrono::seconds(0);
+  _stopped = false;
   _startedAt = async::mainLoop().monotonicNow();
-  const std::chrono::seconds duration = std::chrono::minutes(minutes);
-  _timer = async::mainLoop().startPeriodicTimer(std::chrono::seconds(1), [this, duration] {
-    _elapsed += std::chrono::seconds(1);
-    _elapseTimeStream.add(_elapsed);
-    if (_elapsed >= duration) _onElapsed();
+  _duration = std::chrono::minutes(minutes);
+  _ticksAtMs = std::move(ticksAtMs);
+  if (!_ticksAtMs.empty()) {
+    _scheduleTick();
+    return;
+  }
+  _timer = async::mainLoop().startPeriodicTimer(std::chrono::seconds(1), [this] { _tick(); });
+}
+
+void ContestTimer::_tick() {
+  _elapsed += std::chrono::seconds(1);
+  _elapseTimeStream.add(_elapsed);
+  if (_elapsed >= _duration) _onElapsed();
+}
+
+void ContestTimer::_scheduleTick() {
+  const std::int64_t next = _elapsed.count() + 1;
+  const auto recorded = _ticksAtMs.find(next);
+  const std::chrono::milliseconds due =
+      recorded != _ticksAtMs.end() ? std::chrono::milliseconds(recorded->second) : std::chrono::seconds(next);
+  _timer = async::mainLoop().startTimer(std::max(due - runTimeNow(), std::chrono::milliseconds(0)), [this, next] {
+    _tick();
+    // Unless the tick ended the run, or a stop came meanwhile.
+    if (!_stopped && _elapsed < _duration) _scheduleTick();
   });
 }
 

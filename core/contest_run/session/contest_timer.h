@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "async/broadcast.h"
 #include "async/event_loop.h"
@@ -16,8 +17,13 @@ class ContestTimer {
  public:
   explicit ContestTimer(std::function<void()> onElapsed) : _onElapsed(std::move(onElapsed)) {}
 
-  void start(std::int64_t minutes);
-  void stop() { _timer.cancel(); }
+  // `ticksAtMs`: when each second ticked in the recorded run a replay plays again (late, where the machine
+  // was busy); empty for a run of its own, whose clock ticks every second.
+  void start(std::int64_t minutes, std::map<std::int64_t, std::int64_t> ticksAtMs = {});
+  void stop() {
+    _stopped = true;
+    _timer.cancel();
+  }
 
   [[nodiscard]] std::chrono::seconds elapsed() const { return _elapsed; }
   // Run time at `at` (a time of the main loop's clock), to the millisecond.
@@ -29,7 +35,13 @@ class ContestTimer {
   [[nodiscard]] async::Broadcast<std::chrono::seconds>& elapseTimeStream() { return _elapseTimeStream; }
 
  private:
+  void _tick();
+  void _scheduleTick();
+
   std::function<void()> _onElapsed;
+  std::chrono::seconds _duration{0};
+  std::map<std::int64_t, std::int64_t> _ticksAtMs;
+  bool _stopped = false;
   std::chrono::seconds _elapsed{0};
   async::MonotonicTime _startedAt;
   async::Timer _timer;

@@ -13,6 +13,7 @@ constexpr auto kNever = std::chrono::hours(24);
 std::optional<RunTimeline::Kind> RunTimeline::kindNamed(std::string_view name) {
   if (name == RunTimeline::name(Kind::wait)) return Kind::wait;
   if (name == RunTimeline::name(Kind::segment)) return Kind::segment;
+  if (name == RunTimeline::name(Kind::tick)) return Kind::tick;
   return std::nullopt;
 }
 
@@ -84,6 +85,10 @@ async::Timer RunTimeline::startTimer(std::chrono::milliseconds delay, std::funct
 
 void RunTimeline::segmentEnded(std::uint64_t number) {
   if (_record) _record(_now(Kind::segment, number));
+}
+
+void RunTimeline::ticked(std::int64_t second) {
+  if (_record) _record(_now(Kind::tick, static_cast<std::uint64_t>(second)));
 }
 
 bool RunTimeline::endSegment(std::uint64_t number, std::function<void()> end) {

@@ -23,10 +23,11 @@ namespace voxtrel::contest_run {
 // did and it goes the same way from the same inputs.
 class RunTimeline {
  public:
-  enum class Kind { wait, segment };
+  enum class Kind { wait, segment, tick };
   struct Mark {
     Kind kind = Kind::wait;
-    // The wait's number in the order the run began its waits, or the segment's number from the run's first.
+    // The wait's number in the order the run began its waits, the segment's number from the run's first, or
+    // the run clock's second that ticked.
     std::uint64_t number = 0;
     std::int64_t atMs = 0;
     // The run clock's whole seconds then: a mark on the millisecond of a tick came before or after it.
@@ -36,7 +37,9 @@ class RunTimeline {
   };
   // The mark's event type in a run's event log, and its kinds' names there.
   static constexpr std::string_view kEventType = "settled";
-  [[nodiscard]] static std::string_view name(Kind kind) { return kind == Kind::wait ? "wait" : "segment"; }
+  [[nodiscard]] static std::string_view name(Kind kind) {
+    return kind == Kind::wait ? "wait" : kind == Kind::segment ? "segment" : "tick";
+  }
   [[nodiscard]] static std::optional<Kind> kindNamed(std::string_view name);
 
   // `record` keeps each mark as it comes; `replayed` are the marks of the run replayed, none otherwise.
@@ -67,6 +70,8 @@ class RunTimeline {
 
   // A played segment's end as the device reported it, `number` counted from the run's first segment.
   void segmentEnded(std::uint64_t number);
+  // The run clock's tick, which a busy machine gives late.
+  void ticked(std::int64_t second);
   // Replaying, ends the segment when the recorded run's ended (`end` is called then, never for one that
   // did not end there); false when recording, for the device's own end.
   bool endSegment(std::uint64_t number, std::function<void()> end);

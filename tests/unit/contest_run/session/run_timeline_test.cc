@@ -75,5 +75,21 @@ TEST_F(RunTimelineTest, AReplayEndsEachWaitWhenTheRecordedRunsEndedAndNeverOneTh
   EXPECT_FALSE(recording.endSegment(1, [] {})) << "a recorded run's segments end when the device says";
 }
 
+TEST_F(RunTimelineTest, AReplaysClockTicksWhenTheRecordedRunsClockDid) {
+  ContestTimer replayed{[] {}};
+  // There the machine was busy at 1 s: the tick came 25 ms late, and a key at 1,010 ms was still in second 0.
+  replayed.start(10, {{1, 1025}, {2, 2000}});
+  RunTimeline timeline(replayed, record, std::nullopt);
+  const async::Subscription ticks =
+      replayed.elapseTimeStream().listen([&](std::chrono::seconds second) { timeline.ticked(second.count()); });
+  loop.advance(1010ms);
+  EXPECT_EQ(replayed.elapsed().count(), 0);
+  loop.advance(15ms);
+  EXPECT_EQ(replayed.elapsed().count(), 1);
+  loop.advance(2s);
+  EXPECT_EQ(replayed.elapsed().count(), 3) << "beyond the recorded ticks, every second";
+  EXPECT_EQ(marked.front(), (Mark{.kind = RunTimeline::Kind::tick, .number = 1, .atMs = 1025, .second = 1}));
+}
+
 }  // namespace
 }  // namespace voxtrel::contest_run
