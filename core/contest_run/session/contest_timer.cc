@@ -28,10 +28,14 @@ void ContestTimer::_scheduleTick() {
   const auto recorded = _ticksAtMs.find(next);
   const std::chrono::milliseconds due =
       recorded != _ticksAtMs.end() ? std::chrono::milliseconds(recorded->second) : std::chrono::seconds(next);
-  _timer = async::mainLoop().startTimer(std::max(due - runTimeNow(), std::chrono::milliseconds(0)), [this, next] {
-    _tick();
-    // Unless the tick ended the run, or a stop came meanwhile.
-    if (!_stopped && _elapsed < _duration) _scheduleTick();
+  _timer = async::mainLoop().startTimer(std::max(due - runTimeNow(), std::chrono::milliseconds(0)), [this] {
+    // After whatever else is due on its millisecond: what came after the tick there says so by its second,
+    // and waits for it.
+    _deferredTick = async::mainLoop().startTimer(std::chrono::milliseconds(0), [this] {
+      _tick();
+      // Unless the tick ended the run, or a stop came meanwhile.
+      if (!_stopped && _elapsed < _duration) _scheduleTick();
+    });
   });
 }
 

@@ -23,6 +23,7 @@ class ContestTimer {
   void stop() {
     _stopped = true;
     _timer.cancel();
+    _deferredTick.cancel();
   }
 
   [[nodiscard]] std::chrono::seconds elapsed() const { return _elapsed; }
@@ -42,6 +43,9 @@ class ContestTimer {
   std::chrono::seconds _duration{0};
   std::map<std::int64_t, std::int64_t> _ticksAtMs;
   bool _stopped = false;
+  // A replayed tick, put after what else is due on its millisecond (a timer is not replaced from its own
+  // callback).
+  async::Timer _deferredTick;
   std::chrono::seconds _elapsed{0};
   async::MonotonicTime _startedAt;
   async::Timer _timer;
