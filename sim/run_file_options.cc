@@ -64,10 +64,10 @@ void useChallenge(SimOptions& options, const contest_run::WeeklyChallenge& chall
   options.minutes = challenge.minutes;
   options.questionSeed = challenge.questionSeed;
   options.audioSeed = challenge.audioSeed;
-  options.onAir = true;
-  options.lifelike = true;
-  options.worldVoices = false;
-  options.assisted = false;
+  options.onAir = challenge.onAirSound;
+  options.lifelike = challenge.lifelikeCallers;
+  options.worldVoices = challenge.worldVoices;
+  options.assisted = challenge.assisted;
 }
 
 }  // namespace voxtrel::sim

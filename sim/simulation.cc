@@ -27,7 +27,7 @@
 #include "training/history_run_logs.h"
 #include "simulated_operator.h"
 #include "timeline_operator.h"
-#include "contest_run/verify/run_file_of.h"
+#include "contest_run/verify/run_file_export.h"
 #include "platform/package_info.h"
 #include "wav_stream_writer.h"
 
@@ -274,17 +274,16 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   wait(settings.whenPersisted());
   if (!review) throw std::runtime_error("the run's review was never saved");
   SimulatedRun finished{.review = *review};
-  wait([&]() -> async::Task<void> { finished.log = co_await engine.database().qsosOfRun(review->metadata.runId); }());
+  wait(manager.whenSaved());
+  // Its file and its log, read as the window reads a run of its history.
+  wait([&]() -> async::Task<void> {
+    finished.runFile = co_await contest_run::storedRunFile(engine.database(), *review);
+  }());
+  finished.log = finished.runFile.qsos;
   finished.stationCallsign = settings.stationCallsign();
   finished.ownFolders = engine.ownFolders();
   finished.exported =
       contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
-  wait(manager.whenSaved());
-  std::vector<db::EventLogTableData> events;
-  wait([&]() -> async::Task<void> { events = co_await engine.database().eventsOfRun(review->metadata.runId); }());
-  std::vector<training::TrainingRunEvent> logged;
-  for (const auto& row : events) logged.push_back(training::TrainingRunEvent::decode(row.payload));
-  finished.runFile = contest_run::runFileOf(*review, finished.log, logged);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

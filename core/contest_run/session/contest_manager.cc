@@ -159,13 +159,8 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   co_await _data.audioPlayer.startPlay();
   if (life.ended()) co_return;
   // A replay's clock ticks when the recorded run's did.
-  std::map<std::int64_t, std::int64_t> ticksAtMs;
-  if (_replayedTimings) {
-    for (const auto& mark : *_replayedTimings) {
-      if (mark.kind == RunTimeline::Kind::tick) ticksAtMs[static_cast<std::int64_t>(mark.number)] = mark.atMs;
-    }
-  }
-  _contestTimer.start(settings.contestDuration(), std::move(ticksAtMs));
+  _contestTimer.start(settings.contestDuration(), _replayedTimings ? RunTimeline::ticksOf(*_replayedTimings)
+                                                                   : std::map<std::int64_t, std::int64_t>{});
   _contestTypeStream.add(contestType);
 
   // The last run's session is stopped already; it goes before the new one binds the shared services.

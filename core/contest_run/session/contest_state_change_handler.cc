@@ -465,6 +465,7 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
   } else {
     const std::uint64_t stored = _timeline.begin();
     co_await storeQso(_data.appDatabase, *qso.row, std::move(qso.storing), _scoreManager);
+    if (life.ended()) co_return;
     co_await _timeline.settle(stored);
   }
   if (life.ended()) co_return;
@@ -517,6 +518,7 @@ async::Task<std::optional<training::ContestAnswer>> ContestStateChangeHandler::_
     const auto wait = _closingEndsAt - *overlap - async::mainLoop().monotonicNow();
     const std::uint64_t waited = _timeline.begin();
     if (wait > std::chrono::nanoseconds::zero()) co_await async::sleep(wait);
+    if (life.ended()) co_return std::nullopt;
     co_await _timeline.settle(waited);
     _tailEndsNext = true;
   } else if (!co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline)) {

@@ -17,6 +17,14 @@ std::optional<RunTimeline::Kind> RunTimeline::kindNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::map<std::int64_t, std::int64_t> RunTimeline::ticksOf(const std::vector<Mark>& marks) {
+  std::map<std::int64_t, std::int64_t> ticks;
+  for (const Mark& mark : marks) {
+    if (mark.kind == Kind::tick) ticks[static_cast<std::int64_t>(mark.number)] = mark.atMs;
+  }
+  return ticks;
+}
+
 RunTimeline::RunTimeline(const ContestTimer& timer, std::function<void(const Mark&)> record,
                          std::optional<std::vector<Mark>> replayed)
     : _timer(timer), _record(std::move(record)) {
@@ -62,25 +70,22 @@ async::Task<void> RunTimeline::settle(std::uint64_t wait) {
 
 async::Task<void> RunTimeline::sleep(std::chrono::milliseconds delay) {
   const std::uint64_t wait = begin();
+  const async::LifeToken::Watch life = _life.watch();
   co_await async::sleep(delay);
-  co_await settle(wait);
+  if (!life.ended()) co_await settle(wait);
 }
 
 async::Timer RunTimeline::startTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
   const std::uint64_t wait = begin();
-  if (!_replayed) {
-    return async::mainLoop().startTimer(delay, [this, wait, callback = std::move(callback)] {
-      if (_record) _record(_now(Kind::wait, wait));
-      callback();
-    });
+  if (_replayed) {
+    const std::optional<Mark> recorded = _recorded(Kind::wait, wait);
+    if (!recorded) return {};
+    delay = _until(*recorded).value_or(std::chrono::milliseconds(0));
   }
-  const std::optional<Mark> recorded = _recorded(Kind::wait, wait);
-  if (!recorded) return {};
-  return async::mainLoop().startTimer(_until(*recorded).value_or(std::chrono::milliseconds(0)),
-                                      [this, wait, callback = std::move(callback)] {
-                                        if (_record) _record(_now(Kind::wait, wait));
-                                        callback();
-                                      });
+  return async::mainLoop().startTimer(delay, [this, wait, callback = std::move(callback)] {
+    if (_record) _record(_now(Kind::wait, wait));
+    callback();
+  });
 }
 
 void RunTimeline::segmentEnded(std::uint64_t number) {

@@ -41,6 +41,8 @@ class RunTimeline {
     return kind == Kind::wait ? "wait" : kind == Kind::segment ? "segment" : "tick";
   }
   [[nodiscard]] static std::optional<Kind> kindNamed(std::string_view name);
+  // When each second of the run clock ticked, among a recorded run's marks.
+  [[nodiscard]] static std::map<std::int64_t, std::int64_t> ticksOf(const std::vector<Mark>& marks);
 
   // `record` keeps each mark as it comes; `replayed` are the marks of the run replayed, none otherwise.
   RunTimeline(const ContestTimer& timer, std::function<void(const Mark&)> record,
@@ -59,8 +61,10 @@ class RunTimeline {
   template <class T>
   [[nodiscard]] async::Task<T> awaited(async::Task<T> work) {
     const std::uint64_t wait = begin();
+    // The work may outlive the run's timeline, which goes with the next run's start.
+    const async::LifeToken::Watch life = _life.watch();
     T result = co_await std::move(work);
-    co_await settle(wait);
+    if (!life.ended()) co_await settle(wait);
     co_return result;
   }
   [[nodiscard]] async::Task<void> sleep(std::chrono::milliseconds delay);

@@ -16,10 +16,10 @@ std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChall
   settings.setContestModeId(challenge.modeId);
   settings.setDifficulty(training::trainingDifficultyFromId(challenge.difficultyId));
   settings.setContestDuration(challenge.minutes);
-  settings.setOnAirSound(true);
-  settings.setLifelikeCallers(true);
-  settings.setWorldVoices(false);
-  settings.setAssisted(false);
+  settings.setOnAirSound(challenge.onAirSound);
+  settings.setLifelikeCallers(challenge.lifelikeCallers);
+  settings.setWorldVoices(challenge.worldVoices);
+  settings.setAssisted(challenge.assisted);
   const auto& contest = contest_type::ContestRegistry::byId(challenge.contestId);
   std::string notice = "Next session is the challenge of " + challenge.week + ": ";
   notice.append(contest.name());
@@ -39,9 +39,12 @@ std::optional<std::string> challengeProblem(const RunFile& file) {
                                .difficultyId = file.difficultyId,
                                .minutes = file.minutes,
                                .questionSeed = file.questionSeed,
-                               .audioSeed = file.audioSeed};
-  const bool itsBand = file.onAirSound && file.lifelikeCallers && !file.worldVoices && !file.assisted;
-  if (isIsoWeek(file.challenge) && itsBand && played == weeklyChallenge(file.challenge)) return std::nullopt;
+                               .audioSeed = file.audioSeed,
+                               .onAirSound = file.onAirSound,
+                               .lifelikeCallers = file.lifelikeCallers,
+                               .worldVoices = file.worldVoices,
+                               .assisted = file.assisted};
+  if (isIsoWeek(file.challenge) && played == weeklyChallenge(file.challenge)) return std::nullopt;
   return "not the challenge of " + file.challenge;
 }
 

@@ -9,9 +9,6 @@
 
 namespace voxtrel::contest_run {
 
-// A challenge run is its week's contest, mode, difficulty, length and seeds, with lifelike callers and
-// on-air sound, the shipped voices and no assistance: the same band for everyone who plays it.
-
 // Arranges for the next run to be `challenge`: its settings as the stored ones, its seeds as the pending
 // seeds and its week as the pending challenge. Answers the notice to show.
 [[nodiscard]] std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChallenge& challenge);

@@ -21,6 +21,11 @@ struct WeeklyChallenge {
   std::int64_t minutes = 0;
   std::int64_t questionSeed = 0;
   std::int64_t audioSeed = 0;
+  // Every week's band: lifelike callers and on-air sound, the shipped voices, no assistance.
+  bool onAirSound = true;
+  bool lifelikeCallers = true;
+  bool worldVoices = false;
+  bool assisted = false;
 
   bool operator==(const WeeklyChallenge&) const = default;
 };

@@ -221,7 +221,6 @@ async::Task<void> SessionHistoryDialog::_verify(training::TrainingRunReview revi
       "past run verified", "review",
       {{"runId", review.metadata.runId}, {"result", verification.verified ? "verified" : verification.reason}});
   button.set_sensitive(true);
-  result.get_style_context()->add_class(verification.verified ? "verified" : "helper-text");
   result.set_text(verification.verified ? "Verified: it plays again exactly" : "Not verified: " + verification.reason);
 }
 
