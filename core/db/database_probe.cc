@@ -1,6 +1,7 @@
 #include "db/database_probe.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
@@ -41,8 +42,7 @@ std::string immutableUri(const fs::path& path) {
   return uri + "?immutable=1";
 }
 
-std::optional<UnusableDatabase> probeSchema(const fs::path& path) {
-  SQLite::Database database(immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+std::optional<UnusableDatabase> probeSchema(SQLite::Database& database) {
   const int version = database.execAndGet("PRAGMA user_version").getInt();
   if (version > kSchemaVersion) {
     return UnusableDatabase{Kind::unusable,
@@ -60,6 +60,36 @@ std::optional<UnusableDatabase> probeSchema(const fs::path& path) {
   return std::nullopt;
 }
 
+bool isDamage(const SQLite::Exception& failure) {
+  const int code = failure.getErrorCode();
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// The file alone, read without a lock: quick, and it cannot disturb a program that holds the file.
+std::optional<UnusableDatabase> probeImmutable(const fs::path& path) {
+  try {
+    SQLite::Database database(immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+    return probeSchema(database);
+  } catch (const SQLite::Exception& failure) {
+    return UnusableDatabase{Kind::unusable, std::string("damaged: ") + failure.what()};
+  }
+}
+
+// The file as SQLite itself reads it: with what its write-ahead log holds, under the locks SQLite takes.
+// The file alone can look damaged when it is not: after a checkpoint that a full disk cut short (the log
+// still holds the pages), or while another program writes it. Nothing is written but SQLite's index of its
+// own log (a read-only connection rolls nothing back). Only damage SQLite itself reports counts; a lock, a full disk or
+// a read error says nothing of the file and leaves it where it is.
+std::optional<UnusableDatabase> probeAsSqliteReads(const fs::path& path) {
+  try {
+    SQLite::Database database(path.string(), SQLite::OPEN_READONLY);
+    return probeSchema(database);
+  } catch (const SQLite::Exception& failure) {
+    if (isDamage(failure)) return UnusableDatabase{Kind::unusable, std::string("damaged: ") + failure.what()};
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<UnusableDatabase> probeDatabaseFile(const fs::path& path) {
@@ -72,12 +102,13 @@ std::optional<UnusableDatabase> probeDatabaseFile(const fs::path& path) {
   if (size == 0) return std::nullopt;
   if (::access(path.c_str(), R_OK) != 0) return UnusableDatabase{Kind::inaccessible, "cannot be read"};
   if (!hasSqliteHeader(path)) return UnusableDatabase{Kind::unusable, "not an SQLite database"};
-  try {
-    if (auto unusable = probeSchema(path)) return unusable;
-  } catch (const SQLite::Exception& failure) {
-    return UnusableDatabase{Kind::unusable, std::string("damaged: ") + failure.what()};
+  if (::access(path.c_str(), W_OK) != 0) {
+    if (auto unusable = probeImmutable(path)) return unusable;
+    return UnusableDatabase{Kind::inaccessible, "read-only"};
   }
-  if (::access(path.c_str(), W_OK) != 0) return UnusableDatabase{Kind::inaccessible, "read-only"};
+  // Before a file is moved aside, SQLite reads it again as it would in use: damage must be its own word.
+  if (probeImmutable(path)) return probeAsSqliteReads(path);
+  return std::nullopt;
   return std::nullopt;
 }
 
