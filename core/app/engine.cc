@@ -102,6 +102,7 @@ async::Task<std::vector<std::string>> Engine::openDatabase() {
   if (located.warning) warnings.push_back(*located.warning);
   (void)co_await _database.schemaVersion();
   if (const auto& fallback = _database.fallbackWarning()) warnings.push_back(*fallback);
+  if (const auto& merged = _database.mergedNotice()) warnings.push_back(*merged);
   co_return warnings;
 }
 

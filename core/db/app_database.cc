@@ -647,8 +647,9 @@ async::Task<std::optional<QsoTableData>> AppDatabase::insertQso(QsoTableData row
         return stored;
       } catch (const SQLite::Exception& error) {
         saving.reason = reasonOf(error);
-        logging::log().error("QSO not written to the database, kept until it is", kCategory,
-                             {.error = error, .fields = {{"call", row.callsign}}});
+        // Kept, so nothing is lost: a warning, which carries no dump of the log's recent lines.
+        logging::log().warn("QSO not written to the database, kept until it is", kCategory,
+                            {.error = error, .fields = {{"call", row.callsign}}});
       }
     }
     auto kept = shared->keep(std::move(row));
@@ -714,8 +715,8 @@ async::Task<void> AppDatabase::insertEvents(std::vector<EventLogTableData> rows)
         return true;
       } catch (const SQLite::Exception& error) {
         saving.reason = reasonOf(error);
-        logging::log().error("run log not written to the database, kept until it is", kCategory,
-                             {.error = error, .fields = {{"runId", rows.empty() ? "" : rows.front().runId}}});
+        logging::log().warn("run log not written to the database, kept until it is", kCategory,
+                            {.error = error, .fields = {{"runId", rows.empty() ? "" : rows.front().runId}}});
       }
     }
     const bool journalled = saving.journal && saving.journal->append(rows);

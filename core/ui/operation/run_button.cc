@@ -1,14 +1,18 @@
 #include "ui/operation/run_button.h"
 
+#include "ui/panels/log_saving_banner.h"
+#include "ui/widgets/destroy_later.h"
 #include "ui/widgets/test_faults.h"
 
 namespace voxtrel::ui {
 
 RunButton::RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings,
-                     const dxcc::DxccManager& dxcc, NotificationHost& notifications, FocusSetting focusSetting)
+                     const dxcc::DxccManager& dxcc, const db::AppDatabase& database, NotificationHost& notifications,
+                     FocusSetting focusSetting)
     : _manager(manager),
       _settings(settings),
       _dxcc(dxcc),
+      _database(database),
       _notifications(notifications),
       _focusSetting(std::move(focusSetting)) {
   set_size_request(-1, 74);
@@ -47,7 +51,32 @@ void RunButton::_toggle() {
     _focusSetting(problems.front());
     return;
   }
+  if (_database.health().state != db::DatabaseHealth::State::saving) {
+    _askToStartUnsaved();
+    return;
+  }
   _start().detach();
+}
+
+void RunButton::_askToStartUnsaved() {
+  if (_asking) return;
+  _asking = std::make_unique<Gtk::MessageDialog>("Practise without saving the log?", false, Gtk::MESSAGE_WARNING,
+                                                 Gtk::BUTTONS_NONE, true);
+  auto& ask = *_asking;
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) ask.set_transient_for(*window);
+  ask.set_secondary_text(LogSavingBanner::textOf(_database.health()) +
+                         "\n\nThe QSOs of this run are kept beside the log and written to it as soon as it can be "
+                         "saved.");
+  ask.add_button("Cancel", Gtk::RESPONSE_CANCEL);
+  ask.add_button("Practise without saving", Gtk::RESPONSE_ACCEPT);
+  ask.set_default_response(Gtk::RESPONSE_CANCEL);
+  ask.get_accessible()->set_name("Practise without saving the log?");
+  ask.signal_response().connect([this](int response) {
+    destroyLater(std::move(_asking));
+    // Asked again of the manager: a run may have started meanwhile by another way.
+    if (response == Gtk::RESPONSE_ACCEPT && !_manager.isContestRunning()) _start().detach();
+  });
+  ask.show();
 }
 
 async::Task<void> RunButton::_start() {

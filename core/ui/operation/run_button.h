@@ -6,6 +6,7 @@
 
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/settings_check.h"
+#include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
@@ -21,19 +22,23 @@ class RunButton : public Gtk::Button {
   using FocusSetting = std::function<void(const contest_run::SettingProblem&)>;
 
   RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
-            NotificationHost& notifications, FocusSetting focusSetting);
+            const db::AppDatabase& database, NotificationHost& notifications, FocusSetting focusSetting);
 
  private:
   void _show(bool running);
   void _toggle();
+  // While the log cannot be saved, a run starts only once the operator says so.
+  void _askToStartUnsaved();
   [[nodiscard]] async::Task<void> _start();
 
   contest_run::ContestManager& _manager;
   const settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
+  const db::AppDatabase& _database;
   NotificationHost& _notifications;
   FocusSetting _focusSetting;
   async::Subscription _running;
+  std::unique_ptr<Gtk::MessageDialog> _asking;
 };
 
 }  // namespace voxtrel::ui

@@ -16,6 +16,7 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
                    platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog)
     : _contestManager(engine.contestManager()),
+      _logSaving(engine.database(), notifications),
       _qsoTable(_contestManager),
       _settingsColumn(
           engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
@@ -28,7 +29,7 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
           engine.runVerifier()),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
-      _runButton(_contestManager, engine.settings(), engine.dxcc(), notifications,
+      _runButton(_contestManager, engine.settings(), engine.dxcc(), engine.database(), notifications,
                  [this](const contest_run::SettingProblem& problem) { _settingsColumn.focusSetting(problem); }),
       _scoreColumn(_contestManager),
       _review(
@@ -63,6 +64,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
   _lowerBand.pack_start(_rateColumn, Gtk::PACK_SHRINK);
   _lowerBand.pack_start(_scoreColumn, Gtk::PACK_SHRINK);
 
+  // Above the log, where the operator looks, while what he logs cannot be saved.
+  _page.pack_start(_logSaving, Gtk::PACK_SHRINK);
   _page.pack_start(_upperBand, Gtk::PACK_EXPAND_WIDGET);
   _page.pack_start(_lowerBand, Gtk::PACK_SHRINK);
   add(_page);

@@ -9,6 +9,7 @@
 #include "ui/operation/key_tips.h"
 #include "ui/operation/qso_operation_area.h"
 #include "ui/operation/run_button.h"
+#include "ui/panels/log_saving_banner.h"
 #include "ui/panels/qso_rate_box.h"
 #include "ui/panels/qso_record_table.h"
 #include "ui/panels/time_and_score_area.h"
@@ -40,6 +41,7 @@ class HomePage : public Gtk::Overlay {
   contest_run::ContestManager& _contestManager;
 
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL, 12};
+  LogSavingBanner _logSaving;
   Gtk::Box _upperBand{Gtk::ORIENTATION_HORIZONTAL, 18};
   QsoRecordTable _qsoTable;
   SettingsColumn _settingsColumn;

@@ -114,6 +114,25 @@ async::Task<void> TrainingReviewOverlay::showStored(training::TrainingRunReview 
   _show(review, rows);
 }
 
+async::Task<void> TrainingReviewOverlay::_nameUnsaved(std::string runId) {
+  const async::LifeToken::Watch life = _life.watch();
+  std::vector<db::QsoTableData> unsaved;
+  try {
+    unsaved = co_await _database.unsavedQsosOfRun(runId);
+  } catch (const std::exception& error) {
+    if (!life.ended()) logging::log().warn("unsaved QSOs unreadable", "review", {.error = error});
+  }
+  if (life.ended() || unsaved.empty() || !_review || _review->metadata.runId != runId || _unsavedLine == nullptr)
+    co_return;
+  std::string calls;
+  for (const auto& row : unsaved) calls += (calls.empty() ? "" : ", ") + row.callsign;
+  const std::string line =
+      "Not saved to the log yet: " + calls + ". They are kept beside it and written to it as soon as it can be saved.";
+  _unsavedLine->set_text(line);
+  _unsavedLine->get_accessible()->set_name(line);
+  _unsavedLine->show();
+}
+
 void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
                                   const std::vector<db::QsoTableData>& rows) {
   _review = review;
@@ -128,6 +147,10 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   auto& headline = text(training::reviewHeadline(review), "body-medium");
   headline.set_margin_top(8);
   _body->pack_start(headline, Gtk::PACK_SHRINK);
+  _unsavedLine = &text("", "body-medium");
+  _unsavedLine->set_no_show_all(true);
+  _body->pack_start(*_unsavedLine, Gtk::PACK_SHRINK);
+  if (_database.health().state != db::DatabaseHealth::State::saving) _nameUnsaved(review.metadata.runId).detach();
   // A plain grid: the figures are read, never focused, so Tab goes from control to control.
   auto* stats = Gtk::manage(new Gtk::Grid());
   stats->set_column_spacing(24);

@@ -52,6 +52,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
 
  private:
   void _show(const training::TrainingRunReview& review, const std::vector<db::QsoTableData>& rows);
+  // Names the run's QSOs that are not in the log's file yet, under the headline.
+  [[nodiscard]] async::Task<void> _nameUnsaved(std::string runId);
   // What the operator got wrong: the confusions, the hardest accent and every QSO's result, each of which
   // Enter or a double-click plays again as its caller was heard.
   void _showMistakes(Gtk::Box& body, const std::vector<db::QsoTableData>& rows);
@@ -89,6 +91,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
   // The card's changing part, made afresh for each review.
   std::unique_ptr<Gtk::Box> _body;
+  Gtk::Label* _unsavedLine = nullptr;
   // What "Practice these" drills: the focus of this run's mistakes; none when all was right.
   std::optional<training::DrillFocus> _drill;
   Gtk::Button _replayButton, _practiceButton, _cabrilloButton, _adifButton, _runFileButton, _closeButton;
