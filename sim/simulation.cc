@@ -284,6 +284,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   finished.ownFolders = engine.ownFolders();
   finished.exported =
       contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
+  finished.cabrillo = contest_run::cabrilloClaimOf(*review, finished.stationCallsign, engine.dxcc(), settings);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

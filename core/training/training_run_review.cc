@@ -154,6 +154,7 @@ std::string TrainingRunReview::encode() const {
   json["runId"] = metadata.runId;
   json["contestId"] = metadata.contestId;
   json["contestName"] = metadata.contestName;
+  if (!metadata.band.empty()) json["band"] = metadata.band;
   json["modeId"] = metadata.modeId;
   json["difficultyId"] = metadata.difficultyId;
   json["questionSeed"] = metadata.questionSeed;
@@ -216,6 +217,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .assisted = optionalBoolean(object, "assisted").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
+  if (object.contains("band")) review.metadata.band = requiredText(object, "band");
   if (object.contains("challenge")) review.metadata.challenge = requiredText(object, "challenge");
   if (const auto drill = object.find("drill"); drill != object.end())
     review.metadata.drill = decodeDrill(drill->dump());
