@@ -70,7 +70,8 @@ MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccMa
   }
   MyExchangePlan plan{.kinds = choice->fields};
   for (const auto kind : choice->fields) {
-    if (auto field = stationFieldOf(kind, stationCallsign)) plan.exchangeFields.push_back(std::move(*field));
+    if (auto field = stationFieldOf(kind, stationCallsign, dxccManager))
+      plan.exchangeFields.push_back(std::move(*field));
   }
   return plan;
 }

@@ -67,6 +67,9 @@ TEST(ContestLogFilesTest, EveryShippedContestFromEachSideFitsItsSponsorsTemplate
       {"CQ-160-SSB", "K1ABC", "MA", "CQ-160-SSB", topBand, "MA", "K1ABC 59 MA " + call + " 59 (\\d{2}|[A-Z]{2})"},
       {"CQ-160-SSB", "DL1ABC", "14", "CQ-160-SSB", topBand, "DX", "DL1ABC 59 14 " + call + " 59 (\\d{2}|[A-Z]{2})"},
       {"NAQP-SSB", "K1ABC", "BOB MA", "NAQP-SSB", twenty, "MA", "K1ABC BOB MA " + call + " [A-Z]+ [A-Z0-9]+"},
+      // A Hawaiian and an Alaskan send their state as their callers do.
+      {"NAQP-SSB", "KH6ABC", "KEOLA HI", "NAQP-SSB", twenty, "HI", "KH6ABC KEOLA HI " + call + " [A-Z]+ [A-Z0-9]+"},
+      {"NAQP-SSB", "KL7ABC", "JOE AK", "NAQP-SSB", twenty, "AK", "KL7ABC JOE AK " + call + " [A-Z]+ [A-Z0-9]+"},
       {"NAQP-SSB", "DL1ABC", "HANS", "NAQP-SSB", twenty, "DX", "DL1ABC HANS DX " + call + " [A-Z]+ [A-Z0-9]+"},
       {"ARRL-SS-SSB", "K1ABC", "A 99 EMA", "ARRL-SS-SSB", twenty, "EMA",
        "K1ABC \\d{3,4} A 99 EMA " + call + " \\d{3,4} [QABUMS] \\d{2} [A-Z]{2,3}"},

@@ -132,7 +132,7 @@ training::CabrilloClaim cabrilloClaimOf(const training::TrainingRunReview& run, 
   const auto plan = definition.myExchangePlan(dxcc, station);
   const auto config = stationExchangeOf(run.metadata, settings);
   for (const auto kind : asked) {
-    const auto field = contest_type::stationFieldOf(kind, station);
+    const auto field = contest_type::stationFieldOf(kind, station, dxcc);
     if (!field || std::ranges::find(plan.kinds, kind) == plan.kinds.end()) continue;
     const auto value = contest_type::resolveExchangeValue(*field, config, station, dxcc);
     claim.location = value ? normalizeCallsign(*value) : std::string();
