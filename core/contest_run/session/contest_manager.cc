@@ -282,6 +282,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _runFollowers += _runningManager->qsoStateStream().listen([this](QsoStateKind state) { _qsoStateStream.add(state); });
 
   _contestRunIdStream.add(runId);
+  _checkListStream.add(_runningManager->checkList());
   _phase = Phase::running;
   _isContestRunningStream.add(true);
 }
@@ -369,6 +370,7 @@ void ContestManager::stopContest(const std::string& reason) {
   _data.audioPlayer.setTrainingProfile(nullptr);
   _data.audioPlayer.stopPlay();
   _phase = Phase::idle;
+  _checkListStream.add(nullptr);
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
     _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _otherEvents,

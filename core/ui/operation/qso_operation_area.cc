@@ -97,6 +97,10 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _markEnterSends();
     _showCheckWindow();
   });
+  _checkLists = _manager.checkListStream().listen([this](std::shared_ptr<const callsign::CheckPartial> list) {
+    _checkList = std::move(list);
+    _showCheckWindow();
+  });
   _rows = _manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
     std::vector<std::string> worked;
     for (const auto& row : rows) worked.push_back(row.callsign);
@@ -228,13 +232,11 @@ void QsoOperationArea::_onControl(int code) {
 }
 
 void QsoOperationArea::_showCheckWindow() {
-  const auto* running = _manager.isContestRunning() ? _manager.runningManager() : nullptr;
-  const auto& list = running ? running->checkList() : nullptr;
-  if (!list) {
+  if (!_checkList || !_manager.isContestRunning()) {
     _checkWindow.hide();
     return;
   }
-  _checkWindow.showCalls(contest_run::checkWindowFor(*list, _call.get_text().raw(), _worked, kCheckWindowCalls));
+  _checkWindow.showCalls(contest_run::checkWindowFor(*_checkList, _call.get_text().raw(), _worked, kCheckWindowCalls));
   _checkWindow.show();
 }
 
