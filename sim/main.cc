@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
     };
     if (options.cabrillo) {
       exportTo("--cabrillo", *options.cabrillo,
-               training::cabrilloLog(run.review.metadata, run.stationCallsign, run.exported,
-                                     {.claimedScore = run.review.score}));
+               training::cabrilloLog(run.review.metadata, run.stationCallsign, run.exported, run.cabrillo));
     }
     if (options.adif) {
       exportTo("--adif", *options.adif, training::adifLog(run.review.metadata, run.stationCallsign, run.exported));

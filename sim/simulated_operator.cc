@@ -3,11 +3,25 @@
 #include <cctype>
 
 #include "async/main_loop.h"
+#include "common/text_parsing.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/single_call_run_state.h"
 
 namespace voxtrel::sim {
 namespace {
+
+// The pre-fill `filled` with each empty place (parted by single blanks) given the value `copied` has there.
+std::string withEmptyPlacesFilled(const std::string& filled, const std::string& copied) {
+  const auto words = splitWords(copied);
+  std::string text;
+  std::size_t at = 0;
+  for (const auto place : splitText(filled, ' ')) {
+    const bool typed = place.empty() && at < words.size();
+    text += std::string(at == 0 ? "" : " ") + std::string(typed ? words[at] : place);
+    ++at;
+  }
+  return text;
+}
 
 using contest_run::QsoStateKind;
 
@@ -128,9 +142,11 @@ void SimulatedOperator::observe() {
 
 std::string SimulatedOperator::_assisted(const std::string& copied, bool callWanted) {
   if (!callWanted) {
-    // A pre-fill taken as it stands, without listening to what the caller sends.
+    // A pre-fill taken as it stands, without listening to what the caller sends, but for the serial he
+    // types at its empty place.
     const bool preFilled = !_input.exchange.empty();
-    return preFilled && _random.nextDouble() < kTrustsPreFill ? _input.exchange : copied;
+    if (!preFilled || _random.nextDouble() >= kTrustsPreFill) return copied;
+    return withEmptyPlacesFilled(_input.exchange, copied);
   }
   // A call the list does not hold is the one it holds a character away, if there is one.
   const auto* running = _manager.runningManager();

@@ -29,6 +29,7 @@
 #include "timeline_operator.h"
 #include "contest_run/verify/run_file_export.h"
 #include "platform/package_info.h"
+#include "run_file_options.h"
 #include "wav_stream_writer.h"
 
 namespace voxtrel::sim {
@@ -143,6 +144,24 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   wait(engine.callsigns().loadCallsigns());
   wait(audio::loadShippedSpeakers(assets));
 
+  std::optional<training::TrainingRunReview> lastRun;
+  if (_options.replayLast) {
+    const auto history = settings.sessionHistory();
+    if (history.empty()) throw OptionError("--replay-last: this profile holds no run to replay");
+    if (const auto readable = settings.sessionHistoryReadable(); !readable.front())
+      _warn("the newest run of the history cannot be read (see the log); replaying the newest one that can");
+    lastRun = history.front();
+    // Everything of the run comes from its record, as in the window: its length, station and exchange, and
+    // the operator's every key at its millisecond, whatever the robot would do now (his options included).
+    wait([&]() -> async::Task<void> {
+      try {
+        _replayed = co_await contest_run::storedRunFile(engine.database(), *lastRun);
+      } catch (const contest_run::RunFileError& old) {
+        _warn(std::string("the run cannot be replayed exactly (") + old.what() + "); the robot works its callers");
+      }
+    }());
+    if (_replayed) useRunFile(_options, *_replayed);
+  }
   settings.setContestDuration(_options.minutes);
   settings.setStationCallsign(_options.station);
   // A contest that the station cannot take part in would have nobody call him.
@@ -168,14 +187,10 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   }
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
-  if (_options.replayLast) {
+  if (lastRun) {
     // As the history dialog schedules a replay: the run's seeds, its recorded callers, and its contest,
     // mode and difficulty.
-    const auto history = settings.sessionHistory();
-    if (history.empty()) throw OptionError("--replay-last: this profile holds no run to replay");
-    if (const auto readable = settings.sessionHistoryReadable(); !readable.front())
-      _warn("the newest run of the history cannot be read (see the log); replaying the newest one that can");
-    (void)settings::scheduleReplay(settings, history.front());
+    (void)settings::scheduleReplay(settings, *lastRun);
   } else {
     settings.setContestId(_options.contestId);
     settings.setContestModeId(_options.modeId);
@@ -232,7 +247,9 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   const async::Subscription reviews =
       manager.reviewStream().listen([&](const training::TrainingRunReview& saved) { review = saved; });
 
-  if (_replayed && _replayed->settled) manager.replayTimings(*_replayed->settled);
+  // A file's run was played elsewhere (in a window, on a loaded machine): its waits end when they did there.
+  // The profile's own last run was played here, in this virtual time, which ends them as it did.
+  if (_replayed && _replayed->settled && !lastRun) manager.replayTimings(*_replayed->settled);
   wait(manager.startContest());
   if (!manager.isContestRunning()) throw std::runtime_error("the run did not start (see the log)");
 
@@ -284,6 +301,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   finished.ownFolders = engine.ownFolders();
   finished.exported =
       contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
+  finished.cabrillo = contest_run::cabrilloClaimOf(*review, finished.stationCallsign, engine.dxcc(), settings);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -20,6 +20,8 @@ struct SimulatedRun {
   // The log as a contest log file holds it, with the exchange the station sent in each QSO.
   std::string stationCallsign;
   std::vector<training::ExportedQso> exported;
+  // What its Cabrillo header claims.
+  training::CabrilloClaim cabrillo;
   // Where the program keeps its own files, which no export may replace.
   std::vector<std::filesystem::path> ownFolders;
   // The run as a run file holds it: what it was made of, the operator's inputs and what came out.

@@ -79,7 +79,7 @@ bool isSendable(Kind kind, const std::string& value) {
     case Kind::section:
       return isValidSection(value);
     case Kind::stateProvince:
-      return value == "DX" || isValidArrlStateProvince(value);
+      return isSentStateProvince(value);
     case Kind::mexicanState:
       return isValidMexicanState(value);
     case Kind::precedence:

@@ -6,12 +6,53 @@
 
 namespace voxtrel::contest_type {
 
-const ExchangeChoice* ContestDefinition::exchangeOf(std::string_view callsign,
-                                                    const dxcc::DxccManager& dxccManager) const {
-  for (const auto& choice : _rules.exchange) {
-    if (!choice.stations || isInGroup(*choice.stations, callsign, dxccManager)) return &choice;
+namespace {
+
+// The first choice whose group holds the station, `inGroup` telling which groups do.
+template <class InGroup>
+const ExchangeChoice* firstChoice(const std::vector<ExchangeChoice>& choices, InGroup inGroup) {
+  for (const auto& choice : choices) {
+    if (!choice.stations || inGroup(*choice.stations)) return &choice;
   }
   return nullptr;
+}
+
+// Whether a QSO counts under `rule`, knowing whether each of the two stations is in its group.
+bool counts(WorkRule::Kind rule, bool stationIn, bool callerIn) {
+  switch (rule) {
+    case WorkRule::Kind::everyone:
+      return true;
+    case WorkRule::Kind::bothIn:
+      return stationIn && callerIn;
+    case WorkRule::Kind::eitherIn:
+      return stationIn || callerIn;
+    case WorkRule::Kind::across:
+      return stationIn != callerIn;
+  }
+  return true;
+}
+
+}  // namespace
+
+const ExchangeChoice* ContestDefinition::exchangeOf(std::string_view callsign,
+                                                    const dxcc::DxccManager& dxccManager) const {
+  return firstChoice(_rules.exchange, [&](StationGroup group) { return isInGroup(group, callsign, dxccManager); });
+}
+
+bool ContestDefinition::someStationHasACaller(const Rules& rules) {
+  const auto sends = [&](const StationPlace& station) {
+    return firstChoice(rules.exchange, [&](StationGroup group) {
+             return isInGroup(group, station.dxccId, station.continent);
+           }) != nullptr;
+  };
+  const auto& kinds = everyKindOfStation();
+  return std::ranges::any_of(kinds, [&](const StationPlace& station) {
+    return sends(station) && std::ranges::any_of(kinds, [&](const StationPlace& caller) {
+             const auto& work = rules.workable;
+             return sends(caller) && counts(work.kind, isInGroup(work.group, station.dxccId, station.continent),
+                                            isInGroup(work.group, caller.dxccId, caller.continent));
+           });
+  });
 }
 
 MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccManager,
@@ -29,7 +70,8 @@ MyExchangePlan ContestDefinition::myExchangePlan(const dxcc::DxccManager& dxccMa
   }
   MyExchangePlan plan{.kinds = choice->fields};
   for (const auto kind : choice->fields) {
-    if (auto field = stationFieldOf(kind, stationCallsign)) plan.exchangeFields.push_back(std::move(*field));
+    if (auto field = stationFieldOf(kind, stationCallsign, dxccManager))
+      plan.exchangeFields.push_back(std::move(*field));
   }
   return plan;
 }
@@ -68,17 +110,9 @@ bool ContestDefinition::mayWork(std::string_view stationCallsign, std::string_vi
                                 const dxcc::DxccManager& dxccManager) const {
   if (exchangeOf(callerCallsign, dxccManager) == nullptr) return false;
   const auto& rule = _rules.workable;
-  switch (rule.kind) {
-    case WorkRule::Kind::everyone:
-      return true;
-    case WorkRule::Kind::bothIn:
-      return isInGroup(rule.group, stationCallsign, dxccManager) && isInGroup(rule.group, callerCallsign, dxccManager);
-    case WorkRule::Kind::eitherIn:
-      return isInGroup(rule.group, stationCallsign, dxccManager) || isInGroup(rule.group, callerCallsign, dxccManager);
-    case WorkRule::Kind::across:
-      return isInGroup(rule.group, stationCallsign, dxccManager) != isInGroup(rule.group, callerCallsign, dxccManager);
-  }
-  return true;
+  if (rule.kind == WorkRule::Kind::everyone) return true;
+  return counts(rule.kind, isInGroup(rule.group, stationCallsign, dxccManager),
+                isInGroup(rule.group, callerCallsign, dxccManager));
 }
 
 int ContestDefinition::pointsFor(const db::QsoTableData& qso, const dxcc::DxccManager& dxccManager,

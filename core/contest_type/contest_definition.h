@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contest_type/exchange_field_kind.h"
+#include "contest_type/radio_band.h"
 #include "contest_type/station_exchange.h"
 #include "contest_type/station_exchange_config.h"
 #include "contest_type/station_group.h"
@@ -84,6 +85,11 @@ class ContestDefinition {
     ScoreFormula score = ScoreFormula::pointsTimesMultipliers;
     // What a busted call costs in a contest that penalises it; without, a busted call is just incorrect.
     std::optional<int> bustedCallPenalty;
+    // The band a run is worked on.
+    RadioBand band = defaultRadioBand();
+    // What the Cabrillo header's LOCATION says, where the sponsor's template asks for it: the station's
+    // value of the first of these kinds his exchange holds, "DX" where it holds none; no LOCATION without.
+    std::vector<ExchangeFieldKind> cabrilloLocation;
     // The file it was read from, as written: what a run's file carries, so that the run verifies where
     // the contest is not installed.
     std::string fileText;
@@ -96,8 +102,12 @@ class ContestDefinition {
   [[nodiscard]] std::string_view id() const { return _rules.id; }
   [[nodiscard]] std::string_view name() const { return _rules.name; }
   [[nodiscard]] std::string_view exchangeLabel() const { return _rules.exchangeLabel; }
+  [[nodiscard]] const RadioBand& band() const { return _rules.band; }
   [[nodiscard]] const Rules& rules() const { return _rules; }
 
+  // Whether some station of the world sends an exchange and has a caller who sends one and whom he may work:
+  // a contest without is no contest at all.
+  [[nodiscard]] static bool someStationHasACaller(const Rules& rules);
   // What the station with this call sends; null when the contest is not open to it.
   [[nodiscard]] const ExchangeChoice* exchangeOf(std::string_view callsign, const dxcc::DxccManager& dxccManager) const;
   [[nodiscard]] MyExchangePlan myExchangePlan(const dxcc::DxccManager& dxccManager,

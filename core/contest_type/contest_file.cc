@@ -180,6 +180,28 @@ std::vector<MultiplierRule> multiplierRules(const json& value, const std::vector
   return rules;
 }
 
+RadioBand radioBand(const json& value) {
+  const auto found = value.is_string() ? radioBandNamed(value.get_ref<const std::string&>()) : std::nullopt;
+  if (!found) refuse("band", "a band: " + radioBandNames());
+  return *found;
+}
+
+std::vector<ExchangeFieldKind> locationKinds(const json& value, const std::vector<ExchangeChoice>& choices) {
+  std::vector<ExchangeFieldKind> kinds;
+  const json& entries = array(value, "cabrilloLocation", kMostFields);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string path = "cabrilloLocation[" + std::to_string(k) + "]";
+    const auto kind = fieldKind(entries[k], path);
+    const bool sent = std::any_of(choices.begin(), choices.end(), [&](const ExchangeChoice& choice) {
+      return std::find(choice.fields.begin(), choice.fields.end(), kind) != choice.fields.end();
+    });
+    if (!sent || !isTyped(kind)) refuse(path, "a typed field kind of the exchange");
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) refuse(path, "each field kind once");
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
 WorkRule workRule(const json& value) {
   onlyMembers(value, "workable.", {"bothIn", "eitherIn", "across"});
   if (value.size() != 1) refuse("workable", "one of the members bothIn, eitherIn, across");
@@ -198,19 +220,25 @@ WorkRule workRule(const json& value) {
 }
 
 ContestDefinition::Rules rulesOf(const json& document) {
-  onlyMembers(
-      document, "",
-      {"id", "name", "exchangeLabel", "exchange", "workable", "points", "multipliers", "score", "bustedCallPenalty"});
+  onlyMembers(document, "",
+              {"id", "name", "exchangeLabel", "band", "exchange", "workable", "points", "multipliers", "score",
+               "bustedCallPenalty", "cabrilloLocation"});
   ContestDefinition::Rules rules;
   rules.id = text(member(document, "", "id"), "id", 40);
   static const std::regex kId("[A-Z0-9]+(-[A-Z0-9]+)*");
   if (!std::regex_match(rules.id, kId)) refuse("id", "upper-case letters and digits in words joined by hyphens");
   rules.name = text(member(document, "", "name"), "name", 60);
   rules.exchangeLabel = text(member(document, "", "exchangeLabel"), "exchangeLabel", 80);
+  if (document.contains("band")) rules.band = radioBand(document["band"]);
   rules.exchange = exchangeChoices(member(document, "", "exchange"));
   rules.points = pointsRule(member(document, "", "points"));
   rules.multipliers = multiplierRules(member(document, "", "multipliers"), rules.exchange);
   if (document.contains("workable")) rules.workable = workRule(document["workable"]);
+  if (!ContestDefinition::someStationHasACaller(rules)) {
+    refuse(document.contains("workable") ? "workable" : "exchange",
+           "a rule under which some station may work a caller (the stations that send an exchange may work none of "
+           "each other)");
+  }
   if (document.contains("score")) {
     const json& score = document["score"];
     if (score == "pointsTimesMultipliers") {
@@ -224,6 +252,8 @@ ContestDefinition::Rules rulesOf(const json& document) {
   if (document.contains("bustedCallPenalty")) {
     rules.bustedCallPenalty = number(document["bustedCallPenalty"], "bustedCallPenalty", 0, kMostPoints);
   }
+  if (document.contains("cabrilloLocation"))
+    rules.cabrilloLocation = locationKinds(document["cabrilloLocation"], rules.exchange);
   return rules;
 }
 

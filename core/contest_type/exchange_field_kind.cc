@@ -97,14 +97,15 @@ std::string generateField(ExchangeFieldKind kind, const ExchangeRequest& request
   return {};
 }
 
-std::optional<StationExchangeField> stationFieldOf(ExchangeFieldKind kind, const std::string& stationCallsign) {
+std::optional<StationExchangeField> stationFieldOf(ExchangeFieldKind kind, const std::string& stationCallsign,
+                                                   const dxcc::DxccManager& dxccManager) {
   switch (kind) {
     case Kind::cqZone:
       return cqZoneField();
     case Kind::ituZone:
       return ituZoneField();
     case Kind::stateProvince:
-      return stateProvinceField();
+      return stateProvinceField(dxccManager.findCallsignDxccId(stationCallsign));
     case Kind::power:
       return powerField();
     case Kind::prefecture:

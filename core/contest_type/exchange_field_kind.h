@@ -44,6 +44,7 @@ enum class ExchangeFieldKind {
 [[nodiscard]] std::string generateField(ExchangeFieldKind kind, const ExchangeRequest& request);
 // What the operator sets for his own exchange, for kinds he sets (not the report, serial or call).
 [[nodiscard]] std::optional<StationExchangeField> stationFieldOf(ExchangeFieldKind kind,
-                                                                 const std::string& stationCallsign);
+                                                                 const std::string& stationCallsign,
+                                                                 const dxcc::DxccManager& dxccManager);
 
 }  // namespace voxtrel::contest_type

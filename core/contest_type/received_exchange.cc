@@ -239,17 +239,44 @@ std::optional<std::string_view> sectionOfEntity(std::int64_t dxccId) {
   return std::nullopt;
 }
 
+const std::vector<std::string_view>& stateProvincesOf(std::int64_t dxccId) {
+  // Alaska and Hawaii are states of their own entities.
+  static const std::vector<std::string_view> kAlaska{"AK"};
+  static const std::vector<std::string_view> kHawaii{"HI"};
+  static const std::vector<std::string_view> kElsewhere{"DX"};
+  switch (dxccId) {
+    case kUnitedStates:
+      return kUsStates;
+    case kCanada:
+      return kProvinces;
+    case kAlaskaEntity:
+      return kAlaska;
+    case kHawaiiEntity:
+      return kHawaii;
+    default:
+      return kElsewhere;
+  }
+}
+
+bool isStateProvinceOf(std::string_view text, std::int64_t dxccId) {
+  const auto& codes = stateProvincesOf(dxccId);
+  return std::find(codes.begin(), codes.end(), normalizeCallsign(text)) != codes.end();
+}
+
+bool isSentStateProvince(std::string_view text) {
+  return std::ranges::any_of(std::array{kUnitedStates, kCanada, kAlaskaEntity, kHawaiiEntity, std::int64_t{-1}},
+                             [&](std::int64_t dxccId) { return isStateProvinceOf(text, dxccId); });
+}
+
 std::string receivedStateProvince(const ExchangeRequest& request) {
   const auto entity = request.dxccManager.findCallsignDxccId(request.callerCallsign);
-  // Alaska and Hawaii are states of their own entities.
-  if (entity == kAlaskaEntity) return "AK";
-  if (entity == kHawaiiEntity) return "HI";
+  // A caller of the 48 states is in one of his call area's; of Canada, as his prefix says.
   if (entity == kUnitedStates) {
     const auto digit = detail::_firstDigit(normalizeCallsign(request.callerCallsign));
     return digit ? pickFrom(request.random, usCallAreas()[*digit].states) : pickFrom(request.random, kUsStates);
   }
   if (entity == kCanada) return canadianProvince(request);
-  return "DX";
+  return std::string(stateProvincesOf(entity).front());
 }
 
 std::string receivedPower(const ExchangeRequest& request) { return pickFrom(request.random, kPowers); }

@@ -56,6 +56,14 @@ struct ExchangeRequest {
 // The ARRL section of a US entity beyond the 48 states (Alaska "AK", Hawaii and the Pacific possessions
 // "PAC", Puerto Rico "PR", the Virgin Islands "VI"); none for any other entity.
 [[nodiscard]] std::optional<std::string_view> sectionOfEntity(std::int64_t dxccId);
+// The states or provinces a station of this entity sends, callers and the operator alike: one of the 48
+// states or DC for the USA (the state he lives in, whatever his call area), a province or territory for
+// Canada, AK for Alaska, HI for Hawaii, DX for anyone else.
+[[nodiscard]] const std::vector<std::string_view>& stateProvincesOf(std::int64_t dxccId);
+// Whether the trimmed, upper-cased text is one of them.
+[[nodiscard]] bool isStateProvinceOf(std::string_view text, std::int64_t dxccId);
+// Whether some station sends the trimmed, upper-cased text as his state or province (DX included).
+[[nodiscard]] bool isSentStateProvince(std::string_view text);
 // Whether the trimmed, upper-cased text is one of the 49 states or 14 provinces.
 [[nodiscard]] bool isValidArrlStateProvince(std::string_view text);
 [[nodiscard]] const std::set<std::string, std::less<>>& arrlStateProvinceCodes();

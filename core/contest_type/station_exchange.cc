@@ -40,11 +40,12 @@ StationExchangeField ituZoneField() {
                               }};
 }
 
-StationExchangeField stateProvinceField() {
-  return StationExchangeField{.key = "stateProvince",
-                              .label = "State/Province",
-                              .hint = "Two-letter state or province code",
-                              .validator = isValidArrlStateProvince};
+StationExchangeField stateProvinceField(std::int64_t stationDxccId) {
+  return StationExchangeField{
+      .key = "stateProvince",
+      .label = "State/Province",
+      .hint = "Two-letter state or province code",
+      .validator = [stationDxccId](std::string_view text) { return isStateProvinceOf(text, stationDxccId); }};
 }
 
 StationExchangeField powerField() {

@@ -46,7 +46,8 @@ struct MyExchangePlan {
 // The fields that exist.
 [[nodiscard]] StationExchangeField cqZoneField();
 [[nodiscard]] StationExchangeField ituZoneField();
-[[nodiscard]] StationExchangeField stateProvinceField();
+// Checked as the state or province a station of his entity sends (a Hawaiian's HI).
+[[nodiscard]] StationExchangeField stateProvinceField(std::int64_t stationDxccId);
 [[nodiscard]] StationExchangeField powerField();
 [[nodiscard]] StationExchangeField prefectureField(const std::string& stationCallsign);
 [[nodiscard]] StationExchangeField mexicanStateField();

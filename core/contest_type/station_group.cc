@@ -50,6 +50,19 @@ bool isInGroup(StationGroup group, std::int64_t dxccId, std::string_view contine
   return false;
 }
 
+const std::vector<StationPlace>& everyKindOfStation() {
+  constexpr std::int64_t kPuertoRico = 202;
+  constexpr std::int64_t kGuam = 103;
+  constexpr std::int64_t kJapan = 339;
+  constexpr std::int64_t kCuba = 70;
+  constexpr std::int64_t kGermany = 230;
+  static const std::vector<StationPlace> kinds{
+      {kUnitedStates, "NA"}, {kCanada, "NA"},  {kAlaska, "NA"}, {kHawaii, "OC"},
+      {kPuertoRico, "NA"},   {kGuam, "OC"},    {kMexico, "NA"}, {kJapan, "AS"},
+      {kCuba, "NA"},         {kGermany, "EU"}, {-1, ""}};
+  return kinds;
+}
+
 bool isInGroup(StationGroup group, std::string_view callsign, const dxcc::DxccManager& dxccManager) {
   const auto dxccId = dxccManager.findCallsignDxccId(callsign);
   if (group != StationGroup::northAmerica) return isInGroup(group, dxccId, {});

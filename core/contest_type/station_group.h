@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dxcc/dxcc_manager.h"
 
@@ -24,5 +25,15 @@ enum class StationGroup { usa, canada, wve, statesAndProvinces, arrlRacSections,
 [[nodiscard]] bool isInGroup(StationGroup group, std::string_view callsign, const dxcc::DxccManager& dxccManager);
 // The same for an entity already looked up (continent as the prefix table gives it).
 [[nodiscard]] bool isInGroup(StationGroup group, std::int64_t dxccId, std::string_view continent);
+
+// A station as the groups see him: his entity and its continent.
+struct StationPlace {
+  std::int64_t dxccId = -1;
+  std::string_view continent;
+};
+// One station of every kind the groups tell apart (the 48 states, Canada, Alaska, Hawaii, a section of the
+// possessions in North America and one in Oceania, Mexico, Japan, another North American country, the rest
+// of the world, a call of no known prefix): whatever the rules, what holds for them holds for everyone.
+[[nodiscard]] const std::vector<StationPlace>& everyKindOfStation();
 
 }  // namespace voxtrel::contest_type

@@ -162,6 +162,19 @@ void JsonFilePreferencesStore::setAll(std::vector<std::pair<std::string, Prefere
   _persist();
 }
 
+void JsonFilePreferencesStore::setJsonText(const std::string& key, const std::string& jsonText) {
+  const json value = parseBoundedJson(jsonText);
+  if (value.is_discarded()) throw PreferenceValueError("The value of \"" + key + "\" is not JSON");
+  if (auto converted = fromJson(value)) {
+    set(key, std::move(*converted));
+    return;
+  }
+  requireUtf8(key, std::string());
+  _values.erase(key);
+  _kept.insert_or_assign(key, value.dump());
+  _persist();
+}
+
 void JsonFilePreferencesStore::remove(const std::string& key) {
   const bool removed = _values.erase(key) + _kept.erase(key) > 0;
   if (removed) _persist();

@@ -59,6 +59,7 @@ class JsonFilePreferencesStore final : public PreferencesStore {
   // Throws PreferenceValueError for text that is not UTF-8; the store is left as it was.
   void set(const std::string& key, PreferenceValue value) override;
   void setAll(std::vector<std::pair<std::string, PreferenceValue>> values) override;
+  void setJsonText(const std::string& key, const std::string& jsonText) override;
   void remove(const std::string& key) override;
   [[nodiscard]] async::Task<void> whenPersisted() override;
 

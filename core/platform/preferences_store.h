@@ -31,6 +31,10 @@ class PreferencesStore {
   // Sets every value at once: they reach the disk together, so no reader (nor a kill between them) ever
   // sees some of them without the others.
   virtual void setAll(std::vector<std::pair<std::string, PreferenceValue>> values) = 0;
+  // Stores the JSON text of a value of none of the five kinds (a list holding something that is not text),
+  // written as it is and read back through `unreadableText`; a value of one of the five is stored as that.
+  // Raises `std::invalid_argument` for a text that is not JSON.
+  virtual void setJsonText(const std::string& key, const std::string& jsonText) = 0;
   virtual void remove(const std::string& key) = 0;
   // Completes once every change made so far has been persisted (or has failed to be).
   [[nodiscard]] virtual async::Task<void> whenPersisted() = 0;

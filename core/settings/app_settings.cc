@@ -94,6 +94,18 @@ constexpr std::array<const char*, std::variant_size_v<platform::PreferenceValue>
     kindName<bool>(), kindName<std::int64_t>(), kindName<double>(), kindName<std::string>(),
     kindName<std::vector<std::string>>()};
 
+// The history's entries as stored: its texts, or what a history stored otherwise holds (as one text, or a
+// list holding something that is not text), read as the entries it holds.
+nlohmann::json historyEntries(std::optional<std::vector<std::string>> texts,
+                              const std::function<std::optional<std::string>()>& storedOtherwise) {
+  if (texts) return nlohmann::json(std::move(*texts));
+  auto text = storedOtherwise();
+  if (!text) return nlohmann::json::array();
+  auto list = parseBoundedJson(*text);
+  if (!list.is_array()) return nlohmann::json::array({std::move(*text)});
+  return list;
+}
+
 }  // namespace
 
 template <class T>
@@ -271,18 +283,17 @@ std::string AppSettings::practiceSeedSummary() const {
   return std::to_string(*question);
 }
 
+std::optional<std::string> AppSettings::_sessionHistoryStoredOtherwise() const {
+  if (auto text = _read<std::string>(kSessionHistory)) return text;
+  return _store.unreadableText(kSessionHistory);
+}
+
 std::vector<std::string> AppSettings::_sessionHistoryTexts() const {
-  if (auto texts = _read<std::vector<std::string>>(kSessionHistory)) return std::move(*texts);
-  // A history stored otherwise (as one text, or a list holding something that is not text) is read as the
-  // entries it holds, and kept: the next review is added to them, not written over them. An entry that is
-  // not text is kept as its JSON, which reads as a review if it is one.
-  std::optional<std::string> text = _read<std::string>(kSessionHistory);
-  if (!text) text = _store.unreadableText(kSessionHistory);
-  if (!text) return {};
-  const auto list = parseBoundedJson(*text);
-  if (!list.is_array()) return {std::move(*text)};
+  // An entry that is not text is read as its JSON, which reads as a review if it is one.
   std::vector<std::string> texts;
-  for (const auto& entry : list) texts.push_back(entry.is_string() ? entry.get<std::string>() : entry.dump());
+  for (const auto& entry : historyEntries(_read<std::vector<std::string>>(kSessionHistory),
+                                          [this] { return _sessionHistoryStoredOtherwise(); }))
+    texts.push_back(entry.is_string() ? entry.get<std::string>() : entry.dump());
   return texts;
 }
 
@@ -312,14 +323,21 @@ std::vector<bool> AppSettings::sessionHistoryReadable() const {
 }
 
 void AppSettings::saveSessionReview(const training::TrainingRunReview& review) {
-  // The stored texts are kept as they are, unreadable ones included, so that saving never destroys an
-  // entry that a later version might read; only the oldest beyond the limit fall off.
-  std::vector<std::string> texts{review.encode()};
-  for (auto& text : _sessionHistoryTexts()) {
-    if (texts.size() == kSessionHistoryLimit) break;
-    texts.push_back(std::move(text));
+  // The stored entries are kept as they are, unreadable ones included and those that are not text as the
+  // very JSON they are, so that saving never destroys an entry that a later version might read; only the
+  // oldest beyond the limit fall off.
+  nlohmann::json entries = nlohmann::json::array({review.encode()});
+  for (auto& entry : historyEntries(_read<std::vector<std::string>>(kSessionHistory),
+                                    [this] { return _sessionHistoryStoredOtherwise(); })) {
+    if (entries.size() == kSessionHistoryLimit) break;
+    entries.push_back(std::move(entry));
   }
-  _write(kSessionHistory, std::move(texts));
+  if (std::all_of(entries.begin(), entries.end(), [](const nlohmann::json& entry) { return entry.is_string(); })) {
+    _write(kSessionHistory, entries.get<std::vector<std::string>>());
+    return;
+  }
+  _store.setJsonText(std::string(kSessionHistory), entries.dump());
+  _changes.notify(kSessionHistory);
 }
 
 void AppSettings::_write(std::string_view key, platform::PreferenceValue value) {

@@ -123,6 +123,8 @@ class AppSettings {
   void _setOptionalInt(std::string_view key, std::optional<std::int64_t> value);
   void _write(std::string_view key, platform::PreferenceValue value);
   void _erase(std::string_view key);
+  // The history as stored when it is not a list of texts: one text, or the JSON of a list holding more.
+  [[nodiscard]] std::optional<std::string> _sessionHistoryStoredOtherwise() const;
   [[nodiscard]] std::vector<std::string> _sessionHistoryTexts() const;
 
   platform::PreferencesStore& _store;

@@ -1,6 +1,7 @@
 #include "training/log_export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 
@@ -9,11 +10,6 @@
 
 namespace voxtrel::training {
 namespace {
-
-// Every QSO goes on one plausible frequency: the middle of 20 m phone.
-constexpr const char* kFrequencyKhz = "14200";
-constexpr const char* kFrequencyMhz = "14.200";
-constexpr const char* kBand = "20m";
 
 struct QsoTime {
   std::string date;     // YYYY-MM-DD
@@ -30,6 +26,28 @@ QsoTime timeOf(const TrainingRunMetadata& run, std::int64_t elapsedSeconds) {
 
 std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// Cabrillo's frequency column is five wide, the kHz to its right, as the sponsors' templates write 1850.
+std::string frequencyColumn(std::int64_t khz) {
+  const std::string digits = std::to_string(khz);
+  return digits.size() >= 5 ? digits : std::string(5 - digits.size(), ' ') + digits;
+}
+
+// ADIF's FREQ is in MHz: 1850 kHz is 1.850.
+std::string megahertz(std::int64_t khz) {
+  std::string thousandths = std::to_string(khz % 1000);
+  return std::to_string(khz / 1000) + "." + std::string(3 - thousandths.size(), '0') + thousandths;
+}
+
+// "20M"; ALL for a log on several bands.
+std::string categoryBand(const std::vector<ExportedQso>& qsos) {
+  std::string band = qsos.empty() ? std::string("20m") : qsos.front().band;
+  for (const auto& qso : qsos) {
+    if (qso.band != band) return "ALL";
+  }
+  for (char& c : band) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return band;
 }
 
 // Cabrillo fields are separated by blanks; an empty one would shift the rest, and a blank or a line break
@@ -123,8 +141,9 @@ std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stati
   std::string log = "START-OF-LOG: 3.0\r\n";
   log += "CONTEST: " + field(sponsorContestName(run.contestId)) + "\r\n";
   log += "CALLSIGN: " + field(stationCallsign) + "\r\n";
+  if (!claim.location.empty()) log += "LOCATION: " + field(claim.location) + "\r\n";
   log += "CATEGORY-OPERATOR: SINGLE-OP\r\n";
-  log += "CATEGORY-BAND: 20M\r\n";
+  log += "CATEGORY-BAND: " + field(categoryBand(qsos)) + "\r\n";
   log += "CATEGORY-MODE: SSB\r\n";
   log += "CATEGORY-POWER: LOW\r\n";
   log += std::string("CATEGORY-ASSISTED: ") + (run.assisted ? "ASSISTED" : "NON-ASSISTED") + "\r\n";
@@ -134,7 +153,7 @@ std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stati
   for (const auto& qso : qsos) {
     const QsoTime at = timeOf(run, qso.elapsedSeconds);
     const std::string report = qso.report.empty() ? " " : " " + field(qso.report) + "  ";
-    log += "QSO: " + padded(kFrequencyKhz, 5) + " PH " + at.date + " " + at.time + " " +
+    log += "QSO: " + frequencyColumn(qso.frequencyKhz) + " PH " + at.date + " " + at.time + " " +
            padded(field(stationCallsign), 13) + report + padded(columns(qso.sent, qso.sentExchange), 6) + " " +
            padded(field(qso.call), 13) + report + columns(qso.received, qso.receivedExchange) + "\r\n";
   }
@@ -156,8 +175,8 @@ std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCa
     appendAdif(log, "CALL", qso.call);
     appendAdif(log, "QSO_DATE", date);
     appendAdif(log, "TIME_ON", at.time + at.seconds);
-    appendAdif(log, "BAND", kBand);
-    appendAdif(log, "FREQ", kFrequencyMhz);
+    appendAdif(log, "BAND", qso.band);
+    appendAdif(log, "FREQ", megahertz(qso.frequencyKhz));
     appendAdif(log, "MODE", "SSB");
     if (!qso.report.empty()) {
       appendAdif(log, "RST_SENT", qso.report);

@@ -27,6 +27,9 @@ struct ExportedQso {
   std::string receivedExchange;
   // The signal report both sides give; empty in a contest without one (Sweepstakes, the NAQP).
   std::string report = "59";
+  // The band as ADIF names it ("20m") and the frequency inside its phone segment.
+  std::string band = "20m";
+  std::int64_t frequencyKhz = 14200;
   // The exchanges value by value, one Cabrillo column each in the sponsor's order, as many on every line
   // of a contest; without them the whole exchange is one column.
   std::vector<ExportedValue> sent;
@@ -36,16 +39,20 @@ struct ExportedQso {
 // What a Cabrillo header says of the run beyond the contest and the call.
 struct CabrilloClaim {
   std::int64_t claimedScore = 0;
+  // LOCATION, where the contest's sponsor asks for it (the section, the state or province, "DX"); none
+  // written when empty.
+  std::string location;
 };
 
 // The contest's name as its sponsor spells it in Cabrillo's CONTEST and ADIF's CONTEST_ID ("CQ-WPX-SSB").
 [[nodiscard]] std::string sponsorContestName(const std::string& contestId);
 
-// The run as a Cabrillo 3.0 log: START-OF-LOG, CONTEST, CALLSIGN, the categories (single operator, 20 m,
-// SSB, low power, assisted when the run had a check window and pre-fills, one transmitter), CLAIMED-SCORE, CREATED-BY,
-// one "QSO:" line per QSO on 20 m (14,200 kHz, PH, date, time, sent call, report and exchange values, received call,
-// report and exchange values; no report where the contest has none), END-OF-LOG. Lines end in CR LF, as the sponsors'
-// robots expect; no value ever carries a blank or a line break into a line.
+// The run as a Cabrillo 3.0 log: START-OF-LOG, CONTEST, CALLSIGN, LOCATION where claimed, the categories
+// (single operator, the QSOs' band or ALL where they are on several, SSB, low power, assisted when the run had a
+// check window and pre-fills, one transmitter), CLAIMED-SCORE, CREATED-BY, one "QSO:" line per QSO (its frequency in
+// kHz, PH, date, time, sent call, report and exchange values, received call, report and exchange values; no report
+// where the contest has none), END-OF-LOG. Lines end in CR LF, as the sponsors' robots expect; no value ever carries
+// a blank or a line break into a line.
 [[nodiscard]] std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
                                       const std::vector<ExportedQso>& qsos, const CabrilloClaim& claim);
 

@@ -28,6 +28,9 @@ struct TrainingRunMetadata {
   std::string runId;
   std::string contestId;
   std::string contestName;
+  // The band it was worked on ("10m"); empty in runs recorded before it was kept, which were on their
+  // contest's band.
+  std::string band;
   std::string modeId;
   std::string difficultyId;
   std::int64_t questionSeed = 0;

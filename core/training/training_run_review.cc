@@ -121,6 +121,22 @@ void TrainingRunReview::noteAssistedResults(const std::vector<db::QsoTableData>&
                                             const std::vector<TrainingRunEvent>& events,
                                             const std::function<bool(std::string_view call)>& inCheckList) {
   auto sameValues = [](std::string_view a, std::string_view b) { return splitWords(a) == splitWords(b); };
+  // He logged what the pre-fill filled in, wrong where it was: the places it left empty (the serial's) are
+  // his own, right or wrong.
+  auto leftPreFillWrong = [&](std::string_view logged, std::string_view filled, std::string_view truth) {
+    const auto places = splitText(filled, ' ');
+    const auto values = splitWords(logged);
+    const auto sent = splitWords(truth);
+    if (values.size() != places.size() || sent.size() != places.size())
+      return sameValues(logged, filled) && !sameValues(logged, truth);
+    bool wrong = false;
+    for (std::size_t at = 0; at < places.size(); ++at) {
+      if (places[at].empty()) continue;
+      if (values[at] != places[at]) return false;
+      wrong = wrong || values[at] != sent[at];
+    }
+    return wrong;
+  };
   std::map<std::string, std::vector<const TrainingRunEvent*>, std::less<>> preFillsOf;
   for (const auto& event : events) {
     if (event.type == kPreFilledEvent) preFillsOf[event.callsign].push_back(&event);
@@ -137,8 +153,7 @@ void TrainingRunReview::noteAssistedResults(const std::vector<db::QsoTableData>&
     if (row.callsign != row.callsignCorrect) {
       if (!inCheckList(row.callsign) || inCheckList(row.callsignCorrect)) continue;
       result.outcome = AssistedOutcome::typedFromCheckWindow;
-    } else if (preFill && sameValues(row.exchange, preFill->exchange) &&
-               !sameValues(row.exchange, row.exchangeCorrect)) {
+    } else if (preFill && leftPreFillWrong(row.exchange, preFill->exchange, row.exchangeCorrect)) {
       result.outcome = AssistedOutcome::preFillLeftWrong;
     } else if (!inCheckList(row.callsignCorrect)) {
       result.outcome = AssistedOutcome::uniqueAndRight;
@@ -154,6 +169,7 @@ std::string TrainingRunReview::encode() const {
   json["runId"] = metadata.runId;
   json["contestId"] = metadata.contestId;
   json["contestName"] = metadata.contestName;
+  if (!metadata.band.empty()) json["band"] = metadata.band;
   json["modeId"] = metadata.modeId;
   json["difficultyId"] = metadata.difficultyId;
   json["questionSeed"] = metadata.questionSeed;
@@ -216,6 +232,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .assisted = optionalBoolean(object, "assisted").value_or(false),
       .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
       .startedAt = requiredTime(object, "startedAt")};
+  if (object.contains("band")) review.metadata.band = requiredText(object, "band");
   if (object.contains("challenge")) review.metadata.challenge = requiredText(object, "challenge");
   if (const auto drill = object.find("drill"); drill != object.end())
     review.metadata.drill = decodeDrill(drill->dump());

@@ -331,9 +331,10 @@ TEST(ContestFilesTest, AnOperatorsOwnContestRunsBesideTheShippedOnes) {
   EXPECT_EQ(json::parse(own.out).at("contestName"), "My CQ WW");
 }
 
-// A contest file whose rules leave nobody who could call the station is refused before the run, with
-// the reason, where it once ended in a crash at the first caller.
-TEST(ContestFilesTest, AContestNobodyCouldCallIsRefusedBeforeTheRun) {
+// A contest file whose rules leave nobody who could ever call is refused when it is read, with the reason,
+// where it once was listed and ended in a crash at the first caller: --list-contests names it and leaves
+// it out, and a run of it is a contest the program does not know.
+TEST(ContestFilesTest, AContestNobodyCouldCallIsRefusedWhenRead) {
   testing::TempDir profile;
   const auto folder = profile.path() / "config" / "contests";
   std::filesystem::create_directories(folder);
@@ -344,10 +345,17 @@ TEST(ContestFilesTest, AContestNobodyCouldCallIsRefusedBeforeTheRun) {
   nobody["workable"] = json::parse(R"({"eitherIn": "mexico"})");
   nobody["multipliers"] = json::parse(R"([{"kind": "dxcc"}])");
   testing::writeFile(folder / "nobody.json", nobody.dump(2));
+  const auto listed = runSim("--profile " + profile.path().string() + " --list-contests");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out.find("NOBODY"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.err.find("contest file refused: nobody.json: workable: expected a rule under which some station "
+                            "may work a caller"),
+            std::string::npos)
+      << listed.err;
   const auto outcome =
       runSim("--profile " + profile.path().string() + " --contest NOBODY --station JA1ABC --minutes 1");
   EXPECT_EQ(outcome.status, 2) << outcome.err;
-  EXPECT_NE(outcome.err.find("Nobody is not open to JA1ABC"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("NOBODY"), std::string::npos) << outcome.err;
 }
 
 }  // namespace

@@ -345,8 +345,16 @@ TEST_F(ContestManagerTest, EachRunsScoresRowsAndStateComeThroughTheManager) {
   auto rawHeard = manager.rawScoreStream().listen([&](const contest_type::ScoreData& s) { raw.push_back(s); });
   auto verifiedHeard =
       manager.verifiedScoreStream().listen([&](const contest_type::ScoreData& s) { verified.push_back(s); });
+  // The check list of an assisted run reaches the screens on a channel of its own, before the run is
+  // running, and is gone when it stops: the screens never ask the running session for it.
+  std::vector<std::string> heard;
+  auto checkLists = manager.checkListStream().listen(
+      [&](const std::shared_ptr<const callsign::CheckPartial>& list) { heard.push_back(list ? "list" : "none"); });
+  auto running = manager.isContestRunningStream().listen(
+      [&](bool isRunning) { heard.push_back(isRunning ? "running" : "stopped"); });
   EXPECT_EQ(manager.currentState(), nullptr);
   for (int run = 0; run < 2; ++run) {
+    settings.setAssisted(run == 1);
     robot.startContest();
     ASSERT_NE(manager.currentState(), nullptr);
     EXPECT_EQ(manager.currentState()->kind(), QsoStateKind::waitingSubmitCall);
@@ -362,6 +370,8 @@ TEST_F(ContestManagerTest, EachRunsScoresRowsAndStateComeThroughTheManager) {
   }
   // Each run's rows start from none: the second run's first delivery is empty.
   EXPECT_NE(std::find(rowCounts.begin() + 1, rowCounts.end(), 0U), rowCounts.end());
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"none", "running", "none", "stopped", "list", "running", "none", "stopped"}));
 }
 
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {

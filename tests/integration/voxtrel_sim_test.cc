@@ -184,32 +184,55 @@ TEST(VoxtrelSimTest, TheRobotWhoAsksLogsMoreQsosRight) {
             static_cast<double>(blind.correctCount) / static_cast<double>(blind.qsoCount));
 }
 
-// The replay is scheduled as the history dialog schedules it: the run's own contest, mode and difficulty
-// come back with its callers, whatever the command line says about them.
-TEST(VoxtrelSimTest, ReplayLastServesThePreviousRunsCallersInItsContestModeAndDifficultyAndEnds) {
-  testing::TempDir profile;
-  const training::TrainingRunReview original = reviewOf(
-      runSim("--profile " + profile.path().string() +
-             " --contest CQ-WW-SSB --mode search-and-pounce --difficulty beginner --minutes 2 --question-seed 8"));
-  const auto served = servedAnswers(profile.path());
-  ASSERT_GT(served.size(), 3U);
-  EXPECT_EQ(original.metadata.appVersion, platform::packageInfo().version);
-  EXPECT_FALSE(original.metadata.appVersion.empty());
-
-  const training::TrainingRunReview replay =
-      reviewOf(runSim("--profile " + profile.path().string() + " --replay-last --minutes 30"));
-  EXPECT_EQ(replay.endReason, "replay_completed");
-  EXPECT_EQ(replay.metadata.questionSeed, original.metadata.questionSeed);
-  EXPECT_EQ(replay.metadata.audioSeed, original.metadata.audioSeed);
-  EXPECT_EQ(replay.metadata.contestId, "CQ-WW-SSB");
-  EXPECT_EQ(replay.metadata.modeId, "search-and-pounce");
-  EXPECT_EQ(replay.metadata.difficultyId, "beginner");
-  const auto all = servedAnswers(profile.path());
-  ASSERT_EQ(all.size(), 2 * served.size());
-  for (std::size_t i = 0; i < served.size(); ++i) {
-    // The same callers in the same order; only the time each one came may differ.
-    const auto callOf = [](const std::string& line) { return line.substr(line.find("call=")); };
-    EXPECT_EQ(callOf(all[served.size() + i]), callOf(served[i])) << i;
+// The replay takes everything of the run from its record, as the window's does: its contest, mode,
+// difficulty and switches, its callers, its length, station and exchange, and what its operator did
+// (robot options such as --asks), whatever the command line says now; and it plays exactly again.
+TEST(VoxtrelSimTest, ReplayLastIsThePreviousRunAgainFromItsRecordAlone) {
+  struct Row {
+    const char* name;
+    const char* run;
+    const char* replay;
+  };
+  const std::vector<Row> rows{
+      {"search and pounce", "--contest CQ-WW-SSB --mode search-and-pounce --difficulty beginner --minutes 2",
+       " --contest CQ-WPX --mode run --minutes 30"},
+      {"lifelike pile-up with a robot who asks",
+       "--contest CQ-WW-SSB --mode pileup --lifelike --asks --copy-errors 0.1 --station K1ABC --minutes 2", ""},
+      {"assisted NAQP from Hawaii",
+       "--contest NAQP-SSB --assisted --station KH6ABC --exchange \"KEOLA HI\" --minutes 2", " --station DL1ABC"},
+      {"assisted Sweepstakes", "--contest ARRL-SS-SSB --assisted --station K1ABC --exchange \"A 85 CT\" --minutes 3",
+       ""},
+  };
+  // The review as the run claims it, less what makes each run its own.
+  const auto figures = [](const std::string& out) {
+    auto review = nlohmann::json::parse(out.substr(0, out.find('\n')));
+    for (const char* own : {"runId", "startedAt", "endedAt"}) review.erase(own);
+    return review;
+  };
+  for (const auto& row : rows) {
+    testing::TempDir profile;
+    const std::string in = "--profile " + profile.path().string() + " ";
+    const Outcome original = runSim(in + row.run + " --question-seed 8");
+    ASSERT_EQ(original.status, 0) << row.name << ": " << original.err;
+    const auto served = servedAnswers(profile.path());
+    const auto logged = qsoRows(profile.path());
+    ASSERT_GT(logged.size(), 3U) << row.name;
+    const Outcome replay = runSim(in + "--replay-last" + row.replay);
+    ASSERT_EQ(replay.status, 0) << row.name << ": " << replay.err;
+    EXPECT_EQ(figures(replay.out), figures(original.out)) << row.name;
+    const auto all = qsoRows(profile.path());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(logged.size()), all.end()), logged)
+        << row.name;
+    const auto allServed = servedAnswers(profile.path());
+    ASSERT_EQ(allServed.size(), 2 * served.size()) << row.name;
+    // The same callers in the same order, served from the record.
+    for (std::size_t i = 0; i < served.size(); ++i) {
+      const auto callOf = [](const std::string& line) { return line.substr(line.find("call=")); };
+      EXPECT_EQ(callOf(allServed[served.size() + i]), callOf(served[i])) << row.name << " " << i;
+    }
+    EXPECT_NE(testing::readFile(profile / "log" / "latest.log").find("answerSource=\"recorded-replay\""),
+              std::string::npos)
+        << row.name;
   }
 }
 

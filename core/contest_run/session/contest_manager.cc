@@ -99,6 +99,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .runId = runId,
       .contestId = std::string(definition.id()),
       .contestName = std::string(definition.name()),
+      .band = std::string(definition.band().name),
       .modeId = std::string(training::id(mode)),
       .difficultyId = std::string(training::id(difficulty)),
       .questionSeed = questionSeed,
@@ -141,6 +142,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   logging::log().info("Training started", kCategory,
                       {{"runId", runId},
                        {"contestId", metadata.contestId},
+                       {"band", metadata.band},
                        {"mode", metadata.modeId},
                        {"difficulty", metadata.difficultyId},
                        {"questionSeed", questionSeed},
@@ -280,6 +282,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _runFollowers += _runningManager->qsoStateStream().listen([this](QsoStateKind state) { _qsoStateStream.add(state); });
 
   _contestRunIdStream.add(runId);
+  _checkListStream.add(_runningManager->checkList());
   _phase = Phase::running;
   _isContestRunningStream.add(true);
 }
@@ -367,6 +370,7 @@ void ContestManager::stopContest(const std::string& reason) {
   _data.audioPlayer.setTrainingProfile(nullptr);
   _data.audioPlayer.stopPlay();
   _phase = Phase::idle;
+  _checkListStream.add(nullptr);
   _isContestRunningStream.add(false);
   if (_metadata && _contestType) {
     _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _otherEvents,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "callsign/check_partial.h"
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_running_manager.h"
 #include "contest_run/session/contest_timer.h"
@@ -76,6 +77,11 @@ class ContestManager {
     return _contestTypeStream;
   }
   [[nodiscard]] async::Broadcast<training::TrainingRunReview>& reviewStream() { return _reviewStream; }
+  // The check list of the current run when it is assisted (null otherwise), as it starts, before it is
+  // running; null again when it stops.
+  [[nodiscard]] async::Broadcast<std::shared_ptr<const callsign::CheckPartial>>& checkListStream() {
+    return _checkListStream;
+  }
 
   // The door from the screens into the run, for the application's lifetime: the current run's raw and
   // verified scores (each run's figures follow on the same channels), where its QSO stands, and the
@@ -155,6 +161,7 @@ class ContestManager {
   async::Broadcast<bool> _isContestRunningStream;
   async::Broadcast<std::shared_ptr<const contest_type::ContestType>> _contestTypeStream;
   async::Broadcast<training::TrainingRunReview> _reviewStream;
+  async::Broadcast<std::shared_ptr<const callsign::CheckPartial>> _checkListStream;
   async::Broadcast<contest_type::ScoreData> _rawScoreStream;
   async::Broadcast<contest_type::ScoreData> _verifiedScoreStream;
   async::Broadcast<std::vector<db::QsoTableData>> _rowsStream;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "async/worker_pool.h"
+#include "common/normalize_callsign.h"
 #include "common/record_bounds.h"
 #include "common/text_parsing.h"
 #include "contest_type/received_exchange.h"
@@ -105,7 +106,42 @@ bool isLoggableCall(const std::string& call) {
   });
 }
 
+// The band the run was worked on: a run recorded before the band was kept was on its contest's.
+contest_type::RadioBand bandOf(const training::TrainingRunMetadata& run,
+                               const contest_type::ContestDefinition& definition) {
+  return contest_type::radioBandNamed(run.band).value_or(definition.band());
+}
+
+// The station's exchange values as the run read them; the settings' for a run recorded before they were kept.
+contest_type::StationExchangeConfig stationExchangeOf(const training::TrainingRunMetadata& run,
+                                                      const settings::AppSettings& settings) {
+  if (!run.settings) return settings.stationExchangeConfig(run.contestId);
+  contest_type::StationExchangeConfig config;
+  for (const auto& [key, value] : run.settings->stationExchange) config = config.withValue(key, value);
+  return config;
+}
+
 }  // namespace
+
+training::CabrilloClaim cabrilloClaimOf(const training::TrainingRunReview& run, const std::string& station,
+                                        const dxcc::DxccManager& dxcc, const settings::AppSettings& settings) {
+  training::CabrilloClaim claim{.claimedScore = run.score};
+  const auto& definition = contest_type::ContestRegistry::byId(run.metadata.contestId);
+  const auto& asked = definition.rules().cabrilloLocation;
+  if (asked.empty()) return claim;
+  const auto plan = definition.myExchangePlan(dxcc, station);
+  const auto config = stationExchangeOf(run.metadata, settings);
+  for (const auto kind : asked) {
+    const auto field = contest_type::stationFieldOf(kind, station, dxcc);
+    if (!field || std::ranges::find(plan.kinds, kind) == plan.kinds.end()) continue;
+    const auto value = contest_type::resolveExchangeValue(*field, config, station, dxcc);
+    claim.location = value ? normalizeCallsign(*value) : std::string();
+    return claim;
+  }
+  // A station whose exchange holds none of them is outside the places the sponsor counts.
+  claim.location = "DX";
+  return claim;
+}
 
 std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableData>& rows,
                                                 const training::TrainingRunMetadata& run, const std::string& station,
@@ -116,6 +152,7 @@ std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableDa
   std::size_t width = 0;
   for (const auto& choice : definition.rules().exchange) width = std::max(width, columnKinds(&choice).size());
   const auto sentKinds = columnKinds(definition.exchangeOf(station, dxcc));
+  const contest_type::RadioBand band = bandOf(run, definition);
   std::vector<training::ExportedQso> qsos;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (!isLoggableCall(rows[k].callsign)) {
@@ -131,6 +168,8 @@ std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableDa
          .call = rows[k].callsign,
          .receivedExchange = rows[k].exchange,
          .report = hasReport ? "59" : "",
+         .band = std::string(band.name),
+         .frequencyKhz = band.runKhz,
          .sent = valuesOf(sent, sentKinds, width),
          .received = valuesOf(rows[k].exchange, columnKinds(definition.exchangeOf(rows[k].callsign, dxcc)), width)});
   }
@@ -156,7 +195,7 @@ async::Task<std::optional<std::filesystem::path>> exportRunLog(db::AppDatabase& 
   const std::vector<training::ExportedQso> qsos = exportedQsos(rows, metadata, station, dxcc, settings);
   if (qsos.empty()) throw std::runtime_error("Nothing to export: the run logged no QSO");
   std::string text = format == LogFileFormat::cabrillo
-                         ? training::cabrilloLog(metadata, station, qsos, {.claimedScore = run.score})
+                         ? training::cabrilloLog(metadata, station, qsos, cabrilloClaimOf(run, station, dxcc, settings))
                          : training::adifLog(metadata, station, qsos);
   auto write = [target = *target, text = std::move(text)] {
     platform::writeFileAtomically(target, text, platform::FileAccess::asUmaskAllows);

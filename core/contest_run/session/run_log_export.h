@@ -23,6 +23,12 @@ enum class LogFileFormat { cabrillo, adif };
                                                               const std::string& station, const dxcc::DxccManager& dxcc,
                                                               const settings::AppSettings& settings);
 
+// What the Cabrillo header of `run` claims: its score, and LOCATION where the contest asks for it, from the
+// exchange `station` sent (the configured values, as the run read them).
+[[nodiscard]] training::CabrilloClaim cabrilloClaimOf(const training::TrainingRunReview& run,
+                                                      const std::string& station, const dxcc::DxccManager& dxcc,
+                                                      const settings::AppSettings& settings);
+
 // Takes a finished run's log away in a contest log file: asks where (proposing "<contest>-<date>.log" or
 // ".adi"), reads the run's QSOs, adds what the station sent in each (its serial number counting every QSO
 // before, or its exchange from the settings), and writes the file whole or not at all. Absent when the

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/record_bounds.h"
+#include "contest_run/assist/pre_fill.h"
 #include "contest_run/session/enter_sends.h"
 #include "contest_run/session/key_event_handler.h"
 #include "settings/setting_keys.h"
@@ -67,7 +68,8 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   });
   _exchange.signal_changed().connect([this] {
     applyFieldFilter(_exchange, _exchangePattern, kMaxExchangeChars);
-    _dropLeadingBlanks();
+    // A pre-fill's empty first place (the serial's) is the program's own, kept for him to type in.
+    if (!_writing) _dropLeadingBlanks();
     _markEnterSends();
     if (_writing) return;
     _input.exchange = _exchange.get_text();
@@ -93,6 +95,10 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _qsoState.reset();
     if (running && state) _qsoState = state->kind();
     _markEnterSends();
+    _showCheckWindow();
+  });
+  _checkLists = _manager.checkListStream().listen([this](std::shared_ptr<const callsign::CheckPartial> list) {
+    _checkList = std::move(list);
     _showCheckWindow();
   });
   _rows = _manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
@@ -226,13 +232,11 @@ void QsoOperationArea::_onControl(int code) {
 }
 
 void QsoOperationArea::_showCheckWindow() {
-  const auto* running = _manager.isContestRunning() ? _manager.runningManager() : nullptr;
-  const auto& list = running ? running->checkList() : nullptr;
-  if (!list) {
+  if (!_checkList || !_manager.isContestRunning()) {
     _checkWindow.hide();
     return;
   }
-  _checkWindow.showCalls(contest_run::checkWindowFor(*list, _call.get_text().raw(), _worked, kCheckWindowCalls));
+  _checkWindow.showCalls(contest_run::checkWindowFor(*_checkList, _call.get_text().raw(), _worked, kCheckWindowCalls));
   _checkWindow.show();
 }
 
@@ -241,7 +245,9 @@ void QsoOperationArea::_showPreFill() {
   _writing = true;
   _exchange.set_text(_input.exchange);
   _writing = false;
-  _exchange.set_position(-1);
+  // He types what no history knows (the serial) at its place; otherwise he goes on at the end.
+  const auto place = contest_run::emptyPlaceIn(_input.exchange);
+  _exchange.set_position(place ? static_cast<int>(*place) : -1);
   _preFilled = _input.exchange;
   _exchange.get_style_context()->add_class("pre-filled");
   _exchange.get_accessible()->set_description("Pre-filled from the call history");

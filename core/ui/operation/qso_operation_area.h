@@ -59,6 +59,8 @@ class QsoOperationArea : public Gtk::Box {
   CheckWindowPanel _checkWindow;
   // The calls logged in this run, for the check window's dupes.
   callsign::CheckPartial _worked{{}};
+  // The running run's check list, when it is assisted.
+  std::shared_ptr<const callsign::CheckPartial> _checkList;
   // What the call history wrote into Exchange; the operator's own typing replaces it.
   std::string _preFilled;
   Gtk::Box _padRow{Gtk::ORIENTATION_HORIZONTAL, 16};
@@ -72,7 +74,7 @@ class QsoOperationArea : public Gtk::Box {
   // Where the running QSO stands; none between runs.
   std::optional<contest_run::QsoStateKind> _qsoState;
   sigc::connection _refusalFlash;
-  async::Subscription _control, _contestTypes, _bindings, _qsoStates, _running, _rows;
+  async::Subscription _control, _contestTypes, _bindings, _qsoStates, _running, _rows, _checkLists;
 };
 
 }  // namespace voxtrel::ui

@@ -121,6 +121,10 @@ TEST(ContestFileTest, FilesThatCannotBeUsedAreNamedWithTheirReason) {
       {"p-workable.json",
        replaced(kValid, "\"points\"", "\"workable\": {\"across\": \"wve\", \"bothIn\": \"wve\"}, \"points\""),
        "workable", "one of the members bothIn, eitherIn, across"},
+      {"q-band.json", replaced(kValid, "\"exchange\"", "\"band\": \"11m\", \"exchange\""), "band",
+       "a band: 160m, 80m, 40m, 20m, 15m, 10m"},
+      {"r-location.json", replaced(kValid, "\"points\"", "\"cabrilloLocation\": [\"section\"], \"points\""),
+       "cabrilloLocation[0]", "a typed field kind of the exchange"},
   };
   for (const auto& c : cases) testing::writeFile(folder / c.file, c.text);
   testing::writeFile(folder / "z-good.json", kValid);
@@ -153,15 +157,42 @@ TEST(ContestFileTest, AContestNobodyMayWorkFromTheStationIsClosedToIt) {
   EXPECT_FALSE(definition.myExchangePlan(loadedDxcc(), "JA1ABC").closedMessage);
 }
 
-// A contest whose exchange and workable rule leave nobody who could call the station is closed to it too:
-// only Japanese stations send anything, and only QSOs with a Mexican station count.
-TEST(ContestFileTest, AContestWithNoPossibleCallerIsClosedToTheStation) {
-  auto text = replaced(kValid, "\"points\"", "\"workable\": {\"eitherIn\": \"mexico\"}, \"points\"");
-  text = replaced(text, "{\"fields\"", "{\"stations\": \"japan\", \"fields\"");
-  auto read = readContestFile(text);
-  ASSERT_TRUE(std::holds_alternative<ContestDefinition::Rules>(read));
-  const ContestDefinition definition(std::get<ContestDefinition::Rules>(read));
-  EXPECT_EQ(definition.myExchangePlan(loadedDxcc(), "JA1ABC").closedMessage, "My test is not open to JA1ABC");
+// A contest whose exchange and workable rule leave nobody anywhere a caller is no contest: it is refused
+// when read, naming why, rather than listed and closed to every station at RUN. Which member is at fault
+// follows from the file.
+TEST(ContestFileTest, AContestThatCanNeverHaveACallerIsRefusedWhenRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* field;
+  };
+  const std::string onlyJapanSends = replaced(kValid, "{\"fields\"", "{\"stations\": \"japan\", \"fields\"");
+  const std::vector<Case> cases{
+      // Only Japanese stations send anything, and only QSOs with a Mexican station count.
+      {"japan and mexico",
+       replaced(onlyJapanSends, "\"points\"", "\"workable\": {\"eitherIn\": \"mexico\"}, \"points\""), "workable"},
+      // Only Japanese stations send anything, and they may work only the rest of the world.
+      {"japan across", replaced(onlyJapanSends, "\"points\"", "\"workable\": {\"across\": \"japan\"}, \"points\""),
+       "workable"},
+      // Only Canadians send, and both must be of the 48 states.
+      {"canada in usa",
+       replaced(replaced(kValid, "{\"fields\"", "{\"stations\": \"canada\", \"fields\""), "\"points\"",
+                "\"workable\": {\"bothIn\": \"usa\"}, \"points\""),
+       "workable"},
+  };
+  for (const auto& c : cases) {
+    const auto read = readContestFile(c.text);
+    ASSERT_TRUE(std::holds_alternative<ContestFileProblem>(read)) << c.name;
+    const auto& problem = std::get<ContestFileProblem>(read);
+    EXPECT_EQ(problem.field, c.field) << c.name;
+    EXPECT_TRUE(problem.expected.starts_with("a rule under which some station may work a caller")) << problem.expected;
+  }
+  // Rules that leave some station callers are read: Japan among itself, Japan across the world.
+  for (const auto& open :
+       {replaced(kValid, "\"points\"", "\"workable\": {\"bothIn\": \"japan\"}, \"points\""),
+        replaced(onlyJapanSends, "\"points\"", "\"workable\": {\"bothIn\": \"japan\"}, \"points\"")}) {
+    EXPECT_TRUE(std::holds_alternative<ContestDefinition::Rules>(readContestFile(open))) << open;
+  }
   // The shipped contests stay open to the stations of either side.
   for (const char* station : {"K1ABC", "DL1ABC", "JA1ABC", "KH6ABC"}) {
     EXPECT_FALSE(ContestRegistry::byId("ARRL-DX").myExchangePlan(loadedDxcc(), station).closedMessage) << station;

@@ -89,6 +89,47 @@ TEST(StationExchangeTest, ValidationMessages) {
                                            {"Section", "Please set Section"}}));
 }
 
+// The operator's own state or province is checked by the rule his callers send theirs by: a Hawaiian sends
+// HI and an Alaskan AK in the NAQP, as callers from there do, and nobody sends a state of another entity.
+TEST(StationExchangeTest, TheStationsOwnStateIsCheckedAsHisCallersStatesAre) {
+  const auto& dxcc = loadedDxcc();
+  const auto& naqp = ContestRegistry::byId("NAQP-SSB");
+  struct Case {
+    const char* station;
+    const char* name;
+    const char* state;
+    bool valid;
+  };
+  for (const auto& c :
+       {Case{"KH6ABC", "KEOLA", "HI", true}, Case{"KL7ABC", "JOE", "AK", true}, Case{"KL7ABC", "JOE", "ak ", true},
+        Case{"K1ABC", "BOB", "MA", true}, Case{"K1ABC", "BOB", "CA", true}, Case{"VE3ABC", "RON", "ON", true},
+        Case{"K1ABC", "BOB", "HI", false}, Case{"KH6ABC", "KEOLA", "CA", false}, Case{"KL7ABC", "JOE", "HI", false},
+        Case{"VE3ABC", "RON", "MA", false}}) {
+    const auto config = configWith("name", c.name).withValue("stateProvince", c.state);
+    const auto problems = stationExchangeProblems(config, dxcc, naqp.myExchangePlan(dxcc, c.station), c.station);
+    EXPECT_EQ(problems.empty(), c.valid) << c.station << " " << c.state << ": "
+                                         << (problems.empty() ? "" : problems.front().message);
+    if (!c.valid && !problems.empty()) {
+      EXPECT_EQ(problems.front().message, "Please enter a valid State/Province") << c.station;
+    }
+  }
+  // What every caller of the pool sends passes the check his own station would get.
+  training::SessionRandom random(11);
+  const auto contest = naqp.buildContestType(dxcc, "K1ABC", {});
+  int checked = 0;
+  for (const auto& call : dxcc.sampleCallsigns()) {
+    const auto kinds = contest->exchangeManager().typedKindsOf(call);
+    if (kinds.size() != 2 || kinds[1] != ExchangeFieldKind::stateProvince) continue;
+    const std::string exchange = contest->exchangeManager().generateExchange(random, call);
+    const auto sent = splitWords(exchange);
+    const auto config = configWith("name", std::string(sent[0])).withValue("stateProvince", sent[1]);
+    EXPECT_TRUE(stationExchangeProblems(config, dxcc, naqp.myExchangePlan(dxcc, call), call).empty())
+        << call << " sends " << sent[1];
+    ++checked;
+  }
+  EXPECT_GT(checked, 3);
+}
+
 using Spoken = std::vector<SpokenExchangeItem>;
 SpokenExchangeItem report() { return {.kind = SpokenExchangeItem::Kind::report}; }
 SpokenExchangeItem spelled(const char* text) { return {.text = text}; }

@@ -242,6 +242,16 @@ TEST_F(AppSettingsTest, AHistoryStoredOtherwiseIsReadAndKept) {
     const auto kept = stored.sessionHistoryReadable();
     EXPECT_EQ(std::count(kept.begin(), kept.end(), true), static_cast<long>(c.readable) + 1) << c.name;
     EXPECT_EQ(stored.sessionHistory().front().metadata.runId, "run-3") << c.name;
+    // On disk, what was not text stays the very JSON it was, in its place after the new review.
+    voxtrel::testing::runTask(loop, loaded->whenPersisted());
+    const auto before = nlohmann::json::parse(c.file).at("setting_session_history");
+    const auto after =
+        nlohmann::json::parse(voxtrel::testing::readFile(profile / "settings.json")).at("setting_session_history");
+    ASSERT_TRUE(after.is_array()) << c.name;
+    if (before.is_array()) {
+      ASSERT_EQ(after.size(), before.size() + 1) << c.name;
+      for (std::size_t at = 0; at < before.size(); ++at) EXPECT_EQ(after[at + 1], before[at]) << c.name << " " << at;
+    }
   }
 }
 

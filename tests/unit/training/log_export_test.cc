@@ -58,6 +58,40 @@ TEST(LogExportTest, CabrilloHasAWholeLineForEveryQso) {
   EXPECT_EQ(qsoLines, expected);
 }
 
+// Each QSO's band and frequency as both formats write them: Cabrillo's five-wide kHz column, ADIF's band and
+// MHz; the header's band is the QSOs' one, or ALL once they are on several. LOCATION only where claimed.
+TEST(LogExportTest, EachQsoCarriesItsBandAndFrequency) {
+  struct Case {
+    const char* band;
+    std::int64_t khz;
+    const char* column;
+    const char* megahertz;
+  };
+  for (const Case& row : {Case{"160m", 1850, "QSO:  1850 PH", "1.850"}, Case{"80m", 3750, "QSO:  3750 PH", "3.750"},
+                          Case{"20m", 14200, "QSO: 14200 PH", "14.200"}, Case{"10m", 28400, "QSO: 28400 PH", "28.400"},
+                          Case{"10m", 28005, "QSO: 28005 PH", "28.005"}}) {
+    ExportedQso qso = serialQso(10, "001", "K1ABC", "014");
+    qso.band = row.band;
+    qso.frequencyKhz = row.khz;
+    const std::string cabrillo = cabrilloLog(run(), "DL1ABC", {qso}, {.location = "DX"});
+    std::string category = row.band;
+    category.back() = 'M';
+    EXPECT_NE(cabrillo.find("\r\nCATEGORY-BAND: " + category + "\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find("\r\nLOCATION: DX\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find(std::string("\r\n") + row.column + " "), std::string::npos) << cabrillo;
+    const auto records = testing::readAdif(adifLog(run(), "DL1ABC", {qso}));
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].at("BAND"), row.band);
+    EXPECT_EQ(records[0].at("FREQ"), row.megahertz);
+  }
+  std::vector<ExportedQso> twoBands = kQsos;
+  twoBands[1].band = "15m";
+  twoBands[1].frequencyKhz = 21300;
+  const std::string cabrillo = cabrilloLog(run(), "DL1ABC", twoBands, {});
+  EXPECT_NE(cabrillo.find("\r\nCATEGORY-BAND: ALL\r\n"), std::string::npos) << cabrillo;
+  EXPECT_EQ(cabrillo.find("LOCATION:"), std::string::npos) << "no LOCATION where none is claimed";
+}
+
 TEST(LogExportTest, AdifFieldsHaveTheirTrueLengthsAndEveryQsoItsRecord) {
   const std::string log = adifLog(run(), "DL1ABC", kQsos);
   EXPECT_NE(log.find("<ADIF_VER:5>3.1.0"), std::string::npos);

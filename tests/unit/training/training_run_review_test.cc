@@ -122,6 +122,32 @@ TEST(TrainingRunReviewTest, WhatLifelikeCallersDidIsCountedFromTheRunsEventsAndK
   }
 }
 
+// A pre-fill with the serial's place left empty: his serial is his own, the rest the pre-fill's.
+TEST(TrainingRunReviewTest, APreFillAroundTheSerialIsLeftWrongOnlyWhereItFilledIn) {
+  struct Case {
+    const char* logged;
+    const char* filled;
+    const char* truth;
+    bool leftWrong;
+  };
+  for (const auto& c :
+       {Case{"57 A 13 VA", " A 13 VA", "57 A 12 VA", true}, Case{"58 B 85 NNY", " B 85 NNY", "59 B 85 NNY", false},
+        Case{"57 A 12 VA", " A 13 VA", "57 A 12 VA", false}, Case{"57 A 14 VA", " A 13 VA", "57 A 12 VA", false}}) {
+    TrainingRunReview review{.metadata = metadata()};
+    review.metadata.assisted = true;
+    review.noteAssistedResults(
+        {db::QsoTableData{.utcInSeconds = 10,
+                          .runId = "r",
+                          .callsign = "W4ABC",
+                          .callsignCorrect = "W4ABC",
+                          .exchange = c.logged,
+                          .exchangeCorrect = c.truth}},
+        {{.elapsedMs = 9'000, .type = kPreFilledEvent, .callsign = "W4ABC", .exchange = c.filled}},
+        [](std::string_view) { return true; });
+    EXPECT_EQ(review.assistedResults.size(), c.leftWrong ? 1U : 0U) << c.logged;
+  }
+}
+
 TEST(TrainingRunReviewTest, AnAssistedRunTeachesWhatTheCheckWindowAndThePreFillsDid) {
   TrainingRunReview review{.metadata = metadata()};
   review.metadata.assisted = true;

@@ -48,6 +48,42 @@ TEST(PreFillTest, TheHistoryOrTheBandSaysWhatIsFilledIn) {
   EXPECT_EQ(cqww.of("DL1XYZ"), "14");
 }
 
+// Around the place of the serial, which no history knows and which stays empty for the operator to type
+// in, the values a history keeps are filled in: Sweepstakes' precedence, check and section.
+TEST(PreFillTest, TheSerialsPlaceStaysEmptyAndTheRestIsFilledAroundIt) {
+  auto history = std::make_shared<const callsign::CallHistory>(
+      callsign::parseCallHistory("!!Order!!,Call,Prec,CK,Sect\nW4ABC,A,12,VA\nK1XX,B,,CT\n"));
+  PreFill ss = preFill("ARRL-SS-SSB", history, 0.0);
+  ss.noteStation("W9ABC", "57 U 99 IL");
+  ss.noteStation("K1XX", "8 B 85 CT");
+  struct Case {
+    const char* call;
+    std::optional<std::string> filled;
+  };
+  for (const auto& c : {Case{"W4ABC", " A 12 VA"},
+                        // The history knows only part of him: what he sends in this run, less his serial.
+                        Case{"K1XX", " B 85 CT"}, Case{"W9ABC", " U 99 IL"}, Case{"N0BODY", std::nullopt}}) {
+    EXPECT_EQ(ss.of(c.call), c.filled) << c.call;
+  }
+  // A DX station of the ARRL 10 Meter Contest sends only his serial: nothing to fill in.
+  PreFill tenMeters = preFill("ARRL-10M-SSB", nullptr, 0.0);
+  tenMeters.noteStation("DL1XYZ", "123");
+  tenMeters.noteStation("W1AW", "CT");
+  EXPECT_EQ(tenMeters.of("DL1XYZ"), std::nullopt);
+  EXPECT_EQ(tenMeters.of("W1AW"), "CT");
+}
+
+TEST(PreFillTest, TheOperatorTypesAtTheFirstEmptyPlace) {
+  struct Case {
+    const char* filled;
+    std::optional<std::size_t> place;
+  };
+  for (const auto& c : {Case{" A 12 VA", 0}, Case{"A  12", 2}, Case{"A 12 ", 5}, Case{"", 0},
+                        Case{"HIRAM CT", std::nullopt}, Case{"14", std::nullopt}}) {
+    EXPECT_EQ(emptyPlaceIn(c.filled), c.place) << '"' << c.filled << '"';
+  }
+}
+
 TEST(PreFillTest, TheWrongShareOfValuesDiffersFromTheTruthTheSameWayEveryTime) {
   for (const double share : {0.05, 0.10, 0.15}) {
     PreFill naqp = preFill("NAQP-SSB", nullptr, share);
