@@ -13,6 +13,7 @@
 #include "contest_type/station_exchange_config.h"
 #include "async/listener_list.h"
 #include "platform/preferences_store.h"
+#include "platform/window_control.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 #include "training/drill_focus.h"
@@ -89,6 +90,10 @@ class AppSettings {
   // The drill the next run is to be; an unreadable one is none.
   [[nodiscard]] std::optional<training::DrillFocus> pendingDrill() const;
   void setPendingDrill(const std::optional<training::DrillFocus>& drill);
+
+  // The window as it was last closed (all in one write); none before the first close.
+  [[nodiscard]] std::optional<platform::WindowState> windowState() const;
+  void setWindowState(const platform::WindowState& state);
 
   [[nodiscard]] bool verboseLogging() const;
   // Also changes the logger's threshold at once.
