@@ -297,7 +297,7 @@ std::string AppSettings::practiceSeedSummary() const {
   const auto question = questionSeed();
   if (!question) return "";
   const auto audio = audioSeed();
-  if (audio && *audio != *question) return "q" + std::to_string(*question) + " / a" + std::to_string(*audio);
+  if (audio && *audio != *question) return std::to_string(*question) + ", audio seed " + std::to_string(*audio);
   return std::to_string(*question);
 }
 

@@ -105,7 +105,8 @@ class AppSettings {
   // say) and so read as the key's default, sorted; each is logged once with the two kinds.
   [[nodiscard]] std::vector<std::string> keysReadAsDefault() const;
 
-  // "" without a question seed; "q12 / a34" when the audio seed differs; else the question seed alone.
+  // "" without a question seed; "12, audio seed 34" when the audio seed differs; else the question seed
+  // alone.
   [[nodiscard]] std::string practiceSeedSummary() const;
 
   // The stored reviews, newest first. An element that cannot be read is skipped (and kept in the store).

@@ -8,6 +8,7 @@
 #include "contest_run/session/key_event_handler.h"
 #include "settings/setting_keys.h"
 #include "ui/widgets/field_filter.h"
+#include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -170,12 +171,12 @@ void QsoOperationArea::rebuildFunctionKeys() {
       _keyButtons.push_back({event, std::move(button)});
     }
   }
-  // A grid lists its children newest first, and screen readers read them in that order: attached
-  // from the last, the keys are read F1 onwards.
-  for (auto place = static_cast<int>(_keyButtons.size()) - 1; place >= 0; --place) {
-    _keys.attach(*_keyButtons[place].button, place % 4, place / 4);
-    _keyButtons[place].button->show();
+  std::vector<GridCell> cells;
+  for (int place = 0; place < static_cast<int>(_keyButtons.size()); ++place) {
+    cells.push_back({_keyButtons[static_cast<std::size_t>(place)].button.get(), place % 4, place / 4});
+    _keyButtons[static_cast<std::size_t>(place)].button->show();
   }
+  attachInReadingOrder(_keys, cells);
   _markEnterSends();
 }
 

@@ -103,8 +103,8 @@ TEST_F(AppSettingsTest, OptionalSeedsAndTheSummary) {
     std::optional<std::int64_t> audio;
     const char* summary;
   };
-  for (const auto& [question, audio, summary] :
-       {Case{12, std::nullopt, "12"}, Case{12, 12, "12"}, Case{12, 34, "q12 / a34"}, Case{std::nullopt, 34, ""}}) {
+  for (const auto& [question, audio, summary] : {Case{12, std::nullopt, "12"}, Case{12, 12, "12"},
+                                                 Case{12, 34, "12, audio seed 34"}, Case{std::nullopt, 34, ""}}) {
     settings.setQuestionSeed(question);
     settings.setAudioSeed(audio);
     EXPECT_EQ(settings.practiceSeedSummary(), summary);
