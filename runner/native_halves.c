@@ -33,6 +33,7 @@ static void set_minimum_size(void* data, int width, int height) {
 }
 static void set_resizable(void* data, gboolean resizable) { gtk_window_set_resizable(GTK_WINDOW(data), resizable); }
 static void move(void* data, int x, int y) { gtk_window_move(GTK_WINDOW(data), x, y); }
+static void maximize(void* data) { gtk_window_maximize(GTK_WINDOW(data)); }
 static void show(void* data) { gtk_widget_show(GTK_WIDGET(data)); }
 static void focus(void* data) { gtk_window_present(GTK_WINDOW(data)); }
 static void close_window(void* data) { gtk_window_close(GTK_WINDOW(data)); }
@@ -48,6 +49,7 @@ void register_plugins(VoxtrelCore* core, GtkWindow* window) {
                                                .set_minimum_size = set_minimum_size,
                                                .set_resizable = set_resizable,
                                                .move = move,
+                                               .maximize = maximize,
                                                .show = show,
                                                .focus = focus,
                                                .close = close_window,

@@ -37,19 +37,16 @@ class NativeWindowControl final : public platform::WindowControl {
       : _half(half), _screen(screen) {}
 
   void setOpacity(double opacity) override { _half.set_opacity(_half.data, opacity); }
-  void setSize(int width, int height) override {
-    _width = width;
-    _height = height;
-    _half.set_size(_half.data, width, height);
-  }
+  void setSize(int width, int height) override { _half.set_size(_half.data, width, height); }
   void setMinimumSize(int width, int height) override { _half.set_minimum_size(_half.data, width, height); }
   void setResizable(bool resizable) override { _half.set_resizable(_half.data, resizable ? TRUE : FALSE); }
-  void centre() override {
+  std::optional<platform::ScreenRect> workArea() override {
     GdkRectangle area{};
-    if (!_screen || !_screen->work_area(_screen->data, &area)) throw std::runtime_error("the work area is unknown");
-    _half.move(_half.data, area.x + std::max(0, (area.width - _width) / 2),
-               area.y + std::max(0, (area.height - _height) / 2));
+    if (!_screen || !_screen->work_area(_screen->data, &area)) return std::nullopt;
+    return platform::ScreenRect{.x = area.x, .y = area.y, .width = area.width, .height = area.height};
   }
+  void move(int x, int y) override { _half.move(_half.data, x, y); }
+  void maximize() override { _half.maximize(_half.data); }
   void show() override { _half.show(_half.data); }
   void focus() override { _half.focus(_half.data); }
   void close() override { _half.close(_half.data); }
@@ -58,8 +55,6 @@ class NativeWindowControl final : public platform::WindowControl {
  private:
   VoxtrelWindowControl _half;
   std::optional<VoxtrelScreenInformation> _screen;
-  int _width = 1280;
-  int _height = 720;
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ typedef struct {
   void (*set_minimum_size)(void* data, int width, int height);
   void (*set_resizable)(void* data, gboolean resizable);
   void (*move)(void* data, int x, int y);
+  void (*maximize)(void* data);
   void (*show)(void* data);
   void (*focus)(void* data);
   void (*close)(void* data);

@@ -77,6 +77,11 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kLifelikeCallers, kindIndex<bool>()},
       {kAssisted, kindIndex<bool>()},
       {kPendingDrill, kindIndex<std::string>()},
+      {kWindowX, kindIndex<std::int64_t>()},
+      {kWindowY, kindIndex<std::int64_t>()},
+      {kWindowWidth, kindIndex<std::int64_t>()},
+      {kWindowHeight, kindIndex<std::int64_t>()},
+      {kWindowMaximized, kindIndex<bool>()},
   };
   if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
   if (key.starts_with(kStationExchangePrefix) || key.starts_with(kKeyBindingPrefix)) return kindIndex<std::string>();
@@ -194,6 +199,31 @@ void AppSettings::setKeyBindings(const std::vector<std::pair<std::string, std::s
   for (const auto& [key, value] : values) _changes.notify(key);
 }
 
+std::optional<platform::WindowState> AppSettings::windowState() const {
+  const auto x = _read<std::int64_t>(kWindowX);
+  const auto y = _read<std::int64_t>(kWindowY);
+  const auto width = _read<std::int64_t>(kWindowWidth);
+  const auto height = _read<std::int64_t>(kWindowHeight);
+  if (!x || !y || !width || !height) return std::nullopt;
+  // Far beyond any screen: a hand-edited number must not overflow the window system's.
+  static constexpr std::int64_t kLimit = 1 << 20;
+  auto coordinate = [](std::int64_t value) { return static_cast<int>(std::clamp(value, -kLimit, kLimit)); };
+  return platform::WindowState{
+      .frame = {.x = coordinate(*x), .y = coordinate(*y), .width = coordinate(*width), .height = coordinate(*height)},
+      .maximized = _read<bool>(kWindowMaximized).value_or(false)};
+}
+
+void AppSettings::setWindowState(const platform::WindowState& state) {
+  const std::vector<std::pair<std::string, platform::PreferenceValue>> values{
+      {std::string(kWindowX), std::int64_t{state.frame.x}},
+      {std::string(kWindowY), std::int64_t{state.frame.y}},
+      {std::string(kWindowWidth), std::int64_t{state.frame.width}},
+      {std::string(kWindowHeight), std::int64_t{state.frame.height}},
+      {std::string(kWindowMaximized), state.maximized}};
+  _store.setAll(values);
+  for (const auto& [key, value] : values) _changes.notify(key);
+}
+
 void AppSettings::_setOptionalInt(std::string_view key, std::optional<std::int64_t> value) {
   if (value) {
     _write(key, *value);
@@ -279,7 +309,7 @@ std::string AppSettings::practiceSeedSummary() const {
   const auto question = questionSeed();
   if (!question) return "";
   const auto audio = audioSeed();
-  if (audio && *audio != *question) return "q" + std::to_string(*question) + " / a" + std::to_string(*audio);
+  if (audio && *audio != *question) return std::to_string(*question) + ", audio seed " + std::to_string(*audio);
   return std::to_string(*question);
 }
 

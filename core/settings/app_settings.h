@@ -13,6 +13,7 @@
 #include "contest_type/station_exchange_config.h"
 #include "async/listener_list.h"
 #include "platform/preferences_store.h"
+#include "platform/window_control.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 #include "training/drill_focus.h"
@@ -90,6 +91,10 @@ class AppSettings {
   [[nodiscard]] std::optional<training::DrillFocus> pendingDrill() const;
   void setPendingDrill(const std::optional<training::DrillFocus>& drill);
 
+  // The window as it was last closed (all in one write); none before the first close.
+  [[nodiscard]] std::optional<platform::WindowState> windowState() const;
+  void setWindowState(const platform::WindowState& state);
+
   [[nodiscard]] bool verboseLogging() const;
   // Also changes the logger's threshold at once.
   void setVerboseLogging(bool verbose);
@@ -100,7 +105,8 @@ class AppSettings {
   // say) and so read as the key's default, sorted; each is logged once with the two kinds.
   [[nodiscard]] std::vector<std::string> keysReadAsDefault() const;
 
-  // "" without a question seed; "q12 / a34" when the audio seed differs; else the question seed alone.
+  // "" without a question seed; "12, audio seed 34" when the audio seed differs; else the question seed
+  // alone.
   [[nodiscard]] std::string practiceSeedSummary() const;
 
   // The stored reviews, newest first. An element that cannot be read is skipped (and kept in the store).

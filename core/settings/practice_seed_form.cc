@@ -35,6 +35,12 @@ void PracticeSeedForm::save(AppSettings& settings) const {
   settings.setLockAudioSeed(lockAudio);
   settings.setQuestionSeed(question);
   settings.setAudioSeed(audio);
+  // A replay or a challenge waiting for the next run is played from its own seeds: seeds saved other than
+  // those are the operator's choice instead, and the run he gets is an ordinary one from them.
+  if (question != settings.pendingQuestionSeed() || audio != settings.pendingAudioSeed()) {
+    settings.setPendingReplayRunId(std::nullopt);
+    settings.setPendingChallenge(std::nullopt);
+  }
   // Saved seeds are also the next run's, locked or not.
   settings.setPendingQuestionSeed(question);
   settings.setPendingAudioSeed(audio);

@@ -19,7 +19,8 @@ struct PracticeSeedForm {
   // The stored seeds as decimal numbers (empty when absent) and the stored locks.
   [[nodiscard]] static PracticeSeedForm load(const AppSettings& settings);
   // Stores the locks, then each seed both as the seed and as the next run's pending seed; a text that is
-  // not a whole number (empty, or too long for one) removes both keys of its seed.
+  // not a whole number (empty, or too long for one) removes both keys of its seed. Seeds other than the
+  // pending ones cancel the replay or challenge that was to use them.
   void save(AppSettings& settings) const;
 };
 

@@ -32,5 +32,11 @@ inline constexpr std::string_view kWorldVoices = "setting_world_voices";
 inline constexpr std::string_view kLifelikeCallers = "setting_lifelike_callers";
 inline constexpr std::string_view kAssisted = "setting_assisted";
 inline constexpr std::string_view kPendingDrill = "setting_pending_drill";
+// The window as it was last closed.
+inline constexpr std::string_view kWindowX = "setting_window_x";
+inline constexpr std::string_view kWindowY = "setting_window_y";
+inline constexpr std::string_view kWindowWidth = "setting_window_width";
+inline constexpr std::string_view kWindowHeight = "setting_window_height";
+inline constexpr std::string_view kWindowMaximized = "setting_window_maximized";
 
 }  // namespace voxtrel::settings::keys

@@ -4,6 +4,8 @@
 
 #include "common/time_format.h"
 #include "training/contest_answer.h"
+#include "training/training_difficulty.h"
+#include "training/training_mode.h"
 
 namespace voxtrel::training {
 
@@ -88,19 +90,46 @@ std::string scoresText(const TrainingRunReview& review) {
   return text;
 }
 
+std::optional<std::string> runKindLine(const TrainingRunMetadata& run,
+                                       const std::optional<std::string>& replayedStart) {
+  std::vector<std::string> kinds;
+  if (!run.replayOf.empty())
+    kinds.push_back(replayedStart ? "Replay of the session of " + *replayedStart : "Replay of a past session");
+  if (run.drill) kinds.push_back("Drill of " + drillDescription(*run.drill));
+  if (!run.challenge.empty()) kinds.push_back("Challenge of " + run.challenge);
+  if (kinds.empty()) return std::nullopt;
+  std::string line = kinds.front();
+  for (std::size_t k = 1; k < kinds.size(); ++k) line += " · " + kinds[k];
+  return line;
+}
+
 HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   const auto& run = review.metadata;
   const std::string accuracy = oneDecimal(accuracyPercent(review));
   const std::string when = localStartText(run);
+  // Named as the Options card names them.
+  const std::string mode(label(trainingModeFromId(run.modeId)));
+  const std::string difficulty(label(trainingDifficultyFromId(run.difficultyId)));
+  const bool replay = !run.replayOf.empty();
+  const bool challenge = !run.challenge.empty();
   // A drill says so, and what it drilled.
   const std::string drill = run.drill ? " · drill of " + drillDescription(*run.drill) : "";
-  return {.title = when + " · " + run.contestName + " · " + run.modeId + (run.drill ? " · drill" : "") +
+  std::vector<std::string> details;
+  if (challenge) details.push_back("challenge of " + run.challenge);
+  if (run.onAirSound) details.emplace_back("on-air sound");
+  if (run.worldVoices) details.emplace_back("voices of the world");
+  if (run.lifelikeCallers) details.emplace_back("lifelike callers");
+  std::string detailLine;
+  for (const auto& detail : details) detailLine += (detailLine.empty() ? "" : " · ") + detail;
+  return {.title = when + " · " + run.contestName + " · " + mode + " · " + difficulty + (replay ? " · replay" : "") +
+                   (run.drill ? " · drill" : "") + (challenge ? " · challenge" : "") +
                    (run.assisted ? " · assisted" : ""),
           .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " +
                       oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed) + drill,
+          .details = detailLine,
           .trailing = scoresText(review),
-          .spokenLabel =
-              when + ", " + run.contestName + (run.drill ? ", drill" : "") + ", " + accuracy + " percent accuracy"};
+          .spokenLabel = when + ", " + run.contestName + (replay ? ", replay" : "") + (run.drill ? ", drill" : "") +
+                         (challenge ? ", challenge" : "") + ", " + accuracy + " percent accuracy"};
 }
 
 std::string checkedQsoLine(const CheckedQso& qso) {

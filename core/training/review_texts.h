@@ -49,10 +49,18 @@ struct ReviewStat {
 // recorded before the checked score was kept).
 [[nodiscard]] std::string scoresText(const TrainingRunReview& review);
 
+// What kind of run it is, for the window while it runs: "Replay of the session of 2026-12-15 14:02",
+// "Drill of B and D from callers of Japan", "Challenge of 2026-W51" (joined by " · " where it is more than
+// one); none for an ordinary run. `replayedStart` is when the replayed run started, where it is known.
+[[nodiscard]] std::optional<std::string> runKindLine(const TrainingRunMetadata& run,
+                                                     const std::optional<std::string>& replayedStart);
+
 // How a past session is listed, and what a screen reader says of it.
 struct HistoryEntryTexts {
   std::string title;
   std::string subtitle;
+  // Which week's challenge it was, and the switches it was played with; empty for none.
+  std::string details;
   std::string trailing;
   std::string spokenLabel;
 

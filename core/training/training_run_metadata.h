@@ -47,6 +47,8 @@ struct TrainingRunMetadata {
   std::string challenge;
   // A drill's focus: its callers were drawn for it.
   std::optional<DrillFocus> drill;
+  // The run this one played again ("Replay this session"); empty for any other run.
+  std::string replayOf;
   // None in runs recorded before they were kept.
   std::optional<RunSettings> settings;
   std::string appVersion;

@@ -181,6 +181,7 @@ std::string TrainingRunReview::encode() const {
   if (metadata.assisted) json["assisted"] = true;
   if (!metadata.challenge.empty()) json["challenge"] = metadata.challenge;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
+  if (!metadata.replayOf.empty()) json["replayOf"] = metadata.replayOf;
   if (const auto& read = metadata.settings) {
     json["settings"] = {{"minutes", read->minutes},
                         {"stationCallsign", read->stationCallsign},
@@ -234,6 +235,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
       .startedAt = requiredTime(object, "startedAt")};
   if (object.contains("band")) review.metadata.band = requiredText(object, "band");
   if (object.contains("challenge")) review.metadata.challenge = requiredText(object, "challenge");
+  if (object.contains("replayOf")) review.metadata.replayOf = requiredText(object, "replayOf");
   if (const auto drill = object.find("drill"); drill != object.end())
     review.metadata.drill = decodeDrill(drill->dump());
   if (const auto read = object.find("settings"); read != object.end()) {

@@ -300,6 +300,36 @@ class Window:
             run("xdotool", "type", "--delay", "40", text)
         return field
 
+    def reading_order(self, root):
+        """The names of what is shown under `root`, in the order a screen reader walks them."""
+        names = []
+
+        def walk(node):
+            try:
+                if not node.getState().contains(self.pyatspi.STATE_SHOWING):
+                    return
+                if node.name:
+                    names.append(node.name)
+                children = list(node)
+            except Exception:
+                return
+            for child in children:
+                walk(child)
+        walk(root)
+        return names
+
+    def assert_read_in_order(self, root, expected):
+        """Each of `expected` is read under `root`, in that order."""
+        names = self.reading_order(root)
+        missing = [name for name in expected if name not in names]
+        self.test.assertEqual(missing, [], names)
+        places = [names.index(name) for name in expected]
+        self.test.assertEqual(places, sorted(places), names)
+
+    def focused(self):
+        """The node that has the keyboard focus, or None."""
+        return find_accessible(self.app, lambda n: n.getState().contains(self.pyatspi.STATE_FOCUSED))
+
     def text_of(self, node):
         return node.queryText().getText(0, -1)
 

@@ -164,7 +164,7 @@ class KeyboardAndLayersTest(DesktopTest):
         voxtrel, ui = self.open_window({**RUNNABLE, "setting_session_history": [past]}, TZ="CET-1")
         self.activate(ui.find("Review past sessions", pyatspi.ROLE_PUSH_BUTTON))
         dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
-        ui.find("2026-12-15 00:40 · CQ WW · run", root=dialog)
+        ui.find("2026-12-15 00:40 · CQ WW · Run · Standard", root=dialog)
         ui.find("2026-12-15 00:40, CQ WW, 100.0 percent accuracy", root=dialog)
         screenshot("past-sessions-dated")
         run("xdotool", "key", "Escape")

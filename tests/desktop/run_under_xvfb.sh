@@ -5,8 +5,10 @@
 # (as the lowest free number often is) would lose its socket under the command. A number another server
 # holds makes ours exit, and another is drawn; the display is ours only when its lock file names our
 # server. The command starts only once our server answers on its display, and the server is gone, its
-# files cleaned up, before this script ends.
+# files cleaned up, before this script ends. VOXTREL_TEST_SCREEN chooses the screen's size and depth
+# (1920x1080x24 unless set), for a test of the window on a small screen.
 set -eu
+screen=${VOXTREL_TEST_SCREEN:-1920x1080x24}
 server=
 stop_server() {
   if [ -n "$server" ]; then
@@ -20,7 +22,7 @@ display=
 while [ -z "$display" ] && [ "$attempt" -lt 20 ]; do
   attempt=$((attempt + 1))
   candidate=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 900 + 100 ))
-  Xvfb ":$candidate" -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
+  Xvfb ":$candidate" -screen 0 "$screen" -nolisten tcp 2>/dev/null &
   server=$!
   tries=0
   while [ "$tries" -lt 50 ] && kill -0 "$server" 2>/dev/null; do

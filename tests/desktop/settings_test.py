@@ -67,7 +67,7 @@ class SettingsTest(DesktopTest):
         ui.type_into("Audio seed", "7", dialog)
         screenshot("dialog-practice-seed")
         ui.press("Save", dialog)
-        ui.find("Practice seed: q42 / a7", pyatspi.ROLE_PUSH_BUTTON)
+        ui.find("Practice seed: 42, audio seed 7", pyatspi.ROLE_PUSH_BUTTON)
         seeds = stored(voxtrel)
         self.assertEqual([seeds.get(key) for key in ("setting_question_seed", "setting_audio_seed",
                                                       "setting_pending_question_seed", "setting_pending_audio_seed")],
@@ -81,13 +81,27 @@ class SettingsTest(DesktopTest):
         first_run = ui.work_qsos(3)
         ui.press("STOP")
         review = ui.find("Training review", pyatspi.ROLE_ALERT)
-        ui.find("Session review", root=review)
-        for caption in ("QSOs", "Accuracy", "Rate", "Claimed score", "Checked score", "Call errors", "Exchange errors",
-                        "Practice seed: 42"):
-            ui.find(caption, root=review)
+        # Its heading is what it is named, and it is read as it is seen: the figures row by row.
+        ui.find("Training review", pyatspi.ROLE_LABEL, root=review)
+        ui.assert_read_in_order(review, ["Training review", "QSOs", "Accuracy", "Rate", "Claimed score",
+                                         "Checked score", "Call errors", "Exchange errors", "Practice seed: 42",
+                                         "QSO results", "Export Cabrillo", "Close"])
+        # So is the score under the page: its headings, then each row.
+        score = find_accessible(ui.app, lambda node: node.description == "Raw QSOs").parent
+        ui.assert_read_in_order(score, ["Raw", "Verified", "QSOs", "Mult", "Score"])
         self.assertIsNone(find_accessible(review, named("Duplicates")))
         self.assertEqual(find_accessible(review, named("QSOs")).parent[1].name, "3")
         screenshot("review")
+        # The QSO list is one stop of Tab, walked with the arrows.
+        results = ui.find("QSO results", root=review)
+        self.assertTrue(wait_for(lambda: ui.sensitive(ui.find("Close", pyatspi.ROLE_PUSH_BUTTON, review)), 10))
+        results[0].queryComponent().grabFocus()
+        self.assertTrue(wait_for(lambda: ui.focused_on(results[0]), 5))
+        run("xdotool", "key", "Down")
+        self.assertTrue(wait_for(lambda: ui.focused_on(results[1]), 5), ui.focused().name)
+        run("xdotool", "key", "Tab")
+        self.assertTrue(wait_for(lambda: (ui.focused().name, ui.focused().getRole()) ==
+                                 ("Export Cabrillo", pyatspi.ROLE_PUSH_BUTTON), 5), ui.focused().name)
         history = stored(voxtrel)["setting_session_history"]
         self.assertEqual(json.loads(history[0])["runId"], first_run)
 
@@ -99,6 +113,8 @@ class SettingsTest(DesktopTest):
         ui.press("RUN")
         self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) == 2, 10))
         self.assertIn('answerSource="recorded-replay"', voxtrel.log.split('msg="Training started"')[-1].splitlines()[0])
+        # The window says what it is playing.
+        ui.find_where(lambda node: (node.name or "").startswith("Replay of the session of "))
         second_run = ui.work_qsos(2)
         # The score is the new run's, not the last one's.
         raw_points = find_accessible(ui.app, lambda node: node.description == "Raw QSOs")
@@ -113,7 +129,7 @@ class SettingsTest(DesktopTest):
                            ("Duration (min)", pyatspi.ROLE_TEXT), ("Difficulty", pyatspi.ROLE_COMBO_BOX),
                            ("Phonetics", pyatspi.ROLE_COMBO_BOX), ("Volume", pyatspi.ROLE_SLIDER),
                            ("Customize function keys", pyatspi.ROLE_PUSH_BUTTON),
-                           ("Practice seed: q42 / a7", pyatspi.ROLE_PUSH_BUTTON)):
+                           ("Practice seed: 42, audio seed 7", pyatspi.ROLE_PUSH_BUTTON)):
             self.assertFalse(ui.sensitive(ui.find(name, role)), f"{name} is locked during a run")
         for name in ("Review past sessions", "Verbose logging", "Copy diagnostics", "Export logs"):
             self.assertTrue(ui.sensitive(ui.find(name)), f"{name} works during a run")
@@ -144,6 +160,30 @@ class SettingsTest(DesktopTest):
         ui.press("Close", ui.find("Training review", pyatspi.ROLE_ALERT))
         self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
         self.assertTrue(ui.sensitive(ui.find("Name", pyatspi.ROLE_COMBO_BOX)))
+
+        # Both seeds cleared and saved: the replay picked is given up, and the next run is an ordinary one.
+        ui.press("Practice seed: 42, audio seed 7")
+        dialog = ui.find("Practice seed", pyatspi.ROLE_DIALOG)
+        ui.type_into("Question seed", "", dialog)
+        ui.type_into("Audio seed", "", dialog)
+        ui.press("Save", dialog)
+        ui.find("Practice seed", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNone(stored(voxtrel).get("setting_pending_replay_run_id"))
+        ui.press("RUN")
+        self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) == 3, 10))
+        self.assertIn('answerSource="live"', voxtrel.log.split('msg="Training started"')[-1].splitlines()[0])
+        ui.find("STOP", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertIsNone(find_accessible(ui.app, lambda node: (node.name or "").startswith("Replay of")))
+        ui.press("STOP")
+        ui.press("Close", ui.find("Training review", pyatspi.ROLE_ALERT))
+        # Past sessions tell the replay from the others, in the Options card's words.
+        ui.press("Review past sessions")
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG)
+        ui.find_ending(", IARU HF, replay, 100.0 percent accuracy", root=dialog)
+        ui.find_ending(" · IARU HF · Run · Standard · replay", root=dialog)
+        screenshot("past-sessions-with-a-replay")
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Past sessions", pyatspi.ROLE_DIALOG))
 
     def test_stop_works_when_a_history_pick_during_the_run_leaves_the_settings_incomplete(self):
         import pyatspi
@@ -218,6 +258,15 @@ class SettingsTest(DesktopTest):
         self.assertTrue(clipboard.startswith("Voxtrel diagnostic summary"), clipboard[:200])
         ui.find("Diagnostics copied")
         screenshot("settings-diagnostics")
+        # Results opens with the keyboard on a named control, and is read as it is seen.
+        ui.press("Results")
+        dialog = ui.find("Results", pyatspi.ROLE_DIALOG, timeout=10)
+        self.assertTrue(wait_for(lambda: ui.focused() is not None and ui.focused().name == "Import files", 5))
+        ui.assert_read_in_order(dialog, ["No run files imported yet.", "Import files", "Import folder", "Close"])
+        intro = ui.reading_order(dialog)[0:2]
+        self.assertTrue(any(name.startswith("Import the run files others shared") for name in intro), intro)
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Results", pyatspi.ROLE_DIALOG))
 
 
 if __name__ == "__main__":

@@ -110,6 +110,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .assisted = settings.assisted(),
       .challenge = challenge,
       .drill = drill,
+      .replayOf = replayRunId.value_or(std::string()),
       .settings = training::RunSettings{.minutes = settings.contestDuration(),
                                         .stationCallsign = station,
                                         .stationExchange =

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kImportFiles = 1;
 constexpr int kImportFolder = 2;
+constexpr int kVerifiedChars = 36;
 
 Gtk::Label& cell(const std::string& text, int width, bool dimmed = false) {
   auto* label = Gtk::manage(new Gtk::Label(text));
@@ -34,6 +35,10 @@ Gtk::ListBoxRow& runRow(std::size_t place, const contest_run::ImportedRun& run) 
   line->pack_start(cell(claimed, 70), Gtk::PACK_SHRINK);
   line->pack_start(cell(checked, 70), Gtk::PACK_SHRINK);
   auto& status = cell(verification, 200, !run.verification || !run.verification->verified);
+  // Why a run did not verify is read whole, on as many lines as it takes.
+  status.set_ellipsize(Pango::ELLIPSIZE_NONE);
+  status.set_line_wrap(true);
+  status.set_max_width_chars(kVerifiedChars);
   status.set_tooltip_text(verification + "\n" + run.file.string());
   line->pack_start(status, Gtk::PACK_EXPAND_WIDGET);
   line->set_margin_start(8);
@@ -83,11 +88,13 @@ ResultsDialog::ResultsDialog(Gtk::Window& parent, contest_run::RunVerifier verif
   _ranking.set_margin_top(8);
   scroller->add(_ranking);
   get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
-  add_button("Import files", kImportFiles);
+  auto* importFiles = add_button("Import files", kImportFiles);
   add_button("Import folder", kImportFolder);
   add_button("Close", Gtk::RESPONSE_CLOSE);
   _showRanking();
   show_all();
+  // What the dialog is for, and a control a screen reader can name.
+  importFiles->grab_focus();
 }
 
 void ResultsDialog::on_response(int response) {

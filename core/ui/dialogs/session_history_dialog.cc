@@ -31,6 +31,13 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::
   subtitle->get_style_context()->add_class("helper-text");
   words->pack_start(*title, Gtk::PACK_SHRINK);
   words->pack_start(*subtitle, Gtk::PACK_SHRINK);
+  if (!texts.details.empty()) {
+    auto* details = Gtk::manage(new Gtk::Label(texts.details));
+    details->set_xalign(0);
+    details->set_line_wrap(true);
+    details->get_style_context()->add_class("helper-text");
+    words->pack_start(*details, Gtk::PACK_SHRINK);
+  }
   auto* verified = Gtk::manage(new Gtk::Label());
   verified->set_xalign(0);
   verified->set_line_wrap(true);
@@ -64,6 +71,7 @@ Gtk::ListBoxRow& entryRow(const training::TrainingRunReview& review, const std::
 }  // namespace
 
 namespace {
+constexpr int kTallest = 680;
 constexpr int kExportCsv = 1;
 constexpr int kPractice = 2;
 }  // namespace
@@ -84,7 +92,8 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       _verifier(std::move(verifier)),
       _history(settings.sessionHistory()) {
   get_accessible()->set_name("Past sessions");
-  set_default_size(440, 420);
+  // As many sessions as the screen has room for: the window is at most its height.
+  set_default_size(520, std::max(420, std::min(kTallest, parent.get_height() - 40)));
   const auto readable = settings.sessionHistoryReadable();
   if (const auto unreadable = std::count(readable.begin(), readable.end(), false); unreadable > 0) {
     // They stay stored, as they were: a later version may read them.

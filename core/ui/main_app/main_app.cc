@@ -15,6 +15,7 @@
 #include "logging/session_header.h"
 #include "ui/pages/crash_report_page.h"
 #include "app/exit_watchdog.h"
+#include "app/window_placement.h"
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
 #include "platform/package_info.h"
@@ -180,6 +181,7 @@ void MainApp::_show(const StartupState& state) {
       });
     }
   } else if (state.kind == StartupState::Kind::shown) {
+    if (_revealed && !_placedFromSettings) _placeWindow();
     _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard, *_dialogPort);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
@@ -237,14 +239,8 @@ void MainApp::_offerPreviousCrash() {
 
 void MainApp::_revealWindow() {
   if (!_window) return;
-  try {
-    _window->setSize(1280, 720);
-    _window->centre();
-    _window->setResizable(true);
-    _window->setMinimumSize(1024, 650);
-  } catch (const std::exception& error) {
-    logging::log().warn("window configure failed", "boot", {.error = error});
-  }
+  _placeWindow();
+  _revealed = true;
   try {
     _window->setOpacity(1.0);
     _window->show();
@@ -252,6 +248,25 @@ void MainApp::_revealWindow() {
     if (_home) _home->focusCall();
   } catch (const std::exception& error) {
     logging::log().error("window show failed", "boot", {.error = error, .stackTrace = stackTraceOf(error)});
+  }
+}
+
+void MainApp::_placeWindow() {
+  // Before the settings are read the window opens as on a first start, and takes its stored place once
+  // they are.
+  _placedFromSettings = _engine.hasPreferences();
+  try {
+    const auto saved = _placedFromSettings ? _engine.settings().windowState() : std::nullopt;
+    const WindowPlacement placement = placeWindow(saved, _window->workArea());
+    _window->setMinimumSize(placement.minimumWidth, placement.minimumHeight);
+    _window->setSize(placement.frame.width, placement.frame.height);
+    _window->move(placement.frame.x, placement.frame.y);
+    _window->setResizable(true);
+    if (placement.maximized) _window->maximize();
+    if (auto* window = dynamic_cast<Gtk::Window*>(_notifications.get_toplevel()))
+      _windowState.follow(*window, {.frame = placement.frame, .maximized = placement.maximized});
+  } catch (const std::exception& error) {
+    logging::log().warn("window configure failed", "boot", {.error = error});
   }
 }
 
@@ -277,6 +292,8 @@ void MainApp::requestExit() {
   // A stalled clean-up, for the test of the fallback: the watchdog ends the process.
   if (environmentIs("VOXTREL_TEST_EXIT_HANG", "1")) return;
   logging::log().info("exit requested", "exit");
+  // Kept before the window goes, with the settings the exit writes out.
+  if (_revealed && _placedFromSettings) _engine.settings().setWindowState(_windowState.state());
   _exit().detach();
 }
 

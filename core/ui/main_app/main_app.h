@@ -25,6 +25,7 @@
 #include "ui/pages/home_page.h"
 #include "ui/notifications/notification_host.h"
 #include "ui/pages/startup_failure_view.h"
+#include "ui/main_app/window_state_keeper.h"
 
 namespace voxtrel::ui {
 
@@ -57,6 +58,8 @@ class MainApp {
   [[nodiscard]] async::Task<void> _exit();
   void _show(const StartupState& state);
   void _revealWindow();
+  // Its size, place and maximised state: as it was last closed, within the screen's work area.
+  void _placeWindow();
   void _scheduleTestWindowClose();
   // SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, a logout) end the program by the same exit as closing it.
   void _answerExitSignals();
@@ -102,6 +105,10 @@ class MainApp {
   std::array<ExitSignal, 3> _exitSignals{{{this, "SIGTERM"}, {this, "SIGINT"}, {this, "SIGHUP"}}};
   std::vector<unsigned> _exitSignalSources;
   bool _exiting = false;
+  bool _revealed = false;
+  // Whether the window was placed with the settings read (as it was last closed), not as on a first start.
+  bool _placedFromSettings = false;
+  WindowStateKeeper _windowState;
 };
 
 }  // namespace voxtrel::ui

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "contest_run/session/key_bindings.h"
+#include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -43,32 +44,36 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
       {{"Tab"}, "move cursor to next input"},
       {{"Shift", "+", "Tab"}, "move cursor to previous input"},
       {{"Space"}, "toggle between CALL and Exchange (in an exchange of several values, the blank between them)"},
-      {{";"}, "send his call and exchange (F2 + F5)"},
+      {{";"}, "send his call and exchange (F5 + F2)"},
       {{"Enter"}, "submit your record"},
       {{"?"}, "after part of a call, Enter asks only those callers again"},
       {{"Esc"}, "stop sending; close this reference"},
   };
+  std::vector<GridCell> cells;
   int line = 0;
   for (const auto& row : rows) {
     auto* keys = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
     for (const char* key : row.keys) {
       keys->pack_start(std::string(key) == "+" ? *Gtk::manage(new Gtk::Label("+")) : *keyCap(key), Gtk::PACK_SHRINK);
     }
-    _rows.attach(*keys, 0, line);
-    _rows.attach(*description(row.description), 1, line);
+    cells.push_back({keys, 0, line});
+    cells.push_back({description(row.description), 1, line});
     ++line;
   }
+  attachInReadingOrder(_rows, cells);
 
   // The function keys as the pad shows them: the stored bindings, four to a row.
   _functionKeys.set_row_spacing(8);
   _functionKeys.set_column_spacing(12);
   const contest_run::KeyBindings bindings = contest_run::loadKeyBindings(settings);
+  std::vector<GridCell> keys;
   for (std::size_t i = 0; i < bindings.size(); ++i) {
     auto* entry = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
     entry->pack_start(*keyCap(bindings[i]), Gtk::PACK_SHRINK);
     entry->pack_start(*description(std::string(contest_run::kOperationActions[i].label)), Gtk::PACK_SHRINK);
-    _functionKeys.attach(*entry, static_cast<int>(i % 4), static_cast<int>(i / 4));
+    keys.push_back({entry, static_cast<int>(i % 4), static_cast<int>(i / 4)});
   }
+  attachInReadingOrder(_functionKeys, keys);
 
   // Closing never takes the keyboard away from the fields.
   _close.set_focus_on_click(false);

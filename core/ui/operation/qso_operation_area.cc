@@ -9,6 +9,7 @@
 #include "contest_run/session/key_event_handler.h"
 #include "settings/setting_keys.h"
 #include "ui/widgets/field_filter.h"
+#include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -20,9 +21,12 @@ constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
 constexpr std::size_t kCallLength = 15;
 static_assert(kCallLength <= kMaxCallChars, "a typed call must fit the history");
 constexpr unsigned kRefusalFlashMs = 600;
-constexpr int kCallWidthChars = 13;
+constexpr int kCallWidthChars = 11;
 constexpr int kRstWidthChars = 3;
 constexpr int kExchangeWidthChars = 6;
+// What Exchange asks for before the band shares out the rest: a Sweepstakes exchange ("582 A 13 CT")
+// whole, which the 1024 px window still has room for.
+constexpr int kExchangeWantsChars = 18;
 // As many as a glance takes in.
 constexpr std::size_t kCheckWindowCalls = 12;
 
@@ -49,12 +53,13 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
                                    const settings::AppSettings& settings, std::function<void()> showKeyTips)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 15), _input(input), _manager(manager), _settings(settings) {
   _inputRow.get_style_context()->add_class("input-row");
-  // Call has the room of the longest call ("VP2V/W1ABCD" and more), RST only what "599" needs, Exchange
-  // the rest of the band; the window may be as narrow as 1024.
+  // Call has the room of the longest call ("VP2V/W1ABCD"), RST only what "599" needs, Exchange the rest
+  // of the band; the window may be as narrow as 1024.
   _call.set_width_chars(kCallWidthChars);
   _rst.set_width_chars(kRstWidthChars);
   _rst.set_max_width_chars(kRstWidthChars);
   _exchange.set_width_chars(kExchangeWidthChars);
+  _exchange.set_max_width_chars(kExchangeWantsChars);
   _inputRow.pack_start(*labelled("Call", _call), Gtk::PACK_EXPAND_WIDGET);
   _inputRow.pack_start(*labelled("RST", _rst), Gtk::PACK_SHRINK);
   _inputRow.pack_start(*labelled("Exchange", _exchange), Gtk::PACK_EXPAND_WIDGET);
@@ -135,7 +140,14 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   });
 
   pack_start(_inputRow, Gtk::PACK_SHRINK);
-  pack_start(_checkWindow, Gtk::PACK_SHRINK);
+  _checkWindowPlace.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+  _checkWindowPlace.set_propagate_natural_height(true);
+  _checkWindowPlace.set_can_focus(false);
+  _checkWindowPlace.add(_checkWindow);
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_checkWindowPlace.get_child()))
+    viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  _checkWindowPlace.set_no_show_all(true);
+  pack_start(_checkWindowPlace, Gtk::PACK_SHRINK);
   pack_start(_padRow, Gtk::PACK_EXPAND_WIDGET);
   set_focus_chain({&_inputRow});
   show_all();
@@ -160,16 +172,17 @@ void QsoOperationArea::rebuildFunctionKeys() {
       button->set_focus_on_click(false);
       button->set_tooltip_text("Send " + text);
       button->get_accessible()->set_name(text);
+      button->get_accessible()->set_description("Send " + text);
       button->signal_clicked().connect([this, event] { _manager.sendOperationEvent(event); });
       _keyButtons.push_back({event, std::move(button)});
     }
   }
-  // A grid lists its children newest first, and screen readers read them in that order: attached
-  // from the last, the keys are read F1 onwards.
-  for (auto place = static_cast<int>(_keyButtons.size()) - 1; place >= 0; --place) {
-    _keys.attach(*_keyButtons[place].button, place % 4, place / 4);
-    _keyButtons[place].button->show();
+  std::vector<GridCell> cells;
+  for (int place = 0; place < static_cast<int>(_keyButtons.size()); ++place) {
+    cells.push_back({_keyButtons[static_cast<std::size_t>(place)].button.get(), place % 4, place / 4});
+    _keyButtons[static_cast<std::size_t>(place)].button->show();
   }
+  attachInReadingOrder(_keys, cells);
   _markEnterSends();
 }
 
@@ -187,8 +200,9 @@ void QsoOperationArea::_markEnterSends() {
     } else {
       style->remove_class("enter-sends");
     }
-    // Screen readers hear it as sighted operators see the mark.
-    key.button->get_accessible()->set_description(marked ? "Enter sends this" : "");
+    // Screen readers hear it as sighted operators see the mark, after what the key sends.
+    const std::string sent = key.button->get_tooltip_text().raw();
+    key.button->get_accessible()->set_description(marked ? sent + "; Enter sends this" : sent);
   }
 }
 
@@ -234,10 +248,13 @@ void QsoOperationArea::_onControl(int code) {
 void QsoOperationArea::_showCheckWindow() {
   if (!_checkList || !_manager.isContestRunning()) {
     _checkWindow.hide();
+    _checkWindowPlace.hide();
     return;
   }
   _checkWindow.showCalls(contest_run::checkWindowFor(*_checkList, _call.get_text().raw(), _worked, kCheckWindowCalls));
   _checkWindow.show();
+  _checkWindowPlace.show();
+  if (auto* inner = _checkWindowPlace.get_child()) inner->show();
 }
 
 void QsoOperationArea::_showPreFill() {

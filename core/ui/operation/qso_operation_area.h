@@ -57,6 +57,9 @@ class QsoOperationArea : public Gtk::Box {
   Gtk::Box _inputRow{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Entry _call, _rst, _exchange;
   CheckWindowPanel _checkWindow;
+  // The check window scrolls sideways within the band: however many calls it lists, the window never
+  // grows wider for them.
+  Gtk::ScrolledWindow _checkWindowPlace;
   // The calls logged in this run, for the check window's dupes.
   callsign::CheckPartial _worked{{}};
   // The running run's check list, when it is assisted.

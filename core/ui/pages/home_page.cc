@@ -31,6 +31,7 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), engine.database(), notifications,
                  [this](const contest_run::SettingProblem& problem) { _settingsColumn.focusSetting(problem); }),
+      _runKind(_contestManager, engine.settings()),
       _scoreColumn(_contestManager),
       _review(
           _contestManager, engine.settings(), engine.dxcc(), engine.database(), saveDialog, notifications,
@@ -58,6 +59,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
   _scoreColumn.set_hexpand(false);
   _rateColumn.pack_start(_rateBox, Gtk::PACK_SHRINK);
   _rateColumn.pack_start(_runButton, Gtk::PACK_SHRINK);
+  // Under the score, where the column has room: what kind of run the score is of.
+  _scoreColumn.pack_start(_runKind, Gtk::PACK_SHRINK);
   _scoreColumn.set_size_request(kSideColumnWidth, -1);
   _lowerBand.set_size_request(-1, kLowerBandHeight);
   _lowerBand.pack_start(_operationArea, Gtk::PACK_EXPAND_WIDGET);

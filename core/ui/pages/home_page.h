@@ -12,6 +12,7 @@
 #include "ui/panels/log_saving_banner.h"
 #include "ui/panels/qso_rate_box.h"
 #include "ui/panels/qso_record_table.h"
+#include "ui/panels/run_kind_line.h"
 #include "ui/panels/time_and_score_area.h"
 #include "ui/review/training_review_overlay.h"
 #include "ui/settings/settings_column.h"
@@ -50,6 +51,7 @@ class HomePage : public Gtk::Overlay {
   Gtk::Box _rateColumn{Gtk::ORIENTATION_VERTICAL, 24};
   QsoRateBox _rateBox;
   RunButton _runButton;
+  RunKindLine _runKind;
   TimeAndScoreArea _scoreColumn;
   TrainingReviewOverlay _review;
   std::unique_ptr<KeyTips> _keyTips;

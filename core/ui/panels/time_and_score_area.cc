@@ -1,6 +1,7 @@
 #include "ui/panels/time_and_score_area.h"
 
 #include "common/format_duration.h"
+#include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -32,23 +33,25 @@ TimeAndScoreArea::TimeAndScoreArea(contest_run::ContestManager& manager)
   _grid.set_column_homogeneous(false);
   _grid.set_row_spacing(6);
   _grid.set_column_spacing(12);
-  _grid.attach(*cell("Raw"), 2, 0);
-  _grid.attach(*cell("Verified"), 3, 0);
-  _grid.attach(*rule(Gtk::ORIENTATION_HORIZONTAL), 0, 1, 4, 1);
-  _grid.attach(*rule(Gtk::ORIENTATION_VERTICAL), 1, 0, 1, 5);
+  // Read as seen: the headings, then each row's caption and its raw and verified values.
+  std::vector<GridCell> cells{{cell("Raw"), 2, 0},
+                              {cell("Verified"), 3, 0},
+                              {rule(Gtk::ORIENTATION_HORIZONTAL), 0, 1, 4, 1},
+                              {rule(Gtk::ORIENTATION_VERTICAL), 1, 0, 1, 5}};
   const char* rows[] = {"QSOs", "Mult", "Score"};
   const char* columns[] = {"Raw", "Verified"};
   for (int row = 0; row < 3; ++row) {
-    _grid.attach(*cell(rows[row]), 0, row + 2);
+    cells.push_back({cell(rows[row]), 0, row + 2});
     for (int column = 0; column < 2; ++column) {
       auto& value = _values[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
       value.set_text("0");
       value.set_hexpand(true);
       value.get_style_context()->add_class("title-small");
       value.get_accessible()->set_description(std::string(columns[column]) + " " + rows[row]);
-      _grid.attach(value, column + 2, row + 2);
+      cells.push_back({&value, column + 2, row + 2});
     }
   }
+  attachInReadingOrder(_grid, cells);
   pack_start(_timeStrip, Gtk::PACK_SHRINK);
   pack_start(_grid, Gtk::PACK_EXPAND_WIDGET);
 

@@ -7,6 +7,7 @@
 #include "settings/replay_scheduling.h"
 #include "training/review_texts.h"
 #include "ui/adapters/gtk_keyboard_hook.h"
+#include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -140,7 +141,8 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   _drill.reset();
   if (_body) _card.remove(*_body);
   _body = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  _body->pack_start(text("Session review", "title-large"), Gtk::PACK_SHRINK);
+  // The heading is what screen readers name the card.
+  _body->pack_start(text("Training review", "title-large"), Gtk::PACK_SHRINK);
   if (const auto line = training::endReasonLine(review.endReason)) {
     _body->pack_start(text(*line, "body-medium"), Gtk::PACK_SHRINK);
   }
@@ -157,11 +159,12 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   stats->set_row_spacing(12);
   stats->set_column_homogeneous(true);
   stats->set_margin_top(16);
-  int place = 0;
+  std::vector<GridCell> cells;
   for (const auto& stat : training::reviewStats(review)) {
-    stats->attach(statItem(stat), place % kStatsPerLine, place / kStatsPerLine);
-    ++place;
+    const auto place = static_cast<int>(cells.size());
+    cells.push_back({&statItem(stat), place % kStatsPerLine, place / kStatsPerLine});
   }
+  attachInReadingOrder(*stats, cells);
   _body->pack_start(*stats, Gtk::PACK_SHRINK);
   for (const auto& line :
        {training::callerBehavioursLine(review), training::waitedLine(review), training::assistedLine(review)}) {
@@ -256,6 +259,7 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   // double-click) plays its caller again.
   results->set_activate_on_single_click(false);
   results->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_onControlKey), false);
+  results->signal_key_press_event().connect(sigc::mem_fun(*this, &TrainingReviewOverlay::_leaveResults), false);
   results->get_accessible()->set_name("QSO results");
   results->get_accessible()->set_description("Enter or a double-click plays the caller again; Escape stops him");
   for (const auto& qso : checked) {
@@ -336,6 +340,21 @@ void TrainingReviewOverlay::_onKey(const platform::KeyEvent& key) {
   } else {
     _close();
   }
+}
+
+bool TrainingReviewOverlay::_leaveResults(GdkEventKey* event) {
+  const bool forward = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab;
+  if (!forward && event->keyval != GDK_KEY_ISO_Left_Tab) return false;
+  // The list is one stop: Tab goes on to the buttons after it, Shift+Tab round to the last of them, as
+  // nothing before it takes the keyboard.
+  auto buttons = _buttons();
+  std::vector<Gtk::Button*> usable;
+  for (auto* button : buttons) {
+    if (button->is_visible() && button->is_sensitive()) usable.push_back(button);
+  }
+  if (usable.empty()) return false;
+  (forward ? usable.front() : usable.back())->grab_focus();
+  return true;
 }
 
 bool TrainingReviewOverlay::_onControlKey(GdkEventKey* event) {

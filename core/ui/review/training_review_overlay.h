@@ -66,6 +66,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   // "Export run": the file anyone can verify the run from.
   [[nodiscard]] async::Task<void> _exportRunFile();
   void _onKey(const platform::KeyEvent& key);
+  // Tab and Shift+Tab in the QSO list leave it: the arrows walk it.
+  bool _leaveResults(GdkEventKey* event);
   // Swallows Enter and Space on the review's controls while they may still be the operator's typing.
   bool _onControlKey(GdkEventKey* event);
   // The end of the first moments: the buttons and the keyboard become the review's.

@@ -14,7 +14,10 @@ ContestCard::ContestCard(settings::AppSettings& settings) : SettingCard("Contest
   _name.set_hexpand(true);
   wheelChangesOnlyWhenFocused(_name);
   _exchange.set_editable(false);
+  _exchange.set_cursor_visible(false);
   _exchange.set_can_focus(false);
+  _exchange.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  _exchange.get_style_context()->add_class("read-only-field");
   content().pack_start(captioned("Name", _name), Gtk::PACK_SHRINK);
   content().pack_start(captioned("Exchange", _exchange), Gtk::PACK_SHRINK);
   _name.signal_changed().connect([this] {
@@ -32,7 +35,7 @@ void ContestCard::_showStored() {
   _showing = true;
   _name.set_active_id(std::string(contest.id()));
   _showing = false;
-  _exchange.set_text(std::string(contest.exchangeLabel()));
+  _exchange.get_buffer()->set_text(std::string(contest.exchangeLabel()));
   // The combo's own name is its label; what it holds is said as its description.
   _name.get_accessible()->set_description(std::string(contest.name()));
 }

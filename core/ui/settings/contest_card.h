@@ -21,7 +21,9 @@ class ContestCard : public SettingCard {
 
   settings::AppSettings& _settings;
   Gtk::ComboBoxText _name;
-  Gtk::Entry _exchange;
+  // Read, never typed in; it wraps, so a long exchange ("Name State/Province/Prefix (North America) / Name
+  // (elsewhere)") is shown whole in the column.
+  Gtk::TextView _exchange;
   bool _showing = false;
   async::Subscription _stored;
 };

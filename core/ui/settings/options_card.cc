@@ -179,6 +179,7 @@ void OptionsCard::_showStored(std::string_view key) {
     const std::string summary = _settings.practiceSeedSummary();
     const std::string text = summary.empty() ? "Practice seed" : "Practice seed: " + summary;
     _seed.set_label(text);
+    wrapButtonText(_seed);
     _seed.get_accessible()->set_name(text);
   }
   _showing = false;

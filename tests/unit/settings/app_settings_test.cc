@@ -9,6 +9,7 @@
 #include "logging/log.h"
 #include "support/scoped_logger.h"
 #include "platform/json_file_preferences_store.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -34,6 +35,23 @@ class AppSettingsTest : public voxtrel::testing::VirtualLoopTest {
       platform::JsonFilePreferencesStore::load(folder.path()).store;
   AppSettings settings{*store};
 };
+
+TEST_F(AppSettingsTest, TheWindowComesBackAsItWasClosedAndOnlyWhole) {
+  EXPECT_FALSE(settings.windowState().has_value());
+  const platform::WindowState closed{.frame = {.x = -8, .y = 27, .width = 1400, .height = 900}, .maximized = true};
+  settings.setWindowState(closed);
+  EXPECT_EQ(settings.windowState(), closed);
+  // Reopened from the file, as the next start reads it.
+  voxtrel::testing::runTask(loop, store->whenPersisted());
+  auto reopened = platform::JsonFilePreferencesStore::load(folder.path()).store;
+  EXPECT_EQ(AppSettings(*reopened).windowState(), closed);
+  // A part missing (a hand edit) is no place at all: the window opens as on a first start.
+  store->remove("setting_window_height");
+  EXPECT_FALSE(settings.windowState().has_value());
+  // A number far beyond any screen is held to one the window system takes.
+  store->set("setting_window_height", std::int64_t{1} << 40);
+  EXPECT_EQ(settings.windowState()->frame.height, 1 << 20);
+}
 
 TEST_F(AppSettingsTest, FreshStoreReadsTheDefaults) {
   EXPECT_EQ(settings.contestId(), "CQ-WPX");
@@ -85,8 +103,8 @@ TEST_F(AppSettingsTest, OptionalSeedsAndTheSummary) {
     std::optional<std::int64_t> audio;
     const char* summary;
   };
-  for (const auto& [question, audio, summary] :
-       {Case{12, std::nullopt, "12"}, Case{12, 12, "12"}, Case{12, 34, "q12 / a34"}, Case{std::nullopt, 34, ""}}) {
+  for (const auto& [question, audio, summary] : {Case{12, std::nullopt, "12"}, Case{12, 12, "12"},
+                                                 Case{12, 34, "12, audio seed 34"}, Case{std::nullopt, 34, ""}}) {
     settings.setQuestionSeed(question);
     settings.setAudioSeed(audio);
     EXPECT_EQ(settings.practiceSeedSummary(), summary);

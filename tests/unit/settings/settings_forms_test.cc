@@ -67,7 +67,7 @@ TEST_F(SettingsFormsTest, SeedsAreStoredWithTheirPendingTwinsAndRemovedWhenNotAN
   EXPECT_EQ(settings.pendingAudioSeed(), 7);
   EXPECT_TRUE(settings.lockQuestionSeed());
   EXPECT_FALSE(settings.lockAudioSeed());
-  EXPECT_EQ(settings.practiceSeedSummary(), "q42 / a7");
+  EXPECT_EQ(settings.practiceSeedSummary(), "42, audio seed 7");
   const PracticeSeedForm reopened = PracticeSeedForm::load(settings);
   EXPECT_EQ(reopened.questionText, "42");
   EXPECT_EQ(reopened.audioText, "7");
@@ -80,6 +80,31 @@ TEST_F(SettingsFormsTest, SeedsAreStoredWithTheirPendingTwinsAndRemovedWhenNotAN
   EXPECT_EQ(settings.pendingQuestionSeed(), std::nullopt);
   EXPECT_EQ(settings.pendingAudioSeed(), std::nullopt);
   EXPECT_EQ(settings.practiceSeedSummary(), "");
+}
+
+TEST_F(SettingsFormsTest, SeedsSavedOtherThanAPendingReplaysCancelIt) {
+  struct Case {
+    const char* name;
+    const char* question;
+    const char* audio;
+    bool replayStays;
+  };
+  const Case cases[] = {
+      {"both_cleared", "", "", false},
+      {"another_question_seed", "43", "99", false},
+      {"another_audio_seed", "1234", "7", false},
+      {"the_replays_own_seeds", "1234", "99", true},
+  };
+  for (const auto& c : cases) {
+    training::TrainingRunReview review;
+    review.metadata = {
+        .runId = "run-9", .contestId = "CQ-WW-SSB", .modeId = "pileup", .questionSeed = 1234, .audioSeed = 99};
+    (void)scheduleReplay(settings, review);
+    settings.setPendingChallenge("2026-W51");
+    PracticeSeedForm{.questionText = c.question, .audioText = c.audio}.save(settings);
+    EXPECT_EQ(settings.pendingReplayRunId().has_value(), c.replayStays) << c.name;
+    EXPECT_EQ(settings.pendingChallenge().has_value(), c.replayStays) << c.name;
+  }
 }
 
 TEST(SeedErrorTest, OnlyWholeNumbersInRangeOrNothingAreAccepted) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <functional>
+
 #include "support/scoped_env.h"
 
 namespace voxtrel::training {
@@ -40,11 +42,62 @@ TEST(ReviewTextsTest, HistoryEntryOfAPastSession) {
   const auto texts = historyEntryTexts(started);
   zone.unset("TZ");
   ::tzset();
-  EXPECT_EQ(texts, (HistoryEntryTexts{.title = "2026-03-02 00:10 · CQ WPX · run",
+  EXPECT_EQ(texts, (HistoryEntryTexts{.title = "2026-03-02 00:10 · CQ WPX · Run · Standard",
                                       .subtitle = "42 QSOs · 85.7% · 84.0/h · seed 1234",
                                       .trailing = "claimed 310 · checked 250",
                                       .spokenLabel = "2026-03-02 00:10, CQ WPX, 85.7 percent accuracy"}));
   EXPECT_EQ(historyEntryTexts(review(0, 0, 0, 0s)).subtitle, "0 QSOs · 0.0% · 0.0/h · seed 1234");
+}
+
+TEST(ReviewTextsTest, APastSessionSaysWhatKindOfRunItWasAndWithWhat) {
+  struct Case {
+    const char* name;
+    std::function<void(TrainingRunMetadata&)> change;
+    std::string titleEnd;
+    std::string details;
+    std::string spokenMiddle;
+  };
+  const std::vector<Case> cases{
+      {"pile-up_in_the_combo's_words", [](auto& run) { run.modeId = "pileup"; }, " · Pile-up · Standard", "", ""},
+      {"search_and_pounce_advanced",
+       [](auto& run) {
+         run.modeId = "search-and-pounce";
+         run.difficultyId = "advanced";
+       },
+       " · S&P · Advanced", "", ""},
+      {"a_replay", [](auto& run) { run.replayOf = "r0"; }, " · Standard · replay", "", ", replay"},
+      {"the_challenge", [](auto& run) { run.challenge = "2026-W51"; }, " · challenge", "challenge of 2026-W51",
+       ", challenge"},
+      {"the_switches",
+       [](auto& run) {
+         run.onAirSound = true;
+         run.worldVoices = true;
+         run.lifelikeCallers = true;
+       },
+       " · Standard", "on-air sound · voices of the world · lifelike callers", ""},
+  };
+  for (const auto& c : cases) {
+    auto past = review(10, 9, 0, 10min);
+    c.change(past.metadata);
+    const auto texts = historyEntryTexts(past);
+    EXPECT_TRUE(texts.title.ends_with(c.titleEnd)) << c.name << ": " << texts.title;
+    EXPECT_EQ(texts.details, c.details) << c.name;
+    EXPECT_TRUE(texts.spokenLabel.ends_with(", CQ WPX" + c.spokenMiddle + ", 90.0 percent accuracy"))
+        << c.name << ": " << texts.spokenLabel;
+  }
+}
+
+TEST(ReviewTextsTest, ARunThatIsNoOrdinaryOneSaysSoWhileItRuns) {
+  TrainingRunMetadata run;
+  EXPECT_EQ(runKindLine(run, std::nullopt), std::nullopt);
+  run.replayOf = "r0";
+  EXPECT_EQ(runKindLine(run, std::nullopt), "Replay of a past session");
+  EXPECT_EQ(runKindLine(run, "2026-12-15 14:02"), "Replay of the session of 2026-12-15 14:02");
+  run.drill = DrillFocus{.characters = "BD", .voiceSets = {"JP"}};
+  EXPECT_EQ(runKindLine(run, "2026-12-15 14:02"),
+            "Replay of the session of 2026-12-15 14:02 · Drill of B and D from callers of Japan");
+  run = {.challenge = "2026-W51"};
+  EXPECT_EQ(runKindLine(run, std::nullopt), "Challenge of 2026-W51");
 }
 
 TEST(ReviewTextsTest, StatsShowDuplicatesOnlyWhenThereAreAny) {

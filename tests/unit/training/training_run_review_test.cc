@@ -218,6 +218,18 @@ TEST(TrainingRunReviewTest, TheSettingsARunReadAreKeptWithIt) {
   }
 }
 
+TEST(TrainingRunReviewTest, AReplayKeepsWhichRunItPlayedAgain) {
+  TrainingRunReview review{.metadata = metadata()};
+  EXPECT_EQ(review.encode().find("replayOf"), std::string::npos) << "any other run keeps the record it had";
+  review.metadata.replayOf = "run-9";
+  const std::string text = review.encode();
+  EXPECT_NE(text.find(R"("replayOf":"run-9")"), std::string::npos) << text;
+  EXPECT_EQ(TrainingRunReview::decode(text), review);
+  std::string bad = text;
+  bad.replace(bad.find(R"("run-9")"), 7, "9");
+  EXPECT_THROW(TrainingRunReview::decode(bad), RecordFormatError);
+}
+
 constexpr const char* kOldForm =
     R"({"runId":"a","contestId":"CQ-WPX","contestName":"CQ WPX","modeId":"run","difficultyId":"beginner",)"
     R"("startedAt":"2026-03-01T09:00:00.000Z","endedAt":"2026-03-01T09:30:00.000Z","qsoCount":1,"correctCount":1,)"
