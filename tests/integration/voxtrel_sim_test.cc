@@ -203,10 +203,10 @@ TEST(VoxtrelSimTest, ReplayLastIsThePreviousRunAgainFromItsRecordAlone) {
       {"assisted Sweepstakes", "--contest ARRL-SS-SSB --assisted --station K1ABC --exchange \"A 85 CT\" --minutes 3",
        ""},
   };
-  // The review as the run claims it, less what makes each run its own.
+  // The review as the run claims it, less what makes each run its own (a replay names the run it replays).
   const auto figures = [](const std::string& out) {
     auto review = nlohmann::json::parse(out.substr(0, out.find('\n')));
-    for (const char* own : {"runId", "startedAt", "endedAt"}) review.erase(own);
+    for (const char* own : {"runId", "startedAt", "endedAt", "replayOf"}) review.erase(own);
     return review;
   };
   for (const auto& row : rows) {
