@@ -22,9 +22,15 @@ std::vector<OperationEvent> enterSends(QsoStateKind state, bool hasCall, bool ha
       // The report sent again answers a caller who asked for it.
       if (hasCall && !hasExchange) return {OperationEvent::hisCall, OperationEvent::exch};
       return {};
-    case QsoStateKind::heAskForExchange:
     case QsoStateKind::reportMyExchange:
+      // Kept until the caller's exchange has been heard, then it logs him.
+      if (hasCall && hasExchange) return {OperationEvent::tu};
+      return {};
     case QsoStateKind::qsoEnd:
+      // Kept until the TU is out, then the report answers the station typed.
+      if (hasCall && !hasExchange) return {OperationEvent::hisCall, OperationEvent::exch};
+      return {};
+    case QsoStateKind::heAskForExchange:
     case QsoStateKind::spQsoEnd:
       return {};
   }
