@@ -62,7 +62,16 @@ void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
 
 void ContestOperationEventHandler::qsoMovedOn(const SingleCallRunStatePtr& state) {
   if (_life.ended() || !_heldEnter || _heldEnter->heldIn == state->kind()) return;
-  _takeHeldEnter(*std::exchange(_heldEnter, std::nullopt), state).detach();
+  HeldEnter held = *std::exchange(_heldEnter, std::nullopt);
+  // Kept for the caller's exchange, or for the next station: a caller who asks instead, or calls again,
+  // is heard before Enter does anything more.
+  const QsoStateKind awaited = held.heldIn == QsoStateKind::reportMyExchange ? QsoStateKind::waitingSubmitMyExchange
+                                                                             : QsoStateKind::waitingSubmitCall;
+  if (state->kind() != awaited) {
+    logging::log().info("Held Enter dropped", "contest", {{"runId", _runId}, {"state", shortTypeName(typeid(*state))}});
+    return;
+  }
+  _takeHeldEnter(std::move(held), state).detach();
 }
 
 bool ContestOperationEventHandler::_holdsEnter(QsoStateKind state, bool hasCall, bool hasExchange) const {
@@ -348,9 +357,10 @@ async::Task<void> ContestOperationEventHandler::_submit(std::string call, std::s
   }
   if (!hasCall && !hasExchange) {
     _submitTransition(std::make_shared<Retry>());
-  } else if (hasCall && hasExchange) {
+  } else if (hasCall && hasExchange && state->kind() != QsoStateKind::heAsksOperator) {
     _submitTransition(std::make_shared<SubmitMyExchange>(std::move(exchange), std::move(call)));
   } else if (hasCall) {
+    // A caller who asked is answered with the report again, his exchange typed ahead or not.
     switch (state->kind()) {
       case QsoStateKind::waitingSubmitCall:
       case QsoStateKind::heRepeatCorrectCallAnswer:

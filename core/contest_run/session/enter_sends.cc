@@ -19,8 +19,8 @@ std::vector<OperationEvent> enterSends(QsoStateKind state, bool hasCall, bool ha
       if (hasCall && hasExchange) return {OperationEvent::exch};
       return {};
     case QsoStateKind::heAsksOperator:
-      // The report sent again answers a caller who asked for it.
-      if (hasCall && !hasExchange) return {OperationEvent::hisCall, OperationEvent::exch};
+      // The report sent again answers a caller who asked for it, his exchange typed ahead or not.
+      if (hasCall) return {OperationEvent::hisCall, OperationEvent::exch};
       return {};
     case QsoStateKind::reportMyExchange:
       // Kept until the caller's exchange has been heard, then it logs him.

@@ -26,6 +26,9 @@ TEST(EnterSendsTest, TheMessagesEnterSendsWhereTheQsoStands) {
       // Typed while the caller answers the report: Enter logs him once his exchange has been heard.
       {Kind::reportMyExchange, true, true, {Event::tu}},
       {Kind::reportMyExchange, true, false, {}},
+      // A caller who asked hears the report again, the exchange typed ahead or not.
+      {Kind::heAsksOperator, true, true, {Event::hisCall, Event::exch}},
+      {Kind::heAsksOperator, false, false, {}},
       {Kind::spListeningCq, true, false, {Event::myCall}},
       {Kind::spWaitingHisExchange, true, true, {Event::exch}},
       {Kind::qsoEnd, true, true, {}},
