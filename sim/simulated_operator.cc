@@ -136,7 +136,9 @@ void SimulatedOperator::observe() {
     if (!_manager.isContestRunning() || _manager.currentState() != state) return;
     (callWanted ? _input.hisCall : _input.exchange) = text;
     if (!callWanted) _logged.insert(_input.hisCall);
-    _keyboard.tap(platform::LogicalKey::enter);
+    // He pounces on a station calling CQ with his own call, as most operators do.
+    _keyboard.tap(state->kind() == QsoStateKind::spListeningCq ? platform::LogicalKey::f4
+                                                               : platform::LogicalKey::enter);
   });
 }
 

@@ -40,7 +40,9 @@ class Broadcast {
 };
 
 // A channel for exactly one listener at a time that keeps every value until a listener is attached,
-// so nothing sent before the screen exists is lost. Delivery is one loop turn later, in order.
+// so nothing sent before the screen exists is lost; those reach it one loop turn after it attaches. Once
+// attached, a value reaches it at once (after any still waiting, in order): what a key press asks of the
+// screen is done before the next key is read. Loop thread only.
 template <class T>
 class SingleListenerBroadcast {
  public:
@@ -58,7 +60,7 @@ class SingleListenerBroadcast {
 
   void add(T value) {
     _shared->pending.push_back(std::move(value));
-    _scheduleDrain();
+    if (_shared->listener) _drain(_shared);
   }
 
   [[nodiscard]] bool hasListener() const { return static_cast<bool>(_shared->listener); }
@@ -69,6 +71,8 @@ class SingleListenerBroadcast {
     std::deque<T> pending;
     std::shared_ptr<Listener> listener;
     bool drainScheduled = false;
+    // A value added by the listener itself waits for the value it is handling.
+    bool draining = false;
   };
 
   void _scheduleDrain() {
@@ -78,13 +82,21 @@ class SingleListenerBroadcast {
       auto shared = weakShared.lock();
       if (!shared) return;
       shared->drainScheduled = false;
-      while (shared->listener && !shared->pending.empty()) {
-        T value = std::move(shared->pending.front());
-        shared->pending.pop_front();
-        auto listener = shared->listener;
-        runGuarded([&] { (*listener)(value); });
-      }
+      _drain(shared);
     });
+  }
+
+  // Holds the channel's state itself: a listener may end the channel it is called by.
+  static void _drain(std::shared_ptr<Shared> shared) {
+    if (shared->draining) return;
+    shared->draining = true;
+    while (shared->listener && !shared->pending.empty()) {
+      T value = std::move(shared->pending.front());
+      shared->pending.pop_front();
+      auto listener = shared->listener;
+      runGuarded([&] { (*listener)(value); });
+    }
+    shared->draining = false;
   }
 
   std::shared_ptr<Shared> _shared = std::make_shared<Shared>();

@@ -1,15 +1,33 @@
 """The window as a contester lives in it for an hour: where the keyboard is at start and after every layer
 and dialog, the review that a held Enter cannot dismiss, the order of the layers, the crash page holding
 the keyboard, the Tab cycle of a run, the mouse wheel over the settings, a seed refused where it was
-typed, dated past sessions, and the lower band filled at two window sizes."""
+typed, dated past sessions, the lower band filled at two window sizes, and the keys of every QSO: a call,
+Enter and the exchange typed without a pause, a new call and Enter over the TU, search and pounce with F4,
+and Alt-W."""
 import json
+import re
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, find_accessible, named, past_session, pixel, run, screenshot, stored,
-                             wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, answers, current_state, find_accessible, named, past_session, pixel,
+                             rows_of, run, run_ids, save_as, screenshot, stored, wait_for, with_settings)
 
 RUNNABLE = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}
+# The same callers at every run of the window.
+CQ_WW = {**RUNNABLE, "setting_contest_id": "CQ-WW-SSB", "setting_question_seed": 3, "setting_lock_question_seed": True}
+
+
+def heard_through_the_disk(name):
+    """The real sound path, played out in real time into a file kept with the screenshots: a TU then takes as
+    long as it does on the air."""
+    return {"VOXTREL_DISABLE_AUDIO": "0", "SDL_AUDIODRIVER": "disk",
+            "SDL_DISKAUDIOFILE": str(desktop_support.ARTEFACTS / f"{name}.raw")}
+
+
+def typed_at_once(text):
+    """Keys as fast as xdotool presses them, in one go; a newline is Enter."""
+    names = {"\n": "Return", " ": "space", "/": "slash"}
+    run("xdotool", "key", "--delay", "12", *(names.get(c, c) for c in text))
 
 
 class KeyboardAndLayersTest(DesktopTest):
@@ -189,6 +207,143 @@ class KeyboardAndLayersTest(DesktopTest):
             screenshot(f"lower-band-{width}x{height}")
             if width == 1920:
                 self.assertGreater(call_width, 200, "the fields take the width the band has left")
+
+
+    def qso_exchange_field(self, ui):
+        """The QSO's Exchange field, not the contest card's read-only one of the same name."""
+        return ui.find_where(lambda n: named("Exchange", ui.pyatspi.ROLE_TEXT)(n)
+                             and n.getState().contains(ui.pyatspi.STATE_EDITABLE))
+
+    def first_caller(self, ui):
+        run_id = run_ids(ui.voxtrel.log)[-1]
+        self.assertTrue(wait_for(lambda: answers(ui.voxtrel.log, run_id), 15), ui.voxtrel.log[-3000:])
+        self.assertTrue(wait_for(lambda: current_state(ui.voxtrel.log) in (None, "WaitingSubmitCall"), 15))
+        ui.field("Call").queryComponent().grabFocus()
+        return run_id, answers(ui.voxtrel.log, run_id)[0]
+
+    def assert_logged(self, ui, run_id, count, call):
+        """The run's `count`th QSO is in its table as he was: his call and his exchange, both right."""
+        self.assertTrue(wait_for(lambda: ui.logged(run_id) >= count, 30), ui.voxtrel.log[-3000:])
+        logged, true_call, exchange, true_exchange = rows_of(ui.voxtrel, run_id)[count - 1]
+        self.assertEqual((logged, exchange), (true_call, true_exchange))
+        self.assertEqual(logged, call)
+
+    def answer_what_he_asks(self, ui, run_id):
+        """A lifelike caller may ask ("AGAIN?", "NUMBER?", "YOUR CALL?") instead of sending: Enter sends the
+        report again, F4 the call, as a person answers what he hears; once he has sent his exchange, Enter
+        logs him."""
+        for key in ("Return", "F4"):
+            if wait_for(lambda: ui.logged(run_id) > 0 or current_state(ui.voxtrel.log) == "HeAsksOperator", 10) \
+                    and ui.logged(run_id) == 0:
+                run("xdotool", "key", key)
+        if not wait_for(lambda: ui.logged(run_id) > 0, 10) and current_state(ui.voxtrel.log) == "WaitingSubmitMyExchange":
+            run("xdotool", "key", "Return")
+
+    def test_a_call_enter_and_the_zone_typed_without_a_pause_log_the_qso_right(self):
+        for mode in ("run", "pileup"):
+            with self.subTest(mode=mode):
+                voxtrel, ui = self.open_window(
+                    {**CQ_WW, "setting_contest_mode": mode, "setting_lifelike_callers": True,
+                     "setting_difficulty": "beginner"}, **heard_through_the_disk(f"typed-without-a-pause-{mode}"))
+                self.start_run(ui)
+                run_id, (call, exchange) = self.first_caller(ui)
+                # Enter sends his call and the report: the keyboard is in Exchange before the next key.
+                typed_at_once(f"{call.lower()}\n{exchange}")
+                exchange_field = self.qso_exchange_field(ui)
+                self.assertTrue(wait_for(lambda: ui.text_of(exchange_field) == exchange, 5), ui.text_of(exchange_field))
+                self.assertEqual(ui.text_of(ui.field("Call")), call)
+                self.assertEqual(ui.text_of(ui.field("RST")), "59")
+                self.assertTrue(ui.focused_on(exchange_field))
+                screenshot(f"typed-without-a-pause-{mode}")
+                # His exchange is still coming: Enter logs him once it has been heard.
+                run("xdotool", "key", "Return")
+                self.answer_what_he_asks(ui, run_id)
+                self.assert_logged(ui, run_id, 1, call)
+                voxtrel.stop()
+
+    def test_a_new_call_and_enter_over_the_tu_answer_that_station(self):
+        # A first start learns who calls second: the seed is locked, so the next run has the same callers.
+        voxtrel, ui = self.open_window(CQ_WW, **heard_through_the_disk("over-the-tu-first"))
+        self.start_run(ui)
+        run_id, (call, exchange) = self.first_caller(ui)
+        typed_at_once(f"{call.lower()}\n{exchange}\n")
+        self.assertTrue(wait_for(lambda: len(answers(voxtrel.log, run_id)) > 1, 20), voxtrel.log[-3000:])
+        second_call, second_exchange = answers(voxtrel.log, run_id)[1]
+        ui.press("STOP")
+        voxtrel.stop()
+
+        voxtrel, ui = self.open_window(CQ_WW, **heard_through_the_disk("over-the-tu"))
+        self.start_run(ui)
+        run_id, first = self.first_caller(ui)
+        self.assertEqual(first, (call, exchange))
+        typed_at_once(f"{call.lower()}\n{exchange}\n")
+        # The QSO ends (the fields empty) and the TU goes out: he types the next station's call over it.
+        self.assertTrue(wait_for(lambda: ui.text_of(ui.field("Call")) == "", 20), voxtrel.log[-3000:])
+        typed_at_once(f"{second_call.lower()}\n")
+        self.assertTrue(wait_for(lambda: ui.focused_on(self.qso_exchange_field(ui)), 5))
+        self.assertTrue(voxtrel.wait_log('msg="Enter held" runId="' + run_id + '" state="QsoEnd"'), voxtrel.log[-3000:])
+        # Once the TU is out he is answered: his call and the report.
+        answered = "from=WaitingSubmitCall to=ReportMyExchange event=SubmitCallAndHisExchange"
+        self.assertTrue(wait_for(lambda: answered in voxtrel.log.split('msg="Enter held"')[-1], 15), voxtrel.log[-3000:])
+        self.assertEqual(ui.text_of(ui.field("Call")), second_call, "nothing typed was lost")
+        typed_at_once(f"{second_exchange}\n")
+        self.assert_logged(ui, run_id, 2, second_call)
+        self.assertNotIn('msg="Enter refused"', voxtrel.log)
+
+    def test_search_and_pounce_with_f4_logs_serials_one_by_one_and_alt_w_wipes(self):
+        import pyatspi
+        settings = {**RUNNABLE, "setting_contest_id": "CQ-WPX", "setting_contest_mode": "search-and-pounce"}
+        voxtrel, ui = self.open_window(settings, **heard_through_the_disk("search-and-pounce-f4"))
+        self.start_run(ui)
+        run_id = run_ids(voxtrel.log)[-1]
+        exchange_field = self.qso_exchange_field(ui)
+        ui.field("Call").queryComponent().grabFocus()
+        # Alt-W wipes what he typed, Call and Exchange, and leaves him in Call.
+        typed_at_once("k1xyz ")
+        self.assertTrue(wait_for(lambda: ui.focused_on(exchange_field), 5))
+        typed_at_once("123")
+        run("xdotool", "key", "alt+w")
+        self.assertTrue(wait_for(lambda: (ui.text_of(ui.field("Call")), ui.text_of(exchange_field)) == ("", ""), 5))
+        self.assert_focus(ui, "Call", "text")
+        for done in range(3):
+            self.assertTrue(wait_for(lambda: len(answers(voxtrel.log, run_id)) > done, 20), voxtrel.log[-3000:])
+            call, exchange = answers(voxtrel.log, run_id)[done]
+            self.assertTrue(wait_for(lambda: current_state(voxtrel.log) in (None, "SpListeningCq"), 20))
+            typed_at_once(call.lower())
+            # F4, his own call, pounces: the station answers with the report, and the exchange is typed next.
+            run("xdotool", "key", "F4")
+            self.assertTrue(wait_for(lambda: ui.focused_on(exchange_field), 15), voxtrel.log[-3000:])
+            typed_at_once(f"{exchange}\n")
+            self.assertTrue(wait_for(lambda: ui.logged(run_id) > done, 20), voxtrel.log[-3000:])
+        self.assertEqual(voxtrel.log.count("to=SpWaitingHisExchange event=SpPounce"), 3)
+        ui.press("STOP")
+        review = ui.find("Training review", pyatspi.ROLE_ALERT, timeout=15)
+        cabrillo, adif = voxtrel.home / "pounced.log", voxtrel.home / "pounced.adi"
+        ui.press("Export Cabrillo", review)
+        self.assertTrue(save_as(cabrillo, "Export Cabrillo log"))
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        ui.press("Export ADIF", review)
+        self.assertTrue(save_as(adif, "Export ADIF log"))
+        sent = [line.split()[7] for line in cabrillo.read_text().splitlines() if line.startswith("QSO:")]
+        self.assertEqual(sent, ["001", "002", "003"])
+        self.assertEqual(re.findall(r"<STX:\d+>(\d+)", adif.read_text()), ["001", "002", "003"])
+        screenshot("search-and-pounce-exported")
+
+        # The keyboard reference names the wipe; a new run starts with empty fields.
+        run("xdotool", "windowfocus", "--sync", ui.window)
+        ui.press("Close", review)
+        self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
+        ui.press("Keyboard reference")
+        tips = ui.find("Keyboard reference dialog")
+        for text in ("Alt", "W", "wipe the call and exchange typed"):
+            self.assertIsNotNone(find_accessible(tips, named(text)), text)
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Keyboard reference dialog"))
+        ui.field("Call").queryComponent().grabFocus()
+        typed_at_once("k9zzz")
+        self.assertEqual(ui.text_of(ui.field("Call")), "K9ZZZ")
+        self.start_run(ui)
+        self.assertTrue(wait_for(lambda: ui.text_of(ui.field("Call")) == "", 5))
 
 
 def inside(node, ancestor):

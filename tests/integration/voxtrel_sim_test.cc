@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <regex>
 
+#include "common/text_parsing.h"
 #include "platform/package_info.h"
 #include "integration/sim_runner.h"
+#include "support/adif_reader.h"
 #include "support/temp_dir.h"
 #include "training/training_run_review.h"
 
@@ -117,6 +119,69 @@ TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(servedAnswers(first.path()), servedAnswers(second.path()));
   EXPECT_EQ(qsoRows(first.path()), qsoRows(second.path()));
+}
+
+// The serial a station sends counts his QSOs one by one in every mode: the log, the Cabrillo file's sent
+// exchange and ADIF's STX carry 001, 002, 003 … In search and pounce the robot pounces with F4 (his own
+// call), as most operators do.
+TEST(VoxtrelSimTest, TheSerialSentCountsOneByOneInEveryModeAndF4Pounces) {
+  struct Case {
+    const char* contest;
+    const char* station;
+    const char* exchange;
+    const char* mode;
+    // Where the sent serial stands in a Cabrillo QSO line's words after the frequency.
+    std::size_t serialWord;
+  };
+  const std::vector<Case> cases{
+      {"CQ-WPX", "DL1ABC", "", "run", 7},
+      {"CQ-WPX", "DL1ABC", "", "pileup", 7},
+      {"CQ-WPX", "DL1ABC", "", "search-and-pounce", 7},
+      {"ARRL-SS-SSB", "K1ABC", "A 99 EMA", "search-and-pounce", 6},
+  };
+  for (const auto& c : cases) {
+    const std::string side = std::string(c.contest) + " " + c.mode;
+    SCOPED_TRACE(side);
+    const testing::TempDir profile;
+    const auto outcome =
+        runSim(std::string("--profile ") + profile.path().string() + " --contest " + c.contest + " --station " +
+               c.station + " --mode " + c.mode + " --minutes 4 --question-seed 9 --copy-errors 0 --cabrillo " +
+               (profile / "run.log").string() + " --adif " + (profile / "run.adi").string() +
+               (*c.exchange != '\0' ? std::string(" --exchange \"") + c.exchange + "\"" : ""));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    SQLite::Database database((profile.path() / "db" / "voxtrel_database.sqlite").string());
+    SQLite::Statement select(database, "SELECT exchange_sent FROM qso_table ORDER BY id");
+    std::vector<std::string> sent;
+    while (select.executeStep()) sent.push_back(select.getColumn(0).getString());
+    ASSERT_GE(sent.size(), 3U);
+    std::vector<std::string> cabrilloSerials;
+    for (const auto& line : splitLines(testing::readFile(profile / "run.log"))) {
+      if (!line.starts_with("QSO:")) continue;
+      const auto words = splitWords(line);
+      cabrilloSerials.emplace_back(words.at(c.serialWord));
+    }
+    const auto records = testing::readAdif(testing::readFile(profile / "run.adi"));
+    ASSERT_EQ(records.size(), sent.size());
+    ASSERT_EQ(cabrilloSerials.size(), sent.size());
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+      const std::string number = std::to_string(k + 1);
+      const std::string serial = std::string(3 - std::min<std::size_t>(number.size(), 3), '0') + number;
+      EXPECT_NE(sent[k].find(serial), std::string::npos) << "logged as sent: " << sent[k];
+      EXPECT_EQ(cabrilloSerials[k], serial);
+      EXPECT_EQ(std::stoul(records[k].at("STX")), k + 1);
+    }
+    const std::string log = testing::readFile(profile / "log" / "latest.log");
+    EXPECT_EQ(log.find("Enter refused"), std::string::npos);
+    if (std::string(c.mode) == "search-and-pounce") {
+      // Every pounce came from F4: the station was called by his own call alone.
+      SQLite::Statement inputs(database,
+                               "SELECT COUNT(*) FROM event_log_table WHERE event_type = 'input' AND "
+                               "json_extract(payload, '$.command') = '<my>'");
+      ASSERT_TRUE(inputs.executeStep());
+      EXPECT_GE(inputs.getColumn(0).getInt(), static_cast<int>(sent.size()));
+      EXPECT_EQ(log.find("command=\"SUBMIT\" state=\"SpListeningCq\""), std::string::npos);
+    }
+  }
 }
 
 // Beside the review, every logged QSO as a log checker judges it, in the table's order, and the characters

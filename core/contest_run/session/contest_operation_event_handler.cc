@@ -35,6 +35,18 @@ async::Task<void> ContestOperationEventHandler::handleOperationEvent(OperationEv
   const async::LifeToken::Watch life = _life.watch();
   if (life.ended()) co_return;
   if (_onCommand) _onCommand(event);
+  // F2 sends the report the caller asked for: the exchange is typed next, whatever the audio takes to load.
+  if (event == OperationEvent::exch) {
+    switch (_machine.currentState()->kind()) {
+      case QsoStateKind::heAskForExchange:
+      case QsoStateKind::heRepeatCorrectCallAnswer:
+      case QsoStateKind::heAsksOperator:
+        _exchangeNext();
+        break;
+      default:
+        break;
+    }
+  }
   co_await _playAudioByOperationEvent(event);
   if (life.ended()) co_return;
   co_await _handleOperationEventBusiness(event);
@@ -46,6 +58,49 @@ void ContestOperationEventHandler::handleInputAreaEvent(InputAreaEvent) {
 
 void ContestOperationEventHandler::transition(SingleCallRunEventPtr event) {
   if (!_life.ended()) _machine.transition(event);
+}
+
+void ContestOperationEventHandler::qsoMovedOn(const SingleCallRunStatePtr& state) {
+  if (_life.ended() || !_heldEnter || _heldEnter->heldIn == state->kind()) return;
+  HeldEnter held = *std::exchange(_heldEnter, std::nullopt);
+  // Kept for the caller's exchange, or for the next station: a caller who asks instead, or calls again,
+  // is heard before Enter does anything more.
+  const QsoStateKind awaited = held.heldIn == QsoStateKind::reportMyExchange ? QsoStateKind::waitingSubmitMyExchange
+                                                                             : QsoStateKind::waitingSubmitCall;
+  if (state->kind() != awaited) {
+    logging::log().info("Held Enter dropped", "contest", {{"runId", _runId}, {"state", shortTypeName(typeid(*state))}});
+    return;
+  }
+  _takeHeldEnter(std::move(held), state).detach();
+}
+
+bool ContestOperationEventHandler::_holdsEnter(QsoStateKind state, bool hasCall, bool hasExchange) const {
+  // His exchange typed while the caller answers the report logs him once it has been heard; a new call
+  // typed over the TU answers that station once the TU is out.
+  return (state == QsoStateKind::reportMyExchange && hasCall && hasExchange) ||
+         (state == QsoStateKind::qsoEnd && hasCall && !hasExchange);
+}
+
+async::Task<void> ContestOperationEventHandler::_takeHeldEnter(HeldEnter held, SingleCallRunStatePtr state) {
+  const async::LifeToken::Watch life = _life.watch();
+  // Never from inside the machine's own notification of the move.
+  co_await async::nextTurn();
+  if (life.ended()) co_return;
+  if (held.heldIn == QsoStateKind::reportMyExchange &&
+      !co_await waitAudioNotPlaying(life, _data.audioPlayer, _timeline))
+    co_return;
+  // Moved on again meanwhile (a retry, another key): the Enter had its QSO taken from it.
+  if (life.ended() || _machine.currentState() != state) co_return;
+  co_await _submit(std::move(held.call), std::move(held.exchange), true);
+}
+
+void ContestOperationEventHandler::_exchangeNext() {
+  if (!_input.isRstFilled) _input.onRstFilled();
+}
+
+bool ContestOperationEventHandler::_pounces(OperationEvent event) const {
+  return event == OperationEvent::myCall && _machine.currentState()->kind() == QsoStateKind::spListeningCq &&
+         !_hisCall().empty() && !_queriedPart();
 }
 
 void ContestOperationEventHandler::_submitTransition(SingleCallRunEventPtr event) {
@@ -143,6 +198,8 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
       _data.audioPlayer.addAudioData(std::move(pcm), {.isMyAudio = true, .isResetCurrentStream = true});
     co_return;
   }
+  // The pounce itself calls him with the operator's call.
+  if (_pounces(event)) co_return;
   switch (event) {
     case OperationEvent::cq:
       pcm = co_await obtainMyCqAudioData();
@@ -183,6 +240,7 @@ async::Task<void> ContestOperationEventHandler::_playAudioByOperationEvent(Opera
       break;
     case OperationEvent::submit:
     case OperationEvent::cancel:
+    case OperationEvent::wipe:
       break;
   }
   if (life.ended() || pcm.empty()) co_return;
@@ -219,14 +277,25 @@ async::Task<void> ContestOperationEventHandler::_handleOperationEventBusiness(Op
       co_await _handleSubmit(true);
       break;
     case OperationEvent::cancel:
+      // Stopping what he sends stops what he was about to send too.
+      _heldEnter.reset();
       _data.audioPlayer.reset();
+      break;
+    case OperationEvent::wipe:
+      // The QSO being typed is wiped; the QSO itself stands where it is.
+      _heldEnter.reset();
+      _input.clear();
       break;
     case OperationEvent::hisCallAndMyExchange:
       co_await _handleHisCallAndMyExchange();
       break;
     case OperationEvent::myCall:
-      // A caller who asked for it has it now.
-      if (_machine.currentState()->kind() == QsoStateKind::heAsksOperator) transition(std::make_shared<SendMyCall>());
+      if (_pounces(event)) {
+        co_await _handleSubmit(true);
+      } else if (_machine.currentState()->kind() == QsoStateKind::heAsksOperator) {
+        // A caller who asked for it has it now.
+        transition(std::make_shared<SendMyCall>());
+      }
       break;
     case OperationEvent::tu:
     case OperationEvent::b4:
@@ -255,10 +324,15 @@ async::Task<void> ContestOperationEventHandler::_handleHisCall() {
 }
 
 async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInput) {
+  co_await _submit(_hisCall(), _exchange(), isOperateInput);
+}
+
+async::Task<void> ContestOperationEventHandler::_submit(std::string call, std::string exchange, bool isOperateInput) {
   const async::LifeToken::Watch life = _life.watch();
-  const bool hasCall = !_hisCall().empty();
-  const bool hasExchange = !_exchange().empty();
-  switch (_machine.currentState()->kind()) {
+  const bool hasCall = !call.empty();
+  const bool hasExchange = !exchange.empty();
+  const SingleCallRunStatePtr state = _machine.currentState();
+  switch (state->kind()) {
     case QsoStateKind::spListeningCq:
       _submitTransition(hasCall ? SingleCallRunEventPtr(std::make_shared<SpPounce>()) : std::make_shared<Retry>());
       co_return;
@@ -275,17 +349,33 @@ async::Task<void> ContestOperationEventHandler::_handleSubmit(bool isOperateInpu
     default:
       break;
   }
+  if (isOperateInput && _holdsEnter(state->kind(), hasCall, hasExchange)) {
+    logging::log().info("Enter held", "contest", {{"runId", _runId}, {"state", shortTypeName(typeid(*state))}});
+    if (!hasExchange) _exchangeNext();
+    _heldEnter = HeldEnter{.heldIn = state->kind(), .call = std::move(call), .exchange = std::move(exchange)};
+    co_return;
+  }
   if (!hasCall && !hasExchange) {
     _submitTransition(std::make_shared<Retry>());
-  } else if (hasCall && hasExchange) {
-    _submitTransition(std::make_shared<SubmitMyExchange>(_exchange(), _hisCall()));
+  } else if (hasCall && hasExchange && state->kind() != QsoStateKind::heAsksOperator) {
+    _submitTransition(std::make_shared<SubmitMyExchange>(std::move(exchange), std::move(call)));
   } else if (hasCall) {
-    const std::string call = _hisCall();
+    // A caller who asked is answered with the report again, his exchange typed ahead or not.
+    switch (state->kind()) {
+      case QsoStateKind::waitingSubmitCall:
+      case QsoStateKind::heRepeatCorrectCallAnswer:
+      case QsoStateKind::heAsksOperator:
+        // His call and the report go out now: whatever is typed next is his exchange.
+        if (isOperateInput) _exchangeNext();
+        break;
+      default:
+        break;
+    }
     std::string myExchange = co_await _myExchange();
     if (life.ended()) co_return;
     _submitTransition(std::make_shared<SubmitCallAndHisExchange>(call, std::move(myExchange), isOperateInput));
   } else {
-    _refuseSubmit(*_machine.currentState(), "an exchange without a call");
+    _refuseSubmit(*state, "an exchange without a call");
   }
 }
 

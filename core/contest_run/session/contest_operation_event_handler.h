@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/pcm.h"
@@ -32,6 +33,8 @@ class ContestOperationEventHandler {
   // The space key: the operator has dealt with the RST of this QSO.
   void handleInputAreaEvent(InputAreaEvent event);
   void transition(SingleCallRunEventPtr event);
+  // Each state the QSO enters: an Enter held for it is taken now.
+  void qsoMovedOn(const SingleCallRunStatePtr& state);
   void dispose() { _life.end(); }
   // Told every command as it is given, before its audio and its effect on the QSO.
   void onCommand(std::function<void(OperationEvent)> listener) { _onCommand = std::move(listener); }
@@ -44,7 +47,22 @@ class ContestOperationEventHandler {
   [[nodiscard]] async::Task<void> _playAudioByOperationEvent(OperationEvent event);
   [[nodiscard]] async::Task<void> _handleOperationEventBusiness(OperationEvent event);
   [[nodiscard]] async::Task<void> _handleHisCall();
+  // Enter with the fields as they stand when it is pressed.
   [[nodiscard]] async::Task<void> _handleSubmit(bool isOperateInput);
+  [[nodiscard]] async::Task<void> _submit(std::string call, std::string exchange, bool isOperateInput);
+  // An Enter given while the other side has the QSO (the caller answering the report, the TU going out)
+  // is kept with the fields as they were and taken once the QSO is back with the operator.
+  struct HeldEnter {
+    QsoStateKind heldIn;
+    std::string call;
+    std::string exchange;
+  };
+  [[nodiscard]] bool _holdsEnter(QsoStateKind state, bool hasCall, bool hasExchange) const;
+  [[nodiscard]] async::Task<void> _takeHeldEnter(HeldEnter held, SingleCallRunStatePtr state);
+  // The operator has sent his report: the keyboard goes to the exchange, with the RST filled.
+  void _exchangeNext();
+  // F4 with the call of the station calling CQ typed: he is called as Enter calls him.
+  [[nodiscard]] bool _pounces(OperationEvent event) const;
   [[nodiscard]] async::Task<void> _handleHisCallAndMyExchange();
   // A step taken by Enter: when the QSO cannot take it, the operator is told.
   void _submitTransition(SingleCallRunEventPtr event);
@@ -69,6 +87,7 @@ class ContestOperationEventHandler {
   SingleCallStateMachine& _machine;
   RunTimeline& _timeline;
   std::function<void(OperationEvent)> _onCommand;
+  std::optional<HeldEnter> _heldEnter;
   async::LifeToken _life;
 };
 

@@ -148,11 +148,15 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);
   if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr && _onQuery)
     _onQuery(query->partial);
-  // The report sent with Enter carries "59": the RST field fills in once per QSO.
+  // The report sent with Enter carries "59": the RST field fills in once per QSO (the operation handler
+  // fills it as Enter or F2 sends the report; a caller who answers it finds it filled).
   const auto* waiting = kindAs<WaitingSubmitMyExchange>(*valid->toState);
   const bool fills =
       (waiting != nullptr && waiting->isOperateInput) || valid->toState->kind() == QsoStateKind::spWaitingHisExchange;
   if (fills && !_inputHandler.isRstFilled) _inputHandler.onRstFilled();
+  // The QSO is over the moment it is logged: what the operator types from now on is the next one's.
+  if (valid->toState->kind() == QsoStateKind::qsoEnd) _inputHandler.clear();
+  _operationHandler->qsoMovedOn(valid->toState);
   _qsoStates.add(valid->toState->kind());
 }
 
@@ -166,7 +170,7 @@ void ContestRunningManager::_recordInput(std::string_view command) {
 }
 
 void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {
-  _keyboardSubscriptions += _keyEventManager.operationEventStream().listen([this](OperationEvent event) {
+  _keyboardSubscriptions += _keyEventManager.listenCommands([this](OperationEvent event) {
     if (!_stopped) _operationHandler->handleOperationEvent(event).detach();
   });
   _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {

@@ -163,14 +163,20 @@ const std::string& ContestStateChangeHandler::_stationCallsign() {
 std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler::_finishedQso(
     const SingleCallRunState& state) {
   FinishedQso qso;
+  std::string sent;
   if (const auto* end = kindAs<QsoEnd>(state)) {
     qso = {end->call, end->exchange, end->correctedCall.value_or(end->submittedCall), end->receivedExchange};
   } else if (const auto* spEnd = kindAs<SpQsoEnd>(state)) {
+    // The exchange he sent the station is the state's own: read again as the fields stand, the QSO must
+    // not count twice.
     qso = {spEnd->call, spEnd->exchange, _data.inputHandler.hisCall, std::string(trim(_data.inputHandler.exchange))};
+    qso.loggedFromFields = true;
+    sent = spEnd->myExchange;
   } else {
     return std::nullopt;
   }
   if (!qso.loggedCall.empty() && !qso.loggedExchange.empty()) {
+    if (!qso.loggedFromFields) sent = _contestType->buildMyExchange(++_loggedQsos);
     qso.row =
         db::QsoTableData{.utcInSeconds = _timer.elapsed().count(),
                          .runId = _runId,
@@ -179,8 +185,7 @@ std::optional<ContestStateChangeHandler::FinishedQso> ContestStateChangeHandler:
                          .callsignCorrect = qso.trueCall,
                          .exchange = _contestType->exchangeManager().processExchange(qso.loggedExchange, qso.trueCall),
                          .exchangeCorrect = qso.trueExchange,
-                         .exchangeSent = _contestType->buildMyExchange(_loggedQsos + 1)};
-    ++_loggedQsos;
+                         .exchangeSent = std::move(sent)};
     qso.storing = _qsoStores.hold();
   }
   return qso;
@@ -469,7 +474,9 @@ async::Task<void> ContestStateChangeHandler::_logQsoAndAdvance(FinishedQso qso) 
     co_await _timeline.settle(stored);
   }
   if (life.ended()) co_return;
-  _data.inputHandler.clear();
+  // A run's QSO emptied the fields the moment it ended (what he types over the TU is the next QSO's);
+  // search and pounce logged them as they stood, and empties them now.
+  if (qso.loggedFromFields) _data.inputHandler.clear();
   std::optional<training::ContestAnswer> next;
   std::string exhaustedReason;
   if (_lifelike) {

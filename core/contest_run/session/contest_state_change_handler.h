@@ -82,6 +82,8 @@ class ContestStateChangeHandler {
     std::string trueExchange;
     std::string loggedCall;
     std::string loggedExchange;
+    // Search and pounce logs the Call and Exchange fields as they stand, not what the machine carried.
+    bool loggedFromFields = false;
     // The row to store; absent when the logged call or exchange is empty.
     std::optional<db::QsoTableData> row;
     // Held from the moment the row is fixed until it is stored, so that the run's review waits for it.
@@ -137,7 +139,7 @@ class ContestStateChangeHandler {
   // The caller and the rest of his pile-up, waiting while a companion is worked: they call again next.
   std::optional<training::ContestAnswer> _callingAgain;
   std::optional<std::string> _stationCall;
-  // QSOs logged so far in the run: the serial number sent in the next one follows them.
+  // Run-mode QSOs logged so far: the serial number sent in the next one follows them.
   int _loggedQsos = 0;
   // None without lifelike callers.
   LifelikeCallers* _lifelike;

@@ -19,12 +19,18 @@ std::vector<OperationEvent> enterSends(QsoStateKind state, bool hasCall, bool ha
       if (hasCall && hasExchange) return {OperationEvent::exch};
       return {};
     case QsoStateKind::heAsksOperator:
-      // The report sent again answers a caller who asked for it.
+      // The report sent again answers a caller who asked for it, his exchange typed ahead or not.
+      if (hasCall) return {OperationEvent::hisCall, OperationEvent::exch};
+      return {};
+    case QsoStateKind::reportMyExchange:
+      // Kept until the caller's exchange has been heard, then it logs him.
+      if (hasCall && hasExchange) return {OperationEvent::tu};
+      return {};
+    case QsoStateKind::qsoEnd:
+      // Kept until the TU is out, then the report answers the station typed.
       if (hasCall && !hasExchange) return {OperationEvent::hisCall, OperationEvent::exch};
       return {};
     case QsoStateKind::heAskForExchange:
-    case QsoStateKind::reportMyExchange:
-    case QsoStateKind::qsoEnd:
     case QsoStateKind::spQsoEnd:
       return {};
   }

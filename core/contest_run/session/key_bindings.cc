@@ -11,14 +11,19 @@ KeyBindings loadKeyBindings(const settings::AppSettings& settings) {
   for (std::size_t i = 0; i < kOperationActions.size(); ++i) {
     const auto& action = kOperationActions[i];
     const auto stored = settings.keyBinding(action.id);
-    const bool usable = stored && detail::_logicalFunctionKey(*stored).has_value();
+    // "" is a key taken away, as the run reads it.
+    const bool usable = stored && (stored->empty() || detail::_logicalFunctionKey(*stored).has_value());
     bindings[i] = usable ? *stored : std::string(action.defaultKey);
   }
   return bindings;
 }
 
 bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings) {
-  if (std::set<std::string>(bindings.begin(), bindings.end()).size() != bindings.size()) return false;
+  // Commands left without a key share none.
+  std::set<std::string> keys;
+  for (const auto& key : bindings) {
+    if (!key.empty() && !keys.insert(key).second) return false;
+  }
   std::vector<std::pair<std::string, std::string>> stored;
   for (std::size_t i = 0; i < kOperationActions.size(); ++i) stored.emplace_back(kOperationActions[i].id, bindings[i]);
   settings.setKeyBindings(stored);

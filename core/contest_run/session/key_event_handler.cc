@@ -50,7 +50,7 @@ void KeyEventHandler::onKeyEvent(const platform::KeyEvent& event) {
   switch (event.action) {
     case KeyAction::down:
       _pressedKeys[event.keycode] = event.key;
-      _keyPressed(event);
+      if (const auto command = _keyPressed(event)) _commands.notify(*command);
       break;
     case KeyAction::up:
       _pressedKeys.erase(event.keycode);
@@ -80,21 +80,33 @@ bool KeyEventHandler::_pressedAlone(const platform::KeyEvent& event) const {
   return others == 0;
 }
 
-void KeyEventHandler::_keyPressed(const platform::KeyEvent& event) {
-  if (const auto bound = _functionKeys.find(event.key); bound != _functionKeys.end()) {
-    if (!_functionKeyHeld) {
-      _functionKeyHeld = true;
-      _operationEvents.add(bound->second);
-    }
+bool KeyEventHandler::_isAltW(const platform::KeyEvent& event) const {
+  const auto& held = event.modifiers;
+  if (event.key != LogicalKey::letter || event.character != 'W' || !held.alt || held.control || held.super ||
+      held.shift)
+    return false;
+  for (const auto& [keycode, key] : _pressedKeys) {
+    if (keycode != event.keycode && key != LogicalKey::alt) return false;
   }
-  if (!_pressedAlone(event)) return;
+  return true;
+}
+
+std::optional<OperationEvent> KeyEventHandler::_keyPressed(const platform::KeyEvent& event) {
+  if (const auto bound = _functionKeys.find(event.key); bound != _functionKeys.end()) {
+    if (_functionKeyHeld) return std::nullopt;
+    _functionKeyHeld = true;
+    return bound->second;
+  }
+  if (_isAltW(event)) return OperationEvent::wipe;
+  if (!_pressedAlone(event)) return std::nullopt;
   if (event.key == LogicalKey::space) {
     _inputAreaEvents.add(InputAreaEvent::switchCallsignAndExchange);
-    return;
+    return std::nullopt;
   }
   for (const auto& [key, command] : kFixedKeys) {
-    if (key == event.key) _operationEvents.add(command);
+    if (key == event.key) return command;
   }
+  return std::nullopt;
 }
 
 std::optional<LogicalKey> keyOf(OperationEvent event, const FunctionKeyMap& functionKeys) {

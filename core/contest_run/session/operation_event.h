@@ -7,7 +7,7 @@
 namespace voxtrel::contest_run {
 
 // The operator's commands, in their fixed order; asking for the exchange alone ("NR?") or the call alone
-// ("CALL?") came last.
+// ("CALL?") came later, and wiping the QSO being typed last.
 enum class OperationEvent {
   cq,
   exch,
@@ -21,19 +21,20 @@ enum class OperationEvent {
   cancel,
   hisCallAndMyExchange,
   askExchange,
-  askCall
+  askCall,
+  wipe
 };
 
 // The short label of a command, as the function-key pad shows it.
 constexpr std::string_view label(OperationEvent event) {
-  constexpr std::array<std::string_view, 13> kLabels{"CQ",  "EXCH",   "TU",     "<my>",      "<his>", "B4",   "AGN",
-                                                     "NIL", "SUBMIT", "CANCEL", "CALL+EXCH", "NR?",   "CALL?"};
+  constexpr std::array<std::string_view, 14> kLabels{"CQ",  "EXCH",   "TU",     "<my>",      "<his>", "B4",    "AGN",
+                                                     "NIL", "SUBMIT", "CANCEL", "CALL+EXCH", "NR?",   "CALL?", "WIPE"};
   return kLabels[static_cast<std::size_t>(event)];
 }
 
 // The command of a label; none for a text that labels no command.
 constexpr std::optional<OperationEvent> operationEventLabelled(std::string_view text) {
-  for (int k = 0; k <= static_cast<int>(OperationEvent::askCall); ++k) {
+  for (int k = 0; k <= static_cast<int>(OperationEvent::wipe); ++k) {
     if (label(static_cast<OperationEvent>(k)) == text) return static_cast<OperationEvent>(k);
   }
   return std::nullopt;
@@ -43,17 +44,17 @@ constexpr std::optional<OperationEvent> operationEventLabelled(std::string_view 
 enum class InputAreaEvent { switchCallsignAndExchange };
 
 // The commands a function key can be bound to.
-enum class OperationAction { cq, exchange, tu, myCall, hisCall, before, again, noCopy, askExchange, askCall };
+enum class OperationAction { cq, exchange, tu, myCall, hisCall, before, again, noCopy, askExchange, askCall, wipe };
 
 struct OperationActionInfo {
   OperationAction value;
   std::string_view id;          // stored in the key-binding settings
   std::string_view label;       // shown in the function-key dialog
-  std::string_view defaultKey;  // "F1" to "F10"
+  std::string_view defaultKey;  // "F1" to "F10"; none ("") for a command bound to no key at first
   OperationEvent event;
 };
 
-constexpr std::array<OperationActionInfo, 10> kOperationActions{{
+constexpr std::array<OperationActionInfo, 11> kOperationActions{{
     {OperationAction::cq, "cq", "CQ", "F1", OperationEvent::cq},
     {OperationAction::exchange, "exchange", "EXCH", "F2", OperationEvent::exch},
     {OperationAction::tu, "tu", "TU", "F3", OperationEvent::tu},
@@ -64,6 +65,8 @@ constexpr std::array<OperationActionInfo, 10> kOperationActions{{
     {OperationAction::noCopy, "no-copy", "NIL", "F8", OperationEvent::nil},
     {OperationAction::askExchange, "nr", "NR?", "F9", OperationEvent::askExchange},
     {OperationAction::askCall, "call", "CALL?", "F10", OperationEvent::askCall},
+    // Alt-W wipes whatever the bindings say; a function key may do it as well.
+    {OperationAction::wipe, "wipe", "WIPE", "", OperationEvent::wipe},
 }};
 
 constexpr const OperationActionInfo& info(OperationAction action) {

@@ -3,6 +3,12 @@
 #include <chrono>
 
 namespace voxtrel::ui {
+namespace {
+
+// A command may have no function key of its own (the wipe has Alt-W whatever the keys say).
+constexpr const char* kNoKey = "None";
+
+}  // namespace
 
 KeyBindingsDialog::KeyBindingsDialog(Gtk::Window& parent, settings::AppSettings& settings,
                                      NotificationHost& notifications)
@@ -24,14 +30,17 @@ KeyBindingsDialog::KeyBindingsDialog(Gtk::Window& parent, settings::AppSettings&
     auto* caption = Gtk::manage(new Gtk::Label(label));
     caption->set_xalign(0);
     caption->set_mnemonic_widget(_keys[i]);
+    _keys[i].append(kNoKey, kNoKey);
     for (int key = 1; key <= 12; ++key) _keys[i].append("F" + std::to_string(key), "F" + std::to_string(key));
-    _keys[i].set_active_id(_bindings[i]);
+    const std::string shown = _bindings[i].empty() ? std::string(kNoKey) : _bindings[i];
+    _keys[i].set_active_id(shown);
     _keys[i].set_hexpand(true);
     _keys[i].get_accessible()->set_name(label);
-    _keys[i].get_accessible()->set_description(_bindings[i]);
+    _keys[i].get_accessible()->set_description(shown);
     _keys[i].signal_changed().connect([this, i] {
-      _bindings[i] = _keys[i].get_active_id();
-      _keys[i].get_accessible()->set_description(_bindings[i]);
+      const std::string chosen = _keys[i].get_active_id();
+      _bindings[i] = chosen == kNoKey ? std::string() : chosen;
+      _keys[i].get_accessible()->set_description(chosen);
     });
     rows->attach(*caption, 0, static_cast<int>(i));
     rows->attach(_keys[i], 1, static_cast<int>(i));

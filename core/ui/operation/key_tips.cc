@@ -46,6 +46,7 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
       {{"Space"}, "toggle between CALL and Exchange (in an exchange of several values, the blank between them)"},
       {{";"}, "send his call and exchange (F5 + F2)"},
       {{"Enter"}, "submit your record"},
+      {{"Alt", "+", "W"}, "wipe the call and exchange typed"},
       {{"?"}, "after part of a call, Enter asks only those callers again"},
       {{"Esc"}, "stop sending; close this reference"},
   };
@@ -67,11 +68,15 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
   _functionKeys.set_column_spacing(12);
   const contest_run::KeyBindings bindings = contest_run::loadKeyBindings(settings);
   std::vector<GridCell> keys;
+  // Commands with no key (the wipe, until bound) leave no gap.
+  int place = 0;
   for (std::size_t i = 0; i < bindings.size(); ++i) {
+    if (bindings[i].empty()) continue;
     auto* entry = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
     entry->pack_start(*keyCap(bindings[i]), Gtk::PACK_SHRINK);
     entry->pack_start(*description(std::string(contest_run::kOperationActions[i].label)), Gtk::PACK_SHRINK);
-    keys.push_back({entry, static_cast<int>(i % 4), static_cast<int>(i / 4)});
+    keys.push_back({entry, place % 4, place / 4});
+    ++place;
   }
   attachInReadingOrder(_functionKeys, keys);
 

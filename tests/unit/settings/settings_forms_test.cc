@@ -54,6 +54,18 @@ TEST_F(SettingsFormsTest, KeyBindingsLoadDefaultsAndRefuseDuplicates) {
   EXPECT_EQ(settings.keyBinding("tu"), "F3") << "every key is stored";
   EXPECT_EQ(settings.keyBinding("call"), "F10");
   EXPECT_EQ(contest_run::loadKeyBindings(settings), swapped);
+
+  // The wipe has no key until given one; commands without a key never clash.
+  EXPECT_EQ(defaults.back(), "");
+  KeyBindings unbound = defaults;
+  unbound[0] = "";
+  unbound.back() = "F11";
+  ASSERT_TRUE(contest_run::saveKeyBindings(settings, unbound));
+  unbound.back() = "";
+  ASSERT_TRUE(contest_run::saveKeyBindings(settings, unbound));
+  EXPECT_EQ(contest_run::loadKeyBindings(settings), unbound);
+  unbound.back() = "F2";
+  EXPECT_FALSE(contest_run::saveKeyBindings(settings, unbound)) << "the exchange's key";
 }
 
 TEST_F(SettingsFormsTest, SeedsAreStoredWithTheirPendingTwinsAndRemovedWhenNotANumber) {

@@ -23,10 +23,18 @@ TEST(EnterSendsTest, TheMessagesEnterSendsWhereTheQsoStands) {
       {Kind::heRepeatCorrectCallAnswer, true, false, {Event::hisCall, Event::exch}},
       {Kind::waitingSubmitMyExchange, true, true, {Event::tu}},
       {Kind::waitingSubmitMyExchange, true, false, {}},
-      {Kind::reportMyExchange, true, true, {}},
+      // Typed while the caller answers the report: Enter logs him once his exchange has been heard.
+      {Kind::reportMyExchange, true, true, {Event::tu}},
+      {Kind::reportMyExchange, true, false, {}},
+      // A caller who asked hears the report again, the exchange typed ahead or not.
+      {Kind::heAsksOperator, true, true, {Event::hisCall, Event::exch}},
+      {Kind::heAsksOperator, false, false, {}},
       {Kind::spListeningCq, true, false, {Event::myCall}},
       {Kind::spWaitingHisExchange, true, true, {Event::exch}},
       {Kind::qsoEnd, true, true, {}},
+      // A new call typed over the TU: Enter answers him once the TU is out.
+      {Kind::qsoEnd, true, false, {Event::hisCall, Event::exch}},
+      {Kind::qsoEnd, false, false, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(enterSends(c.state, c.hasCall, c.hasExchange), c.sends)

@@ -17,7 +17,7 @@ class OperatorKeysTest : public voxtrel::testing::VirtualLoopTest {
   void start(FunctionKeyMap keys = defaultFunctionKeysMap()) {
     handler = std::make_unique<KeyEventHandler>(std::move(keys));
     hooked = hook.listen([this](const platform::KeyEvent& event) { handler->onKeyEvent(event); });
-    heard = handler->operationEventStream().listen([this](OperationEvent event) { events.push_back(event); });
+    heard = handler->listenCommands([this](OperationEvent event) { events.push_back(event); });
     switched = handler->inputAreaEventStream().listen([this](InputAreaEvent) { ++switches; });
   }
   // What the listeners heard by the next loop turn, then forgotten.
@@ -117,11 +117,43 @@ TEST_F(OperatorKeysTest, KeysHeldWhenTheWindowLosesTheKeyboardAreForgotten) {
   EXPECT_EQ(take(), (Events{OperationEvent::cq, OperationEvent::submit, OperationEvent::tu}));
 }
 
-TEST_F(OperatorKeysTest, ListenersHearCommandsOneTurnLater) {
+// A command is taken as its key goes down, before the next key is read: the keys typed after Enter
+// find the fields as Enter left them. Space reaches the focused field first, and its switch comes after.
+TEST_F(OperatorKeysTest, ACommandIsHeardAsItsKeyGoesDownAndSpaceOnceTheFieldHasIt) {
   start();
+  hook.press(LogicalKey::enter);
+  EXPECT_EQ(events, Events{OperationEvent::submit});
+  hook.release(LogicalKey::enter);
   hook.tap(LogicalKey::f1);
-  EXPECT_TRUE(events.empty());
-  EXPECT_EQ(take(), Events{OperationEvent::cq});
+  EXPECT_EQ(events, (Events{OperationEvent::submit, OperationEvent::cq}));
+  hook.tap(LogicalKey::space);
+  EXPECT_EQ(switches, 0);
+  loop.runUntilIdle();
+  EXPECT_EQ(switches, 1);
+}
+
+// Alt-W wipes the QSO being typed, with Alt alone held; W alone is a letter of a call.
+TEST_F(OperatorKeysTest, AltWWipesAndOnlyWithAltAlone) {
+  start();
+  struct Case {
+    std::vector<LogicalKey> held;
+    char letter;
+    Events expected;
+  };
+  const std::vector<Case> cases{
+      {{LogicalKey::alt}, 'W', {OperationEvent::wipe}},
+      {{}, 'W', {}},
+      {{LogicalKey::alt}, 'Q', {}},
+      {{LogicalKey::alt, LogicalKey::control}, 'W', {}},
+      {{LogicalKey::alt, LogicalKey::shift}, 'W', {}},
+      {{LogicalKey::control}, 'W', {}},
+  };
+  for (const auto& [held, letter, expected] : cases) {
+    for (const LogicalKey key : held) hook.press(key);
+    hook.tap(LogicalKey::letter, letter);
+    for (const LogicalKey key : held) hook.release(key);
+    EXPECT_EQ(take(), expected) << letter << " with " << held.size() << " held";
+  }
 }
 
 TEST_F(OperatorKeysTest, InputHandlerCodesWaitForTheInputAreaInOrder) {
