@@ -26,7 +26,7 @@ namespace voxtrel::contest_run {
 // The practice run as a whole, for the application's lifetime: starts a run (its identity and seeds, where
 // its callers come from, the contest type, the player and the timer, the running session), records every
 // caller served, stops the run for any of its reasons, and afterwards writes the run's event log and its
-// review. The screens follow it through four channels.
+// review. The screens follow it through the channels below, and reach it only through its commands.
 class ContestManager {
  public:
   static constexpr const char* kStopped = "stopped";

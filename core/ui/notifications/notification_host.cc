@@ -100,8 +100,8 @@ void NotificationHost::showSnackBar(const std::string& text, std::chrono::millis
 }
 
 void NotificationHost::_closeToast(Gtk::Widget* toast) {
-  // Deleting a child takes it out of its container.
-  delete toast;
+  // A managed child is destroyed as its container lets it go.
+  _toasts.remove(*toast);
 }
 
 bool NotificationHost::_hideSnackBar() {
