@@ -97,6 +97,29 @@ def snapshot(path):
     return path.read_bytes() if path.is_file() else sorted(p.name for p in path.iterdir())
 
 
+def verifications_of(home):
+    """The voxtrel-sim processes verifying a run file of this home's temporary folder, by their ids."""
+    found = []
+    for process in pathlib.Path("/proc").iterdir():
+        try:
+            arguments = (process / "cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue  # gone, or not ours to read
+        if (arguments[0].endswith(b"voxtrel-sim") and b"--verify" in arguments
+                and any(argument.startswith(str(home / "tmp").encode()) for argument in arguments)):
+            found.append(int(process.name))
+    return found
+
+
+def limits_of(pid):
+    """The limits a process runs under, as /proc shows them: {"Max cpu time": "780", ...} (soft limits)."""
+    limits = {}
+    for line in pathlib.Path(f"/proc/{pid}/limits").read_text().splitlines()[1:]:
+        name, soft = line[:26].strip(), line[26:].split()[0]
+        limits[name] = soft
+    return limits
+
+
 class HostileFilesTest(DesktopTest):
     def test_hostile_settings_files_lock_out_neither_the_window_nor_the_simulator(self):
         cases = [
@@ -153,6 +176,49 @@ class HostileFilesTest(DesktopTest):
                 self.assertEqual(status, 0, err)
                 self.assertGreater(json.loads(out)["qsoCount"], 0)
                 self.assertLess(memory, MEMORY_LIMIT_KB)
+
+    def test_a_verification_killed_with_the_window_leaves_nothing_at_the_next_start(self):
+        import pyatspi
+        # A long run in the history, so that its verification is still under way when the window is killed.
+        profile = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-sim-profile-"))
+        self.addCleanup(shutil.rmtree, profile, True)
+        made = subprocess.run([sim_program(), "--profile", str(profile), "--minutes", "120", "--on-air",
+                               "--question-seed", "8"], capture_output=True, text=True, check=False)
+        self.assertEqual(made.returncode, 0, made.stderr)
+
+        def prepare(home):
+            (home / "config").mkdir(parents=True)
+            shutil.copytree(profile / "config", home / "config" / "com.voxtrel.app")
+            (home / "data" / "com.voxtrel.app").mkdir(parents=True)
+            shutil.copytree(profile / "db", home / "data" / "com.voxtrel.app" / "db")
+        voxtrel = self.start(prepare=prepare)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        app = accessible_app(voxtrel.process.pid)
+        wait_for(lambda: find_accessible(app, named("Review past sessions", pyatspi.ROLE_PUSH_BUTTON)),
+                 10).queryAction().doAction(0)
+        dialog = wait_for(lambda: find_accessible(app, named("Past sessions", pyatspi.ROLE_DIALOG)), 10)
+        self.assertIsNotNone(dialog)
+        wait_for(lambda: find_accessible(dialog, named("Verify", pyatspi.ROLE_PUSH_BUTTON)),
+                 10).queryAction().doAction(0)
+        verifying = wait_for(lambda: verifications_of(voxtrel.home), 30)
+        self.assertTrue(verifying, "the verification started")
+        # Under limits of its own: the longest run's processor time, and a bounded address space.
+        limits = limits_of(verifying[0])
+        self.assertEqual(limits["Max cpu time"], "780")
+        self.assertEqual(limits["Max address space"], str(3 << 30))
+        left = sorted(path.name for path in (voxtrel.home / "tmp").iterdir())
+        self.assertTrue(any(name.startswith("voxtrel-verify-") for name in left), left)
+        screenshot("verification-before-the-window-is-killed")
+        voxtrel.process.kill()
+        voxtrel.process.wait()
+        self.assertTrue(wait_for(lambda: not verifications_of(voxtrel.home), 10), "the verifier ended with the window")
+
+        # The same user starting the program again: his log holds the first start's lines too.
+        again = self.start(home=voxtrel.home)
+        self.assertTrue(wait_for(lambda: again.log.count('msg="application ready"') == 2, 15), again.log[-3000:])
+        self.assertEqual([path.name for path in (again.home / "tmp").iterdir()
+                          if path.name.startswith(("voxtrel-verify-", "voxtrel-sim-"))], [])
+        self.assertIn('msg="abandoned temporary removed"', again.log)
 
     def test_a_damaged_history_database_is_kept_and_every_run_ends_with_its_review(self):
         import pyatspi
