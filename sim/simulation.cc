@@ -199,7 +199,12 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
         throw OptionError(std::string(option) + ": " + path.string() + " is not " + refused.refused().reason);
       }
     };
-    if (_options.scp) files.useMasterScp(read("--scp", callsign::readMasterScpFile, *_options.scp));
+    if (_options.scp) {
+      const auto readScp = [isCaller = engine.isCaller()](const std::filesystem::path& path) {
+        return callsign::readMasterScpFile(path, isCaller);
+      };
+      files.useMasterScp(read("--scp", readScp, *_options.scp));
+    }
     if (_options.callHistory) {
       files.useCallHistory(settings.contestId(),
                            read("--call-history", callsign::readCallHistoryFile, *_options.callHistory));

@@ -69,6 +69,11 @@ std::string toValidUtf8(std::string_view text) {
   return valid;
 }
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
 bool isControlOrDirectionCharacter(std::string_view character) {
   if (character.empty()) return false;
   const auto byte = static_cast<unsigned char>(character.front());
