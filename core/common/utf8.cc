@@ -94,4 +94,12 @@ bool hasControlOrDirectionCharacters(std::string_view text) {
   return false;
 }
 
+std::string withControlCharactersReplaced(std::string_view text) {
+  if (!hasControlOrDirectionCharacters(text)) return std::string(text);
+  std::string kept;
+  for (const std::string_view character : utf8Characters(text))
+    kept += isControlOrDirectionCharacter(character) ? std::string_view("\xEF\xBF\xBD") : character;
+  return kept;
+}
+
 }  // namespace voxtrel

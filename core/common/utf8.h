@@ -26,5 +26,7 @@ namespace voxtrel {
 [[nodiscard]] bool isControlOrDirectionCharacter(std::string_view character);
 // Whether any character of `text` is one of those.
 [[nodiscard]] bool hasControlOrDirectionCharacters(std::string_view text);
+// `text` as a window may show it: each of those characters replaced by U+FFFD.
+[[nodiscard]] std::string withControlCharactersReplaced(std::string_view text);
 
 }  // namespace voxtrel

@@ -133,14 +133,6 @@ async::WorkerPool& verifierThread() {
   return pool;
 }
 
-// A reason as the window may show it: whatever would break its line or turn it around is replaced.
-std::string shown(const std::string& text) {
-  std::string kept;
-  for (const auto character : utf8Characters(text))
-    kept += isControlOrDirectionCharacter(character) ? std::string_view("\xEF\xBF\xBD") : character;
-  return kept;
-}
-
 }  // namespace
 
 std::int64_t verificationSecondsFor(std::int64_t minutes) { return 60 + minutes * 6; }
@@ -157,7 +149,7 @@ RunVerification verificationOf(int exitStatus, const std::string& outcome) {
     verification.checkedScore = checked->get<std::int64_t>();
   verification.verified = verified->get<bool>() && exitStatus == 0;
   if (verification.verified) return verification;
-  verification.reason = shown(reason->get<std::string>());
+  verification.reason = withControlCharactersReplaced(reason->get<std::string>());
   if (verification.reason.empty()) verification.reason = kUnsaid;
   return verification;
 }
