@@ -16,6 +16,8 @@ import desktop_support
 from desktop_support import DesktopTest, accessible_app, find_accessible, named, screenshot, wait_for, with_settings
 
 MEMORY_LIMIT_KB = 100 * 1024
+# The window itself (some 110 MB) and one maximal call history read as it is kept (some 80 MB), with room.
+MAXIMAL_HISTORIES_MEMORY_KB = 400 * 1024
 RUNNABLE = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1}
 
 
@@ -97,6 +99,23 @@ def snapshot(path):
     return path.read_bytes() if path.is_file() else sorted(p.name for p in path.iterdir())
 
 
+def maximal_call_history(path):
+    """A call history as large as the program reads (16 MB), of as many columns as it takes (64), every
+    value known: some 37,000 calls."""
+    limit = 16 * 1024 * 1024
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    lines = ["!!Order!!,Call," + ",".join(f"Column{k}" for k in range(1, 64))]
+    size = len(lines[0]) + 1
+    for n in range(10 * 26 ** 3):
+        call = f"K{n % 10}{letters[n // 10 % 26]}{letters[n // 260 % 26]}{letters[n // 6760 % 26]}"
+        line = call + "," + ",".join(f"V{n % 997:03d}{k:02d}" for k in range(1, 64))
+        if size + len(line) + 1 > limit:
+            break
+        lines.append(line)
+        size += len(line) + 1
+    path.write_text("\n".join(lines) + "\n")
+
+
 def verifications_of(home):
     """The voxtrel-sim processes verifying a run file of this home's temporary folder, by their ids."""
     found = []
@@ -176,6 +195,25 @@ class HostileFilesTest(DesktopTest):
                 self.assertEqual(status, 0, err)
                 self.assertGreater(json.loads(out)["qsoCount"], 0)
                 self.assertLess(memory, MEMORY_LIMIT_KB)
+
+    def test_five_maximal_call_histories_and_the_window_starts(self):
+        def prepare(home):
+            with_settings(json.dumps({**RUNNABLE, "setting_contest_id": "CQ-WPX", "setting_assisted": True}))(home)
+            folder = home / "config" / "com.voxtrel.app" / "callhistory"
+            folder.mkdir(parents=True)
+            maximal_call_history(folder / "CQ-WPX.txt")
+            for contest in ("CQ-WW-SSB", "ARRL-DX-SSB", "IARU-HF", "NAQP-SSB"):
+                shutil.copy(folder / "CQ-WPX.txt", folder / f"{contest}.txt")
+        voxtrel = self.start(prepare=prepare)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"', 60), voxtrel.log[-3000:])
+        self.assertNotIn('msg="startup failed"', voxtrel.log)
+        self.assertNotIn('msg="call file refused"', voxtrel.log)
+        app = accessible_app(voxtrel.process.pid)
+        self.assertIsNotNone(wait_for(lambda: find_accessible(app, named("RUN")), 10))
+        # Only the chosen contest's history is kept, each column's name once.
+        memory = peak_memory_kb(voxtrel.process.pid)
+        screenshot("five-maximal-call-histories")
+        self.assertLess(memory, MAXIMAL_HISTORIES_MEMORY_KB, f"{memory} KB")
 
     def test_a_verification_killed_with_the_window_leaves_nothing_at_the_next_start(self):
         import pyatspi
