@@ -243,7 +243,9 @@ class HostileFilesTest(DesktopTest):
         # Under limits of its own: the longest run's processor time, and a bounded address space.
         limits = limits_of(verifying[0])
         self.assertEqual(limits["Max cpu time"], "780")
-        self.assertEqual(limits["Max address space"], str(3 << 30))
+        if "ASAN_OPTIONS" not in os.environ:
+            # The sanitizers reserve terabytes of address space: their build runs the simulator without it.
+            self.assertEqual(limits["Max address space"], str(3 << 30))
         left = sorted(path.name for path in (voxtrel.home / "tmp").iterdir())
         self.assertTrue(any(name.startswith("voxtrel-verify-") for name in left), left)
         screenshot("verification-before-the-window-is-killed")

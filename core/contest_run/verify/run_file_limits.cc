@@ -17,9 +17,9 @@ std::int64_t lastMsOf(std::int64_t minutes) {
   return length + std::max<std::int64_t>(60'000, length / 10);
 }
 
-// The keys a person presses: a fast typist's strokes in a second, and one a second over a whole run.
+// The keys a person presses: a fast typist's strokes in a second, and two a second over a whole run.
 constexpr std::int64_t kMostInputsInASecond = 20;
-constexpr std::int64_t kMostInputsPerSecondOfRun = 1;
+constexpr std::int64_t kMostInputsPerSecondOfRun = 2;
 // What the world does meanwhile: each key press, caller and tick begins and ends a few waits and segments.
 constexpr std::int64_t kMostMarksInASecond = 200;
 constexpr std::int64_t kMostMarksPerSecondOfRun = 30;

@@ -70,9 +70,9 @@ TEST(RunFileLimitsTest, WhatNoRunProducesIsRefusedNamingTheFirst) {
       {"more keys than a run of its length has",
        [](RunFile& run) {
          run.inputs.clear();
-         for (int k = 0; k < 61; ++k) run.inputs.push_back({.atMs = k * 900 + 5300, .second = 0, .command = "CQ"});
+         for (int k = 0; k < 121; ++k) run.inputs.push_back({.atMs = k * 450 + 5300, .second = 0, .command = "CQ"});
        },
-       "61 inputs are more than a 1-minute run makes (60)"},
+       "121 inputs are more than a 1-minute run makes (120)"},
       {"more waits in a second than a run has",
        [](RunFile& run) {
          for (std::uint64_t k = 0; k < 201; ++k)
