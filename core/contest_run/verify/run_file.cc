@@ -49,6 +49,10 @@ bool allOf(std::string_view text, bool (*keep)(char)) { return std::ranges::all_
 bool isUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isLetterOrDigit(char c) { return isUpperOrDigit(c) || (c >= 'a' && c <= 'z'); }
+bool isTypedCallCharacter(char c) { return isLetterOrDigit(c) || c == '/' || c == '?'; }
+// A caller's values may come from the operator's call history ("O'BRIEN", "JEAN-LUC"): any printable ASCII.
+bool isExchangeCharacter(char c) { return c >= ' ' && c <= '~'; }
+bool isVersionCharacter(char c) { return isLetterOrDigit(c) || c == '.' || c == '-' || c == '+' || c == '~'; }
 
 // Words of `keep` joined by single hyphens.
 bool isHyphenated(std::string_view text, bool (*keep)(char)) {
@@ -59,8 +63,7 @@ bool isHyphenated(std::string_view text, bool (*keep)(char)) {
 
 bool isVersion(std::string_view text) {
   if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-  return allOf(
-      text, +[](char c) { return isLetterOrDigit(c) || c == '.' || c == '-' || c == '+' || c == '~'; });
+  return allOf(text, isVersionCharacter);
 }
 
 // The problem with a text of kind `kind`, none when it is one.
@@ -72,14 +75,10 @@ std::optional<std::string> kindProblem(Kind kind, const std::string& value) {
       if (looksLikeCallsign(value)) return std::nullopt;
       return "a call sign";
     case Kind::typedCall:
-      if (allOf(
-              value, +[](char c) { return isLetterOrDigit(c) || c == '/' || c == '?'; }))
-        return std::nullopt;
+      if (allOf(value, isTypedCallCharacter)) return std::nullopt;
       return "a call as the Call field keeps it";
     case Kind::exchange:
-      if (allOf(
-              value, +[](char c) { return isLetterOrDigit(c) || c == '/' || c == '?' || c == ' '; }))
-        return std::nullopt;
+      if (allOf(value, isExchangeCharacter)) return std::nullopt;
       return "an exchange";
     case Kind::version:
       if (isVersion(value)) return std::nullopt;

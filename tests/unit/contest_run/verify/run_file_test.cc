@@ -117,7 +117,7 @@ TEST(RunFileTest, WhatIsNoRunFileOfThisFormIsRefusedWithWhy) {
       {replaced(R"("station": "DL1ABC")", R"("station": "DL1ABC verified")"), "\"station\" is not a call sign"},
       {replaced(R"("call": "K1ABC")", R"("call": "K1ABC\u001b[2J")"), "\"call\" holds a control"},
       {replaced(R"("exchange": "5")", R"("exchange": "5\u0007")"), "\"exchange\" holds a control"},
-      {replaced(R"("exchange": "5")", R"("exchange": "5;rm")"), "\"exchange\" is not an exchange"},
+      {replaced(R"("exchange": "5")", R"("exchange": "5\u00e9")"), "\"exchange\" is not an exchange"},
       {replaced(R"("command": "CQ")", R"("command": "CQ!")"), "a command no key gives"},
       {replaced(R"("contestId": "CQ-WW-SSB")", R"("contestId": "CQ WW")"), "\"contestId\" is not a contest id"},
       {replaced(R"("contestName": "CQ WW")", R"("contestName": "CQ\u2066WW")"), "\"contestName\" holds a control"},
