@@ -16,6 +16,8 @@
 #include "simulation.h"
 #include "run_file_options.h"
 #include "contest_run/verify/challenge_run.h"
+#include "contest_run/verify/run_verification.h"
+#include "verification_outcome.h"
 #include "contest_run/verify/divergence.h"
 #include "contest_run/verify/weekly_challenge.h"
 
@@ -62,14 +64,21 @@ int main(int argc, char** argv) {
     for (const auto& id : sim::contestIds()) std::cout << id << "\n";
     return 0;
   }
+  // A verification's outcome, also handed over as data to the program that asked for it.
+  const auto verified = [&](const contest_run::RunVerification& outcome, int status) {
+    if (options.outcomeDescriptor) sim::writeOutcome(*options.outcomeDescriptor, outcome);
+    return status;
+  };
   std::optional<contest_run::RunFile> claimed;
   if (options.verify) {
     try {
       claimed = sim::readRunFileToVerify(*options.verify);
     } catch (const contest_run::RunFileError& refused) {
       std::cerr << "voxtrel-sim: --verify: " << options.verify->string() << " refused: " << refused.what() << "\n";
-      return 1;
+      return verified({.reason = refused.what()}, 1);
     }
+    // A replay costs what its run cost, and never more than that run's length allows.
+    sim::limitProcessorTime(contest_run::verificationSecondsFor(claimed->minutes));
     sim::useRunFile(options, *claimed);
   }
   std::string challengeWeek;
@@ -122,23 +131,25 @@ int main(int argc, char** argv) {
     if (claimed) {
       const auto divergence =
           contest_run::firstDivergence(*claimed, {.served = run.runFile.served, .qsos = run.log, .review = run.review});
+      const contest_run::RunVerification replayed{.checkedScore = run.review.checkedScore};
       if (divergence) {
         std::cout << divergence->message() << std::endl;
-        return 1;
+        return verified({.reason = divergence->message(), .checkedScore = replayed.checkedScore}, 1);
       }
       // A file that names a week's challenge is that challenge's, or it is not verified.
       if (const auto problem = contest_run::challengeProblem(*claimed)) {
         std::cout << *problem << std::endl;
-        return 1;
+        return verified({.reason = *problem, .checkedScore = replayed.checkedScore}, 1);
       }
       std::cout << "verified" << std::endl;
+      return verified({.verified = true, .checkedScore = replayed.checkedScore}, exported ? 0 : 1);
     }
     return exported ? 0 : 1;
   } catch (const sim::OptionError& error) {
     std::cerr << "voxtrel-sim: " << error.what() << "\n";
-    return 2;
+    return verified({.reason = error.what()}, 2);
   } catch (const std::exception& error) {
     std::cerr << "voxtrel-sim: " << error.what() << "\n";
-    return 1;
+    return verified({.reason = error.what()}, 1);
   }
 }

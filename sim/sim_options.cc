@@ -96,6 +96,8 @@ std::string simUsage() {
          "  --run-file FILE         write the run as a run file (.voxtrel-run) anyone can verify\n"
          "  --verify FILE           replay a run file's run from its inputs and print \"verified\" (status 0) or\n"
          "                          where it first went otherwise (status 1)\n"
+         "  --outcome-fd N          with --verify, also write the outcome as one JSON object to the open file\n"
+         "                          descriptor N: {\"verified\":…,\"reason\":…,\"checkedScore\":…}\n"
          "  --exchange \"VALUES\"    the station's own exchange, as the Station card asks for it, values\n"
          "                          separated by blanks (\"BOB MA\" in the NAQP); default: what its call gives\n"
          "  --list-contests         print the ids --contest takes, one a line; the profile's own contest\n"
@@ -157,6 +159,10 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       {"--call-history", [&](const std::string& v) { options.callHistory = v; }},
       {"--run-file", [&](const std::string& v) { options.runFile = v; }},
       {"--verify", [&](const std::string& v) { options.verify = v; }},
+      {"--outcome-fd",
+       [&](const std::string& v) {
+         options.outcomeDescriptor = static_cast<int>(integerIn("--outcome-fd", v, 3, 1023));
+       }},
       {"--challenge-week",
        [&](const std::string& v) {
          if (!contest_run::isIsoWeek(v))
@@ -207,6 +213,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     throw OptionError("--replay-last needs the --profile of the run to replay");
   }
   if (options.drill && !options.profile) throw OptionError("--drill needs the --profile whose history it drills");
+  if (options.outcomeDescriptor && !options.verify) throw OptionError("--outcome-fd tells the outcome of a --verify");
   if (options.drill && options.replayLast) throw OptionError("--drill and --replay-last do not go together");
   const int special =
       (options.replayLast ? 1 : 0) + (options.drill ? 1 : 0) + (options.verify ? 1 : 0) + (options.challenge ? 1 : 0);

@@ -38,6 +38,8 @@ struct SimOptions {
   std::optional<std::filesystem::path> runFile;
   // A run file to verify: its run is replayed from its inputs instead of a robot's.
   std::optional<std::filesystem::path> verify;
+  // Where the verification's outcome goes as data, for the program that started the simulator.
+  std::optional<int> outcomeDescriptor;
   // This week's challenge (or the named week's) instead of the run options.
   bool challenge = false;
   std::optional<std::string> challengeWeek;

@@ -1,7 +1,5 @@
 #include "simulation.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 
 #include "app/engine.h"
@@ -17,6 +15,7 @@
 #include "contest_type/station_exchange.h"
 #include "platform/export_target.h"
 #include "platform/file_asset_bundle.h"
+#include "platform/held_temporary.h"
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
@@ -28,6 +27,7 @@
 #include "simulated_operator.h"
 #include "timeline_operator.h"
 #include "contest_run/verify/run_file_export.h"
+#include "contest_run/verify/run_verification.h"
 #include "platform/package_info.h"
 #include "run_file_options.h"
 #include "wav_stream_writer.h"
@@ -54,35 +54,21 @@ void settle(async::VirtualEventLoop& loop) {
   if (!loop.runUntilQuiet(60s)) throw std::runtime_error("background work never finished");
 }
 
-// A folder of this run's own, removed with everything in it afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-sim-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    _path = pattern;
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  [[nodiscard]] const std::filesystem::path& path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
+// A folder of this run's own, removed with everything in it afterwards; held while the run lives, so that
+// the window removes it at its next start should the run be killed.
+platform::HeldTemporaryFolder temporaryFolder() {
+  return platform::HeldTemporaryFolder(std::filesystem::temp_directory_path(), contest_run::kSimulatorFolderPrefix);
+}
 
 }  // namespace
 
 SimulatedRun Simulation::run() {
-  const TemporaryFolder scratch;
+  const platform::HeldTemporaryFolder scratch = temporaryFolder();
   if (_options.profile) {
     std::filesystem::create_directories(*_options.profile);
     return _runIn(ProfileDirectories(*_options.profile, scratch.path()));
   }
-  const TemporaryFolder profile;
+  const platform::HeldTemporaryFolder profile = temporaryFolder();
   return _runIn(ProfileDirectories(profile.path(), scratch.path()));
 }
 
@@ -213,7 +199,12 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
         throw OptionError(std::string(option) + ": " + path.string() + " is not " + refused.refused().reason);
       }
     };
-    if (_options.scp) files.useMasterScp(read("--scp", callsign::readMasterScpFile, *_options.scp));
+    if (_options.scp) {
+      const auto readScp = [isCaller = engine.isCaller()](const std::filesystem::path& path) {
+        return callsign::readMasterScpFile(path, isCaller);
+      };
+      files.useMasterScp(read("--scp", readScp, *_options.scp));
+    }
     if (_options.callHistory) {
       files.useCallHistory(settings.contestId(),
                            read("--call-history", callsign::readCallHistoryFile, *_options.callHistory));

@@ -6,6 +6,7 @@
 #include "contest_type/contest_registry.h"
 #include "logging/log.h"
 #include "logging/log_directory.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 
 namespace voxtrel {
@@ -69,11 +70,26 @@ async::Task<std::vector<std::string>> Engine::loadUserContests() {
   co_return refused;
 }
 
+callsign::IsCaller Engine::isCaller() const {
+  return [&dxcc = _dxcc](std::string_view call) { return dxcc.findCallsignDxccId(call) >= 0; };
+}
+
 async::Task<std::vector<std::string>> Engine::loadContestCallFiles() {
   const auto folder = _ports.directories.applicationConfig();
-  // A list of 100,000 calls and histories of many megabytes: read and indexed on a worker.
-  auto read = [folder] {
-    return std::make_shared<callsign::ReadContestCallFiles>(callsign::readContestCallFiles(folder));
+  const std::string contestId = settings().contestId();
+  // The history of another contest is read when that contest is chosen.
+  if (!_contestChanges.isActive()) {
+    _contestChanges = settings().watchChanges([this](std::string_view key) {
+      if (key == settings::keys::kContestId && settings().contestId() != _callFilesContest) {
+        [](Engine& engine) -> async::Task<void> { (void)co_await engine.loadContestCallFiles(); }(*this).detach();
+      }
+    });
+  }
+  _callFilesContest = contestId;
+  // A list of 100,000 calls and a history of many megabytes: read and indexed on a worker.
+  auto read = [folder, contestId, isCaller = isCaller()] {
+    return std::make_shared<callsign::ReadContestCallFiles>(
+        callsign::readContestCallFiles(folder, contestId, isCaller));
   };
   const auto found = co_await async::onWorker(std::move(read));
   std::vector<std::string> refused;
@@ -81,15 +97,17 @@ async::Task<std::vector<std::string>> Engine::loadContestCallFiles() {
     logging::log().warn("call file refused", "callsign", {.fields = {{"file", file.file}, {"expected", file.reason}}});
     refused.push_back(file.message());
   }
-  _callFiles = std::move(found->files);
+  // A later choice of contest, read meanwhile or being read, is the one that counts.
+  if (contestId == _callFilesContest) _callFiles = std::move(found->files);
   co_return refused;
 }
 
 async::Task<void> Engine::installContestCallFile(std::filesystem::path chosen, std::string contestId) {
   const auto folder = _ports.directories.applicationConfig();
   // The other files in use stay as they were read: only the chosen one is read.
-  auto install = [chosen, folder, contestId, files = _callFiles] {
-    return std::make_shared<callsign::ContestCallFiles>(callsign::installCallFile(chosen, folder, contestId, files));
+  auto install = [chosen, folder, contestId, files = _callFiles, isCaller = isCaller()] {
+    return std::make_shared<callsign::ContestCallFiles>(
+        callsign::installCallFile(chosen, folder, contestId, files, isCaller));
   };
   _callFiles = std::move(*co_await async::onWorker(std::move(install)));
   logging::log().info("call file installed", "callsign", {{"contestId", contestId}});

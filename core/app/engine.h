@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "async/subscription.h"
 #include "async/task.h"
 #include "audio/audio_engine.h"
 #include "audio/audio_loader.h"
@@ -78,12 +79,15 @@ class Engine {
   [[nodiscard]] db::AppDatabase& database() { return _database; }
   [[nodiscard]] dxcc::DxccManager& dxcc() { return _dxcc; }
   [[nodiscard]] callsign::CallsignLoader& callsigns() { return _callsigns; }
-  // The boot step that reads the operator's MASTER.SCP and call histories (in the configuration folder),
-  // off the loop. Returns what says which files were refused, and why.
+  // The boot step that reads the operator's MASTER.SCP and the call history of the chosen contest (in the
+  // configuration folder), off the loop, and again whenever another contest is chosen. Returns what says which
+  // files were refused, and why.
   [[nodiscard]] async::Task<std::vector<std::string>> loadContestCallFiles();
   // Uses these files instead (the simulator's --scp and --call-history); from the next run on.
   void useContestCallFiles(callsign::ContestCallFiles files) { _callFiles = std::move(files); }
   [[nodiscard]] const callsign::ContestCallFiles& contestCallFiles() const { return _callFiles; }
+  // Whether a call of a check list could call the operator: a station of a country the prefix table knows.
+  [[nodiscard]] callsign::IsCaller isCaller() const;
   // Copies a file the operator chose into its place (the check list, or the call history of `contestId`)
   // and reads it again; raises `callsign::CallFileRefused` for one that cannot be used.
   [[nodiscard]] async::Task<void> installContestCallFile(std::filesystem::path chosen, std::string contestId);
@@ -112,6 +116,9 @@ class Engine {
   dxcc::DxccManager _dxcc{_database};
   callsign::CallsignLoader _callsigns{_ports.assets};
   callsign::ContestCallFiles _callFiles;
+  // The contest whose call history `_callFiles` holds (or is being read), and the watch for another.
+  std::string _callFilesContest;
+  async::Subscription _contestChanges;
   contest_run::ContestInputHandler _inputHandler;
   std::unique_ptr<RunServices> _run;
 };

@@ -5,6 +5,8 @@
 #include "logging/log.h"
 #include "async/shared_result.h"
 #include "async/worker_pool.h"
+#include "contest_run/verify/run_verification.h"
+#include "platform/held_temporary.h"
 #include "crash/stack_trace.h"
 
 namespace voxtrel {
@@ -89,6 +91,14 @@ async::Task<void> MainAppModel::load() {
       co_return;
     };
     co_await _trace.step("worker_manager_init", workers);
+    // A verification killed with the window (its simulator dies with it) left its run file and the
+    // simulator's folders behind; nothing holds them any more.
+    auto removeAbandoned = [temporary = _engine.directories().temporary()] {
+      return platform::removeAbandonedTemporaries(
+          temporary, {contest_run::kVerifiedFilePrefix, contest_run::kSimulatorFolderPrefix});
+    };
+    for (const auto& removed : co_await async::onWorker(std::move(removeAbandoned)))
+      logging::log().info("abandoned temporary removed", "boot", {{"path", removed.string()}});
     // The database opens on its own thread while the page is built and shown; the prefix table and the
     // callers load behind it, and the window is ready once they are.
     auto database = [this] { return _engine.openDatabase(); };

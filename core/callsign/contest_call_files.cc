@@ -23,14 +23,32 @@ std::string readWhole(const std::filesystem::path& path, std::size_t maxBytes) {
   }
 }
 
-MasterScp masterScpOf(const std::filesystem::path& path, const std::string& text) {
-  MasterScp scp = parseMasterScp(text);
+// A file of millions of short lines may hold more than the memory gives: it is refused, never the start.
+template <class Parse>
+auto parsedWithin(const std::filesystem::path& path, Parse parse) {
+  try {
+    return parse();
+  } catch (const std::bad_alloc&) {
+    throw CallFileRefused({path.filename().string(), "a file this computer has the memory to read"});
+  }
+}
+
+MasterScp masterScpOf(const std::filesystem::path& path, const std::string& text, const IsCaller& isCaller) {
+  MasterScp scp = parsedWithin(path, [&] { return parseMasterScp(text); });
   if (scp.calls.empty()) throw CallFileRefused({path.filename().string(), "a MASTER.SCP with at least one call"});
+  // Its calls are the run's callers: a list of which none could call would leave the run silent.
+  if (isCaller && std::ranges::none_of(scp.calls, isCaller))
+    throw CallFileRefused({path.filename().string(), "a MASTER.SCP with at least one call of a known country"});
   return scp;
 }
 
 CallHistory callHistoryOf(const std::filesystem::path& path, const std::string& text) {
-  CallHistory history = parseCallHistory(text);
+  CallHistory history = parsedWithin(path, [&] { return parseCallHistory(text); });
+  if (history.mostColumns() > kMaxCallHistoryColumns) {
+    throw CallFileRefused({path.filename().string(),
+                           "a call history of at most " + std::to_string(kMaxCallHistoryColumns) +
+                               " columns (an \"!!Order!!\" line names " + std::to_string(history.mostColumns()) + ")"});
+  }
   if (history.size() == 0) {
     throw CallFileRefused(
         {path.filename().string(), "a call history with an \"!!Order!!\" line naming a Call column, and calls"});
@@ -76,32 +94,40 @@ std::shared_ptr<const CallHistory> ContestCallFiles::callHistoryOf(std::string_v
   return found == callHistories.end() ? nullptr : found->second;
 }
 
-MasterScp readMasterScpFile(const std::filesystem::path& path) {
-  return masterScpOf(path, readWhole(path, kMaxMasterScpBytes));
+MasterScp readMasterScpFile(const std::filesystem::path& path, const IsCaller& isCaller) {
+  return masterScpOf(path, readWhole(path, kMaxMasterScpBytes), isCaller);
 }
 
 CallHistory readCallHistoryFile(const std::filesystem::path& path) {
   return callHistoryOf(path, readWhole(path, kMaxCallHistoryBytes));
 }
 
-ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder) {
+ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder, std::string_view contestId,
+                                          const IsCaller& isCaller) {
   ReadContestCallFiles read;
   const auto scpFolder = configFolder / ContestCallFiles::kScpFolder;
   const auto scp = scpFolder / ContestCallFiles::kMasterScpName;
   std::error_code error;
   if (std::filesystem::symlink_status(scp, error).type() != std::filesystem::file_type::not_found) {
     try {
-      read.files.useMasterScp(readMasterScpFile(scp));
+      read.files.useMasterScp(readMasterScpFile(scp, isCaller));
     } catch (const CallFileRefused& refused) {
       read.refused.push_back(
           {std::string(ContestCallFiles::kScpFolder) + "/" + refused.refused().file, refused.refused().reason});
     }
   }
   const auto historyFolder = configFolder / ContestCallFiles::kCallHistoryFolder;
+  const std::string ownContest = normalizeCallsign(contestId);
   for (const auto& path : filesIn(historyFolder, read.refused)) {
     const std::string where = std::string(ContestCallFiles::kCallHistoryFolder) + "/" + path.filename().string();
     if (path.extension() != ".txt") {
       read.refused.push_back({where, "a name <CONTEST-ID>.txt"});
+      continue;
+    }
+    // Only the run's own contest's history is read; the others are read when their contest is chosen.
+    if (normalizeCallsign(path.stem().string()) != ownContest) {
+      if (!std::filesystem::is_regular_file(path, error))
+        read.refused.push_back({where, "a readable regular file (not a regular file)"});
       continue;
     }
     try {
@@ -114,7 +140,7 @@ ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFol
 }
 
 ContestCallFiles installCallFile(const std::filesystem::path& chosen, const std::filesystem::path& configFolder,
-                                 std::string_view contestId, ContestCallFiles files) {
+                                 std::string_view contestId, ContestCallFiles files, const IsCaller& isCaller) {
   const bool checkList = contestId.empty();
   // The id names a file of the folder, never a way out of it.
   const bool plainId = std::ranges::all_of(
@@ -124,7 +150,7 @@ ContestCallFiles installCallFile(const std::filesystem::path& chosen, const std:
   std::optional<MasterScp> scp;
   std::optional<CallHistory> history;
   if (checkList) {
-    scp = masterScpOf(chosen, text);
+    scp = masterScpOf(chosen, text, isCaller);
   } else {
     history = callHistoryOf(chosen, text);
   }

@@ -54,8 +54,12 @@ class CallFileRefused : public std::runtime_error {
   RefusedCallFile _refused;
 };
 
-// A MASTER.SCP with at least one call; raises `CallFileRefused` otherwise (unreadable, too large, no call).
-[[nodiscard]] MasterScp readMasterScpFile(const std::filesystem::path& path);
+// Whether a call of a check list could call the operator (a station of a country the program knows).
+using IsCaller = std::function<bool(std::string_view call)>;
+
+// A MASTER.SCP with at least one call (one that `isCaller` takes, when given); raises `CallFileRefused`
+// otherwise (unreadable, too large, no call, no caller).
+[[nodiscard]] MasterScp readMasterScpFile(const std::filesystem::path& path, const IsCaller& isCaller = {});
 // A call history with at least one call; raises `CallFileRefused` otherwise.
 [[nodiscard]] CallHistory readCallHistoryFile(const std::filesystem::path& path);
 
@@ -64,9 +68,12 @@ struct ReadContestCallFiles {
   std::vector<RefusedCallFile> refused;
 };
 
-// What the configuration folder `configFolder` holds of them. A missing file or folder is no fault; any
-// file there that cannot be used is named among the refused, and the rest are read.
-[[nodiscard]] ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder);
+// What the configuration folder `configFolder` holds of them for a run of `contestId`: the check list and
+// that contest's call history, so that what is kept is one contest's calls, whatever the folder holds. A
+// missing file or folder is no fault; a file there that cannot be used (of the other contests, one that is
+// no regular file) is named among the refused, and the rest are read.
+[[nodiscard]] ReadContestCallFiles readContestCallFiles(const std::filesystem::path& configFolder,
+                                                        std::string_view contestId, const IsCaller& isCaller = {});
 
 // Copies the operator's chosen file into its place (the check list when `contestId` is empty, else that
 // contest's call history), whole or not at all, once it has been read as the format it must be, and gives
@@ -74,6 +81,6 @@ struct ReadContestCallFiles {
 // one in place as it was.
 [[nodiscard]] ContestCallFiles installCallFile(const std::filesystem::path& chosen,
                                                const std::filesystem::path& configFolder, std::string_view contestId,
-                                               ContestCallFiles files);
+                                               ContestCallFiles files, const IsCaller& isCaller = {});
 
 }  // namespace voxtrel::callsign

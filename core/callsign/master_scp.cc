@@ -1,31 +1,25 @@
 #include "callsign/master_scp.h"
 
-#include <algorithm>
-#include <cctype>
 #include <unordered_set>
 
+#include "common/callsign_shape.h"
 #include "common/normalize_callsign.h"
 #include "common/record_bounds.h"
 #include "common/text_parsing.h"
 #include "common/trim.h"
+#include "common/utf8.h"
 
 namespace voxtrel::callsign {
-namespace {
-
-constexpr std::size_t kShortestCall = 3;
-
-bool isCallCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/'; }
-
-}  // namespace
+namespace {}  // namespace
 
 MasterScp parseMasterScp(std::string_view text) {
   MasterScp scp;
   std::unordered_set<std::string> seen;
-  for (const std::string& line : splitLines(text)) {
+  for (const std::string& line : splitLines(withoutByteOrderMark(text))) {
     const std::string_view trimmed = trim(line);
     if (trimmed.empty() || trimmed.starts_with('#') || trimmed.starts_with("!!")) continue;
-    if (trimmed.size() < kShortestCall || trimmed.size() > kMaxCallChars ||
-        !std::ranges::all_of(trimmed, isCallCharacter)) {
+    // A caller is served what the list holds: "/K1" or "K1ABC//" would be no station.
+    if (trimmed.size() > kMaxCallChars || !looksLikeCallsign(trimmed)) {
       ++scp.skippedLines;
       continue;
     }

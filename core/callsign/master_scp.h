@@ -9,8 +9,9 @@ namespace voxtrel::callsign {
 
 // The calls of a MASTER.SCP file (the "super check partial" list contest loggers share): one call per line;
 // a line starting with '#' is a comment and one starting with "!!" a format line, both skipped; calls are
-// upper-cased and their blanks trimmed. A line that is no call (a character other than letters, digits and
-// '/', fewer than three characters or more than a call has) is skipped and counted.
+// upper-cased and their blanks trimmed. A line that is no call (not shaped as a call sign is, with at most
+// one part before or after it behind a '/') is skipped and counted. A UTF-8 byte order mark is no part of the
+// first line.
 struct MasterScp {
   // In file order, each once.
   std::vector<std::string> calls;

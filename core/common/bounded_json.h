@@ -11,7 +11,8 @@ namespace voxtrel {
 inline constexpr int kMaxJsonDepth = 64;
 
 // A parsed text, or why it could not be parsed ("a syntax error at byte 12", "nesting deeper than 64
-// levels"); `problem` is empty when `value` holds the document.
+// levels", "a number too large to be read in \"minutes\""); `problem` is empty when `value` holds the
+// document. Reading never raises.
 struct BoundedJson {
   nlohmann::json value;
   std::string problem;
@@ -21,7 +22,8 @@ struct BoundedJson {
 };
 [[nodiscard]] BoundedJson readBoundedJson(std::string_view text);
 
-// Parses `text`; a text that is not JSON, or nests deeper than `kMaxJsonDepth`, gives a discarded value.
+// Parses `text`; a text that is not JSON, nests deeper than `kMaxJsonDepth` or holds a number too large to
+// be read, gives a discarded value.
 // The parser itself never recurses, so even a hostile text costs only its length.
 [[nodiscard]] nlohmann::json parseBoundedJson(std::string_view text);
 

@@ -54,4 +54,14 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return value;
 }
 
+std::string withThousandsSeparators(std::int64_t number) {
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && digits[at - 1] != '-' && (digits.size() - at) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[at]);
+  }
+  return grouped;
+}
+
 }  // namespace voxtrel

@@ -20,4 +20,7 @@ namespace voxtrel {
 // A whole decimal integer with at most one optional sign; absent for anything else (blanks, fractions, overflow).
 [[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view text);
 
+// The number in decimal with its thousands grouped by commas ("83,000").
+[[nodiscard]] std::string withThousandsSeparators(std::int64_t number);
+
 }  // namespace voxtrel

@@ -1,6 +1,7 @@
 #include "common/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace voxtrel {
@@ -66,6 +67,39 @@ std::string toValidUtf8(std::string_view text) {
     valid += isValidUtf8(character) ? character : std::string_view("\xEF\xBF\xBD");
   }
   return valid;
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
+bool isControlOrDirectionCharacter(std::string_view character) {
+  if (character.empty()) return false;
+  const auto byte = static_cast<unsigned char>(character.front());
+  if (character.size() == 1) return byte < 0x20 || byte >= 0x7F;
+  if (character.size() == 2 && byte == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0) return true;
+  static constexpr std::array<std::string_view, 21> kRefused{
+      "\u061C", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F", "\u2028", "\u2029", "\u202A", "\u202B", "\u202C",
+      "\u202D", "\u202E", "\u2060", "\u2066", "\u2067", "\u2068", "\u2069", "\uFEFF", "\u00AD", "\u180E"};
+  return std::find(kRefused.begin(), kRefused.end(), character) != kRefused.end();
+}
+
+bool hasControlOrDirectionCharacters(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = sequenceLength(text, at);
+    if (length == 0 || isControlOrDirectionCharacter(text.substr(at, length))) return true;
+    at += length;
+  }
+  return false;
+}
+
+std::string withControlCharactersReplaced(std::string_view text) {
+  if (!hasControlOrDirectionCharacters(text)) return std::string(text);
+  std::string kept;
+  for (const std::string_view character : utf8Characters(text))
+    kept += isControlOrDirectionCharacter(character) ? std::string_view("\xEF\xBF\xBD") : character;
+  return kept;
 }
 
 }  // namespace voxtrel

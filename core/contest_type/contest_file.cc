@@ -33,23 +33,13 @@ const json& member(const json& object, const std::string& path, const std::strin
 
 // Control characters would break the lines of a log or a Cabrillo header; a direction override would make
 // one contest's name read as another's.
-bool isControlOrOverride(std::string_view character) {
-  const auto byte = static_cast<unsigned char>(character.front());
-  if (character.size() == 1) return byte < 0x20 || byte == 0x7F;
-  static constexpr std::array<std::string_view, 11> kRefused{"\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D",
-                                                             "\u202E", "\u2066", "\u2067", "\u2068", "\u2069"};
-  if (character.size() == 2 && byte == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0) return true;
-  return std::find(kRefused.begin(), kRefused.end(), character) != kRefused.end();
-}
-
 std::string text(const json& value, const std::string& field, std::size_t most) {
   const auto refused = [&] { refuse(field, "a text of 1 to " + std::to_string(most) + " characters"); };
   if (!value.is_string()) refused();
   const auto& content = value.get_ref<const std::string&>();
   const auto characters = utf8Characters(content);
   if (characters.empty() || characters.size() > most) refused();
-  if (std::any_of(characters.begin(), characters.end(), isControlOrOverride))
-    refuse(field, "a text without control or text-direction characters");
+  if (hasControlOrDirectionCharacters(content)) refuse(field, "a text without control or text-direction characters");
   return content;
 }
 

@@ -15,7 +15,9 @@ class AppLogPrinter {
  public:
   [[nodiscard]] std::vector<std::string> log(const LogRecord& record) const;
 
-  // Backslash and double quote escaped, carriage returns dropped, line feeds shown as \n.
+  // Backslash and double quote escaped, carriage returns dropped, line feeds shown as \n; any other control
+  // but the tab, a text-direction or invisible character and a byte of no character shown as its escape
+  // ("\x1B", "\u202E"), so that text from outside can neither break a record's line nor disguise it.
   static void escape(std::string_view text, std::string& out);
   [[nodiscard]] static std::string escape(std::string_view text);
 };

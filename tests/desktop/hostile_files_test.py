@@ -16,6 +16,8 @@ import desktop_support
 from desktop_support import DesktopTest, accessible_app, find_accessible, named, screenshot, wait_for, with_settings
 
 MEMORY_LIMIT_KB = 100 * 1024
+# The window itself (some 110 MB) and one maximal call history read as it is kept (some 80 MB), with room.
+MAXIMAL_HISTORIES_MEMORY_KB = 400 * 1024
 RUNNABLE = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 1}
 
 
@@ -97,6 +99,46 @@ def snapshot(path):
     return path.read_bytes() if path.is_file() else sorted(p.name for p in path.iterdir())
 
 
+def maximal_call_history(path):
+    """A call history as large as the program reads (16 MB), of as many columns as it takes (64), every
+    value known: some 37,000 calls."""
+    limit = 16 * 1024 * 1024
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    lines = ["!!Order!!,Call," + ",".join(f"Column{k}" for k in range(1, 64))]
+    size = len(lines[0]) + 1
+    for n in range(10 * 26 ** 3):
+        call = f"K{n % 10}{letters[n // 10 % 26]}{letters[n // 260 % 26]}{letters[n // 6760 % 26]}"
+        line = call + "," + ",".join(f"V{n % 997:03d}{k:02d}" for k in range(1, 64))
+        if size + len(line) + 1 > limit:
+            break
+        lines.append(line)
+        size += len(line) + 1
+    path.write_text("\n".join(lines) + "\n")
+
+
+def verifications_of(home):
+    """The voxtrel-sim processes verifying a run file of this home's temporary folder, by their ids."""
+    found = []
+    for process in pathlib.Path("/proc").iterdir():
+        try:
+            arguments = (process / "cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue  # gone, or not ours to read
+        if (arguments[0].endswith(b"voxtrel-sim") and b"--verify" in arguments
+                and any(argument.startswith(str(home / "tmp").encode()) for argument in arguments)):
+            found.append(int(process.name))
+    return found
+
+
+def limits_of(pid):
+    """The limits a process runs under, as /proc shows them: {"Max cpu time": "780", ...} (soft limits)."""
+    limits = {}
+    for line in pathlib.Path(f"/proc/{pid}/limits").read_text().splitlines()[1:]:
+        name, soft = line[:26].strip(), line[26:].split()[0]
+        limits[name] = soft
+    return limits
+
+
 class HostileFilesTest(DesktopTest):
     def test_hostile_settings_files_lock_out_neither_the_window_nor_the_simulator(self):
         cases = [
@@ -153,6 +195,70 @@ class HostileFilesTest(DesktopTest):
                 self.assertEqual(status, 0, err)
                 self.assertGreater(json.loads(out)["qsoCount"], 0)
                 self.assertLess(memory, MEMORY_LIMIT_KB)
+
+    def test_five_maximal_call_histories_and_the_window_starts(self):
+        def prepare(home):
+            with_settings(json.dumps({**RUNNABLE, "setting_contest_id": "CQ-WPX", "setting_assisted": True}))(home)
+            folder = home / "config" / "com.voxtrel.app" / "callhistory"
+            folder.mkdir(parents=True)
+            maximal_call_history(folder / "CQ-WPX.txt")
+            for contest in ("CQ-WW-SSB", "ARRL-DX-SSB", "IARU-HF", "NAQP-SSB"):
+                shutil.copy(folder / "CQ-WPX.txt", folder / f"{contest}.txt")
+        voxtrel = self.start(prepare=prepare)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"', 60), voxtrel.log[-3000:])
+        self.assertNotIn('msg="startup failed"', voxtrel.log)
+        self.assertNotIn('msg="call file refused"', voxtrel.log)
+        app = accessible_app(voxtrel.process.pid)
+        self.assertIsNotNone(wait_for(lambda: find_accessible(app, named("RUN")), 10))
+        # Only the chosen contest's history is kept, each column's name once.
+        memory = peak_memory_kb(voxtrel.process.pid)
+        screenshot("five-maximal-call-histories")
+        self.assertLess(memory, MAXIMAL_HISTORIES_MEMORY_KB, f"{memory} KB")
+
+    def test_a_verification_killed_with_the_window_leaves_nothing_at_the_next_start(self):
+        import pyatspi
+        # A long run in the history, so that its verification is still under way when the window is killed.
+        profile = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-sim-profile-"))
+        self.addCleanup(shutil.rmtree, profile, True)
+        made = subprocess.run([sim_program(), "--profile", str(profile), "--minutes", "120", "--on-air",
+                               "--question-seed", "8"], capture_output=True, text=True, check=False)
+        self.assertEqual(made.returncode, 0, made.stderr)
+
+        def prepare(home):
+            (home / "config").mkdir(parents=True)
+            shutil.copytree(profile / "config", home / "config" / "com.voxtrel.app")
+            (home / "data" / "com.voxtrel.app").mkdir(parents=True)
+            shutil.copytree(profile / "db", home / "data" / "com.voxtrel.app" / "db")
+        voxtrel = self.start(prepare=prepare)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
+        app = accessible_app(voxtrel.process.pid)
+        wait_for(lambda: find_accessible(app, named("Review past sessions", pyatspi.ROLE_PUSH_BUTTON)),
+                 10).queryAction().doAction(0)
+        dialog = wait_for(lambda: find_accessible(app, named("Past sessions", pyatspi.ROLE_DIALOG)), 10)
+        self.assertIsNotNone(dialog)
+        wait_for(lambda: find_accessible(dialog, named("Verify", pyatspi.ROLE_PUSH_BUTTON)),
+                 10).queryAction().doAction(0)
+        verifying = wait_for(lambda: verifications_of(voxtrel.home), 30)
+        self.assertTrue(verifying, "the verification started")
+        # Under limits of its own: the longest run's processor time, and a bounded address space.
+        limits = limits_of(verifying[0])
+        self.assertEqual(limits["Max cpu time"], "780")
+        if "ASAN_OPTIONS" not in os.environ:
+            # The sanitizers reserve terabytes of address space: their build runs the simulator without it.
+            self.assertEqual(limits["Max address space"], str(3 << 30))
+        left = sorted(path.name for path in (voxtrel.home / "tmp").iterdir())
+        self.assertTrue(any(name.startswith("voxtrel-verify-") for name in left), left)
+        screenshot("verification-before-the-window-is-killed")
+        voxtrel.process.kill()
+        voxtrel.process.wait()
+        self.assertTrue(wait_for(lambda: not verifications_of(voxtrel.home), 10), "the verifier ended with the window")
+
+        # The same user starting the program again: his log holds the first start's lines too.
+        again = self.start(home=voxtrel.home)
+        self.assertTrue(wait_for(lambda: again.log.count('msg="application ready"') == 2, 15), again.log[-3000:])
+        self.assertEqual([path.name for path in (again.home / "tmp").iterdir()
+                          if path.name.startswith(("voxtrel-verify-", "voxtrel-sim-"))], [])
+        self.assertIn('msg="abandoned temporary removed"', again.log)
 
     def test_a_damaged_history_database_is_kept_and_every_run_ends_with_its_review(self):
         import pyatspi

@@ -117,6 +117,14 @@ class VerifiedRunsTest(DesktopTest):
         forged["review"]["score"] += 500
         shared["W1FAKE"] = home / "W1FAKE-2026-W51.voxtrel-run"
         shared["W1FAKE"].write_text(json.dumps(forged))
+        # Files that crashed the window or forged a heading above the real one: a number beyond a double, and
+        # a week turned around over a line break.
+        text = shared["K1ABC"].read_text()
+        hostile = {"overflow": text.replace('"minutes": 15,', '"minutes": 1e400,', 1),
+                   "forged-week": text.replace('"challenge": "2026-W51"', '"challenge": "\\u202e10W-7202\\nverified"', 1)}
+        for name, content in hostile.items():
+            self.assertNotEqual(content, text, name)
+            (home / f"{name}.voxtrel-run").write_text(content)
         claims = {call: json.loads(path.read_text())["review"]["score"] for call, path in shared.items()}
         checked = {call: json.loads(path.read_text())["review"]["checkedScore"] for call, path in shared.items()}
 
@@ -125,11 +133,12 @@ class VerifiedRunsTest(DesktopTest):
         ui = Window(self, voxtrel)
         run("xdotool", "windowfocus", "--sync", ui.window)
         ui.press("Results")
-        for call in ("K1ABC", "W1FAKE", "G4AAA"):
+        for path in [shared[call] for call in ("K1ABC", "W1FAKE", "G4AAA")] + [home / f"{name}.voxtrel-run"
+                                                                               for name in hostile]:
             # Found again each time: the file chooser in between may leave the tree's old node behind.
             dialog = ui.find("Results", pyatspi.ROLE_DIALOG, timeout=10)
             ui.press("Import files", dialog)
-            self.assertTrue(open_file(shared[call], "Import run files"), call)
+            self.assertTrue(open_file(path, "Import run files"), path.name)
         dialog = ui.find("Results", pyatspi.ROLE_DIALOG, timeout=10)
 
         def ranking():
@@ -147,6 +156,19 @@ class VerifiedRunsTest(DesktopTest):
         self.assertEqual(rows[1], f"2. {second}, claimed {claims[second]}, checked {checked[second]}, verified")
         self.assertTrue(rows[2].startswith(f"3. W1FAKE, claimed {claims['W1FAKE']}, checked "), rows[2])
         self.assertIn("diverged at", rows[2])
+        # The hostile files are refused by name with their reason, under no week's heading, and no page of
+        # an unexpected error opens.
+        others = desktop_support.find_accessible(dialog, desktop_support.named("Other runs", pyatspi.ROLE_LIST_BOX))
+        self.assertIsNotNone(others)
+        refused = sorted(others.getChildAtIndex(i).name for i in range(others.childCount))
+        self.assertEqual(len(refused), 2, refused)
+        self.assertTrue(any("forged-week.voxtrel-run, claimed 0, checked –, Not a Voxtrel run file: \"challenge\" "
+                            "holds a control or text-direction character" in row for row in refused), refused)
+        self.assertTrue(any("overflow.voxtrel-run, claimed 0, checked –, Not a Voxtrel run file: a number too large "
+                            "to be read in \"minutes\"" in row for row in refused), refused)
+        headings = [node.name for node in pyatspi.findAllDescendants(dialog, lambda n: n.name.startswith("Challenge"))]
+        self.assertEqual(headings, ["Challenge 2026-W51"] * len(headings), headings)
+        self.assertIsNone(desktop_support.find_accessible(ui.app, desktop_support.named("Voxtrel hit an unexpected error")))
 
 
 if __name__ == "__main__":

@@ -71,11 +71,14 @@ TEST(AssistedRunTest, ASeededRunWithTheOperatorsMasterScpServesOnlyItsCallsWithH
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("--scp: "), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("a MASTER.SCP with at least one call"), std::string::npos) << refused.err;
-  // A list of calls no entity has: the run does not start, as with an empty pool.
+  // A list of calls no entity has would leave the run without a caller: refused where it is given, saying so.
   testing::writeFile(files / "nowhere.scp", "Q9AAA\nQ9BBB\n");
   const Outcome nobody = runSim("--minutes 1 --scp " + (files / "nowhere.scp").string());
-  EXPECT_EQ(nobody.status, 1);
-  EXPECT_NE(nobody.err.find("the run did not start"), std::string::npos) << nobody.err;
+  EXPECT_EQ(nobody.status, 2);
+  EXPECT_NE(nobody.err.find("nowhere.scp is not a MASTER.SCP with at least one call of a known country"),
+            std::string::npos)
+      << nobody.err;
+  EXPECT_TRUE(nobody.out.empty()) << "nothing runs";
 }
 
 // The same callers and the same slips, worked without and with the check window and the pre-fills: the

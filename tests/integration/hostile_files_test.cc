@@ -340,5 +340,109 @@ TEST_F(HostileFilesTest, ExportTargetsAreCheckedBeforeTheRunAndNothingButAUsersF
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
+// Run files from strangers, against the real voxtrel-sim under a memory and a time limit: each is refused
+// at once with its reason (or verifies, where it is a run's own file written otherwise), the simulator ends
+// with status 0 or 1, never a crash, and no refusal can read "verified" however its texts are made.
+TEST(HostileRunFilesTest, RunFilesFromStrangersAreRefusedWithTheirReasonAndCostLittle) {
+  const testing::TempDir folder;
+  const fs::path made = folder / "made.voxtrel-run";
+  const Outcome run = runSim("--minutes 1 --question-seed 5 --lifelike --copy-errors 0.1 --run-file " + made.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = testing::readFile(made);
+  const auto original = nlohmann::json::parse(text);
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string changed = text;
+    const auto at = changed.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? changed : changed.replace(at, from.size(), to);
+  };
+  const auto edited = [&](const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json file = original;
+    change(file);
+    return file.dump();
+  };
+  const auto manyInputs = [&](std::size_t count) {
+    return edited([count](nlohmann::json& file) {
+      auto& inputs = file["inputs"];
+      inputs = nlohmann::json::array();
+      for (std::size_t k = 0; k < count; ++k)
+        inputs.push_back({{"ms", 1000 + k}, {"second", 1}, {"command", "CQ"}, {"call", ""}, {"exchange", ""}});
+    });
+  };
+  struct Row {
+    const char* name;
+    std::string file;
+    // What the refusal says; empty for a file that verifies.
+    const char* says;
+  };
+  const std::vector<Row> rows{
+      {"a number beyond a double", replaced("\"minutes\": 1,", "\"minutes\": 1e400,"), "in \"minutes\""},
+      {"a negative one", replaced("\"audioSeed\": 5,", "\"audioSeed\": -1e400,"), "in \"audioSeed\""},
+      {"a format of the wrong type", replaced("\"format\": \"voxtrel-run\"", "\"format\": 5"), "\"format\""},
+      {"a member named twice", replaced("\"minutes\": 1,", "\"minutes\": 1, \"minutes\": 2,"),
+       "\"minutes\" is given twice"},
+      {"an input a second ahead of its millisecond",
+       edited([](nlohmann::json& file) { file["inputs"][1]["second"] = file["inputs"][1]["second"].get<int>() + 1; }),
+       "input 2 at"},
+      {"the clock's first tick at three hours", edited([](nlohmann::json& file) {
+         for (auto& mark : file["settled"]) {
+           if (mark["kind"] == "tick" && mark["number"] == 1) mark["ms"] = 3 * 3600 * 1000 - 1;
+         }
+       }),
+       "the run clock's tick 1 at 10,799,999 ms is after a 1-minute run's end"},
+      {"25,000 CQs", manyInputs(25'000), "25000 inputs are more than a 1-minute run makes"},
+      {"400,000 marks", edited([](nlohmann::json& file) {
+         auto& marks = file["settled"];
+         for (std::uint64_t k = 0; k < 400'000; ++k)
+           marks.push_back({{"kind", "segment"}, {"number", 1000 + k}, {"ms", 1000}, {"second", 1}});
+       }),
+       "waits are more than a 1-minute run makes"},
+      {"a week turned around over a line break",
+       replaced("\"challenge\": \"\"", "\"challenge\": \"\\u202e10W-7202\\nverified\""), "\"challenge\""},
+      {"a version with a line break",
+       replaced("\"programVersion\": \"0.1.0\"", "\"programVersion\": \"0.1.0\\nverified\""), "\"programVersion\""},
+      {"a call with a line break",
+       replaced("\"stationCallsign\": \"DL1ABC\"", "\"stationCallsign\": \"K1ABC\\nverified\""), "\"stationCallsign\""},
+      {"a call with a NUL", replaced("\"stationCallsign\": \"DL1ABC\"", "\"stationCallsign\": \"K1A\\u0000BC\""),
+       "\"stationCallsign\""},
+      {"a call with a blank", replaced("\"stationCallsign\": \"DL1ABC\"", "\"stationCallsign\": \"K1ABC W1AW\""),
+       "\"stationCallsign\" is not a call sign"},
+      {"a call with a zero-width space",
+       replaced("\"stationCallsign\": \"DL1ABC\"", "\"stationCallsign\": \"K1\\u200bABC\""), "\"stationCallsign\""},
+      {"ESC and BEL in a QSO's call", edited([](nlohmann::json& file) { file["qsos"][0]["call"] = "\x1b[2J\x07"; }),
+       "\"call\""},
+      {"nested a million deep", std::string(1'000'000, '[') + std::string(1'000'000, ']'), "Not a Voxtrel run file"},
+      {"not JSON", std::string(100'000, 'x'), "Not a Voxtrel run file"},
+      {"empty", "", "Not a Voxtrel run file"},
+      {"its station in lower case", edited([](nlohmann::json& file) {
+         file["stationCallsign"] = "dl1abc";
+         for (auto& qso : file["qsos"]) qso["station"] = "dl1abc";
+       }),
+       ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path hostile = folder / "hostile.voxtrel-run";
+    const fs::path outcome = folder / "outcome.json";
+    testing::writeFile(hostile, row.file);
+    const Outcome verified = runSim("--verify " + hostile.string() + " --outcome-fd 3 3>" + outcome.string(),
+                                    limited() + " prlimit --cpu=120 --");
+    const auto told = nlohmann::json::parse(testing::readFile(outcome), nullptr, false);
+    ASSERT_TRUE(told.is_object()) << testing::readFile(outcome) << verified.err;
+    if (*row.says == '\0') {
+      EXPECT_EQ(verified.status, 0) << verified.err;
+      EXPECT_EQ(told["verified"], true) << told.dump();
+      continue;
+    }
+    EXPECT_EQ(verified.status, 1) << verified.err;
+    EXPECT_EQ(told["verified"], false);
+    const std::string reason = told.value("reason", "");
+    EXPECT_NE(reason.find(row.says), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("verified"), std::string::npos) << reason;
+    EXPECT_EQ(verified.err.find("\nverified"), std::string::npos) << verified.err;
+    EXPECT_TRUE(verified.out.empty()) << "refused before its replay: " << verified.out.substr(0, 200);
+  }
+}
+
 }  // namespace
 }  // namespace voxtrel

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/read_file.h"
+#include "common/utf8.h"
 #include "contest_run/verify/run_file.h"
 
 namespace voxtrel::contest_run {
@@ -19,7 +20,8 @@ int standing(const ImportedRun& run) {
 
 ImportedRun ImportedRun::refused(std::filesystem::path file, const std::string& reason) {
   ImportedRun run{.file = std::move(file)};
-  run.call = run.file.filename().string();
+  // A file's name is anyone's to choose: it is shown, never obeyed.
+  run.call = withControlCharactersReplaced(run.file.filename().string());
   run.verification = RunVerification{.reason = reason};
   return run;
 }
@@ -63,7 +65,9 @@ std::vector<std::filesystem::path> runFilesIn(const std::filesystem::path& folde
   std::vector<std::filesystem::path> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().extension() == RunFile::kExtension && entry.is_regular_file(error)) files.push_back(entry.path());
+    // A FIFO, a device or a broken link of that name is listed too, to be refused by name with its reason
+    // rather than passed over without a word; only folders are not files at all.
+    if (entry.path().extension() == RunFile::kExtension && !entry.is_directory(error)) files.push_back(entry.path());
   }
   std::ranges::sort(files);
   return files;

@@ -39,7 +39,9 @@ struct RankedWeek {
 // What a run's line says of its verification: "verified", "verifying", or the reason it was not.
 [[nodiscard]] std::string verificationText(const ImportedRun& run);
 
-// The run files of a folder (its `.voxtrel-run` files, not those of its subfolders), by name.
+// The run files of a folder (its `.voxtrel-run` entries that are no folders, not those of its subfolders),
+// by name; those that are no regular files (a FIFO, a device, a broken link) are among them, for `read` to
+// refuse by name.
 [[nodiscard]] std::vector<std::filesystem::path> runFilesIn(const std::filesystem::path& folder);
 
 }  // namespace voxtrel::contest_run

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text_parsing.h"
+
 namespace voxtrel::contest_run {
 namespace {
 
@@ -23,20 +25,10 @@ std::vector<Happening> timeline(const std::vector<training::TrainingRunEvent>& s
   return all;
 }
 
-std::string thousands(std::int64_t number) {
-  const std::string digits = std::to_string(number);
-  std::string grouped;
-  for (std::size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(digits[at]);
-  }
-  return grouped;
-}
-
 // " at 83,000 ms"
 std::string atTime(std::int64_t ms) {
   std::string text(" at ");
-  text.append(thousands(ms));
+  text.append(withThousandsSeparators(ms));
   text.append(" ms");
   return text;
 }
@@ -44,7 +36,7 @@ std::string atTime(std::int64_t ms) {
 }  // namespace
 
 std::string Divergence::message() const {
-  return "diverged at " + thousands(atMs) + " ms: expected " + expected + ", happened " + happened;
+  return "diverged at " + withThousandsSeparators(atMs) + " ms: expected " + expected + ", happened " + happened;
 }
 
 std::optional<Divergence> firstDivergence(const RunFile& claimed, const ReplayedRun& replayed) {

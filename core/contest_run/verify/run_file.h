@@ -62,8 +62,12 @@ struct RunFile {
   training::TrainingRunReview review;
 
   [[nodiscard]] std::string encode() const;
-  // Raises `RunFileError` for text that is not a run file of this format.
+  // Raises `RunFileError` (and nothing else) for text that is not a run file of this format, holds a text
+  // that is not of its kind (a call, an exchange, a week, a version) or what no run produces.
   [[nodiscard]] static RunFile decode(std::string_view text);
+
+ private:
+  [[nodiscard]] static RunFile _decode(std::string_view text);
 };
 
 }  // namespace voxtrel::contest_run

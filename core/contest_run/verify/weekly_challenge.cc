@@ -29,7 +29,14 @@ bool isIsoWeek(std::string_view text) {
     if (text[at] < '0' || text[at] > '9') return false;
   }
   const int week = (text[6] - '0') * 10 + (text[7] - '0');
-  return week >= 1 && week <= 53;
+  if (week < 1 || week > 53) return false;
+  if (week < 53) return true;
+  // A year has a 53rd week when it begins on a Thursday, or on a Wednesday in a leap year.
+  using namespace std::chrono;
+  const year_month_day first{
+      year{(text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0')} / January / 1};
+  const unsigned weekDay = weekday{sys_days{first}}.iso_encoding();
+  return weekDay == 4 || (weekDay == 3 && first.year().is_leap());
 }
 
 WeeklyChallenge weeklyChallenge(std::string_view week, const std::vector<std::string>& contestIds) {

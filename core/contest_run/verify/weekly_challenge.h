@@ -32,7 +32,7 @@ struct WeeklyChallenge {
 
 // "2026-W51" for a time in that ISO week (weeks start on Monday; week 1 holds the year's first Thursday).
 [[nodiscard]] std::string isoWeekOf(UtcTime time);
-// Whether the text names an ISO week as `isoWeekOf` writes it.
+// Whether the text names an ISO week as `isoWeekOf` writes it, and one its year has (53 only in some).
 [[nodiscard]] bool isIsoWeek(std::string_view text);
 
 // The challenge of `week`, drawn from the week alone among `contestIds` (the shipped contests, in their

@@ -56,6 +56,35 @@ TEST(AppLogPrinterTest, MessageEscapingKeepsTheRecordOnOneLine) {
       << line;
 }
 
+// Text from outside (a run file's call, a contest's name) can neither move a terminal's cursor, ring it,
+// hide itself nor turn the line around where the log is read; the letters of every language stay as they are.
+TEST(AppLogPrinterTest, ControlAndDirectionCharactersAreWrittenAsTheirEscapes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"K1ABC\x1B[2J", R"(K1ABC\x1B[2J)"},
+      {"ring\x07", R"(ring\x07)"},
+      {"del\x7F", R"(del\x7F)"},
+      {"\u202E10W-7202", R"(\u202E10W-7202)"},
+      {"K1\u200BABC", R"(K1\u200BABC)"},
+      {"next\u0085line", R"(next\u0085line)"},
+      {"para\u2029graph", R"(para\u2029graph)"},
+      {"bad\xFF"
+       "byte",
+       R"(bad\xFFbyte)"},
+      {"Jos\u00E9 in \u6771\u4EAC", "Jos\u00E9 in \u6771\u4EAC"},
+      {"tab\tstays", "tab\tstays"},
+  };
+  for (const auto& [text, shown] : cases) {
+    const auto message = AppLogPrinter().log(recordWith("db", text))[0];
+    EXPECT_TRUE(message.ends_with("msg=\"" + shown + "\"")) << message;
+    auto record = recordWith("db", "m", {{"call", text}});
+    record.error = text + "\nsecond line";
+    const auto lines = AppLogPrinter().log(record);
+    EXPECT_TRUE(lines[0].ends_with("call=\"" + shown + "\"")) << lines[0];
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[1], "    error: " + shown + R"(\nsecond line)");
+  }
+}
+
 TEST(AppLogPrinterTest, FieldRendering) {
   struct Case {
     LogValue value;

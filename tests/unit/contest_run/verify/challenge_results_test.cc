@@ -3,6 +3,7 @@
 #include "contest_run/verify/challenge_results.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -62,6 +63,23 @@ TEST(ChallengeResultsTest, AFolderGivesItsRunFilesAndAFileThatIsNoRunIsRefusedWi
   const ImportedRun missing = ImportedRun::read(folder.path() / "gone.voxtrel-run");
   ASSERT_TRUE(missing.verification);
   EXPECT_FALSE(missing.verification->reason.empty());
+
+  // What is no regular file is named with its reason, never passed over, nor waited on.
+  ASSERT_EQ(::mkfifo((folder.path() / "c-fifo.voxtrel-run").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "d-device.voxtrel-run");
+  std::filesystem::create_symlink(folder.path() / "nowhere", folder.path() / "e-broken.voxtrel-run");
+  const auto all = runFilesIn(folder.path());
+  ASSERT_EQ(all.size(), 5U);
+  for (std::size_t at = 2; at < all.size(); ++at) {
+    const ImportedRun named = ImportedRun::read(all[at]);
+    ASSERT_TRUE(named.verification) << all[at];
+    EXPECT_FALSE(named.verification->verified);
+    EXPECT_EQ(named.call, all[at].filename().string());
+    EXPECT_FALSE(named.verification->reason.empty()) << all[at];
+  }
+  // A name that would turn the line it is shown on is shown, not obeyed.
+  EXPECT_EQ(ImportedRun::refused(folder.path() / "\u202Enur-rexotv.K1ABC\nverified", "x").call,
+            "\xEF\xBF\xBDnur-rexotv.K1ABC\xEF\xBF\xBDverified");
 }
 
 }  // namespace

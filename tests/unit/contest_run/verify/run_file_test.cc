@@ -58,6 +58,16 @@ TEST(RunFileTest, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.served, run.served);
 }
 
+// A station call is compared as the program compares calls: written in lower case, it is the same station.
+TEST(RunFileTest, CallsAreReadNormalised) {
+  RunFile run = aRun();
+  run.stationCallsign = "dl1abc";
+  run.qsos.front().stationCallsign = "dl1abc";
+  const RunFile read = RunFile::decode(run.encode());
+  EXPECT_EQ(read.stationCallsign, "DL1ABC");
+  EXPECT_EQ(read.qsos.front().stationCallsign, "DL1ABC");
+}
+
 TEST(RunFileTest, WhatIsNoRunFileOfThisFormIsRefusedWithWhy) {
   const std::string good = aRun().encode();
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -79,6 +89,39 @@ TEST(RunFileTest, WhatIsNoRunFileOfThisFormIsRefusedWithWhy) {
       {replaced(R"("command": "CQ")", R"("command": 7)"), "\"command\""},
       {replaced(R"("qsoCount": 1)", R"("qsoCount": "one")"), "review cannot be read"},
       {replaced(R"("stationCallsign": "DL1ABC")", R"("station": "DL1ABC")"), "\"stationCallsign\""},
+      // Numbers and types the JSON reader itself would raise on.
+      {replaced(R"("minutes": 15)", R"("minutes": 1e400)"),
+       "Not a Voxtrel run file: a number too large to be read in \"minutes\""},
+      {replaced(R"("audioSeed": 89)", R"("audioSeed": -1e400)"), "in \"audioSeed\""},
+      {replaced(R"("format": "voxtrel-run")", R"("format": 5)"), "Not a Voxtrel run file: \"format\""},
+      {replaced(R"("questionSeed": 1234567)", R"("questionSeed": 18446744073709551615)"), "\"questionSeed\""},
+      {replaced(R"("minutes": 15)", R"("minutes": 15, "minutes": 1)"), "\"minutes\" is given twice"},
+      // Texts of another kind than their member's, or that would break a line or turn the text where shown.
+      {replaced(R"("challenge": "2026-W51")", R"("challenge": "\u202e10W-7202\nverified")"),
+       "\"challenge\" holds a control"},
+      {replaced(R"("challenge": "2026-W51")", R"("challenge": "2026-W60")"), "\"challenge\" is not an ISO week"},
+      {replaced(R"("challenge": "2026-W51")", R"("challenge": "2027-W53")"), "\"challenge\" is not an ISO week"},
+      {replaced(R"("programVersion": "0.1.0")", R"("programVersion": "0.1.0 verified")"),
+       "\"programVersion\" is not a program version"},
+      {replaced(R"("stationCallsign": "DL1ABC")", R"("stationCallsign": "K1ABC\nverified")"),
+       "\"stationCallsign\" holds a control"},
+      {replaced(R"("stationCallsign": "DL1ABC")", R"("stationCallsign": "K1A\u0000BC")"),
+       "\"stationCallsign\" holds a control"},
+      {replaced(R"("stationCallsign": "DL1ABC")", R"("stationCallsign": "K1ABC W1AW")"),
+       "\"stationCallsign\" is not a call sign"},
+      {replaced(R"("stationCallsign": "DL1ABC")", R"("stationCallsign": "K1\u200bABC")"),
+       "\"stationCallsign\" holds a control"},
+      {replaced(R"("stationCallsign": "DL1ABC")", R"("stationCallsign": "/K1")"),
+       "\"stationCallsign\" is not a call sign"},
+      {replaced(R"("trueCall": "K1ABC")", R"("trueCall": "K1ABC//")"), "\"trueCall\" is not a call sign"},
+      {replaced(R"("station": "DL1ABC")", R"("station": "DL1ABC verified")"), "\"station\" is not a call sign"},
+      {replaced(R"("call": "K1ABC")", R"("call": "K1ABC\u001b[2J")"), "\"call\" holds a control"},
+      {replaced(R"("exchange": "5")", R"("exchange": "5\u0007")"), "\"exchange\" holds a control"},
+      {replaced(R"("exchange": "5")", R"("exchange": "5\u00e9")"), "\"exchange\" is not an exchange"},
+      {replaced(R"("command": "CQ")", R"("command": "CQ!")"), "a command no key gives"},
+      {replaced(R"("contestId": "CQ-WW-SSB")", R"("contestId": "CQ WW")"), "\"contestId\" is not a contest id"},
+      {replaced(R"("contestName": "CQ WW")", R"("contestName": "CQ\u2066WW")"), "\"contestName\" holds a control"},
+      {replaced(R"("callsign": "K1ABC")", R"("callsign": "K1ABC?")"), "\"served\" holds a caller"},
   };
   for (const auto& [text, says] : cases) {
     try {

@@ -24,7 +24,10 @@ TEST(WeeklyChallengeTest, AnIsoWeekIsNamedAsIso8601NamesIt) {
     EXPECT_EQ(isoWeekOf(UtcTime{sys_days{day}} + hours{23}), week) << week;
     EXPECT_TRUE(isIsoWeek(week)) << week;
   }
-  for (const char* notAWeek : {"2026-51", "2026-W54", "2026-W00", "26-W51", "2026-w51", "2026-W5a"}) {
+  // Only years that begin on a Thursday (or on a Wednesday, leap) have a 53rd week.
+  for (const char* week53 : {"2026-W53", "2020-W53", "2015-W53"}) EXPECT_TRUE(isIsoWeek(week53)) << week53;
+  for (const char* notAWeek :
+       {"2026-51", "2026-W54", "2026-W00", "26-W51", "2026-w51", "2026-W5a", "2027-W53", "2024-W53", "2019-W53"}) {
     EXPECT_FALSE(isIsoWeek(notAWeek)) << notAWeek;
   }
 }
