@@ -15,6 +15,8 @@ FILES = 2000
 RAISED = 24
 # Run files of a form this version does not read, and files that are no run files: refused as they are read.
 OTHER_FORM = 1000
+# Copies of one run imported and then cancelled while they are verified.
+CANCELLED = 40
 ANSWER_MS = 100
 # Lines a week shows before "Show more".
 PLACES_SHOWN = 25
@@ -28,6 +30,15 @@ def simulator():
 
 def imported(log):
     return sum(int(count) for count in re.findall(r'msg="run files imported" files="(\d+)"', log))
+
+
+def settled_entries(kept, count):
+    """The kept index's entries once there are `count` of them, each with its verdict; None before."""
+    try:
+        entries = json.loads((kept / "index.json").read_text())["entries"]
+    except (OSError, ValueError, KeyError):
+        return None
+    return entries if len(entries) == count and all("verification" in entry for entry in entries) else None
 
 
 class Probe:
@@ -108,6 +119,8 @@ class ResultsTest(DesktopTest):
         probe = Probe(home, voxtrel.process.pid)
         self.assertTrue(probe.ready)
         self.import_folder(ui, dialog, folder)
+        # From here on, the import's: the file chooser's own opening and closing are GTK's.
+        importing = len(probe.samples())
         dialog = ui.find("Results", pyatspi.ROLE_DIALOG, timeout=10)
         others = ui.find("Other runs", pyatspi.ROLE_LIST_BOX, dialog, timeout=30)
         # Every file is in once it was read; from then on only verdicts come in.
@@ -117,7 +130,8 @@ class ResultsTest(DesktopTest):
         self.assertTrue(wait_for(lambda: voxtrel.log.count('msg="run file verified"') == verdicts, 180),
                         voxtrel.log.count('msg="run file verified"'))
         self.assertTrue(ui.gone("Import progress"))
-        samples = probe.stop()
+        samples = probe.stop()[importing:]
+        all_in -= importing
         (desktop_support.ARTEFACTS / "results-answers.txt").write_text(probe.output.read_text())
         screenshot("results-thousands")
 
@@ -151,14 +165,64 @@ class ResultsTest(DesktopTest):
         self.assertTrue(wait_for(lambda: others.childCount == PLACES_SHOWN, 30), others.childCount)
         self.assertEqual([others.getChildAtIndex(i).name for i in range(others.childCount)], lines[:PLACES_SHOWN])
         kept = voxtrel.home / "data" / "com.voxtrel.app" / "results"
-        index = json.loads((kept / "index.json").read_text())
-        self.assertEqual(len(index["entries"]), FILES)
-        reasons = [entry["verification"]["reason"] for entry in index["entries"]]
+        # Written after the last verdict, off the loop.
+        entries = wait_for(lambda: settled_entries(kept, FILES), 30)
+        self.assertTrue(entries)
+        reasons = [entry["verification"]["reason"] for entry in entries]
         self.assertEqual(sum(reason == "" for reason in reasons), len(real))
         self.assertEqual(sum(reason.startswith("diverged at") for reason in reasons), RAISED)
         self.assertEqual(sum("in a form this version does not read" in reason for reason in reasons), OTHER_FORM)
         self.assertEqual(len(list((kept / "runs").iterdir())), len(real) + RAISED)
 
+        # Cancel: the runs not verified yet stay, marked so, and nothing more is verified.
+        more = home / "more"
+        more.mkdir()
+        for k in range(CANCELLED):
+            raised = json.loads(json.dumps(real["G4AAA"]))
+            raised["review"]["score"] += k + 1
+            (more / f"G4AAA-{k:02}.voxtrel-run").write_text(json.dumps(raised))
+        verified_before = voxtrel.log.count('msg="run file verified"')
+        self.import_folder(ui, dialog, more)
+        self.assertTrue(wait_for(lambda: voxtrel.log.count('msg="run file verified"') > verified_before, 60))
+        ui.press("Cancel", dialog)
+        self.assertTrue(ui.gone("Import progress"))
+        entries = wait_for(lambda: settled_entries(kept, FILES + CANCELLED), 60)
+        self.assertTrue(entries)
+        mine = [entry for entry in entries if pathlib.Path(entry["file"]).parent == more]
+        cancelled = sum(entry["verification"]["reason"] == "not verified: the import was cancelled" for entry in mine)
+        self.assertEqual(len(mine), CANCELLED)
+        self.assertGreater(cancelled, 0)
+
+        def verified_lines():
+            return [line for line in voxtrel.log.splitlines() if 'msg="run file verified"' in line and "/more/" in line]
+        self.assertTrue(wait_for(lambda: len(verified_lines()) == CANCELLED - cancelled, 10), len(verified_lines()))
+        # Only the verification under way when Cancel was pressed gives its verdict after it.
+        after = voxtrel.log.split('msg="import cancelled"', 1)[1]
+        self.assertLessEqual(sum('msg="run file verified"' in line for line in after.splitlines()), 1)
+        screenshot("results-cancelled")
+
+        # Remove: the run at the top, selected as a person clicks it, goes from the list and from the data folder.
+        top = others.getChildAtIndex(0)
+        removed = top.name
+        x, y, width, height = top.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        run("xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+        self.assertTrue(wait_for(lambda: top.getState().contains(pyatspi.STATE_SELECTED), 10))
+        ui.press("Remove", dialog)
+        self.assertTrue(wait_for(lambda: others.getChildAtIndex(0).name == lines[1].replace("2. ", "1. ", 1), 10),
+                        others.getChildAtIndex(0).name)
+        entries = wait_for(lambda: settled_entries(kept, FILES + CANCELLED - 1), 30)
+        self.assertTrue(entries)
+        # The top run is one of the three real ones, whose file is named by its call.
+        removed_file = str(folder / f"{removed.split(',')[0][3:]}.voxtrel-run")
+        self.assertFalse(any(entry["file"] == removed_file for entry in entries), removed_file)
+        copies = sum(entry["copied"] for entry in entries)
+        self.assertTrue(wait_for(lambda: len(list((kept / "runs").iterdir())) == copies, 10))
+        ui.press("Close", dialog)
+        self.assertTrue(ui.gone("Results", pyatspi.ROLE_DIALOG))
+        dialog = self.open_results(ui)
+        others = ui.find("Other runs", pyatspi.ROLE_LIST_BOX, dialog, timeout=30)
+        self.assertTrue(wait_for(lambda: others.childCount == PLACES_SHOWN
+                                 and others.getChildAtIndex(0).name != removed, 30))
 
 if __name__ == "__main__":
     desktop_support.main(sys.argv)

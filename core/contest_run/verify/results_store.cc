@@ -30,7 +30,7 @@ std::string digestOf(std::string_view bytes) {
 
 nlohmann::json toJson(const ResultEntry& entry) {
   const ImportedRun& run = entry.run;
-  nlohmann::json json{{"id", run.id},           {"file", run.file.string()},      {"call", run.call},
+  nlohmann::json json{{"id", run.id},           {"file", run.file.string()},        {"call", run.call},
                       {"week", run.week},       {"claimedScore", run.claimedScore}, {"digest", entry.digest},
                       {"copied", entry.copied}, {"cancelled", entry.cancelled}};
   if (run.verification) {

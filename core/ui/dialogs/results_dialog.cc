@@ -87,8 +87,10 @@ void ResultsDialog::_chooseFiles(bool folder) {
   _chooser = Gtk::FileChooserNative::create(
       folder ? "Import a folder of run files" : "Import run files", *this,
       folder ? Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER : Gtk::FILE_CHOOSER_ACTION_OPEN, "_Import", "_Cancel");
-  // His own folders, rather than the recent files a folder is never among.
-  _chooser->set_current_folder(Glib::get_home_dir());
+  // Over Results, which holds the keyboard until it is closed.
+  _chooser->set_modal(true);
+  // His own folders, rather than the recent files, which no folder is among.
+  if (folder) _chooser->set_current_folder(Glib::get_home_dir());
   if (!folder) {
     _chooser->set_select_multiple(true);
     auto runs = Gtk::FileFilter::create();
