@@ -7,6 +7,7 @@ constexpr int kPlaceWidth = 28;
 constexpr int kCallWidth = 110;
 constexpr int kScoreWidth = 70;
 constexpr int kStatusWidth = 200;
+constexpr int kVerifiedChars = 36;
 
 void setUp(Gtk::Label& label, int width) {
   label.set_xalign(0);
@@ -36,6 +37,10 @@ ResultRow::ResultRow(std::size_t place) : _place(place) {
   setUp(_claimed, kScoreWidth);
   setUp(_checked, kScoreWidth);
   setUp(_status, kStatusWidth);
+  // Why a run did not verify is read whole, on as many lines as it takes.
+  _status.set_ellipsize(Pango::ELLIPSIZE_NONE);
+  _status.set_line_wrap(true);
+  _status.set_max_width_chars(kVerifiedChars);
   _line.pack_start(_placeText, Gtk::PACK_SHRINK);
   _line.pack_start(_call, Gtk::PACK_SHRINK);
   _line.pack_start(_claimed, Gtk::PACK_SHRINK);

@@ -52,13 +52,15 @@ ResultsDialog::ResultsDialog(Gtk::Window& parent, contest_run::ImportedResults& 
   _ranking.pack_start(_empty, Gtk::PACK_SHRINK);
   scroller->add(_ranking);
   get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
-  add_button("Import files", kImportFiles);
+  auto* importFiles = add_button("Import files", kImportFiles);
   add_button("Import folder", kImportFolder);
   _remove = add_button("Remove", kRemove);
   _remove->set_tooltip_text("Remove the selected runs from the results");
   _remove->set_sensitive(false);
   add_button("Close", Gtk::RESPONSE_CLOSE);
   show_all();
+  // What the dialog is for, and a control a screen reader can name.
+  importFiles->grab_focus();
   _changes = _results.changes().listen([this](const std::vector<std::uint64_t>&) {
     if (!_moreToShow) _showRanking();
   });
