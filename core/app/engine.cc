@@ -33,6 +33,15 @@ void Engine::useOperatorRecordings(const std::filesystem::path& folder) {
 
 Engine::~Engine() = default;
 
+contest_run::ImportedResults& Engine::importedResults() {
+  if (!_results) {
+    _results = std::make_unique<contest_run::ImportedResults>(
+        _ports.directories.applicationSupport() / "results",
+        [verifier = runVerifier()](std::filesystem::path file) { return verifier.verifyFile(std::move(file)); });
+  }
+  return *_results;
+}
+
 void Engine::openPreferences() {
   if (_preferences) throw std::logic_error("The preferences are already open");
   _preferences = settings::openSettingsStore(_ports.directories.applicationConfig());
@@ -46,6 +55,7 @@ std::vector<std::filesystem::path> Engine::ownFolders() const {
   try {
     folders.push_back(_ports.directories.applicationConfig());
     folders.push_back(_ports.directories.applicationSupport() / "db");
+    folders.push_back(_ports.directories.applicationSupport() / "results");
   } catch (const platform::DirectoryLookupError&) {
     // Without a home there is no such folder to keep exports out of.
   }

@@ -15,6 +15,7 @@
 #include "contest_run/session/contest_data_manager.h"
 #include "contest_run/session/contest_input_handler.h"
 #include "contest_run/session/contest_manager.h"
+#include "contest_run/verify/imported_results.h"
 #include "contest_run/verify/run_verification.h"
 #include "db/app_database.h"
 #include "db/database_location.h"
@@ -67,6 +68,9 @@ class Engine {
   [[nodiscard]] contest_run::RunVerifier runVerifier() const {
     return {_ports.directories.executableFolder() / "voxtrel-sim", _ports.directories.temporary()};
   }
+  // The run files imported into "Results" with their verdicts ("results" in the data folder), verified
+  // with `runVerifier`; made on first use.
+  [[nodiscard]] contest_run::ImportedResults& importedResults();
   [[nodiscard]] platform::AssetBundle& assets() { return _ports.assets; }
   [[nodiscard]] platform::KeyboardHook& keyboard() { return _ports.keyboard; }
   [[nodiscard]] audio::AudioPlayer& player() { return _player; }
@@ -121,6 +125,7 @@ class Engine {
   async::Subscription _contestChanges;
   contest_run::ContestInputHandler _inputHandler;
   std::unique_ptr<RunServices> _run;
+  std::unique_ptr<contest_run::ImportedResults> _results;
 };
 
 }  // namespace voxtrel

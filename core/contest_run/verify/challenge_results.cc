@@ -28,11 +28,17 @@ ImportedRun ImportedRun::refused(std::filesystem::path file, const std::string& 
 
 ImportedRun ImportedRun::read(const std::filesystem::path& file) {
   try {
-    const RunFile run = RunFile::decode(readWholeFile(file, RunFile::kMaxBytes));
-    return ImportedRun{
-        .file = file, .call = run.stationCallsign, .week = run.challenge, .claimedScore = run.review.score};
+    return of(file, readWholeFile(file, RunFile::kMaxBytes));
   } catch (const UnreadableFile& unreadable) {
     return refused(file, unreadable.reason());
+  }
+}
+
+ImportedRun ImportedRun::of(const std::filesystem::path& file, std::string_view text) {
+  try {
+    const RunFile run = RunFile::decode(text);
+    return ImportedRun{
+        .file = file, .call = run.stationCallsign, .week = run.challenge, .claimedScore = run.review.score};
   } catch (const RunFileError& error) {
     return refused(file, error.what());
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contest_run/verify/run_verification.h"
@@ -12,6 +13,8 @@ namespace voxtrel::contest_run {
 
 // One imported run file as the results rank it.
 struct ImportedRun {
+  // Which of the kept results it is (0 for a run not kept).
+  std::uint64_t id = 0;
   std::filesystem::path file;
   std::string call;
   // The challenge week it was played as; empty for any other run.
@@ -24,6 +27,8 @@ struct ImportedRun {
   [[nodiscard]] static ImportedRun refused(std::filesystem::path file, const std::string& reason);
   // Reads the file (a file that cannot be read or is no run file is `refused`).
   [[nodiscard]] static ImportedRun read(const std::filesystem::path& file);
+  // What the text read from `file` is (a text that is no run file is `refused`).
+  [[nodiscard]] static ImportedRun of(const std::filesystem::path& file, std::string_view text);
 };
 
 // The runs of one week, best first; `week` empty for the runs that were no challenge.

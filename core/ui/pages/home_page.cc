@@ -26,7 +26,7 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
           [&engine](std::filesystem::path chosen, std::string contestId) {
             return engine.installContestCallFile(std::move(chosen), std::move(contestId));
           },
-          engine.runVerifier()),
+          engine.runVerifier(), [&engine]() -> contest_run::ImportedResults& { return engine.importedResults(); }),
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), engine.database(), notifications,

@@ -22,7 +22,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                                std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                                audio::OperatorRecordings& recordings, audio::AudioPlayer& player,
                                platform::OwnFolders ownFolders, InstallCallFile installCallFile,
-                               contest_run::RunVerifier verifier)
+                               contest_run::RunVerifier verifier, Results results)
     : _settings(settings),
       _dxcc(dxcc),
       _database(database),
@@ -36,6 +36,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
       _player(player),
       _installCallFile(std::move(installCallFile)),
       _verifier(std::move(verifier)),
+      _results(std::move(results)),
       _contest(settings),
       _station(settings, dxcc),
       _options(
@@ -63,7 +64,7 @@ SettingsColumn::SettingsColumn(settings::AppSettings& settings, const dxcc::Dxcc
                  _notifications.showSnackBar(
                      contest_run::scheduleChallenge(_settings, contest_run::weeklyChallenge(week)));
                },
-           .results = [this] { _open(std::make_unique<ResultsDialog>(_window(), _verifier)); },
+           .results = [this] { _open(std::make_unique<ResultsDialog>(_window(), _results())); },
            .myVoice =
                [this] {
                  _open(std::make_unique<MyVoiceDialog>(_window(), _recordings, _player, _settings, _notifications));

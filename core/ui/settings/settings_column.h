@@ -13,6 +13,7 @@
 
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/settings_check.h"
+#include "contest_run/verify/imported_results.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "logging/diagnostics.h"
@@ -40,13 +41,15 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   // Puts a file the operator chose in its place: the check list for an empty contest id, else that
   // contest's call history; raises what says why a file cannot be used.
   using InstallCallFile = std::function<async::Task<void>(std::filesystem::path chosen, std::string contestId)>;
+  // The run files imported into "Results", made the first time they are shown.
+  using Results = std::function<contest_run::ImportedResults&()>;
 
   SettingsColumn(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, db::AppDatabase& database,
                  logging::Diagnostics& diagnostics, platform::Clipboard& clipboard, NotificationHost& notifications,
                  contest_run::ContestManager& manager, platform::SaveFileDialog& saveDialog,
                  std::function<void()> focusHome, SessionHistoryDialog::OpenReview openReview,
                  audio::OperatorRecordings& recordings, audio::AudioPlayer& player, platform::OwnFolders ownFolders,
-                 InstallCallFile installCallFile, contest_run::RunVerifier verifier);
+                 InstallCallFile installCallFile, contest_run::RunVerifier verifier, Results results);
 
   // Shows the station's exchange again, with the defaults its callsign gives now that the prefix table is
   // loaded.
@@ -75,6 +78,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   audio::AudioPlayer& _player;
   InstallCallFile _installCallFile;
   contest_run::RunVerifier _verifier;
+  Results _results;
   async::LifeToken _life;
   Gtk::Box _cards{Gtk::ORIENTATION_VERTICAL, 12};
   ContestCard _contest;
