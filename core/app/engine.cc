@@ -35,9 +35,12 @@ Engine::~Engine() = default;
 
 contest_run::ImportedResults& Engine::importedResults() {
   if (!_results) {
+    // Copies of one verifier share its cancels: Cancel ends what the import's verifications started.
+    const contest_run::RunVerifier verifier = runVerifier();
     _results = std::make_unique<contest_run::ImportedResults>(
         _ports.directories.applicationSupport() / "results",
-        [verifier = runVerifier()](std::filesystem::path file) { return verifier.verifyFile(std::move(file)); });
+        [verifier](std::filesystem::path file) { return verifier.verifyFile(std::move(file)); },
+        [verifier] { verifier.cancel(); });
   }
   return *_results;
 }

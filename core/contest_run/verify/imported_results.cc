@@ -22,8 +22,10 @@ struct ReadBatch {
 
 }  // namespace
 
-ImportedResults::ImportedResults(std::filesystem::path folder, Verify verify)
-    : _store(std::make_shared<ResultsStore>(std::move(folder))), _verify(std::move(verify)) {}
+ImportedResults::ImportedResults(std::filesystem::path folder, Verify verify, std::function<void()> stopVerifying)
+    : _store(std::make_shared<ResultsStore>(std::move(folder))),
+      _verify(std::move(verify)),
+      _stopVerifying(std::move(stopVerifying)) {}
 
 ImportedResults::~ImportedResults() {
   _life.end();
@@ -221,6 +223,8 @@ async::Task<void> ImportedResults::_verifyWaiting() {
 void ImportedResults::cancel() {
   ++_work;
   _toRead.clear();
+  // The run being verified now comes to "verification cancelled" too, its simulator ended.
+  if (_stopVerifying) _stopVerifying();
   std::vector<std::uint64_t> changed;
   for (const std::uint64_t id : _toVerify) {
     ResultEntry& entry = _entries.at(id);

@@ -40,8 +40,9 @@ class ImportedResults {
  public:
   using Verify = std::function<async::Task<RunVerification>(std::filesystem::path)>;
 
-  // `folder`: where the results are kept; `verify`: verifies one run file.
-  ImportedResults(std::filesystem::path folder, Verify verify);
+  // `folder`: where the results are kept; `verify`: verifies one run file; `stopVerifying`: ends the
+  // verification under way, as Cancel does.
+  ImportedResults(std::filesystem::path folder, Verify verify, std::function<void()> stopVerifying = {});
   ImportedResults(const ImportedResults&) = delete;
   ImportedResults& operator=(const ImportedResults&) = delete;
   // Finishes writing what was kept.
@@ -88,6 +89,7 @@ class ImportedResults {
 
   std::shared_ptr<ResultsStore> _store;
   Verify _verify;
+  std::function<void()> _stopVerifying;
   // The store's own thread: every read, copy and index write in the order asked.
   std::unique_ptr<async::WorkerPool> _storeThread = std::make_unique<async::WorkerPool>(1);
   std::map<std::uint64_t, ResultEntry> _entries;

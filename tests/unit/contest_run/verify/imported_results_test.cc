@@ -102,8 +102,9 @@ TEST_F(ImportedResultsTest, WhatWasImportedComesBackWithItsVerdictsAndARunLeftUn
   results->open();
   settle();
   ASSERT_TRUE(results->loaded());
-  EXPECT_EQ(verdictsOf(*results), (std::vector<std::string>{"K1ABC: verified", "note.txt: Not a Voxtrel run file",
-                                                            "G4AAA: verified", "DL1XX: verified"}));
+  EXPECT_EQ(verdictsOf(*results),
+            (std::vector<std::string>{"K1ABC: verified", "note.txt: Not a Voxtrel run file: a syntax error at byte 1",
+                                      "G4AAA: verified", "DL1XX: verified"}));
   EXPECT_EQ(verifier.verified, (std::vector<std::string>{"DL1XX"})) << "only the one left without a verdict";
   EXPECT_FALSE(results->progress().busy());
 }
@@ -137,8 +138,9 @@ TEST_F(ImportedResultsTest, EachFileIsOneEntryUntilItIsRemovedWithItsCopy) {
   settle();
   results->importFiles({folder / "n1.txt"});
   settle();
-  EXPECT_EQ(verdictsOf(*results), (std::vector<std::string>{"K1ABC: verified", "n1.txt: Not a Voxtrel run file",
-                                                            "n2.txt: Not a Voxtrel run file"}));
+  EXPECT_EQ(verdictsOf(*results),
+            (std::vector<std::string>{"K1ABC: verified", "n1.txt: Not a Voxtrel run file: a syntax error at byte 1",
+                                      "n2.txt: Not a Voxtrel run file: a syntax error at byte 1"}));
   EXPECT_EQ(verifier.verified.size(), 1U);
   const auto runs = folder / "results" / "runs";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runs), {}), 1);
@@ -146,7 +148,8 @@ TEST_F(ImportedResultsTest, EachFileIsOneEntryUntilItIsRemovedWithItsCopy) {
   results->remove({results->entries().begin()->first});
   settle();
   EXPECT_EQ(verdictsOf(*results),
-            (std::vector<std::string>{"n1.txt: Not a Voxtrel run file", "n2.txt: Not a Voxtrel run file"}));
+            (std::vector<std::string>{"n1.txt: Not a Voxtrel run file: a syntax error at byte 1",
+                                      "n2.txt: Not a Voxtrel run file: a syntax error at byte 1"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runs), {}), 0);
   results.reset();
   auto again = session();
