@@ -3,7 +3,7 @@ voxtrel: the window waits for it or says so above the log, asks before a run it 
 the log showed ends up in the database."""
 import json
 import os
-import pathlib
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -78,11 +78,11 @@ class UnsavedLogTest(DesktopTest):
         return found
 
     def shown_calls(self, voxtrel, run_id):
-        import re
         return [re.search(r' call="([^"]*)"', line).group(1) for line in voxtrel.log.splitlines()
                 if 'msg="QSO logged"' in line and f'runId="{run_id}"' in line]
 
-    def test_a_database_held_for_a_few_seconds_at_start_is_waited_for(self):
+    def start_with_the_database_held(self):
+        """A second start of the program, whose database another program holds from before it starts."""
         first = self.start_with_home()
         home = first.home
         self.wait_ready(first)
@@ -90,7 +90,10 @@ class UnsavedLogTest(DesktopTest):
         first.process.wait()
         holder = Holder(database_folder(home) / "voxtrel_database.sqlite")
         voxtrel = self.start_with_home(home)
-        ui = Window(self, voxtrel)
+        return home, holder, voxtrel, Window(self, voxtrel)
+
+    def test_a_database_held_for_a_few_seconds_at_start_is_waited_for(self):
+        home, holder, voxtrel, ui = self.start_with_the_database_held()
         banner = self.banner(ui, voxtrel, "Waiting for the log database")
         self.assertIn("python3, process", banner.name)
         screenshot("unsaved-log-waiting")
@@ -104,14 +107,7 @@ class UnsavedLogTest(DesktopTest):
         self.assertNotIn("in-memory database", voxtrel.log)
 
     def test_a_run_worked_while_the_database_is_held_is_written_at_the_next_start(self):
-        first = self.start_with_home()
-        home = first.home
-        self.wait_ready(first)
-        first.process.kill()
-        first.process.wait()
-        holder = Holder(database_folder(home) / "voxtrel_database.sqlite")
-        voxtrel = self.start_with_home(home)
-        ui = Window(self, voxtrel)
+        home, holder, voxtrel, ui = self.start_with_the_database_held()
         self.wait_ready(voxtrel, 2)
         banner = self.banner(ui, voxtrel, "Your log cannot be saved: the log database is in use by another program"
                                           " (python3, process")
