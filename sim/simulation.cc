@@ -19,7 +19,7 @@
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
-#include "contest_run/session/caller_voice.h"
+#include "contest_run/session/caller_region.h"
 #include "contest_type/contest_registry.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
@@ -217,8 +217,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     wait([&]() -> async::Task<void> {
       runs = co_await training::historyRunLogs(engine.database(), settings.sessionHistory());
     }());
-    contest_run::useCallerVoices(runs, settings.sessionHistory(), engine.dxcc());
-    const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::voiceSetLookup(engine.dxcc()));
+    const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::callerRegionLookup(engine.dxcc()));
     const auto focus = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
     if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
     (void)settings::scheduleDrill(settings, *focus);

@@ -5,8 +5,9 @@
 
 namespace voxtrel::audio {
 
-// Where the callers heard in a voice set are from, as the operator is told of them ("Hardest accent:
-// British Isles and Oceania"): the set's code is the program's, the region is his.
+// Where the callers heard in a voice set were from, as drills of older versions, which named voice sets,
+// are told to the operator ("from callers of British Isles and Oceania"): the set's code is the program's,
+// the region is his.
 [[nodiscard]] std::string accentRegionName(std::string_view voiceSet);
 
 }  // namespace voxtrel::audio

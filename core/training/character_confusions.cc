@@ -57,16 +57,15 @@ std::vector<Confusion> countConfusions(const std::vector<db::QsoTableData>& rows
   return counted;
 }
 
-std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
-    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf) {
+std::vector<ConfusionGroup> confusionsByRegionAndDifficulty(
+    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& regionOf) {
   std::map<std::pair<std::string, std::string>, std::vector<db::QsoTableData>> grouped;
   for (const auto& run : runs) {
-    const auto& lookup = run.voiceSetOf ? run.voiceSetOf : voiceSetOf;
-    for (const auto& row : run.rows) grouped[{lookup(row.callsignCorrect), run.difficultyId}].push_back(row);
+    for (const auto& row : run.rows) grouped[{regionOf(row.callsignCorrect), run.difficultyId}].push_back(row);
   }
   std::vector<ConfusionGroup> groups;
   for (const auto& [key, rows] : grouped) {
-    ConfusionGroup group{.voiceSet = key.first, .difficultyId = key.second, .confusions = countConfusions(rows)};
+    ConfusionGroup group{.region = key.first, .difficultyId = key.second, .confusions = countConfusions(rows)};
     for (const auto& confusion : group.confusions) group.miscopied += confusion.count;
     if (group.miscopied > 0) groups.push_back(std::move(group));
   }
@@ -76,10 +75,10 @@ std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
 }
 
 Mistakes mistakesOf(const std::vector<RunLog>& runs,
-                    const std::function<std::string(const std::string& call)>& voiceSetOf) {
+                    const std::function<std::string(const std::string& call)>& regionOf) {
   std::vector<db::QsoTableData> all;
   for (const auto& run : runs) all.insert(all.end(), run.rows.begin(), run.rows.end());
-  Mistakes mistakes{.confusions = countConfusions(all), .groups = confusionsByVoiceSetAndDifficulty(runs, voiceSetOf)};
+  Mistakes mistakes{.confusions = countConfusions(all), .groups = confusionsByRegionAndDifficulty(runs, regionOf)};
   for (const auto& confusion : mistakes.confusions) mistakes.miscopied += confusion.count;
   return mistakes;
 }

@@ -29,9 +29,9 @@ struct Confusion {
 // typed, so the order is the same every time).
 [[nodiscard]] std::vector<Confusion> countConfusions(const std::vector<db::QsoTableData>& rows);
 
-// The characters miscopied from the callers of one voice set at one difficulty, over several runs.
+// The characters miscopied from the callers of one region at one difficulty, over several runs.
 struct ConfusionGroup {
-  std::string voiceSet;
+  std::string region;
   std::string difficultyId;
   std::int64_t miscopied = 0;
   std::vector<Confusion> confusions;
@@ -43,24 +43,21 @@ struct ConfusionGroup {
 struct RunLog {
   std::string difficultyId;
   std::vector<db::QsoTableData> rows;
-  // The voice set each caller of this run spoke with, where it differs from the lookup the runs are
-  // counted with (callers who spoke with the voices of the world).
-  std::function<std::string(const std::string& call)> voiceSetOf;
 };
 
-// The runs' confusions summed over them all, split by the true caller's voice set and the run's difficulty;
+// The runs' confusions summed over them all, split by the true caller's region and the run's difficulty;
 // the groups with the most characters miscopied first, groups without any left out.
-[[nodiscard]] std::vector<ConfusionGroup> confusionsByVoiceSetAndDifficulty(
-    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& voiceSetOf);
+[[nodiscard]] std::vector<ConfusionGroup> confusionsByRegionAndDifficulty(
+    const std::vector<RunLog>& runs, const std::function<std::string(const std::string& call)>& regionOf);
 
 // What was miscopied over some runs, counted once for every view of it: the confusions over them all, their
-// groups by voice set and difficulty, and how many characters that makes.
+// groups by region and difficulty, and how many characters that makes.
 struct Mistakes {
   std::vector<Confusion> confusions;
   std::vector<ConfusionGroup> groups;
   std::int64_t miscopied = 0;
 };
 [[nodiscard]] Mistakes mistakesOf(const std::vector<RunLog>& runs,
-                                  const std::function<std::string(const std::string& call)>& voiceSetOf);
+                                  const std::function<std::string(const std::string& call)>& regionOf);
 
 }  // namespace voxtrel::training

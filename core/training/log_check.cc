@@ -38,18 +38,18 @@ std::string_view id(QsoVerdict verdict) {
   return "correct";
 }
 
-std::optional<HardestVoiceSet> hardestVoiceSet(const std::vector<CheckedQso>& checked,
-                                               const std::function<std::string(const std::string& call)>& voiceSetOf) {
-  std::map<std::string, HardestVoiceSet> sets;
+std::optional<HardestRegion> hardestRegion(const std::vector<CheckedQso>& checked,
+                                           const std::function<std::string(const std::string& call)>& regionOf) {
+  std::map<std::string, HardestRegion> regions;
   for (const auto& qso : checked) {
     if (qso.result == QsoVerdict::duplicate) continue;
-    const std::string set = voiceSetOf(qso.trueCall);
-    auto& tally = sets.try_emplace(set, HardestVoiceSet{.voiceSet = set}).first->second;
+    const std::string region = regionOf(qso.trueCall);
+    auto& tally = regions.try_emplace(region, HardestRegion{.region = region}).first->second;
     ++tally.worked;
     if (qso.result != QsoVerdict::correct) ++tally.wrong;
   }
-  std::optional<HardestVoiceSet> hardest;
-  for (const auto& [set, tally] : sets) {
+  std::optional<HardestRegion> hardest;
+  for (const auto& [region, tally] : regions) {
     if (tally.wrong == 0) continue;
     const bool harder =
         !hardest || tally.wrong > hardest->wrong ||

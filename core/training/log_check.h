@@ -34,16 +34,16 @@ struct CheckedQso {
 // the call right, a wrong exchange is a busted exchange.
 [[nodiscard]] std::vector<CheckedQso> checkLog(const std::vector<db::QsoTableData>& rows);
 
-// The voice set whose callers were miscopied most (duplicates aside): the most QSOs wrong, then the larger
+// The region whose callers were miscopied most (duplicates aside): the most QSOs wrong, then the larger
 // share of them, then the name. None when every QSO is right.
-struct HardestVoiceSet {
-  std::string voiceSet;
+struct HardestRegion {
+  std::string region;
   std::int64_t wrong = 0;
   std::int64_t worked = 0;
 
-  bool operator==(const HardestVoiceSet&) const = default;
+  bool operator==(const HardestRegion&) const = default;
 };
-[[nodiscard]] std::optional<HardestVoiceSet> hardestVoiceSet(
-    const std::vector<CheckedQso>& checked, const std::function<std::string(const std::string& call)>& voiceSetOf);
+[[nodiscard]] std::optional<HardestRegion> hardestRegion(
+    const std::vector<CheckedQso>& checked, const std::function<std::string(const std::string& call)>& regionOf);
 
 }  // namespace voxtrel::training

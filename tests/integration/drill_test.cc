@@ -1,9 +1,11 @@
-// A drill's callers come from the shipped pool as the seed draws them, and hold the drilled characters and
-// voice sets far more often than a plain run's from the same seed.
+// A drill's callers come from the shipped pool as the seed draws them: a drill of regions serves only the
+// callers of its regions while any are left, and holds the drilled characters far more often than a plain
+// run's from the same seed; an older drill, which named voice sets, draws as it always did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "contest_run/session/caller_region.h"
 #include "contest_run/session/caller_voice.h"
 #include "callsign/callsign_loader.h"
 #include "contest_run/session/contest_answer_generator.h"
@@ -12,6 +14,7 @@
 #include "platform/file_asset_bundle.h"
 #include "support/loaded_dxcc.h"
 #include "support/run_task.h"
+#include "support/shipped_speakers.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::contest_run {
@@ -21,12 +24,14 @@ class DrillTest : public voxtrel::testing::VirtualLoopTest {
  protected:
   DrillTest() { voxtrel::testing::runTask(loop, pool.loadCallsigns()); }
 
-  std::vector<std::string> callers(std::int64_t seed, std::optional<training::DrillFocus> focus, int count = 40) {
+  std::vector<std::string> callers(std::int64_t seed, std::optional<training::DrillFocus> focus, int count = 40,
+                                   std::shared_ptr<const callsign::MasterScp> calls = nullptr) {
     training::SessionRandom random(seed);
     std::optional<ContestAnswerGenerator::Drill> drill;
-    if (focus) drill = ContestAnswerGenerator::Drill{.focus = *focus, .voiceSetOf = voiceSetOf};
+    if (focus) drill = ContestAnswerGenerator::Drill{.focus = *focus, .regionOf = regionOf, .voiceSetOf = voiceSetOf};
     ContestAnswerGenerator generator(pool, contest, training::TrainingMode::run, training::TrainingDifficulty::standard,
                                      random, drill);
+    if (calls) generator.useOperatorFiles({.masterScp = std::move(calls), .dxcc = &voxtrel::testing::loadedDxcc()});
     std::vector<std::string> served;
     for (int k = 0; k < count; ++k) served.push_back(generator.generateAnswer().call);
     return served;
@@ -37,7 +42,34 @@ class DrillTest : public voxtrel::testing::VirtualLoopTest {
   std::shared_ptr<const contest_type::ContestType> contest =
       contest_type::ContestRegistry::byId("CQ-WPX").buildContestType(voxtrel::testing::loadedDxcc(), "DL1ABC", {});
   std::function<std::string(const std::string&)> voiceSetOf = voiceSetLookup(voxtrel::testing::loadedDxcc());
+  std::function<std::string(const std::string&)> regionOf =
+      [table = voxtrel::testing::shippedSpeakerTable()](const std::string& call) {
+        return callerRegionOf(table, voxtrel::testing::loadedDxcc(), call);
+      };
 };
+
+TEST_F(DrillTest, ADrillOfRegionsServesOnlyTheirCallersWhileAnyAreLeftAndRepeatsWithTheSeed) {
+  struct Case {
+    std::vector<std::string> regions;
+    std::int64_t seed;
+  };
+  const Case cases[] = {{{"Canada"}, 7}, {{"the rest of Asia"}, 1234}, {{"Japan", "Africa"}, 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.regions.front());
+    const training::DrillFocus focus{.characters = "QZ", .regions = c.regions};
+    const auto drilled = callers(c.seed, focus);
+    EXPECT_EQ(callers(c.seed, focus), drilled) << "the same seed draws the same drill";
+    for (const auto& call : drilled) {
+      EXPECT_NE(std::ranges::find(c.regions, regionOf(call)), c.regions.end()) << call << " is from " << regionOf(call);
+    }
+  }
+  // Three Canadians on the operator's own list: they call first, then the others, one each.
+  auto list = std::make_shared<callsign::MasterScp>(
+      callsign::MasterScp{.calls = {"K1ABC", "VE3ABC", "DL1XYZ", "VA2QZ", "JA1ABC", "VC5GJ", "W6XYZ"}});
+  const auto served = callers(5, training::DrillFocus{.characters = "Q", .regions = {"Canada"}}, 7, list);
+  ASSERT_EQ(served.size(), 7U);
+  for (std::size_t k = 0; k < served.size(); ++k) EXPECT_EQ(regionOf(served[k]) == "Canada", k < 3) << served[k];
+}
 
 TEST_F(DrillTest, ADrillsCallersHoldItsCharactersAndVoiceSetsMoreOftenThanAPlainRunsAndRepeatWithTheSeed) {
   const training::DrillFocus focus{.characters = "QZ", .voiceSets = {"JP"}};

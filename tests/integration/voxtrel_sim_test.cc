@@ -12,9 +12,12 @@
 #include <regex>
 
 #include "common/text_parsing.h"
+#include "contest_run/session/caller_region.h"
 #include "platform/package_info.h"
 #include "integration/sim_runner.h"
 #include "support/adif_reader.h"
+#include "support/loaded_dxcc.h"
+#include "support/shipped_speakers.h"
 #include "support/temp_dir.h"
 #include "training/training_run_review.h"
 
@@ -228,12 +231,28 @@ TEST(VoxtrelSimTest, TheReportJudgesEveryQsoAndCountsTheMiscopiedCharacters) {
   EXPECT_EQ(count(cabrilloText, "\nQSO: "), rows.size());
   EXPECT_EQ(count(testing::readFile(adif), "<EOR>"), rows.size());
 
-  // The next run drills what was miscopied, from the profile's history, and says so in its review.
+  // The next run drills what was miscopied, from the profile's history, and says so in its review: the
+  // characters, and the regions whose callers were miscopied most, whose callers alone it serves.
   const training::TrainingRunReview drill =
       reviewOf(runSim("--profile " + profile.path().string() + " --minutes 1 --question-seed 5 --drill"));
   ASSERT_TRUE(drill.metadata.drill);
   const std::string drilled = drill.metadata.drill->characters;
   EXPECT_NE(drilled.find(report["confusions"][0]["truth"].get<std::string>()), std::string::npos) << drilled;
+  const auto& regions = drill.metadata.drill->regions;
+  ASSERT_FALSE(regions.empty());
+  EXPECT_TRUE(drill.metadata.drill->voiceSets.empty()) << "a new drill names regions";
+  const audio::SpeakerTable speakers = testing::shippedSpeakerTable();
+  const auto regionOf = [&](const std::string& call) {
+    return contest_run::callerRegionOf(speakers, testing::loadedDxcc(), call);
+  };
+  const std::string log = testing::readFile(profile / "log" / "latest.log");
+  const std::regex servedOf("Answer served\" runId=\"" + drill.metadata.runId + R"re(".* call="([A-Z0-9/]+)")re");
+  std::size_t served = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), servedOf); it != std::sregex_iterator(); ++it, ++served) {
+    const std::string call = (*it)[1].str();
+    EXPECT_NE(std::ranges::find(regions, regionOf(call)), regions.end()) << call << " is from " << regionOf(call);
+  }
+  EXPECT_GT(served, 0U);
 }
 
 // The robot who asks for what he missed (a partial call in a pile-up, NR? or CALL?) logs what he was sent

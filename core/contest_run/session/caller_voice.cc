@@ -1,7 +1,5 @@
 #include "contest_run/session/caller_voice.h"
 
-#include <algorithm>
-
 #include "audio/audio_loader.h"
 #include "audio/speaker_table.h"
 
@@ -21,14 +19,6 @@ VoiceOfCall callerVoiceLookup(const dxcc::DxccManager& dxcc, bool worldVoices, s
     return audio::shippedSpeakers().speakerOf(call, dxcc.findCallsignDxccId(call), dxcc.findCallSignContinent(call),
                                               audioSeed);
   };
-}
-
-void useCallerVoices(std::vector<training::RunLog>& runs, const std::vector<training::TrainingRunReview>& history,
-                     const dxcc::DxccManager& dxcc) {
-  for (std::size_t k = 0; k < std::min(runs.size(), history.size()); ++k) {
-    const auto& run = history[k].metadata;
-    if (run.worldVoices) runs[k].voiceSetOf = callerVoiceLookup(dxcc, true, run.audioSeed);
-  }
 }
 
 }  // namespace voxtrel::contest_run

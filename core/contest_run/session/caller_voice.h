@@ -3,16 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "dxcc/dxcc_manager.h"
-#include "training/character_confusions.h"
-#include "training/training_run_review.h"
 
 namespace voxtrel::contest_run {
 
-// A function giving the voice set a caller speaks with, for what takes one (the renderer, the mistakes by
-// accent, a drill's fit).
+// A function giving the voice set a caller speaks with, for what takes one (the renderer, the fit of an
+// older drill, which named voice sets).
 using VoiceOfCall = std::function<std::string(const std::string& call)>;
 
 // The voice set a caller speaks with: his country's accent, found from his call through the prefix table.
@@ -23,10 +20,5 @@ using VoiceOfCall = std::function<std::string(const std::string& call)>;
 // his region's (by his call and the run's audio seed, so he sounds the same each time he calls); else his
 // country's accent.
 [[nodiscard]] VoiceOfCall callerVoiceLookup(const dxcc::DxccManager& dxcc, bool worldVoices, std::int64_t audioSeed);
-
-// Gives each run of the history that spoke with the voices of the world its callers' voices (`runs` in the
-// order of `history`).
-void useCallerVoices(std::vector<training::RunLog>& runs, const std::vector<training::TrainingRunReview>& history,
-                     const dxcc::DxccManager& dxcc);
 
 }  // namespace voxtrel::contest_run

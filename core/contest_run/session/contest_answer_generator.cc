@@ -20,6 +20,13 @@ void ContestAnswerGenerator::_buildPool() {
     if (own && _files.dxcc->findCallsignDxccId(callsign) < 0) continue;
     _remainingCallsigns.push_back(std::move(callsign));
   }
+  if (_drill && !_drill->focus.regions.empty()) {
+    const auto& regions = _drill->focus.regions;
+    const auto others = std::stable_partition(
+        _remainingCallsigns.begin(), _remainingCallsigns.end(),
+        [&](const std::string& call) { return std::ranges::find(regions, _drill->regionOf(call)) != regions.end(); });
+    _drilledCallers = static_cast<std::size_t>(others - _remainingCallsigns.begin());
+  }
   _poolBuilt = true;
 }
 
@@ -29,14 +36,17 @@ int ContestAnswerGenerator::_pileupSize() const {
 }
 
 std::size_t ContestAnswerGenerator::_drawCaller() {
-  const int left = static_cast<int>(_remainingCallsigns.size());
+  // Once the drilled regions' callers are all served, anybody left calls.
+  const int left = static_cast<int>(_drilledCallers > 0 ? _drilledCallers : _remainingCallsigns.size());
   auto index = static_cast<std::size_t>(_random.nextCallsignIndex(left));
   if (!_drill) return index;
   int bestFit = -1;
   for (int candidate = 0; candidate < kDrillCandidates; ++candidate) {
     const auto drawn = candidate == 0 ? index : static_cast<std::size_t>(_random.nextCallsignIndex(left));
     const std::string& call = _remainingCallsigns[drawn];
-    const int fit = training::drillFit(_drill->focus, call, _drill->voiceSetOf(call));
+    const auto& focus = _drill->focus;
+    const int fit = training::drillFit(focus, call, focus.regions.empty() ? std::string() : _drill->regionOf(call),
+                                       focus.voiceSets.empty() ? std::string() : _drill->voiceSetOf(call));
     if (fit > bestFit) {
       bestFit = fit;
       index = drawn;
@@ -45,15 +55,25 @@ std::size_t ContestAnswerGenerator::_drawCaller() {
   return index;
 }
 
+std::string ContestAnswerGenerator::_takeCaller(std::size_t index) {
+  if (index < _drilledCallers) {
+    // The drilled part of the pool closes over the gap first, so it stays in one piece.
+    --_drilledCallers;
+    std::swap(_remainingCallsigns[index], _remainingCallsigns[_drilledCallers]);
+    index = _drilledCallers;
+  }
+  std::string caller = std::move(_remainingCallsigns[index]);
+  _remainingCallsigns[index] = std::move(_remainingCallsigns.back());
+  _remainingCallsigns.pop_back();
+  return caller;
+}
+
 training::ContestAnswer ContestAnswerGenerator::generateAnswer() {
   if (!_poolBuilt) _buildPool();
   if (_remainingCallsigns.empty())
     throw training::AnswerSourceExhausted(training::AnswerSourceExhausted::kPoolExhausted);
 
-  const std::size_t index = _drawCaller();
-  std::string caller = std::move(_remainingCallsigns[index]);
-  _remainingCallsigns[index] = std::move(_remainingCallsigns.back());
-  _remainingCallsigns.pop_back();
+  std::string caller = _takeCaller(_drawCaller());
 
   std::string exchange = _contestType->exchangeManager().generateExchange(_random, caller, _files.callHistory.get());
 

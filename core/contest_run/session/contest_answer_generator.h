@@ -21,13 +21,15 @@
 namespace voxtrel::contest_run {
 
 // Invents a run's callers from the callsign pool with the run's random source: no callsign calls twice in
-// one run, and the same question seed gives the same callers, exchanges and pile-ups. A drill takes, of a
-// dozen callers drawn, the one who fits it best (the first of equals), so its callers are the drill's
-// and still the seed's.
+// one run, and the same question seed gives the same callers, exchanges and pile-ups. A drill of regions
+// serves the callers of its regions while the pool holds any; of a dozen callers drawn, it takes the one who
+// fits it best (the first of equals), so its callers are the drill's and still the seed's.
 class ContestAnswerGenerator final : public training::AnswerSource {
  public:
   struct Drill {
     training::DrillFocus focus;
+    std::function<std::string(const std::string& call)> regionOf;
+    // For an older drill, which named the voice sets its callers spoke with.
     std::function<std::string(const std::string& call)> voiceSetOf;
   };
   static constexpr int kDrillCandidates = 12;
@@ -59,6 +61,7 @@ class ContestAnswerGenerator final : public training::AnswerSource {
   void _buildPool();
   [[nodiscard]] int _pileupSize() const;
   [[nodiscard]] std::size_t _drawCaller();
+  [[nodiscard]] std::string _takeCaller(std::size_t index);
 
   const callsign::CallsignLoader& _pool;
   std::shared_ptr<const contest_type::ContestType> _contestType;
@@ -69,6 +72,8 @@ class ContestAnswerGenerator final : public training::AnswerSource {
   OperatorFiles _files;
   bool _poolBuilt = false;
   std::vector<std::string> _remainingCallsigns;
+  // The first of the remaining callers are the drilled regions' (none without a drill of regions).
+  std::size_t _drilledCallers = 0;
 };
 
 }  // namespace voxtrel::contest_run

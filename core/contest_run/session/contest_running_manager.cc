@@ -2,6 +2,7 @@
 
 #include "contest_run/assist/run_check_list.h"
 #include "contest_run/session/contest_answer_generator.h"
+#include "contest_run/session/caller_region.h"
 #include "contest_run/session/caller_voice.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
@@ -43,7 +44,8 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
     inner = std::move(setup.replay);
   } else {
     std::optional<ContestAnswerGenerator::Drill> drill;
-    if (setup.drill) drill = ContestAnswerGenerator::Drill{*setup.drill, _voiceOf};
+    if (setup.drill)
+      drill = ContestAnswerGenerator::Drill{*setup.drill, callerRegionLookup(data.dxccManager), _voiceOf};
     auto generator = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
                                                               _sessionRandom, std::move(drill));
     generator->useOperatorFiles({.masterScp = data.callFiles.masterScp,

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "audio/accent_region.h"
 #include "async/worker_pool.h"
-#include "contest_run/session/caller_voice.h"
+#include "contest_run/session/caller_region.h"
 #include "logging/log.h"
 #include "platform/atomic_file.h"
 #include "settings/drill_scheduling.h"
@@ -198,8 +197,7 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
   }
   // The history keeps no more runs than the chart shows, so these are the charted sessions.
   static_assert(settings::AppSettings::kSessionHistoryLimit <= training::kProgressRuns);
-  contest_run::useCallerVoices(runs, _history, _dxcc);
-  const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::voiceSetLookup(_dxcc));
+  const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::callerRegionLookup(_dxcc));
   _miscopiedTotal.set_text("Characters miscopied over the last " + std::to_string(runs.size()) +
                            (runs.size() == 1 ? " session: " : " sessions: ") + std::to_string(mistakes.miscopied));
   _miscopiedTotal.show();
@@ -211,9 +209,8 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
   if (_drill && _practice != nullptr) _practice->show();
   if (mistakes.groups.empty()) co_return;
   const auto& hardest = mistakes.groups.front();
-  _hardest.set_text("Missed most: callers from " + audio::accentRegionName(hardest.voiceSet) + " at " +
-                    hardest.difficultyId + " (" + std::to_string(hardest.miscopied) +
-                    (hardest.miscopied == 1 ? " character: " : " characters: ") +
+  _hardest.set_text("Missed most: callers from " + hardest.region + " at " + hardest.difficultyId + " (" +
+                    std::to_string(hardest.miscopied) + (hardest.miscopied == 1 ? " character: " : " characters: ") +
                     training::topConfusionsLine(hardest.confusions) + ")");
   _hardest.show();
 }

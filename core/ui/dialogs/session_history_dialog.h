@@ -18,7 +18,7 @@
 namespace voxtrel::ui {
 
 // "Past sessions": the stored reviews, newest first, under a chart of rate and accuracy over the last 30
-// and the characters miscopied over them (how many, which most, and the accent and difficulty they were
+// and the characters miscopied over them (how many, which most, and the region and difficulty they were
 // missed at most). Choosing one arranges for the next run to replay it;
 // its "Review" button opens its review (its QSOs to hear again, its log and run file to export), its
 // "Verify" plays it again from its inputs and says whether it came out the same; "Practice these" makes

@@ -1,7 +1,6 @@
 #include "ui/review/training_review_overlay.h"
 
-#include "audio/accent_region.h"
-#include "contest_run/session/caller_voice.h"
+#include "contest_run/session/caller_region.h"
 #include "logging/log.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
@@ -237,19 +236,18 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   if (rows.empty()) return;
   _checked = training::checkLog(rows);
   const auto& checked = _checked;
-  const auto voiceSetOf =
-      contest_run::callerVoiceLookup(_dxcc, _review->metadata.worldVoices, _review->metadata.audioSeed);
+  const auto regionOf = contest_run::callerRegionLookup(_dxcc);
   const training::Mistakes mistakes =
-      training::mistakesOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, voiceSetOf);
+      training::mistakesOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, regionOf);
   if (const std::string confusions = training::topConfusionsLine(mistakes.confusions); !confusions.empty()) {
     auto& line = text("Most miscopied: " + confusions, "body-medium");
     line.set_margin_top(12);
     body.pack_start(line, Gtk::PACK_SHRINK);
   }
   _drill = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
-  if (const auto hardest = training::hardestVoiceSet(checked, voiceSetOf)) {
-    body.pack_start(text("Hardest accent: " + audio::accentRegionName(hardest->voiceSet) + " (" +
-                             std::to_string(hardest->wrong) + " of " + std::to_string(hardest->worked) + " miscopied)",
+  if (const auto hardest = training::hardestRegion(checked, regionOf)) {
+    body.pack_start(text("Hardest accent: " + hardest->region + " (" + std::to_string(hardest->wrong) + " of " +
+                             std::to_string(hardest->worked) + " miscopied)",
                          "body-medium"),
                     Gtk::PACK_SHRINK);
   }

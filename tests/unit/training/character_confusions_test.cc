@@ -42,19 +42,19 @@ TEST(CharacterConfusionsTest, ARunsConfusionsAreCountedMostFrequentFirst) {
   EXPECT_EQ(counted[2], (Confusion{"9", "5", 1}));
 }
 
-// Summed over the history: the same slip in two runs counts twice, each accent and difficulty apart.
-TEST(CharacterConfusionsTest, TheHistorysConfusionsAreSplitByVoiceSetAndDifficulty) {
-  const auto voiceSetOf = [](const std::string& call) { return call.starts_with("J") ? "JP" : "US"; };
+// Summed over the history: the same slip in two runs counts twice, each region and difficulty apart.
+TEST(CharacterConfusionsTest, TheHistorysConfusionsAreSplitByRegionAndDifficulty) {
+  const auto regionOf = [](const std::string& call) { return call.starts_with("J") ? "Japan" : "North America"; };
   const db::QsoTableData japan{
       .callsign = "JA1ABD", .callsignCorrect = "JA1ABC", .exchange = "1", .exchangeCorrect = "1"};
   const db::QsoTableData states{.callsign = "K1AB", .callsignCorrect = "K1AB", .exchange = "5", .exchangeCorrect = "9"};
   const std::vector<RunLog> runs{{"advanced", {japan, states}}, {"advanced", {japan}}, {"beginner", {japan}}};
   const std::vector<ConfusionGroup> expected{
-      {.voiceSet = "JP", .difficultyId = "advanced", .miscopied = 2, .confusions = {{"C", "D", 2}}},
-      {.voiceSet = "JP", .difficultyId = "beginner", .miscopied = 1, .confusions = {{"C", "D", 1}}},
-      {.voiceSet = "US", .difficultyId = "advanced", .miscopied = 1, .confusions = {{"9", "5", 1}}},
+      {.region = "Japan", .difficultyId = "advanced", .miscopied = 2, .confusions = {{"C", "D", 2}}},
+      {.region = "Japan", .difficultyId = "beginner", .miscopied = 1, .confusions = {{"C", "D", 1}}},
+      {.region = "North America", .difficultyId = "advanced", .miscopied = 1, .confusions = {{"9", "5", 1}}},
   };
-  EXPECT_EQ(confusionsByVoiceSetAndDifficulty(runs, voiceSetOf), expected);
+  EXPECT_EQ(confusionsByRegionAndDifficulty(runs, regionOf), expected);
 }
 
 }  // namespace

@@ -36,18 +36,18 @@ TEST(LogCheckTest, EachQsoGetsTheCheckersVerdict) {
   EXPECT_EQ(id(QsoVerdict::notInLog), "not-in-log");
 }
 
-TEST(LogCheckTest, TheHardestVoiceSetHasTheMostCallersMiscopied) {
-  const auto voiceSetOf = [](const std::string& call) { return call.starts_with("J") ? "JP" : "US"; };
+TEST(LogCheckTest, TheHardestRegionHasTheMostCallersMiscopied) {
+  const auto regionOf = [](const std::string& call) { return call.starts_with("J") ? "Japan" : "North America"; };
   const auto qso = [](const char* trueCall, QsoVerdict result) {
     return CheckedQso{.call = trueCall, .trueCall = trueCall, .result = result};
   };
-  EXPECT_FALSE(hardestVoiceSet({qso("JA1A", QsoVerdict::correct), qso("K1A", QsoVerdict::correct)}, voiceSetOf));
+  EXPECT_FALSE(hardestRegion({qso("JA1A", QsoVerdict::correct), qso("K1A", QsoVerdict::correct)}, regionOf));
   const std::vector<CheckedQso> run{qso("JA1A", QsoVerdict::bustedCall),     qso("JA2B", QsoVerdict::correct),
                                     qso("K1A", QsoVerdict::bustedExchange),  qso("K2B", QsoVerdict::notInLog),
                                     qso("K3C", QsoVerdict::correct),         qso("K4D", QsoVerdict::correct),
                                     qso("JA3C", QsoVerdict::bustedExchange), qso("JA3C", QsoVerdict::duplicate)};
   // Two wrong each; Japan's two of three weigh more than the States' two of four.
-  EXPECT_EQ(hardestVoiceSet(run, voiceSetOf), (HardestVoiceSet{.voiceSet = "JP", .wrong = 2, .worked = 3}));
+  EXPECT_EQ(hardestRegion(run, regionOf), (HardestRegion{.region = "Japan", .wrong = 2, .worked = 3}));
 }
 
 }  // namespace
