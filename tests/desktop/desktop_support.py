@@ -153,6 +153,16 @@ def steady_find(root, predicate):
         return None
 
 
+def shows_whole(node, within):
+    """Whether every part of node lies on the screen inside within (a row of a list, say): a text cut by its
+    row's edge is not."""
+    import pyatspi
+    inner = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    outer = within.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (inner.width > 0 and inner.height > 0 and inner.x >= outer.x and inner.y >= outer.y
+            and inner.x + inner.width <= outer.x + outer.width and inner.y + inner.height <= outer.y + outer.height)
+
+
 def named(name, role=None):
     def matches(node):
         try:

@@ -8,8 +8,8 @@ import subprocess
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, answers, current_state, open_file, run, run_ids, save_as, screenshot,
-                             wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, answers, current_state, named, open_file, run, run_ids, save_as,
+                             screenshot, shows_whole, wait_for, with_settings)
 
 WINDOW_RUNS = 20
 
@@ -68,6 +68,25 @@ class VerifiedRunsTest(DesktopTest):
         screenshot("past-session-verified")
         self.assertIsNotNone(verdict)
         self.assertEqual(verdict.name, "Verified: it plays again exactly")
+        # The oldest, at the foot of the list scrolled to its end with the wheel: its verdict shows whole,
+        # inside its row, and the row inside the list rather than grown below its visible part.
+        pane = desktop_support.find_accessible(dialog, lambda n: n.getRole() == pyatspi.ROLE_SCROLL_PANE)
+        area = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        run("xdotool", "mousemove", str(area.x + area.width // 2), str(area.y + area.height // 2))
+        run("xdotool", "click", "--repeat", str(3 * WINDOW_RUNS), "5")
+        oldest = pyatspi.findAllDescendants(dialog, named("Verify", pyatspi.ROLE_PUSH_BUTTON))[-1]
+        self.assertTrue(wait_for(lambda: shows_whole(oldest, pane), 10), "the list scrolled to its end")
+        row = oldest
+        while row.getRole() != pyatspi.ROLE_LIST_ITEM:
+            row = row.parent
+        oldest.queryAction().doAction(0)
+        verdict = wait_for(lambda: desktop_support.find_accessible(
+            row, lambda n: (n.name or "").startswith(("Verified", "Not verified"))), 60)
+        self.assertIsNotNone(verdict)
+        self.assertEqual(verdict.name, "Verified: it plays again exactly")
+        whole = wait_for(lambda: shows_whole(verdict, row) and shows_whole(row, pane), 5)
+        screenshot("past-session-oldest-verified")
+        self.assertTrue(whole, "the verdict of the oldest session shows whole in the list")
         (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
         self.assertGreaterEqual(sum(1 for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line), 3,
                                 "QSOs logged among the runs verified")

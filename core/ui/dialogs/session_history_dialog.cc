@@ -1,6 +1,7 @@
 #include "ui/dialogs/session_history_dialog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "async/worker_pool.h"
 #include "contest_run/session/caller_region.h"
@@ -154,10 +155,9 @@ SessionHistoryDialog::SessionHistoryDialog(Gtk::Window& parent, settings::AppSet
       get_content_area()->pack_start(*line, Gtk::PACK_SHRINK);
     }
     _hardest.set_margin_bottom(8);
-    auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
-    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    scroller->add(_entries);
-    get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
+    _list.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    _list.add(_entries);
+    get_content_area()->pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
     _showMistakes().detach();
   }
   if (!_history.empty()) {
@@ -221,6 +221,7 @@ async::Task<void> SessionHistoryDialog::_verify(training::TrainingRunReview revi
   button.set_sensitive(false);
   result.set_text("Verifying…");
   result.show();
+  _showRowWhole(result);
   const contest_run::RunVerification verification = co_await _verifier.verifyStored(_database, review);
   if (life.ended()) co_return;
   logging::log().info(
@@ -228,6 +229,19 @@ async::Task<void> SessionHistoryDialog::_verify(training::TrainingRunReview revi
       {{"runId", review.metadata.runId}, {"result", verification.verified ? "verified" : verification.reason}});
   button.set_sensitive(true);
   result.set_text(verification.verified ? "Verified: it plays again exactly" : "Not verified: " + verification.reason);
+  _showRowWhole(result);
+}
+
+void SessionHistoryDialog::_showRowWhole(Gtk::Widget& text) {
+  Gtk::Widget* row = text.get_ancestor(Gtk::ListBoxRow::get_type());
+  if (row == nullptr) return;
+  auto grown = std::make_shared<sigc::connection>();
+  // Rows are laid out in the list's own coordinates, which are the scrolled ones.
+  *grown = row->signal_size_allocate().connect([grown, list = _list.get_vadjustment()](Gtk::Allocation& allocation) {
+    grown->disconnect();
+    list->clamp_page(allocation.get_y(), allocation.get_y() + allocation.get_height());
+  });
+  row->queue_resize();
 }
 
 async::Task<void> SessionHistoryDialog::_exportCsv() {

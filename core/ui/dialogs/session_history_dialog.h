@@ -37,6 +37,9 @@ class SessionHistoryDialog : public Gtk::Dialog {
   [[nodiscard]] async::Task<void> _exportCsv();
   // Plays the run again from its inputs with the simulator and says on its line what came of it.
   [[nodiscard]] async::Task<void> _verify(training::TrainingRunReview review, Gtk::Button& button, Gtk::Label& result);
+  // Once the row holding `text` has the height its new text gives it, scrolls the list just enough to show
+  // the row whole: a row at the foot of the list would otherwise grow out of sight.
+  void _showRowWhole(Gtk::Widget& text);
   // Reads the runs' QSOs and shows what was miscopied over them.
   [[nodiscard]] async::Task<void> _showMistakes();
 
@@ -50,6 +53,7 @@ class SessionHistoryDialog : public Gtk::Dialog {
   contest_run::RunVerifier _verifier;
   async::LifeToken _life;
   std::vector<training::TrainingRunReview> _history;
+  Gtk::ScrolledWindow _list;
   Gtk::ListBox _entries;
   Gtk::Label _progressTitle{"Progress"};
   ProgressChart _progress;
