@@ -40,9 +40,15 @@ def ready_after(log, began_wall, process):
     raise RuntimeError("voxtrel ended before it was ready")
 
 
-def start(program, home, tries=2):
+def start(program, home, tries=2, audio=None):
+    """Starts a program and waits for its first frame. `audio`: the SDL driver voxtrel plays through, or
+    none for no audio at all."""
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CONFIG_HOME=f"{home}/config",
-               VOXTREL_DISABLE_AUDIO="1", GDK_GL="disable")
+               GDK_GL="disable")
+    if audio:
+        env["SDL_AUDIODRIVER"] = audio
+    else:
+        env["VOXTREL_DISABLE_AUDIO"] = "1"
     log = pathlib.Path(home, "data", "com.voxtrel.app", "log", "latest.log")
     log.unlink(missing_ok=True)
     began_wall = time.time()
@@ -58,7 +64,7 @@ def start(program, home, tries=2):
             # the suite (the cause is not found yet): a start the display refused is timed again once it
             # answers, rather than failing the figure.
             if "cannot open display" in said and tries > 1 and display_answers():
-                return start(program, home, tries - 1)
+                return start(program, home, tries - 1, audio)
             raise RuntimeError(f"{program} never showed its window: {said}")
         time.sleep(0.002)
     drawn_after = time.monotonic() - began

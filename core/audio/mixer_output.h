@@ -10,6 +10,10 @@ class MixerOutput {
   virtual void open() = 0;
   // After it returns, the mixer is not pulled again.
   virtual void close() noexcept = 0;
+  // While no sound is due the output may let the device go, so that an idle program is not woken for
+  // silence; `wake` takes it back before the next sound, raising as `open` does.
+  virtual void rest() noexcept {}
+  virtual void wake() {}
 };
 
 }  // namespace voxtrel::audio

@@ -20,6 +20,18 @@ void SdlAudioDevice::close() noexcept {
   _device = 0;
 }
 
+void SdlAudioDevice::rest() noexcept {
+  if (_device == 0 || _driver == "disk") return;
+  close();
+  _resting = true;
+}
+
+void SdlAudioDevice::wake() {
+  if (!_resting) return;
+  _resting = false;
+  open();
+}
+
 void SdlAudioDevice::_callback(void* self, unsigned char* stream, int length) noexcept {
   auto* device = static_cast<SdlAudioDevice*>(self);
   device->_mixer.mix(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),

@@ -30,6 +30,10 @@ class SdlAudioDevice final : public MixerOutput {
   void open() override;
   // Stops the callback and releases the device; after it returns `mix` is never called again.
   void close() noexcept override;
+  // Closes the device (the disk driver excepted: its file is the whole of what was heard, silences too)
+  // and opens it again.
+  void rest() noexcept override;
+  void wake() override;
   [[nodiscard]] bool isOpen() const { return _device != 0; }
   [[nodiscard]] std::string driverName() const { return _driver; }
 
@@ -39,6 +43,7 @@ class SdlAudioDevice final : public MixerOutput {
   Mixer& _mixer;
   unsigned int _device = 0;
   std::string _driver;
+  bool _resting = false;
 };
 
 }  // namespace voxtrel::audio
