@@ -76,7 +76,13 @@ void MixerAudioEngine::restOutput() {
 void MixerAudioEngine::wakeOutput() {
   if (!_initialized) return;
   try {
-    _output->wake();
+    if (const auto granted = _output->wake()) {
+      logging::log().info("audio thread priority", "audio",
+                          {{"via", granted->via},
+                           {"policy", granted->policy},
+                           {"priority", static_cast<std::int64_t>(granted->priority)},
+                           {"nice", static_cast<std::int64_t>(granted->nice)}});
+    }
   } catch (const std::exception& error) {
     _initialized = false;
     logging::log().error("audio output could not be opened again, audio disabled", "audio", {.error = error});

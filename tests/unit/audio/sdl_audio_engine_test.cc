@@ -112,7 +112,7 @@ std::size_t playbackThreads() {
 }
 
 // A real driver that needs no card: the device is let go while nothing is due and had again before the
-// first sound of a run, which is still heard whole.
+// first sound of a run, which is still heard whole, its thread raised as far as the system lets it.
 TEST_F(SdlAudioEngineTest, TheDeviceRestsWhileNothingIsDue) {
   env.set("SDL_AUDIODRIVER", "dummy");
   const std::string log = initialize();
@@ -122,6 +122,8 @@ TEST_F(SdlAudioEngineTest, TheDeviceRestsWhileNothingIsDue) {
     AudioPlayer player(engine);
     voxtrel::testing::runTask(loop, player.startPlay());
     EXPECT_EQ(playbackThreads(), 1U) << "awake as the run starts";
+    EXPECT_NE(logged.text().find(R"(msg="audio thread priority" via=")"), std::string::npos)
+        << "the log says what the thread feeding the card was granted: " << logged.text();
     player.addAudioData(sine(440, 0.1), {.isMyAudio = true});
     ASSERT_TRUE(loop.runUntil([&] { return player.isIdle(); }));
     player.stopPlay();
