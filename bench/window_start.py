@@ -1,11 +1,13 @@
 """Start to first frame of voxtrel against the barest GTK 3 window, side by side in one run under Xvfb
-(median of N starts each), and the resident memory of voxtrel's idle window. Run under an X server:
+(median of N starts each), start to "application ready" (read from the log's time of that line; the bare
+window is ready once drawn), and the resident memory of voxtrel's idle window. Run under an X server:
     tests/desktop/run_under_xvfb.sh python3 bench/window_start.py --voxtrel build/bundle/voxtrel \\
         --bare build/bench/bare_gtk_window [--starts 10]
 The window counts as drawn once it is mapped and fully opaque (voxtrel keeps it transparent until its
 first frame). Both run with GDK_GL=disable, as voxtrel sets it for itself, so the yardstick loads no GL
 driver either."""
 import argparse
+import datetime
 import os
 import pathlib
 import statistics
@@ -26,9 +28,30 @@ def drawn(pid):
     return "not found" in opacity or "no such atom" in opacity or "4294967295" in opacity
 
 
-def start(program, home, tries=2):
+def ready_after(log, began_wall, process):
+    """Seconds from the start to the log's "application ready" line of this start, once it is written."""
+    while process.poll() is None:
+        if log.exists():
+            for line in log.read_text(errors="replace").splitlines():
+                if 'msg="application ready"' in line:
+                    stamp = datetime.datetime.fromisoformat(line.split()[0].replace("Z", "+00:00"))
+                    return stamp.timestamp() - began_wall
+        time.sleep(0.01)
+    raise RuntimeError("voxtrel ended before it was ready")
+
+
+def start(program, home, tries=2, audio=None):
+    """Starts a program and waits for its first frame. `audio`: the SDL driver voxtrel plays through, or
+    none for no audio at all."""
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CONFIG_HOME=f"{home}/config",
-               VOXTREL_DISABLE_AUDIO="1", GDK_GL="disable")
+               GDK_GL="disable")
+    if audio:
+        env["SDL_AUDIODRIVER"] = audio
+    else:
+        env["VOXTREL_DISABLE_AUDIO"] = "1"
+    log = pathlib.Path(home, "data", "com.voxtrel.app", "log", "latest.log")
+    log.unlink(missing_ok=True)
+    began_wall = time.time()
     began = time.monotonic()
     errors = tempfile.TemporaryFile()
     process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=errors)
@@ -41,10 +64,12 @@ def start(program, home, tries=2):
             # the suite (the cause is not found yet): a start the display refused is timed again once it
             # answers, rather than failing the figure.
             if "cannot open display" in said and tries > 1 and display_answers():
-                return start(program, home, tries - 1)
+                return start(program, home, tries - 1, audio)
             raise RuntimeError(f"{program} never showed its window: {said}")
         time.sleep(0.002)
-    return process, time.monotonic() - began
+    drawn_after = time.monotonic() - began
+    ready = ready_after(log, began_wall, process) if "voxtrel" in pathlib.Path(program).name else drawn_after
+    return process, drawn_after, ready
 
 
 def display_answers(within=5.0):
@@ -70,12 +95,14 @@ def main():
     parser.add_argument("--starts", type=int, default=10)
     options = parser.parse_args()
     times = {"voxtrel": [], "bare": []}
+    ready = {"voxtrel": [], "bare": []}
     rss = []
     with tempfile.TemporaryDirectory() as home:
         for _ in range(options.starts):
             for name, program in (("voxtrel", options.voxtrel), ("bare", options.bare)):
-                process, elapsed = start(program, home)
+                process, elapsed, ready_at = start(program, home)
                 times[name].append(elapsed)
+                ready[name].append(ready_at)
                 if name == "voxtrel":
                     time.sleep(2)
                     rss.append(resident_megabytes(process.pid))
@@ -83,6 +110,9 @@ def main():
                 process.wait()
     voxtrel, bare = statistics.median(times["voxtrel"]), statistics.median(times["bare"])
     print(f"start to first frame, median of {options.starts}: voxtrel {voxtrel * 1000:.0f} ms, "
+          f"bare GTK window {bare * 1000:.0f} ms, ratio {voxtrel / bare:.2f}")
+    voxtrel, bare = statistics.median(ready["voxtrel"]), statistics.median(ready["bare"])
+    print(f"start to ready, median of {options.starts}: voxtrel {voxtrel * 1000:.0f} ms, "
           f"bare GTK window {bare * 1000:.0f} ms, ratio {voxtrel / bare:.2f}")
     print(f"resident memory of the idle window: median {statistics.median(rss):.1f} MB")
 

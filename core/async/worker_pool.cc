@@ -1,5 +1,7 @@
 #include "async/worker_pool.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -15,6 +17,10 @@ std::size_t WorkerPool::jobsInFlight() { return jobsInFlightCount.load(std::memo
 
 WorkerPool::WorkerPool(unsigned threadCount) {
   if (threadCount == 0) threadCount = std::max(1U, std::thread::hardware_concurrency());
+  // The workers make and free the sound of every transmission, buffers of a few hundred kilobytes. Given
+  // a heap of its own each (glibc's default, up to eight per core), every worker keeps what it freed and
+  // the program grows through a long run to twice what it holds; one heap for all reuses it.
+  mallopt(M_ARENA_MAX, 1);
   _threads.reserve(threadCount);
   for (unsigned i = 0; i < threadCount; ++i) _threads.emplace_back([this] { _work(); });
 }

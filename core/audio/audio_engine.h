@@ -45,6 +45,9 @@ class AudioEngine {
   [[nodiscard]] virtual async::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) = 0;
   [[nodiscard]] virtual async::Task<void> stopNoiseBed() = 0;
   virtual void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) = 0;
+  // Nothing will sound until `wakeOutput`: the device may rest. Waking it comes before the first sound.
+  virtual void restOutput() {}
+  virtual void wakeOutput() {}
 };
 
 }  // namespace voxtrel::audio

@@ -211,6 +211,7 @@ void AudioPlayer::setTrainingProfile(std::unique_ptr<PlaybackEffects> effects) {
 }
 
 async::Task<void> AudioPlayer::startPlay() {
+  _engine.wakeOutput();
   _reset();
   _stopped = false;
   if (_effects) {
@@ -225,6 +226,7 @@ void AudioPlayer::stopPlay() {
   _stopped = true;
   _bed->pending = false;
   _stopBed(_engine).detach();
+  _engine.restOutput();
 }
 
 }  // namespace voxtrel::audio

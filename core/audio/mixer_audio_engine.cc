@@ -51,6 +51,8 @@ MixerAudioEngine::~MixerAudioEngine() { _output->close(); }
 void MixerAudioEngine::initialize() {
   _output->open();
   _initialized = true;
+  // Nothing sounds before a run or a recording is played.
+  restOutput();
 }
 
 async::Task<void> MixerAudioEngine::deinitialize() {
@@ -62,6 +64,29 @@ async::Task<void> MixerAudioEngine::deinitialize() {
   auto closing = [this] { _output->close(); };
   co_await async::onWorker(std::move(closing));
   if (_bedSource) _mixer.disposeSource(*std::exchange(_bedSource, std::nullopt));
+}
+
+void MixerAudioEngine::restOutput() {
+  if (!_initialized) return;
+  _output->rest();
+  // The callbacks that pause skips are no underrun.
+  _mixer.outputPaused();
+}
+
+void MixerAudioEngine::wakeOutput() {
+  if (!_initialized) return;
+  try {
+    if (const auto granted = _output->wake()) {
+      logging::log().info("audio thread priority", "audio",
+                          {{"via", granted->via},
+                           {"policy", granted->policy},
+                           {"priority", static_cast<std::int64_t>(granted->priority)},
+                           {"nice", static_cast<std::int64_t>(granted->nice)}});
+    }
+  } catch (const std::exception& error) {
+    _initialized = false;
+    logging::log().error("audio output could not be opened again, audio disabled", "audio", {.error = error});
+  }
 }
 
 void MixerAudioEngine::setReceiverOn(bool on) { _mixer.setReceiver(on ? std::make_unique<Receiver>() : nullptr); }

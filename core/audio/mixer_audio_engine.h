@@ -31,6 +31,9 @@ class MixerAudioEngine : public AudioEngine {
   [[nodiscard]] async::Task<bool> startNoiseBed(PcmBuffer pcm, double volume) override;
   [[nodiscard]] async::Task<void> stopNoiseBed() override;
   void fadeNoiseBedVolume(std::chrono::microseconds duration, double volume) override;
+  void restOutput() override;
+  // An output that cannot be had again leaves the engine uninitialised: the player then skips its sounds.
+  void wakeOutput() override;
 
   [[nodiscard]] Mixer& mixer() { return _mixer; }
   [[nodiscard]] std::optional<VoiceHandle> bedVoice() const { return _bedVoice; }

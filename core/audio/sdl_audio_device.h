@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +34,10 @@ class SdlAudioDevice final : public MixerOutput {
   void open() override;
   // Stops the callback and releases the device; after it returns `mix` is never called again.
   void close() noexcept override;
+  // Closes the device (the disk driver excepted: its file is the whole of what was heard, silences too)
+  // and opens it again.
+  void rest() noexcept override;
+  std::optional<ThreadPriority> wake() override;
   [[nodiscard]] bool isOpen() const { return _device != 0; }
   [[nodiscard]] std::string driverName() const { return _driver; }
 
@@ -39,6 +47,12 @@ class SdlAudioDevice final : public MixerOutput {
   Mixer& _mixer;
   unsigned int _device = 0;
   std::string _driver;
+  bool _resting = false;
+  // The kernel id of the thread that calls back, told once by its first call.
+  std::mutex _threadMutex;
+  std::condition_variable _threadKnown;
+  pid_t _callbackThread = 0;
+  bool _callbackThreadTold = false;
 };
 
 }  // namespace voxtrel::audio

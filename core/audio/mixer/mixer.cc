@@ -203,6 +203,11 @@ void Mixer::_mixVoice(Voice& voice, std::span<float> accumulator) noexcept {
   }
 }
 
+void Mixer::outputPaused() {
+  std::lock_guard lock(_mutex);
+  _lastMix.reset();
+}
+
 void Mixer::mixAt(std::span<std::int16_t> out, Clock::time_point now) noexcept {
   bool anyNews = false;
   {

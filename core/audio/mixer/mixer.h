@@ -79,6 +79,8 @@ class Mixer {
   void mixAt(std::span<std::int16_t> out, Clock::time_point now) noexcept;
   // How many times the output came for samples too late, since the mixer was made. Any thread.
   [[nodiscard]] std::uint64_t underrunCount() const noexcept { return _underruns.load(std::memory_order_relaxed); }
+  // The output stopped pulling on purpose; its next call starts afresh rather than late.
+  void outputPaused();
 
  private:
   struct Source {

@@ -171,8 +171,16 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
     return aired;
   };
   Aired result = co_await async::onWorker(std::move(air));
-  if (_varied.size() + result.varied.size() > kMostVaried) _varied.clear();
-  for (std::size_t k = 0; k < result.varied.size(); ++k) _varied.try_emplace(keys[k], std::move(result.varied[k]));
+  std::size_t arriving = 0;
+  for (const auto& buffer : result.varied) arriving += buffer->size();
+  if (_variedBytes + arriving > kMostVariedBytes) {
+    _varied.clear();
+    _variedBytes = 0;
+  }
+  for (std::size_t k = 0; k < result.varied.size(); ++k) {
+    const std::size_t bytes = result.varied[k]->size();
+    if (_varied.try_emplace(keys[k], std::move(result.varied[k])).second) _variedBytes += bytes;
+  }
   co_return std::move(result.mixed);
 }
 

@@ -59,7 +59,8 @@ class TransmissionRenderer {
 
   // A spoken buffer as one voice speaks it: the buffer's hash and size, and the voice.
   using VariedKey = std::tuple<std::size_t, std::size_t, double, double, double, double, double>;
-  static constexpr std::size_t kMostVaried = 256;
+  // Bounded by what the buffers weigh, not by their number: a few minutes of pile-up speech.
+  static constexpr std::size_t kMostVariedBytes = 8 * 1024 * 1024;
   [[nodiscard]] static VariedKey variedKey(const audio::PcmBuffer& pcm, const audio::VoiceVariation& voice);
 
   audio::AudioLoader& _loader;
@@ -68,6 +69,7 @@ class TransmissionRenderer {
   AccentOf _accentOf;
   // With lifelike callers, what each voice made of the buffers it spoke lately.
   std::map<VariedKey, std::shared_ptr<const audio::PcmBuffer>> _varied;
+  std::size_t _variedBytes = 0;
 };
 
 }  // namespace voxtrel::contest_run

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "audio/audio_engine_startup.h"
 #include "common/text_parsing.h"
@@ -143,8 +144,12 @@ async::Task<void> MainApp::_run() {
   _firstFrame = _notifications.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         _firstFrame.disconnect();
-        // After this frame is on the screen, not inside its drawing.
-        _loop.post([this] { _revealWindow(); });
+        // After this frame is on the screen, not inside its drawing; the pages it held back follow.
+        _loop.post([this] {
+          _revealWindow();
+          _firstFrameDrawn = true;
+          for (auto& state : std::exchange(_heldStates, {})) _show(state);
+        });
         return false;
       },
       false);
@@ -157,6 +162,12 @@ async::Task<void> MainApp::_run() {
 }
 
 void MainApp::_show(const StartupState& state) {
+  // The window's first frame is the light loading view: building and drawing the home page would keep
+  // the window invisible for as long again as the toolkit takes to start.
+  if (!_firstFrameDrawn) {
+    _heldStates.push_back(state);
+    return;
+  }
   if (state.kind == StartupState::Kind::failed) {
     _failure = std::make_unique<StartupFailureView>(state.error, *_diagnostics, _notifications);
     _pages.add(*_failure, "failed");

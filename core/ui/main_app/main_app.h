@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/engine.h"
 #include "audio/sdl_audio_engine.h"
@@ -106,6 +107,9 @@ class MainApp {
   std::vector<unsigned> _exitSignalSources;
   bool _exiting = false;
   bool _revealed = false;
+  bool _firstFrameDrawn = false;
+  // Start-up states published before the first frame, shown once it is on the screen.
+  std::vector<StartupState> _heldStates;
   // Whether the window was placed with the settings read (as it was last closed), not as on a first start.
   bool _placedFromSettings = false;
   WindowStateKeeper _windowState;

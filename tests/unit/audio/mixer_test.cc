@@ -100,6 +100,16 @@ TEST_F(MixerTest, AnOutputThatComesTooLateCountsAsAnUnderrun) {
   EXPECT_EQ(mixer.underrunCount(), 1U);
 }
 
+TEST_F(MixerTest, AnOutputBackFromAPauseIsNotLate) {
+  std::vector<std::int16_t> out(256);
+  const auto at = Mixer::Clock::time_point{} + 1s;
+  mixer.mixAt(out, at);
+  mixer.outputPaused();
+  mixer.mixAt(out, at + 5s);
+  mixer.mixAt(out, at + 5s + 10ms);
+  EXPECT_EQ(mixer.underrunCount(), 0U);
+}
+
 TEST_F(MixerTest, FadeReachesItsTargetInItsDuration) {
   const auto clip = mixer.createClipSource(std::vector<std::int16_t>(200, 10000));
   const auto voice = *mixer.play(clip, 1.0, true);

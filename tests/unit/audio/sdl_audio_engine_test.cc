@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -97,6 +98,42 @@ TEST_F(SdlAudioEngineTest, QueuedSegmentsReachTheDeviceInOrderOverTheBed) {
   // answers the first one's end, which the accelerated disk driver stretches on a busy machine, so only
   // the order and the full length are checked.
   EXPECT_GE(static_cast<double>(firstHigh) - static_cast<double>(firstLow), 0.49 * kSampleRate);
+}
+
+// SDL's threads that feed a playback device: while one runs, the program wakes for every buffer.
+std::size_t playbackThreads() {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.starts_with("SDLAudioP")) ++count;
+  }
+  return count;
+}
+
+// A real driver that needs no card: the device is let go while nothing is due and had again before the
+// first sound of a run, which is still heard whole, its thread raised as far as the system lets it.
+TEST_F(SdlAudioEngineTest, TheDeviceRestsWhileNothingIsDue) {
+  env.set("SDL_AUDIODRIVER", "dummy");
+  const std::string log = initialize();
+  ASSERT_TRUE(engine.isInitialized()) << log;
+  EXPECT_EQ(playbackThreads(), 0U) << "idle after start-up";
+  {
+    AudioPlayer player(engine);
+    voxtrel::testing::runTask(loop, player.startPlay());
+    EXPECT_EQ(playbackThreads(), 1U) << "awake as the run starts";
+    EXPECT_NE(logged.text().find(R"(msg="audio thread priority" via=")"), std::string::npos)
+        << "the log says what the thread feeding the card was granted: " << logged.text();
+    player.addAudioData(sine(440, 0.1), {.isMyAudio = true});
+    ASSERT_TRUE(loop.runUntil([&] { return player.isIdle(); }));
+    player.stopPlay();
+    EXPECT_EQ(playbackThreads(), 0U) << "idle again after the run";
+    voxtrel::testing::runTask(loop, player.startPlay());
+    player.addAudioData(sine(440, 0.1), {.isMyAudio = true});
+    ASSERT_TRUE(loop.runUntil([&] { return player.isIdle(); }));
+    player.stopPlay();
+  }
+  voxtrel::testing::runTask(loop, deinitAudio(engine));
 }
 
 TEST_F(SdlAudioEngineTest, WithoutAUsableDeviceTheEngineStaysOffAndSaysSo) {
