@@ -1,8 +1,9 @@
 # Installs the build into a fresh folder and checks the layout: the relocatable bundle in lib/voxtrel
 # (the library in its lib/, the assets beside it), both programs linked into bin/, the desktop entry,
 # icon and AppStream data in their XDG places, the manual pages and the package's documents. The desktop
-# entry and the AppStream data pass their validators and the AppStream release is the project's version.
-# Run with -DBUILD=<build folder> -DPREFIX=<empty folder> -DSOURCE=<source folder> -DVERSION=<version>.
+# entry and the AppStream data pass their validators, the AppStream release is the project's version,
+# and every screenshot it shows is one of docs/screenshots. Run with -DBUILD=<build folder>
+# -DPREFIX=<empty folder> -DSOURCE=<source folder> -DVERSION=<project version>.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
@@ -38,5 +39,15 @@ string(REGEX MATCH "<release version=\"([^\"]*)\"" release "${text}")
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
   message(FATAL_ERROR "the AppStream data's newest release is '${CMAKE_MATCH_1}', the project's version ${VERSION}")
 endif()
+string(REGEX MATCHALL "<image>[^<]*</image>" images "${text}")
+if(NOT images)
+  message(FATAL_ERROR "the AppStream data shows no screenshot")
+endif()
+foreach(image IN LISTS images)
+  string(REGEX REPLACE "^<image>.*/(docs/screenshots/[^/<]+)</image>$" "\\1" shot "${image}")
+  if(NOT EXISTS ${SOURCE}/${shot})
+    message(FATAL_ERROR "the AppStream data shows ${image}, which is not in docs/screenshots")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})
 message(STATUS "The installed layout is complete")
