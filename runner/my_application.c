@@ -75,8 +75,42 @@ static void my_application_activate(GApplication* application) {
   gtk_widget_grab_focus(view);
 }
 
+/* --help and --version are answered here, before the application registers or opens a display; every
+ * other argument passes on to the core, which ignores it. FALSE when the program is to end now with
+ * `exit_status`. */
+static gboolean read_options(gchar*** arguments, int* exit_status) {
+  gboolean version = FALSE;
+  const GOptionEntry entries[] = {
+      {"version", 'V', G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE, &version, "Print the program's version and exit", NULL},
+      G_OPTION_ENTRY_NULL};
+  g_autoptr(GOptionContext) context = g_option_context_new(NULL);
+  g_option_context_set_summary(context,
+                               "Trainer for amateur-radio SSB contest operating: opens its window. Everything\n"
+                               "else is set in the window's Options; see voxtrel(1).");
+  g_option_context_add_main_entries(context, entries, NULL);
+  g_option_context_set_ignore_unknown_options(context, TRUE);
+  /* The help names the program as the user types it; the window system knows it by its id. */
+  g_autofree gchar* id = g_strdup(g_get_prgname());
+  g_set_prgname("voxtrel");
+  g_autoptr(GError) error = NULL;
+  const gboolean parsed = g_option_context_parse_strv(context, arguments, &error);
+  g_set_prgname(id);
+  if (!parsed) {
+    g_printerr("voxtrel: %s\n", error->message);
+    *exit_status = 2;
+    return FALSE;
+  }
+  if (version) {
+    g_print("voxtrel %s\n", VOXTREL_VERSION);
+    *exit_status = 0;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments, int* exit_status) {
   MyApplication* self = MY_APPLICATION(application);
+  if (!read_options(arguments, exit_status)) return TRUE;
   /* The arguments after the program name, for the core (which ignores them). */
   self->saved_arguments = g_strdupv(*arguments + 1);
 

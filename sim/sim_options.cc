@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "common/text_parsing.h"
 #include "contest_run/verify/weekly_challenge.h"
@@ -48,63 +49,116 @@ std::vector<std::string> contestIds() {
 
 void checkContestId(const SimOptions& options) { (void)oneOf("--contest", options.contestId, contestIds()); }
 
+namespace {
+
+// One option of the help text: its name with what it takes, and what it does.
+struct UsageLine {
+  std::string option;
+  std::string meaning;
+};
+
+struct UsageGroup {
+  std::string title;
+  std::vector<UsageLine> lines;
+};
+
+constexpr std::size_t kUsageWidth = 80;
+constexpr std::size_t kMeaningColumn = 26;
+
+// `meaning` in lines of at most kUsageWidth columns, after the option's column.
+std::string wrapped(const std::string& option, const std::string& meaning) {
+  std::string line = "  " + option;
+  line.resize(std::max(line.size() + 1, kMeaningColumn), ' ');
+  std::string out;
+  bool lineStarts = true;
+  std::istringstream words(meaning);
+  for (std::string word; words >> word;) {
+    if (!lineStarts && line.size() + 1 + word.size() > kUsageWidth) {
+      out += line + "\n";
+      line.assign(kMeaningColumn, ' ');
+      lineStarts = true;
+    }
+    line += (lineStarts ? "" : " ") + word;
+    lineStarts = false;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 std::string simUsage() {
   std::string contests;
   for (const auto& id : contestIds()) contests += (contests.empty() ? "" : ", ") + id;
-  return "Usage: voxtrel-sim [options]\n"
-         "Runs a whole practice run with a robot operator, as fast as the machine allows, and prints the\n"
-         "run's review as one JSON line.\n"
-         "\n"
-         "The run:\n"
-         "  --contest ID            " +
-         contests +
-         " (default CQ-WPX)\n"
-         "  --mode MODE             run, pileup or search-and-pounce (default run)\n"
-         "  --difficulty LEVEL      beginner, standard or advanced (default standard)\n"
-         "  --minutes N             length of the run, 1 to 120 (default 10)\n"
-         "  --station CALL          the operator's callsign (default DL1ABC)\n"
-         "  --question-seed N       seed of the callers (default: from the clock)\n"
-         "  --audio-seed N          seed of the audio (default: the question seed)\n"
-         "  --on-air                on-air sound: receiver filter, varied voices, real pile-ups, QRM\n"
-         "  --world-voices          callers speak with the voices of their region, men and women\n"
-         "  --lifelike              lifelike callers: a pile-up that stays and gives up, tail-enders, callers\n"
-         "                          who ask, correct and call again, each station with his own signal\n"
-         "  --assisted              a check window and exchanges pre-filled from the call history; the robot\n"
-         "                          takes a call from the check window and now and then trusts a pre-fill\n"
-         "  --scp FILE              callers from this MASTER.SCP, which is also the check window's list\n"
-         "  --call-history FILE     the callers' names, sections, states, zones from this call history\n"
-         "  --challenge             this week's challenge: its contest, mode, difficulty, length and seeds,\n"
-         "                          the same for everyone, with lifelike callers and on-air sound\n"
-         "  --challenge-week WEEK   the challenge of another ISO week (2026-W51)\n"
-         "The robot operator:\n"
-         "  --copy-errors P         chance from 0 to 1 that a character is miscopied (default 0)\n"
-         "  --reaction-ms N         thinking time before each key, 0 to 10000 (default 400)\n"
-         "  --typing-cps N          characters typed per second, 1 to 50 (default 8)\n"
-         "  --asks                  ask for what he missed (a partial call with ?, NR? or CALL?) instead of\n"
-         "                          sending it wrong; with --lifelike, send B4 to a station worked before\n"
-         "Where:\n"
-         "  --profile DIR           settings and data of the run (default: a fresh one, removed afterwards)\n"
-         "  --replay-last           replay the last run of the profile, as the history dialog does: all of it\n"
-         "                          from its record (contest, length, station, exchange, switches, callers\n"
-         "                          and the operator's every key), whatever the other options say\n"
-         "  --drill                 drill what the profile's history miscopied most, as \"Practice these\" does\n"
-         "  --audio-out FILE.wav    write the run as the operator hears it\n"
-         "  --operator-voice DIR    speak the operator's messages from his recordings (DIR/cq.wav, DIR/tu.wav,\n"
-         "                          ..., DIR/spell/A.wav); the generated voice for what is missing\n"
-         "  --cabrillo FILE         write the run's log as a Cabrillo 3.0 file\n"
-         "  --adif FILE             write the run's log as an ADIF 3.1 file\n"
-         "  --run-file FILE         write the run as a run file (.voxtrel-run) anyone can verify\n"
-         "  --verify FILE           replay a run file's run from its inputs and print \"verified\" (status 0) or\n"
-         "                          where it first went otherwise (status 1)\n"
-         "  --outcome-fd N          with --verify, also write the outcome as one JSON object to the open file\n"
-         "                          descriptor N: {\"verified\":…,\"reason\":…,\"checkedScore\":…}\n"
-         "  --exchange \"VALUES\"    the station's own exchange, as the Station card asks for it, values\n"
-         "                          separated by blanks (\"BOB MA\" in the NAQP); default: what its call gives\n"
-         "  --list-contests         print the ids --contest takes, one a line; the profile's own contest\n"
-         "                          files (DIR/config/contests/*.json) that cannot be used on stderr\n"
-         "  --help                  show this text\n"
-         "\n"
-         "Exit status: 0 when the run completed, 2 for options it cannot use, 1 for a failure.\n";
+  const std::vector<UsageGroup> groups{
+      {"The run:",
+       {{"--contest ID", contests + " (default CQ-WPX)"},
+        {"--mode MODE", "run, pileup or search-and-pounce (default run)"},
+        {"--difficulty LEVEL", "beginner, standard or advanced (default standard)"},
+        {"--minutes N", "length of the run, 1 to 120 (default 10)"},
+        {"--station CALL", "the operator's callsign (default DL1ABC)"},
+        {"--question-seed N", "seed of the callers (default: from the clock)"},
+        {"--audio-seed N", "seed of the audio (default: the question seed)"},
+        {"--on-air", "on-air sound: receiver filter, varied voices, real pile-ups, QRM"},
+        {"--world-voices", "callers speak with the voices of their region, men and women"},
+        {"--lifelike",
+         "lifelike callers: a pile-up that stays and gives up, tail-enders, callers who ask, correct and call "
+         "again, each station with his own signal"},
+        {"--assisted",
+         "a check window and exchanges pre-filled from the call history; the robot takes a call from the "
+         "check window and now and then trusts a pre-fill"},
+        {"--scp FILE", "callers from this MASTER.SCP, which is also the check window's list"},
+        {"--call-history FILE", "the callers' names, sections, states, zones from this call history"},
+        {"--challenge",
+         "this week's challenge: its contest, mode, difficulty, length and seeds, the same for everyone, with "
+         "lifelike callers and on-air sound"},
+        {"--challenge-week WEEK", "the challenge of another ISO week (2026-W51)"}}},
+      {"The robot operator:",
+       {{"--copy-errors P", "chance from 0 to 1 that a character is miscopied (default 0)"},
+        {"--reaction-ms N", "thinking time before each key, 0 to 10000 (default 400)"},
+        {"--typing-cps N", "characters typed per second, 1 to 50 (default 8)"},
+        {"--asks",
+         "ask for what he missed (a partial call with ?, NR? or CALL?) instead of sending it wrong; with "
+         "--lifelike, send B4 to a station worked before"}}},
+      {"Where:",
+       {{"--profile DIR", "settings and data of the run (default: a fresh one, removed afterwards)"},
+        {"--replay-last",
+         "replay the last run of the profile, as the history dialog does: all of it from its record (contest, "
+         "length, station, exchange, switches, callers and the operator's every key), whatever the other "
+         "options say"},
+        {"--drill", "drill what the profile's history miscopied most, as \"Practice these\" does"},
+        {"--audio-out FILE.wav", "write the run as the operator hears it"},
+        {"--operator-voice DIR",
+         "speak the operator's messages from his recordings (DIR/cq.wav, DIR/tu.wav, ..., DIR/spell/A.wav); "
+         "the generated voice for what is missing"},
+        {"--cabrillo FILE", "write the run's log as a Cabrillo 3.0 file"},
+        {"--adif FILE", "write the run's log as an ADIF 3.1 file"},
+        {"--run-file FILE", "write the run as a run file (.voxtrel-run) anyone can verify"},
+        {"--verify FILE",
+         "replay a run file's run from its inputs and print \"verified\" (status 0) or where it first went "
+         "otherwise (status 1)"},
+        {"--outcome-fd N",
+         "with --verify, also write the outcome as one JSON object to the open file descriptor N: "
+         "{\"verified\":…,\"reason\":…,\"checkedScore\":…}"},
+        {"--exchange \"VALUES\"",
+         "the station's own exchange, as the Station card asks for it, values separated by blanks (\"BOB MA\" "
+         "in the NAQP); default: what its call gives"},
+        {"--list-contests",
+         "print the ids --contest takes, one a line; the profile's own contest files "
+         "(DIR/config/contests/*.json) that cannot be used on stderr"},
+        {"--version", "print the program's version"},
+        {"--help", "show this text"}}},
+  };
+  std::string usage =
+      "Usage: voxtrel-sim [options]\n"
+      "Runs a whole practice run with a robot operator, as fast as the machine allows,\n"
+      "and prints the run's review as one JSON line.\n";
+  for (const auto& group : groups) {
+    usage += "\n" + group.title + "\n";
+    for (const auto& line : group.lines) usage += wrapped(line.option, line.meaning);
+  }
+  return usage +
+         "\nExit status: 0 when the run completed, 2 for options it cannot use, 1 for a\n"
+         "failure.\n";
 }
 
 SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
@@ -181,6 +235,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     }
     if (name == "--help" || name == "-h") {
       options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
     } else if (name == "--replay-last") {
       options.replayLast = true;
     } else if (name == "--list-contests") {

@@ -62,6 +62,7 @@ struct SimOptions {
   // The station's own exchange values, in the Station card's order.
   std::optional<std::string> exchange;
   bool help = false;
+  bool version = false;
   // Print the ids of the contests --contest takes, one a line (naming on standard error the profile's
   // contest files that cannot be used), and stop.
   bool listContests = false;

@@ -18,6 +18,15 @@ namespace voxtrel::async {
 template <class T>
 class SharedResult {
   using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+  // Declared before its first use: the awaiter's members name it.
+  struct State {
+    std::function<Task<T>()> start;
+    bool started = false;
+    bool done = false;
+    std::optional<Stored> value;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiting;
+  };
 
  public:
   explicit SharedResult(std::function<Task<T>()> start) : _state(std::make_shared<State>()) {
@@ -48,15 +57,6 @@ class SharedResult {
   [[nodiscard]] bool isDone() const { return _state->done; }
 
  private:
-  struct State {
-    std::function<Task<T>()> start;
-    bool started = false;
-    bool done = false;
-    std::optional<Stored> value;
-    std::exception_ptr error;
-    std::vector<std::coroutine_handle<>> waiting;
-  };
-
   static Task<void> run(std::shared_ptr<State> state) {
     try {
       if constexpr (std::is_void_v<T>) {

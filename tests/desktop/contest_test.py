@@ -88,6 +88,9 @@ class ContestTest(DesktopTest):
             run("xdotool", "key", "Return")
             wait_for(lambda: fields["Call"].queryText().getText(0, -1) == "" or 'msg="Training stopped"' in voxtrel.log,
                      15)
+            if len(typed) == 5:
+                # The guide's picture of a run: the log filling, the fields, the pad and the score.
+                screenshot("contest-mid-run")
 
         # The run ended by itself when its minute was up.
         self.assertIn('reason="duration_elapsed"', voxtrel.log)

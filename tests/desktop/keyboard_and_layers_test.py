@@ -152,7 +152,10 @@ class KeyboardAndLayersTest(DesktopTest):
         before = path.read_bytes()
         name = ui.find("Name", ui.pyatspi.ROLE_COMBO_BOX).queryComponent().getExtents(ui.pyatspi.DESKTOP_COORDS)
         run("xdotool", "mousemove", "--sync", str(name.x + name.width // 2), str(name.y + name.height // 2))
-        run("xdotool", "click", "--repeat", "12", "--delay", "80", "5")
+        # Part of the way down, the guide's picture of the Options and their four switches.
+        run("xdotool", "click", "--repeat", "9", "--delay", "80", "5")
+        screenshot("settings-switches")
+        run("xdotool", "click", "--repeat", "3", "--delay", "80", "5")
         screenshot("settings-scrolled-by-the-wheel")
         run("xdotool", "click", "--repeat", "12", "--delay", "80", "4")
         run("sleep", "1")

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
+#include <sstream>
 
 #include "common/text_parsing.h"
 #include "contest_run/session/caller_region.h"
@@ -98,6 +99,11 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
   const Outcome help = runSim("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--copy-errors P"), std::string::npos);
+  std::istringstream helpLines(help.out);
+  for (std::string line; std::getline(helpLines, line);) EXPECT_LE(line.size(), 80u) << line;
+  const Outcome version = runSim("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "voxtrel-sim " + platform::packageInfo().version + "\n");
 }
 
 TEST(VoxtrelSimTest, TheSameSeedsGiveTheSameRun) {

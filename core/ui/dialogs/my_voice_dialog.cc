@@ -199,9 +199,8 @@ void MyVoiceDialog::_stopRecording(Row& row) {
   }
   try {
     _recordings.store(row.id, prepared);
-    logging::log().info(
-        "own recording stored", kCategory,
-        {.fields = {{"id", row.id}, {"samples", static_cast<std::int64_t>(audio::sampleCount(prepared))}}});
+    logging::log().info("own recording stored", kCategory,
+                        {{"id", row.id}, {"samples", static_cast<std::int64_t>(audio::sampleCount(prepared))}});
   } catch (const std::exception& error) {
     logging::log().error("own recording not stored", kCategory, {.error = error, .fields = {{"id", row.id}}});
     _notifications.showSnackBar("The recording could not be saved: " + std::string(error.what()));

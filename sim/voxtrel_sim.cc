@@ -1,4 +1,6 @@
 // voxtrel-sim: a whole practice run from the command line, worked by a robot operator.
+#include "voxtrel_sim.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include "contest_type/contest_registry.h"
 #include "platform/atomic_file.h"
 #include "platform/export_target.h"
+#include "platform/package_info.h"
 #include "platform/xdg_directories.h"
 #include "training/log_export.h"
 #include "profile_directories.h"
@@ -35,7 +38,7 @@ void drawProgress(std::int64_t elapsed, std::int64_t total, std::size_t served) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int voxtrel_sim_main(int argc, char** argv) {
   using namespace voxtrel;
   // A run makes and drops audio buffers of a few hundred kilobytes many times a second of its virtual
   // time. Kept in the heap rather than mapped and unmapped each time, they cost no page faults, which
@@ -51,6 +54,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << sim::simUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "voxtrel-sim " << platform::packageInfo().version << "\n";
     return 0;
   }
   if (options.profile) {

@@ -1,0 +1,3 @@
+#include "voxtrel_sim.h"
+
+int main(int argc, char** argv) { return voxtrel_sim_main(argc, argv); }
