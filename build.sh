@@ -29,6 +29,18 @@ install_missing_packages() {
   fi
 }
 
+# Runs every test, more at once than there are cores: desktop tests mostly wait on the window and on a run's
+# real time. ctest is given four slots of "cpu" for each core, and each test says how many it takes
+# (cmake/VoxtrelTests.cmake): a desktop test one, a test that computes four.
+run_tests() {
+  local build_dir=$1
+  local slots=$((4 * $(nproc)))
+  local resources=$PWD/$build_dir/test-resources.json
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "cores", "slots": %d}]}]}\n' \
+    "$slots" >"$resources"
+  ctest --test-dir "$build_dir" --output-on-failure -j "$slots" --resource-spec-file "$resources"
+}
+
 configure_and_build() {
   local build_dir=$1
   shift
@@ -53,7 +65,7 @@ case "$command" in
       export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
     fi
     configure_and_build "$build_dir" "${options[@]}"
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    run_tests "$build_dir"
     ;;
   *)
     echo "usage: $0 run | test [--sanitize]" >&2

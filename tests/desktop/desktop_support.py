@@ -396,6 +396,32 @@ class DesktopTest(unittest.TestCase):
         return voxtrel
 
 
+class SharedWindowTest(DesktopTest):
+    """Cases that use one window between them, as a person goes from one thing to the next in it: the
+    program starts once for the class, with the class's `settings` (a settings file's JSON, or None for a
+    fresh profile), at its first case, and is `self.shared` (the started program) and `self.ui` (its Window)
+    in each. A case leaves the window as it found it; what needs a start of its own uses `self.start`."""
+    settings = None
+    _shared = None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls._shared is not None:
+            cls._shared.stop()
+            cls._shared = None
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        cls = type(self)
+        if cls._shared is None or cls._shared.process.poll() is not None:
+            prepare = with_settings(self.settings) if self.settings is not None else None
+            cls._shared = Voxtrel(prepare=prepare)
+            self.assertTrue(cls._shared.wait_log('msg="application ready"'), cls._shared.log[-3000:])
+        self.shared = cls._shared
+        self.ui = Window(self, self.shared)
+
+
 def main(test_module_argv):
     """Parses --program and --artefacts, then runs the unittest cases of the calling module."""
     import argparse
