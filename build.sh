@@ -30,15 +30,18 @@ install_missing_packages() {
 }
 
 # Runs every test, more at once than there are cores: desktop tests mostly wait on the window and on a run's
-# real time. ctest is given four slots of "cpu" for each core, and each test says how many it takes
-# (cmake/VoxtrelTests.cmake): a desktop test one, a test that computes four.
+# real time. ctest is told of the machine's cores and of three windows a core may drive beside them, and
+# each test says which it takes (cmake/VoxtrelTests.cmake).
 run_tests() {
   local build_dir=$1
-  local slots=$((4 * $(nproc)))
+  local cores
+  cores=$(nproc)
   local resources=$PWD/$build_dir/test-resources.json
-  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "cores", "slots": %d}]}]}\n' \
-    "$slots" >"$resources"
-  ctest --test-dir "$build_dir" --output-on-failure -j "$slots" --resource-spec-file "$resources"
+  cat >"$resources" <<EOF
+{"version": {"major": 1, "minor": 0},
+ "local": [{"cores": [{"id": "all", "slots": $cores}], "windows": [{"id": "all", "slots": $((3 * cores))}]}]}
+EOF
+  ctest --test-dir "$build_dir" --output-on-failure -j "$((4 * cores))" --resource-spec-file "$resources"
 }
 
 configure_and_build() {

@@ -1,8 +1,9 @@
 # What a test takes of the machine, for `./build.sh test`, which runs more tests at once than there are
-# cores and gives ctest four slots of the resource "cpu" for each core: a test that computes takes a core
-# (four slots), a desktop test, which mostly waits on the window and on a run's real time, a quarter of one.
-set(VOXTREL_TEST_TAKES_A_CORE cpu:4)
-set(VOXTREL_TEST_TAKES_A_QUARTER_CORE cpu:1)
+# cores (ctest's resource allocation, given by build.sh): a test that computes takes one of the machine's
+# cores; a desktop test, which mostly waits on the window and on a run's real time, one of three windows a
+# core may drive beside them.
+set(VOXTREL_TEST_TAKES_A_CORE cores:1)
+set(VOXTREL_TEST_TAKES_A_WINDOW windows:1)
 
 # Labels every test added so far in the calling folder with its family, the first word of its name (build,
 # desktop, bench: `ctest -L desktop`), and, unless it says otherwise, gives it its share of the machine.
@@ -15,7 +16,7 @@ function(voxtrel_classify_tests)
     get_test_property(${test} RESOURCE_GROUPS share)
     if(NOT share)
       if(family STREQUAL desktop)
-        set(share ${VOXTREL_TEST_TAKES_A_QUARTER_CORE})
+        set(share ${VOXTREL_TEST_TAKES_A_WINDOW})
       else()
         set(share ${VOXTREL_TEST_TAKES_A_CORE})
       endif()
