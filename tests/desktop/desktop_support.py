@@ -201,20 +201,29 @@ def save_as(path, title="Export logs"):
 
 
 def open_file(path, title):
-    """Answers the open dialog the program opens, found by its title, with a full path."""
-    if not focus_dialog(title):
-        return False
-    run("xdotool", "key", "ctrl+l")
-    run("xdotool", "type", "--delay", "20", str(path))
-
+    """Answers the open dialog the program opens, found by its title, with a full path; a screenshot of the
+    screen is kept when the dialog does not take it."""
     def closed():
         return not run("xdotool", "search", "--onlyvisible", "--name", title).split()
 
-    # The first Return may only take the location's completion, as it does for a person, who presses again.
-    for _ in range(3):
-        run("xdotool", "key", "Return")
-        if wait_for(closed, 3):
-            return True
+    # A dialog still drawing its folder may miss the keys for its location, as it would a person's, who
+    # types the location again; the first Return may only take the location's completion, and he presses
+    # again.
+    if not focus_dialog(title):
+        return False
+    for attempt in range(3):
+        if attempt:
+            if closed():
+                return True
+            focus_dialog(title)
+        run("xdotool", "key", "ctrl+l")
+        run("xdotool", "key", "ctrl+a")
+        run("xdotool", "type", "--delay", "20", str(path))
+        for _ in range(2):
+            run("xdotool", "key", "Return")
+            if wait_for(closed, 3):
+                return True
+    screenshot("open-file-not-taken-" + re.sub(r"\W+", "-", title).lower())
     return False
 
 
