@@ -29,6 +29,21 @@ install_missing_packages() {
   fi
 }
 
+# Runs every test, more at once than there are cores: desktop tests mostly wait on the window and on a run's
+# real time. ctest is told of the machine's cores and of three windows a core may drive beside them, and
+# each test says which it takes (cmake/VoxtrelTests.cmake).
+run_tests() {
+  local build_dir=$1
+  local cores
+  cores=$(nproc)
+  local resources=$PWD/$build_dir/test-resources.json
+  cat >"$resources" <<EOF
+{"version": {"major": 1, "minor": 0},
+ "local": [{"cores": [{"id": "all", "slots": $cores}], "windows": [{"id": "all", "slots": $((3 * cores))}]}]}
+EOF
+  ctest --test-dir "$build_dir" --output-on-failure -j "$((4 * cores))" --resource-spec-file "$resources"
+}
+
 configure_and_build() {
   local build_dir=$1
   shift
@@ -53,7 +68,7 @@ case "$command" in
       export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
     fi
     configure_and_build "$build_dir" "${options[@]}"
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    run_tests "$build_dir"
     ;;
   *)
     echo "usage: $0 run | test [--sanitize]" >&2

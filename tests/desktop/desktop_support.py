@@ -201,20 +201,29 @@ def save_as(path, title="Export logs"):
 
 
 def open_file(path, title):
-    """Answers the open dialog the program opens, found by its title, with a full path."""
-    if not focus_dialog(title):
-        return False
-    run("xdotool", "key", "ctrl+l")
-    run("xdotool", "type", "--delay", "20", str(path))
-
+    """Answers the open dialog the program opens, found by its title, with a full path; a screenshot of the
+    screen is kept when the dialog does not take it."""
     def closed():
         return not run("xdotool", "search", "--onlyvisible", "--name", title).split()
 
-    # The first Return may only take the location's completion, as it does for a person, who presses again.
-    for _ in range(3):
-        run("xdotool", "key", "Return")
-        if wait_for(closed, 3):
-            return True
+    # A dialog still drawing its folder may miss the keys for its location, as it would a person's, who
+    # types the location again; the first Return may only take the location's completion, and he presses
+    # again.
+    if not focus_dialog(title):
+        return False
+    for attempt in range(3):
+        if attempt:
+            if closed():
+                return True
+            focus_dialog(title)
+        run("xdotool", "key", "ctrl+l")
+        run("xdotool", "key", "ctrl+a")
+        run("xdotool", "type", "--delay", "20", str(path))
+        for _ in range(2):
+            run("xdotool", "key", "Return")
+            if wait_for(closed, 3):
+                return True
+    screenshot("open-file-not-taken-" + re.sub(r"\W+", "-", title).lower())
     return False
 
 
@@ -394,6 +403,32 @@ class DesktopTest(unittest.TestCase):
         voxtrel = Voxtrel(*args, **kwargs)
         self.started.append(voxtrel)
         return voxtrel
+
+
+class SharedWindowTest(DesktopTest):
+    """Cases that use one window between them, as a person goes from one thing to the next in it: the
+    program starts once for the class, with the class's `settings` (a settings file's JSON, or None for a
+    fresh profile), at its first case, and is `self.shared` (the started program) and `self.ui` (its Window)
+    in each. A case leaves the window as it found it; what needs a start of its own uses `self.start`."""
+    settings = None
+    _shared = None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls._shared is not None:
+            cls._shared.stop()
+            cls._shared = None
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        cls = type(self)
+        if cls._shared is None or cls._shared.process.poll() is not None:
+            prepare = with_settings(self.settings) if self.settings is not None else None
+            cls._shared = Voxtrel(prepare=prepare)
+            self.assertTrue(cls._shared.wait_log('msg="application ready"'), cls._shared.log[-3000:])
+        self.shared = cls._shared
+        self.ui = Window(self, self.shared)
 
 
 def main(test_module_argv):

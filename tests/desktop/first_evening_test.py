@@ -27,7 +27,7 @@ def focused(ui):
     return (node.name, node.getRoleName()) if node is not None else None
 
 
-class FirstEveningTest(DesktopTest):
+class FirstEvening(DesktopTest):
     def open_window(self, settings):
         voxtrel = self.start(prepare=with_settings(json.dumps(settings)))
         self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
@@ -83,10 +83,55 @@ class FirstEveningTest(DesktopTest):
                                                           for v in logged.split()], line)
         return voxtrel, ui
 
+
+
+class FirstEveningTest(FirstEvening):
     def test_a_space_after_the_programs_own_move_lands_in_exchange(self):
         self.work_with_a_late_space(CQ_WW, "cq-ww-late-space")
         self.work_with_a_late_space(NAQP, "naqp-late-space")
 
+    def test_run_on_a_fresh_profile_names_all_that_is_missing(self):
+        voxtrel, ui = self.open_window({"setting_contest_id": "ARRL-DX"})
+        self.assertEqual(ui.text_of(ui.field("Duration (min)")), "10")
+        ui.type_into("Callsign", "hello")
+        ui.find("Not a call sign: use one such as K1ABC")
+        ui.press("RUN")
+        ui.find("Please enter a valid station callsign, such as K1ABC")
+        self.assert_focus(ui, "Callsign", "text")
+        ui.type_into("Callsign", "dl1abc")
+        ui.press("RUN")
+        ui.find("Please set Power")
+        self.assert_focus(ui, "Power", "text")
+        screenshot("run-names-what-is-missing")
+        self.assertNotIn("Training started", voxtrel.log)
+
+    def test_the_narrowest_window_gives_call_the_room_of_the_longest_call(self):
+        import pyatspi
+        voxtrel, ui = self.open_window(CQ_WW)
+        run("xdotool", "windowsize", "--sync", ui.window, "1024", "700")
+        run("xdotool", "windowmove", "--sync", ui.window, "0", "0")
+        frame = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_FRAME)
+        self.assertTrue(wait_for(lambda: frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width == 1024, 5),
+                        frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width)
+        call = ui.type_into("Call", "vp2v/w1abcd")
+        screenshot("narrowest-window")
+
+        def width(name):
+            return ui.field(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width
+        # Thirteen characters of the field's font, and RST no wider than "599" needs.
+        self.assertGreaterEqual(width("Call"), 13 * 8, width("Call"))
+        self.assertLess(width("RST"), width("Call") / 2)
+        self.assertEqual(ui.text_of(call), "VP2V/W1ABCD")
+        # Every key of the pad says its key over its message.
+        for key in ("F1", "F4", "F8"):
+            button = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                     and (n.name or "").startswith(key + " "))
+            self.assertIsNotNone(button, key)
+
+
+
+# A whole minute's run: a test of its own, beside the others.
+class EndOfRunTest(FirstEvening):
     def test_keys_typed_as_the_run_ends_leave_the_review_open_and_the_keyboard_works_it(self):
         import pyatspi
         voxtrel, ui = self.open_window(CQ_WW)
@@ -133,44 +178,6 @@ class FirstEveningTest(DesktopTest):
             run("xdotool", "key", "Tab")
         run("xdotool", "key", "Return")
         self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
-
-    def test_run_on_a_fresh_profile_names_all_that_is_missing(self):
-        voxtrel, ui = self.open_window({"setting_contest_id": "ARRL-DX"})
-        self.assertEqual(ui.text_of(ui.field("Duration (min)")), "10")
-        ui.type_into("Callsign", "hello")
-        ui.find("Not a call sign: use one such as K1ABC")
-        ui.press("RUN")
-        ui.find("Please enter a valid station callsign, such as K1ABC")
-        self.assert_focus(ui, "Callsign", "text")
-        ui.type_into("Callsign", "dl1abc")
-        ui.press("RUN")
-        ui.find("Please set Power")
-        self.assert_focus(ui, "Power", "text")
-        screenshot("run-names-what-is-missing")
-        self.assertNotIn("Training started", voxtrel.log)
-
-    def test_the_narrowest_window_gives_call_the_room_of_the_longest_call(self):
-        import pyatspi
-        voxtrel, ui = self.open_window(CQ_WW)
-        run("xdotool", "windowsize", "--sync", ui.window, "1024", "700")
-        run("xdotool", "windowmove", "--sync", ui.window, "0", "0")
-        frame = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_FRAME)
-        self.assertTrue(wait_for(lambda: frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width == 1024, 5),
-                        frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width)
-        call = ui.type_into("Call", "vp2v/w1abcd")
-        screenshot("narrowest-window")
-
-        def width(name):
-            return ui.field(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width
-        # Thirteen characters of the field's font, and RST no wider than "599" needs.
-        self.assertGreaterEqual(width("Call"), 13 * 8, width("Call"))
-        self.assertLess(width("RST"), width("Call") / 2)
-        self.assertEqual(ui.text_of(call), "VP2V/W1ABCD")
-        # Every key of the pad says its key over its message.
-        for key in ("F1", "F4", "F8"):
-            button = find_accessible(ui.app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                                     and (n.name or "").startswith(key + " "))
-            self.assertIsNotNone(button, key)
 
 
 if __name__ == "__main__":

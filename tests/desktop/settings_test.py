@@ -68,10 +68,12 @@ class SettingsTest(DesktopTest):
         screenshot("dialog-practice-seed")
         ui.press("Save", dialog)
         ui.find("Practice seed: 42, audio seed 7", pyatspi.ROLE_PUSH_BUTTON)
-        seeds = stored(voxtrel)
-        self.assertEqual([seeds.get(key) for key in ("setting_question_seed", "setting_audio_seed",
-                                                      "setting_pending_question_seed", "setting_pending_audio_seed")],
-                         [42, 7, 42, 7])
+        # The file is written after the dialog closes: read once it holds them.
+        def seeds():
+            kept = stored(voxtrel)
+            return [kept.get(key) for key in ("setting_question_seed", "setting_audio_seed",
+                                              "setting_pending_question_seed", "setting_pending_audio_seed")]
+        self.assertTrue(wait_for(lambda: seeds() == [42, 7, 42, 7], 5), seeds())
         ui.type_into("Duration (min)", "5")
         self.assertTrue(wait_for(lambda: stored(voxtrel).get("setting_contest_duration") == 5, 5))
 

@@ -23,7 +23,9 @@ def verify(path):
     return done.returncode, (done.stdout.strip().splitlines() or [""])[-1], done.stderr
 
 
-class VerifiedRunsTest(DesktopTest):
+# The twenty runs make the history whose foot the past sessions are scrolled to: one window, a test of its
+# own beside the results case.
+class WindowRunsTest(DesktopTest):
     def test_window_runs_exported_from_their_review_verify_exactly(self):
         import pyatspi
         settings = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5,
@@ -121,6 +123,8 @@ class VerifiedRunsTest(DesktopTest):
             run("xdotool", "key", "Return")
             wait_for(lambda: ui.logged(run_id) > 0, 8)
 
+
+class ResultsTest(DesktopTest):
     def test_results_rank_shared_run_files_under_their_week(self):
         import pyatspi
         home = pathlib.Path(self.start(prepare=with_settings("{}")).home)

@@ -8,88 +8,15 @@ import tempfile
 import time
 
 import desktop_support
-from desktop_support import (DesktopTest, accessible_app, find_accessible, named, pretend_window_manager, run,
-                             screenshot, wait_for, with_settings)
+from desktop_support import (DesktopTest, SharedWindowTest, accessible_app, find_accessible, named,
+                             pretend_window_manager, run, screenshot, wait_for, with_settings)
 
 
-class WindowTest(DesktopTest):
-    def test_boots_shows_its_window_and_exits_cleanly_when_closed(self):
-        voxtrel = self.start(arguments=["--unknown", "extra"], VOXTREL_TEST_CLOSE_WINDOW_AFTER="6")
-        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
-        for number, step in enumerate(["log_ready", "platform", "runtime_env_probe", "storage_probe", "soloud_init",
-                                       "prefs_ready", "worker_manager_init", "db_ready", "dxcc_loaded",
-                                       "callsign_loaded"], start=1):
-            self.assertIn(f"BOOT {number:02d} {step} ok", voxtrel.log)
-        window = wait_for(voxtrel.window, 10)
-        self.assertTrue(window)
-        geometry = wait_for(lambda: "Width: 1280" in run("xwininfo", "-id", window) and
-                            run("xwininfo", "-id", window), 5)
-        self.assertIn("Height: 720", geometry)
-        self.assertIn("Map State: IsViewable", geometry)
-        self.assertIn('"Voxtrel"', run("xprop", "-id", window, "WM_NAME"))
-        self.assertIn("minimum size: 1024 by 650", run("xprop", "-id", window, "WM_NORMAL_HINTS"))
-        screenshot("home-page")
-
-        started = time.monotonic()
-        self.assertTrue(voxtrel.wait_log('msg="exit requested"'))
-        self.assertIn('msg="closing window by test hook"', voxtrel.log)
-        self.assertEqual(voxtrel.process.wait(timeout=5), 0)
-        self.assertLess(time.monotonic() - started, 5)
-        self.assertTrue(voxtrel.log.endswith("\n"))
-
-    def test_a_hung_exit_is_ended_by_the_fallback_and_is_no_success(self):
-        voxtrel = self.start(VOXTREL_TEST_CLOSE_WINDOW_AFTER="2", VOXTREL_TEST_EXIT_HANG="1")
-        self.assertTrue(voxtrel.wait_log('msg="closing window by test hook"'))
-        requested = time.monotonic()
-        status = voxtrel.process.wait(timeout=10)
-        elapsed = time.monotonic() - requested
-        self.assertNotEqual(status, 0)
-        self.assertGreater(elapsed, 4)
-        self.assertIn('msg="exit fallback fired"', voxtrel.log)
-
-    def test_exit_signals_with_sound_on_end_a_run_by_the_exit_flow(self):
-        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
-            with self.subTest(name):
-                voxtrel, sound = self.start_run_with_sound()
-                voxtrel.process.send_signal(getattr(signal, name))
-                self.assertEqual(voxtrel.process.wait(timeout=5), 0)
-                log = voxtrel.log
-                self.assertIn(f'msg="exit signal received" signal="{name}"', log)
-                self.assertLess(log.index('msg="exit signal received"'), log.index('msg="Training stopped"'))
-                self.assertIn('reason="stopped"', log)
-                self.assertNotIn("failed", log[log.index('msg="exit requested"'):])
-                self.assertNotIn("exit fallback fired", log)
-                settings = (voxtrel.home / "config" / "com.voxtrel.app" / "settings.json").read_text()
-                self.assertIn("setting_session_history", settings)
-                self.assertGreater(sound.stat().st_size, 0)
-
-    def test_a_hung_exit_with_sound_on_is_ended_by_the_fallback(self):
-        voxtrel, _ = self.start_run_with_sound(VOXTREL_TEST_EXIT_HANG="1")
-        requested = time.monotonic()
-        voxtrel.process.send_signal(signal.SIGTERM)
-        status = voxtrel.process.wait(timeout=10)
-        self.assertNotEqual(status, 0)
-        self.assertGreater(time.monotonic() - requested, 4)
-        self.assertIn('msg="exit fallback fired"', voxtrel.log)
-
-    def start_run_with_sound(self, **environment):
-        """The window with a run going and its sound playing into a file through SDL's disk driver."""
-        home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
-        sound = home / "sound.raw"
-        voxtrel = self.start(
-            prepare=with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}'),
-            home=home, VOXTREL_DISABLE_AUDIO="0", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(sound),
-            **environment)
-        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
-        app = accessible_app(voxtrel.process.pid)
-        wait_for(lambda: find_accessible(app, named("RUN")), 10).queryAction().doAction(0)
-        self.assertTrue(voxtrel.wait_log('msg="Answer served"'), voxtrel.log[-3000:])
-        self.assertTrue(wait_for(lambda: sound.exists() and sound.stat().st_size > 0, 10))
-        return voxtrel, sound
+class WindowTest(SharedWindowTest):
+    """A fresh profile's window, and the starts that need one of their own."""
 
     def test_two_starts_give_two_windows(self):
-        first, second = self.start(), self.start()
-        self.assertTrue(first.wait_log('msg="application ready"'))
+        first, second = self.shared, self.start()
         self.assertTrue(second.wait_log('msg="application ready"'))
         self.assertTrue(wait_for(first.window, 10))
         self.assertTrue(wait_for(second.window, 10))
@@ -141,10 +68,7 @@ class WindowTest(DesktopTest):
             shutil.rmtree(bundle, ignore_errors=True)
 
     def test_gnome_shell_on_x11_gets_a_header_bar_other_window_managers_a_plain_title(self):
-        plain = self.start()
-        self.assertTrue(plain.wait_log('msg="application ready"'))
-        plain_app = accessible_app(plain.process.pid)
-        self.assertIsNone(find_accessible(plain_app, named("Close", None)))
+        self.assertIsNone(find_accessible(self.ui.app, named("Close", None)))
         pretend_window_manager("GNOME Shell")
         try:
             shell = self.start()
@@ -203,6 +127,49 @@ class WindowTest(DesktopTest):
         self.assertIn('reason="stopped"', voxtrel.log)
         self.assertTrue(wait_for(lambda: find_accessible(app, named("RUN")), 5))
 
+    def test_run_without_a_station_callsign_says_what_is_missing(self):
+        self.ui.press("RUN")
+        self.assertTrue(wait_for(lambda: find_accessible(self.ui.app, named("Please set station callsign")), 5))
+        self.assertNotIn("Training started", self.shared.log)
+
+
+class ExitTest(DesktopTest):
+    """How the window ends: closed, hung at exit, closed during a run."""
+
+    def test_boots_shows_its_window_and_exits_cleanly_when_closed(self):
+        voxtrel = self.start(arguments=["--unknown", "extra"], VOXTREL_TEST_CLOSE_WINDOW_AFTER="6")
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log)
+        for number, step in enumerate(["log_ready", "platform", "runtime_env_probe", "storage_probe", "soloud_init",
+                                       "prefs_ready", "worker_manager_init", "db_ready", "dxcc_loaded",
+                                       "callsign_loaded"], start=1):
+            self.assertIn(f"BOOT {number:02d} {step} ok", voxtrel.log)
+        window = wait_for(voxtrel.window, 10)
+        self.assertTrue(window)
+        geometry = wait_for(lambda: "Width: 1280" in run("xwininfo", "-id", window) and
+                            run("xwininfo", "-id", window), 5)
+        self.assertIn("Height: 720", geometry)
+        self.assertIn("Map State: IsViewable", geometry)
+        self.assertIn('"Voxtrel"', run("xprop", "-id", window, "WM_NAME"))
+        self.assertIn("minimum size: 1024 by 650", run("xprop", "-id", window, "WM_NORMAL_HINTS"))
+        screenshot("home-page")
+
+        started = time.monotonic()
+        self.assertTrue(voxtrel.wait_log('msg="exit requested"'))
+        self.assertIn('msg="closing window by test hook"', voxtrel.log)
+        self.assertEqual(voxtrel.process.wait(timeout=5), 0)
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertTrue(voxtrel.log.endswith("\n"))
+
+    def test_a_hung_exit_is_ended_by_the_fallback_and_is_no_success(self):
+        voxtrel = self.start(VOXTREL_TEST_CLOSE_WINDOW_AFTER="2", VOXTREL_TEST_EXIT_HANG="1")
+        self.assertTrue(voxtrel.wait_log('msg="closing window by test hook"'))
+        requested = time.monotonic()
+        status = voxtrel.process.wait(timeout=10)
+        elapsed = time.monotonic() - requested
+        self.assertNotEqual(status, 0)
+        self.assertGreater(elapsed, 4)
+        self.assertIn('msg="exit fallback fired"', voxtrel.log)
+
     def test_closing_the_window_during_a_run_keeps_its_review(self):
         voxtrel = self.start(
             prepare=with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}'),
@@ -219,13 +186,49 @@ class WindowTest(DesktopTest):
         settings = (voxtrel.home / "config" / "com.voxtrel.app" / "settings.json").read_text()
         self.assertIn("setting_session_history", settings)
 
-    def test_run_without_a_station_callsign_says_what_is_missing(self):
-        voxtrel = self.start()
-        self.assertTrue(voxtrel.wait_log('msg="application ready"'))
+
+class ExitWithSoundTest(DesktopTest):
+    """Exit signals and a hung exit while a run plays its sound."""
+
+    def test_exit_signals_with_sound_on_end_a_run_by_the_exit_flow(self):
+        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            with self.subTest(name):
+                voxtrel, sound = self.start_run_with_sound()
+                voxtrel.process.send_signal(getattr(signal, name))
+                self.assertEqual(voxtrel.process.wait(timeout=5), 0)
+                log = voxtrel.log
+                self.assertIn(f'msg="exit signal received" signal="{name}"', log)
+                self.assertLess(log.index('msg="exit signal received"'), log.index('msg="Training stopped"'))
+                self.assertIn('reason="stopped"', log)
+                self.assertNotIn("failed", log[log.index('msg="exit requested"'):])
+                self.assertNotIn("exit fallback fired", log)
+                settings = (voxtrel.home / "config" / "com.voxtrel.app" / "settings.json").read_text()
+                self.assertIn("setting_session_history", settings)
+                self.assertGreater(sound.stat().st_size, 0)
+
+    def test_a_hung_exit_with_sound_on_is_ended_by_the_fallback(self):
+        voxtrel, _ = self.start_run_with_sound(VOXTREL_TEST_EXIT_HANG="1")
+        requested = time.monotonic()
+        voxtrel.process.send_signal(signal.SIGTERM)
+        status = voxtrel.process.wait(timeout=10)
+        self.assertNotEqual(status, 0)
+        self.assertGreater(time.monotonic() - requested, 4)
+        self.assertIn('msg="exit fallback fired"', voxtrel.log)
+
+    def start_run_with_sound(self, **environment):
+        """The window with a run going and its sound playing into a file through SDL's disk driver."""
+        home = pathlib.Path(tempfile.mkdtemp(prefix="voxtrel-desktop-"))
+        sound = home / "sound.raw"
+        voxtrel = self.start(
+            prepare=with_settings('{"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5}'),
+            home=home, VOXTREL_DISABLE_AUDIO="0", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(sound),
+            **environment)
+        self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
         app = accessible_app(voxtrel.process.pid)
         wait_for(lambda: find_accessible(app, named("RUN")), 10).queryAction().doAction(0)
-        self.assertTrue(wait_for(lambda: find_accessible(app, named("Please set station callsign")), 5))
-        self.assertNotIn("Training started", voxtrel.log)
+        self.assertTrue(voxtrel.wait_log('msg="Answer served"'), voxtrel.log[-3000:])
+        self.assertTrue(wait_for(lambda: sound.exists() and sound.stat().st_size > 0, 10))
+        return voxtrel, sound
 
 
 if __name__ == "__main__":

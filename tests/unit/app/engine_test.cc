@@ -5,22 +5,16 @@
 #include "platform/file_asset_bundle.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "support/fake_audio_engine.h"
-#include "support/fake_directories.h"
+#include "support/fake_directories_test.h"
 #include "support/scoped_env.h"
-#include "support/scoped_logger.h"
-#include "support/temp_dir.h"
-#include "support/virtual_loop_test.h"
 
 namespace voxtrel {
 namespace {
 namespace fs = std::filesystem;
 using voxtrel::testing::runTask;
 
-class EngineTest : public voxtrel::testing::VirtualLoopTest {
+class EngineTest : public voxtrel::testing::FakeDirectoriesTest {
  protected:
-  voxtrel::testing::ScopedLogger logged;
-  voxtrel::testing::TempDir folder;
-  voxtrel::testing::FakeDirectories directories{folder.path()};
   platform::FileAssetBundle assets{VOXTREL_ASSETS_DIR};
   voxtrel::testing::FakeAudioEngine audioEngine;
   platform::ScriptedKeyboardHook keyboard;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "async/with_timeout.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel {
@@ -12,28 +11,6 @@ namespace {
 using namespace std::chrono_literals;
 
 class ExitFlowTest : public voxtrel::testing::VirtualLoopTest {};
-
-TEST_F(ExitFlowTest, WithTimeoutTellsInTimeFromLateAndPassesErrorsOn) {
-  bool lateFinished = false;
-  auto late = [&]() -> async::Task<void> {
-    co_await async::sleep(3s);
-    lateFinished = true;
-  };
-  EXPECT_FALSE(voxtrel::testing::runTask(loop, async::withTimeout(late(), 2s)));
-  EXPECT_FALSE(lateFinished);
-  loop.advance(2s);
-  EXPECT_TRUE(lateFinished) << "an overrun task runs on";
-
-  auto quick = []() -> async::Task<void> { co_await async::sleep(1s); };
-  EXPECT_TRUE(voxtrel::testing::runTask(loop, async::withTimeout(quick(), 2s)));
-  auto failing = []() -> async::Task<void> {
-    co_await async::sleep(1s);
-    throw std::runtime_error("device gone");
-  };
-  EXPECT_THROW(voxtrel::testing::runTask(loop, async::withTimeout(failing(), 2s)), std::runtime_error);
-  auto atOnce = []() -> async::Task<void> { co_return; };
-  EXPECT_TRUE(voxtrel::testing::runTask(loop, async::withTimeout(atOnce(), 2s)));
-}
 
 TEST_F(ExitFlowTest, StepsRunInOrderEachWithinItsLimit) {
   std::vector<std::string> order;

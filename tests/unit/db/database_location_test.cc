@@ -3,28 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <unistd.h>
 
 #include <functional>
 
 #include "db/app_database.h"
 #include "db/schema.h"
 
-#include "support/scoped_logger.h"
-#include "support/fake_directories.h"
-#include "support/temp_dir.h"
-#include "support/virtual_loop_test.h"
+#include "support/fake_directories_test.h"
+#include "support/unprivileged.h"
 
 namespace voxtrel::db {
 namespace {
 namespace fs = std::filesystem;
-using voxtrel::testing::FakeDirectories;
 using voxtrel::testing::readFile;
 using voxtrel::testing::runTask;
-using voxtrel::testing::TempDir;
 using voxtrel::testing::writeFile;
 
-class DatabaseLocationTest : public voxtrel::testing::VirtualLoopTest {
+class DatabaseLocationTest : public voxtrel::testing::FakeDirectoriesTest {
  protected:
   DatabaseBootstrap locate() {
     logged.clear();
@@ -40,9 +35,6 @@ class DatabaseLocationTest : public voxtrel::testing::VirtualLoopTest {
     writeFile(root, "not a folder");
   }
 
-  TempDir folder;
-  FakeDirectories directories{folder.path()};
-  voxtrel::testing::ScopedLogger logged;
   std::string logOutput;
 };
 
@@ -184,17 +176,18 @@ TEST_F(DatabaseLocationTest, AHealthyHistoryOfAnEarlierVersionIsKeptInPlace) {
 }
 
 TEST_F(DatabaseLocationTest, AnInaccessibleDatabaseIsLeftAloneAndTheHistoryMovesToTheNextFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not hold back root";
-  const fs::path databasePath = folder / "support" / "db" / "voxtrel_database.sqlite";
-  fs::create_directories(databasePath.parent_path());
-  makeHistory(databasePath);
-  fs::permissions(databasePath, fs::perms::owner_read);
-  auto bootstrap = locate();
-  EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
-  EXPECT_TRUE(fs::exists(databasePath));
-  ASSERT_TRUE(bootstrap.warning.has_value());
-  EXPECT_NE(bootstrap.warning->find(databasePath.string() + " read-only; it was left untouched."), std::string::npos)
-      << *bootstrap.warning;
+  voxtrel::testing::asUnprivilegedUser([&] {
+    const fs::path databasePath = folder / "support" / "db" / "voxtrel_database.sqlite";
+    fs::create_directories(databasePath.parent_path());
+    makeHistory(databasePath);
+    fs::permissions(databasePath, fs::perms::owner_read);
+    auto bootstrap = locate();
+    EXPECT_EQ(bootstrap.directory, folder / "tmp" / "db");
+    EXPECT_TRUE(fs::exists(databasePath));
+    ASSERT_TRUE(bootstrap.warning.has_value());
+    EXPECT_NE(bootstrap.warning->find(databasePath.string() + " read-only; it was left untouched."), std::string::npos)
+        << *bootstrap.warning;
+  });
 }
 
 class LegacyMigrationTest : public DatabaseLocationTest {

@@ -6,31 +6,22 @@
 
 #include "logging/session_header.h"
 #include "error_handling.h"
-#include "support/fake_directories.h"
-#include "support/scoped_logger.h"
-#include "support/temp_dir.h"
-#include "support/virtual_loop_test.h"
+#include "support/fake_directories_test.h"
 
 namespace voxtrel::logging {
 namespace {
 namespace fs = std::filesystem;
-using voxtrel::testing::FakeDirectories;
 using voxtrel::testing::readFile;
 using voxtrel::testing::runTask;
-using voxtrel::testing::TempDir;
 using voxtrel::testing::writeFile;
 
-class LogBootstrapTest : public voxtrel::testing::VirtualLoopTest {
+class LogBootstrapTest : public voxtrel::testing::FakeDirectoriesTest {
  protected:
   std::string captured(const std::function<void()>& work) {
     logged.clear();
     work();
     return logged.text();
   }
-
-  voxtrel::testing::ScopedLogger logged;
-  TempDir folder;
-  FakeDirectories directories{folder.path()};
 };
 
 TEST_F(LogBootstrapTest, LogFolderIsTheFirstWritableCandidate) {

@@ -12,6 +12,7 @@
 
 #include "support/output_capture.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::logging {
@@ -146,14 +147,15 @@ TEST_F(RotatingFileOutputTest, SomethingOtherThanAFileAtTheLogPathIsRefusedWitho
 }
 
 TEST_F(RotatingFileOutputTest, ReadOnlyFolderIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through permissions; the full-disk and folder cases cover this";
-  fs::create_directories(folder / "log");
-  fs::permissions(folder / "log", fs::perms::owner_read | fs::perms::owner_exec);
-  voxtrel::testing::OutputCapture standardError(stderr);
-  RotatingFileOutput output(folder / "log", "# header", loop);
-  const std::string errors = standardError.text();
-  EXPECT_NE(errors.find("cannot open the log file"), std::string::npos);
-  EXPECT_FALSE(output.isOpen());
+  voxtrel::testing::asUnprivilegedUser([&] {
+    fs::create_directories(folder / "log");
+    fs::permissions(folder / "log", fs::perms::owner_read | fs::perms::owner_exec);
+    voxtrel::testing::OutputCapture standardError(stderr);
+    RotatingFileOutput output(folder / "log", "# header", loop);
+    const std::string errors = standardError.text();
+    EXPECT_NE(errors.find("cannot open the log file"), std::string::npos);
+    EXPECT_FALSE(output.isOpen());
+  });
 }
 
 TEST_F(RotatingFileOutputTest, FolderThatBecomesWritableIsOpenedAtTheNextSizeCheck) {

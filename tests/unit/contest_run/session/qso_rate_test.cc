@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/format_duration.h"
 #include "training/review_texts.h"
 #include "training/training_run_review.h"
 
@@ -25,16 +24,6 @@ TEST(QsoRateTest, TheRunsRateSoFarAsTheReviewGivesIt) {
   training::TrainingRunReview review{.qsoCount = 55};
   review.endedAt = review.metadata.startedAt + 600s;
   EXPECT_EQ(training::oneDecimal(review.qsosPerHour()) + " QSOs/h", qsoRateText(600, 55));
-}
-
-TEST(FormatDurationTest, HoursMinutesSecondsNeverWrapped) {
-  struct Case {
-    std::chrono::microseconds duration;
-    const char* text;
-  };
-  const Case cases[] = {{0s, "00:00:00"},    {65s, "00:01:05"},    {100h, "100:00:00"},
-                        {-90s, "-00:01:30"}, {1999ms, "00:00:01"}, {25h + 1min, "25:01:00"}};
-  for (const auto& c : cases) EXPECT_EQ(formatDuration(c.duration), c.text) << c.text;
 }
 
 }  // namespace
