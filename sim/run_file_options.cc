@@ -22,6 +22,10 @@ contest_run::RunFile readRunFileToVerify(const std::filesystem::path& path) {
     throw contest_run::RunFileError("made by version " + file.programVersion + "; this is version " + ours +
                                     ", whose engine may play the same run otherwise");
   }
+  if (!file.settled) {
+    throw contest_run::RunFileError(
+        "made before run files kept when each of the run's waits ended, without which it cannot be replayed exactly");
+  }
   const auto& known = contest_type::ContestRegistry::all();
   const auto same =
       std::ranges::find_if(known, [&](const auto* definition) { return definition->id() == file.contestId; });

@@ -238,8 +238,11 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
       manager.reviewStream().listen([&](const training::TrainingRunReview& saved) { review = saved; });
 
   // A file's run was played elsewhere (in a window, on a loaded machine): its waits end when they did there.
-  // The profile's own last run was played here, in this virtual time, which ends them as it did.
-  if (_replayed && _replayed->settled && !lastRun) manager.replayTimings(*_replayed->settled);
+  // The profile's own last run was played here, in this virtual time, which ends them as it did; its inputs
+  // come in their turn all the same.
+  if (_replayed) {
+    manager.replayTimings(lastRun ? std::nullopt : _replayed->settled, _replayed->inputs);
+  }
   wait(manager.startContest());
   if (!manager.isContestRunning()) throw std::runtime_error("the run did not start (see the log)");
 

@@ -1,9 +1,5 @@
 #include "timeline_operator.h"
 
-#include <algorithm>
-
-#include "async/main_loop.h"
-
 namespace voxtrel::sim {
 
 using contest_run::OperatorInput;
@@ -19,25 +15,12 @@ TimelineOperator::TimelineOperator(contest_run::ContestManager& manager, contest
       _inputs(std::move(inputs)) {}
 
 void TimelineOperator::start() {
-  const auto now = _manager.contestTimer().runTimeNow();
+  contest_run::RunTimeline* timeline = _manager.timeline();
+  if (timeline == nullptr) return;
   for (std::size_t at = 0; at < _inputs.size(); ++at) {
-    if (at > 0 && _inputs[at].atMs == _inputs[at - 1].atMs) continue;
-    const auto due = std::chrono::milliseconds(_inputs[at].atMs);
-    _timers.push_back(
-        async::mainLoop().startTimer(std::max(due - now, std::chrono::milliseconds(0)), [this, at] { _giveFrom(at); }));
-  }
-}
-
-void TimelineOperator::_giveFrom(std::size_t first) {
-  const std::int64_t ms = _inputs[first].atMs;
-  for (std::size_t at = first; at < _inputs.size() && _inputs[at].atMs == ms; ++at) {
-    if (!_manager.isContestRunning()) return;
-    if (_manager.contestTimer().elapsed().count() < _inputs[at].second) {
-      // Created now, it fires after the tick due at this same millisecond.
-      _timers.push_back(async::mainLoop().startTimer(std::chrono::milliseconds(0), [this, at] { _giveFrom(at); }));
-      return;
-    }
-    _give(_inputs[at]);
+    timeline->giveInput(at, [this, at] {
+      if (_manager.isContestRunning()) _give(_inputs[at]);
+    });
   }
 }
 

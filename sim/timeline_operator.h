@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "async/event_loop.h"
 #include "contest_run/session/contest_input_handler.h"
 #include "contest_run/session/contest_manager.h"
 #include "contest_run/session/key_event_handler.h"
@@ -20,14 +19,11 @@ class TimelineOperator {
                    platform::ScriptedKeyboardHook& keyboard, contest_run::FunctionKeyMap functionKeys,
                    std::vector<contest_run::OperatorInput> inputs);
 
-  // Once the run has started: every input is set on the clock at once, so that each comes before the
-  // run's own timers of the same millisecond and can wait for them where it came after them.
+  // Once the run has started: every input is handed to the run's timeline, which gives each in its turn,
+  // when it came in the recorded run (the manager must replay the same inputs' timings).
   void start();
 
  private:
-  // Gives the inputs of one millisecond, from `first`, that the run clock's second has come for; the rest
-  // wait for the timers of that millisecond still to come (its tick).
-  void _giveFrom(std::size_t first);
   void _give(const contest_run::OperatorInput& input);
 
   contest_run::ContestManager& _manager;
@@ -35,7 +31,6 @@ class TimelineOperator {
   platform::ScriptedKeyboardHook& _keyboard;
   contest_run::FunctionKeyMap _functionKeys;
   std::vector<contest_run::OperatorInput> _inputs;
-  std::vector<async::Timer> _timers;
 };
 
 }  // namespace voxtrel::sim

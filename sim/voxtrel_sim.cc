@@ -80,6 +80,8 @@ int voxtrel_sim_main(int argc, char** argv) {
   if (options.verify) {
     try {
       claimed = sim::readRunFileToVerify(*options.verify);
+      // A file that names a week's challenge is that challenge's, or it is not replayed at all.
+      if (const auto problem = contest_run::challengeProblem(*claimed)) throw contest_run::RunFileError(*problem);
     } catch (const contest_run::RunFileError& refused) {
       std::cerr << "voxtrel-sim: --verify: " << options.verify->string() << " refused: " << refused.what() << "\n";
       return verified({.reason = refused.what()}, 1);
@@ -136,17 +138,13 @@ int voxtrel_sim_main(int argc, char** argv) {
       }
     }
     if (claimed) {
-      const auto divergence =
-          contest_run::firstDivergence(*claimed, {.served = run.runFile.served, .qsos = run.log, .review = run.review});
+      const auto divergence = contest_run::firstDivergence(
+          *claimed,
+          {.served = run.runFile.served, .qsos = run.log, .review = run.review, .inputs = run.runFile.inputs});
       const contest_run::RunVerification replayed{.checkedScore = run.review.checkedScore};
       if (divergence) {
         std::cout << divergence->message() << std::endl;
         return verified({.reason = divergence->message(), .checkedScore = replayed.checkedScore}, 1);
-      }
-      // A file that names a week's challenge is that challenge's, or it is not verified.
-      if (const auto problem = contest_run::challengeProblem(*claimed)) {
-        std::cout << *problem << std::endl;
-        return verified({.reason = *problem, .checkedScore = replayed.checkedScore}, 1);
       }
       std::cout << "verified" << std::endl;
       return verified({.verified = true, .checkedScore = replayed.checkedScore}, exported ? 0 : 1);

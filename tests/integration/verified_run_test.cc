@@ -122,7 +122,9 @@ TEST(VerifiedRunTest, TheWeeksChallengeIsTheSameForEveryoneAndVerifiesAsThatWeek
   testing::writeFile(files / "moved.voxtrel-run", moved.dump());
   const Outcome refused = runSim("--verify " + (files / "moved.voxtrel-run").string());
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(lastLine(refused.out), "not the challenge of 2026-W52");
+  // Refused at once, before any replay: nothing was played, so no review is printed.
+  EXPECT_TRUE(refused.out.empty()) << refused.out;
+  EXPECT_NE(refused.err.find("refused: not the challenge of 2026-W52"), std::string::npos) << refused.err;
 }
 
 }  // namespace

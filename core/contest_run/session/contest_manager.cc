@@ -33,6 +33,7 @@ ContestManager::ContestManager(ContestDataManager& data, platform::KeyboardHook&
 ContestManager::~ContestManager() {
   _life.end();
   _contestTimer.stop();
+  if (_timeline) _timeline->finish();
   if (_runningManager) _runningManager->stop();
   _data.audioPlayer.endSegmentsAsRecorded(nullptr);
 }
@@ -179,7 +180,12 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                 .command = std::string(RunTimeline::name(mark.kind)),
                                 .number = static_cast<std::int64_t>(mark.number)});
       },
-      std::exchange(_replayedTimings, std::nullopt));
+      std::exchange(_replayedTimings, std::nullopt), std::exchange(_replayedInputs, {}));
+  if (_timeline->isReplay()) {
+    _contestTimer.tickInTurns([timeline = _timeline.get()](std::int64_t second, std::function<void()> tick) {
+      timeline->tickInTurn(second, std::move(tick));
+    });
+  }
   // The run's segments are counted from its first.
   const std::uint64_t segmentsBefore = _data.audioPlayer.queuedSegments();
   if (_timeline->isReplay()) {
@@ -341,7 +347,7 @@ SingleCallRunStatePtr ContestManager::currentState() const {
 }
 
 void ContestManager::sendOperationEvent(OperationEvent event) {
-  if (_phase != Phase::running || !_runningManager) return;
+  if (_phase != Phase::running || !_runningManager || _contestTimer.endIfOver()) return;
   _runningManager->contestOperationEventHandler().handleOperationEvent(event).detach();
 }
 
@@ -366,6 +372,7 @@ void ContestManager::stopContest(const std::string& reason) {
       "Training stopped", kCategory,
       {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});
   _contestTimer.stop();
+  if (_timeline) _timeline->finish();
   if (_runningManager) _runningManager->stop();
   _data.audioPlayer.endSegmentsAsRecorded(nullptr);
   _data.audioPlayer.setTrainingProfile(nullptr);

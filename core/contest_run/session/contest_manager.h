@@ -69,7 +69,14 @@ class ContestManager {
   [[nodiscard]] const std::string& answerSource() const { return _answerSource; }
   [[nodiscard]] ContestTimer& contestTimer() { return _contestTimer; }
   // The next run replays a recorded run's waits on the world: they end when that run's did.
-  void replayTimings(std::vector<RunTimeline::Mark> marks) { _replayedTimings = std::move(marks); }
+  // The next run is given the operator's `inputs` of a recorded one, and with its `marks`, its waits end when
+  // they did there, all in the order they came.
+  void replayTimings(std::optional<std::vector<RunTimeline::Mark>> marks, std::vector<OperatorInput> inputs = {}) {
+    _replayedTimings = std::move(marks);
+    _replayedInputs = std::move(inputs);
+  }
+  // The current run's timeline, none before the first run.
+  [[nodiscard]] RunTimeline* timeline() { return _timeline.get(); }
 
   [[nodiscard]] async::Broadcast<std::string>& contestRunIdStream() { return _contestRunIdStream; }
   [[nodiscard]] async::Broadcast<bool>& isContestRunningStream() { return _isContestRunningStream; }
@@ -134,6 +141,7 @@ class ContestManager {
   // The waits on the world of the current or last run; the marks the next run is to replay, if any.
   std::unique_ptr<RunTimeline> _timeline;
   std::optional<std::vector<RunTimeline::Mark>> _replayedTimings;
+  std::vector<OperatorInput> _replayedInputs;
   std::optional<training::TrainingRunMetadata> _metadata;
   std::shared_ptr<const contest_type::ContestType> _contestType;
   std::vector<training::TrainingRunEvent> _events;

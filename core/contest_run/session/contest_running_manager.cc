@@ -172,11 +172,13 @@ void ContestRunningManager::_recordInput(std::string_view command) {
 }
 
 void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {
+  // A key pressed once the run's time is up on its clock ends the run rather than counting, however late the
+  // machine is with the last tick: its replay, whose clock is on time, would not count it.
   _keyboardSubscriptions += _keyEventManager.listenCommands([this](OperationEvent event) {
-    if (!_stopped) _operationHandler->handleOperationEvent(event).detach();
+    if (!_stopped && !_timer.endIfOver()) _operationHandler->handleOperationEvent(event).detach();
   });
   _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {
-    if (_stopped) return;
+    if (_stopped || _timer.endIfOver()) return;
     _recordInput(OperatorInput::kSpace);
     _operationHandler->handleInputAreaEvent(event);
     _inputHandler.onSwitchCallsignAndExchange();

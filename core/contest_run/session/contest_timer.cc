@@ -7,20 +7,40 @@ namespace voxtrel::contest_run {
 void ContestTimer::start(std::int64_t minutes, std::map<std::int64_t, std::int64_t> ticksAtMs) {
   _elapsed = std::chrono::seconds(0);
   _stopped = false;
+  _ended = false;
+  _turn = nullptr;
   _startedAt = async::mainLoop().monotonicNow();
   _duration = std::chrono::minutes(minutes);
   _ticksAtMs = std::move(ticksAtMs);
   if (!_ticksAtMs.empty()) {
     _scheduleTick();
-    return;
+  } else {
+    _timer = async::mainLoop().startPeriodicTimer(std::chrono::seconds(1), [this] { _tick(); });
   }
-  _timer = async::mainLoop().startPeriodicTimer(std::chrono::seconds(1), [this] { _tick(); });
+  // The end comes on the run clock even when no tick comes: a replay whose recorded ticks came late.
+  _endTimer = async::mainLoop().startTimer(_duration, [this] { (void)endIfOver(); });
 }
 
 void ContestTimer::_tick() {
+  if (endIfOver()) return;
   _elapsed += std::chrono::seconds(1);
   _elapseTimeStream.add(_elapsed);
-  if (_elapsed >= _duration) _onElapsed();
+  if (_elapsed >= _duration) _end();
+}
+
+bool ContestTimer::endIfOver() {
+  if (_ended) return true;
+  if (_stopped || runTimeNow() < _duration) return false;
+  _elapsed = std::chrono::duration_cast<std::chrono::seconds>(_duration);
+  _elapseTimeStream.add(_elapsed);
+  _end();
+  return true;
+}
+
+void ContestTimer::_end() {
+  _ended = true;
+  _endTimer.cancel();
+  _onElapsed();
 }
 
 void ContestTimer::_scheduleTick() {
@@ -28,13 +48,21 @@ void ContestTimer::_scheduleTick() {
   const auto recorded = _ticksAtMs.find(next);
   const std::chrono::milliseconds due =
       recorded != _ticksAtMs.end() ? std::chrono::milliseconds(recorded->second) : std::chrono::seconds(next);
-  _timer = async::mainLoop().startTimer(std::max(due - runTimeNow(), std::chrono::milliseconds(0)), [this] {
+  _timer = async::mainLoop().startTimer(std::max(due - runTimeNow(), std::chrono::milliseconds(0)), [this, next] {
     // After whatever else is due on its millisecond: what came after the tick there says so by its second,
     // and waits for it.
-    _deferredTick = async::mainLoop().startTimer(std::chrono::milliseconds(0), [this] {
-      _tick();
-      // Unless the tick ended the run, or a stop came meanwhile.
-      if (!_stopped && _elapsed < _duration) _scheduleTick();
+    _deferredTick = async::mainLoop().startTimer(std::chrono::milliseconds(0), [this, next] {
+      auto tick = [this] {
+        if (_stopped) return;
+        _tick();
+        // Unless the tick ended the run, or a stop came meanwhile.
+        if (!_stopped && !_ended) _scheduleTick();
+      };
+      if (_turn) {
+        _turn(next, std::move(tick));
+      } else {
+        tick();
+      }
     });
   });
 }

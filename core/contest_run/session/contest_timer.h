@@ -11,8 +11,8 @@
 
 namespace voxtrel::contest_run {
 
-// The run's clock: ticks every second from the start, posts the elapsed time, and calls back at every
-// tick once the run's duration is reached (the contest manager stops it at the first).
+// The run's clock: ticks every second from the start, posts the elapsed time, and calls back once when
+// the run's duration is reached on the run clock (the contest manager stops it then).
 class ContestTimer {
  public:
   explicit ContestTimer(std::function<void()> onElapsed) : _onElapsed(std::move(onElapsed)) {}
@@ -24,7 +24,15 @@ class ContestTimer {
     _stopped = true;
     _timer.cancel();
     _deferredTick.cancel();
+    _endTimer.cancel();
   }
+  // A replay's ticks: each, when due, is handed to `turn`, which ticks it when its turn comes.
+  void tickInTurns(std::function<void(std::int64_t second, std::function<void()> tick)> turn) {
+    _turn = std::move(turn);
+  }
+  // The run's time is up on the run clock, however late the machine gives its ticks: the run ends now if it
+  // has not. True when the run's time is up.
+  bool endIfOver();
 
   [[nodiscard]] std::chrono::seconds elapsed() const { return _elapsed; }
   // Run time at `at` (a time of the main loop's clock), to the millisecond.
@@ -38,6 +46,7 @@ class ContestTimer {
  private:
   void _tick();
   void _scheduleTick();
+  void _end();
 
   std::function<void()> _onElapsed;
   std::chrono::seconds _duration{0};
@@ -49,6 +58,9 @@ class ContestTimer {
   std::chrono::seconds _elapsed{0};
   async::MonotonicTime _startedAt;
   async::Timer _timer;
+  async::Timer _endTimer;
+  std::function<void(std::int64_t, std::function<void()>)> _turn;
+  bool _ended = false;
   async::Broadcast<std::chrono::seconds> _elapseTimeStream;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct OperatorInput {
   std::string command;
   std::string call;
   std::string exchange;
+  // How many of the run's marks (its waits' ends, segments' ends and ticks) came before it: where it came
+  // among them, which a replay keeps. None in files made before it was kept.
+  std::optional<std::uint64_t> marksBefore;
 
   bool operator==(const OperatorInput&) const = default;
 };

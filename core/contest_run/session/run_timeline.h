@@ -13,6 +13,8 @@
 #include "async/life_token.h"
 #include "async/task.h"
 #include "contest_run/session/contest_timer.h"
+#include "contest_run/session/operator_input.h"
+#include "contest_run/session/replay_turns.h"
 
 namespace voxtrel::contest_run {
 
@@ -20,7 +22,8 @@ namespace voxtrel::contest_run {
 // clip loaded, the log written), for silence or for a timer, and each played segment's end. In the window
 // they come when the machine and the sound device make them come; every run records them at the run
 // clock's millisecond, and a replay is given them back, so that its waits end when the recorded run's
-// did and it goes the same way from the same inputs.
+// did and it goes the same way from the same inputs. The replay gives its marks, its clock's ticks and the
+// operator's inputs back in the order they came (`ReplayTurns`), and nothing once the run's time is up.
 class RunTimeline {
  public:
   enum class Kind { wait, segment, tick };
@@ -44,13 +47,16 @@ class RunTimeline {
   // When each second of the run clock ticked, among a recorded run's marks.
   [[nodiscard]] static std::map<std::int64_t, std::int64_t> ticksOf(const std::vector<Mark>& marks);
 
-  // `record` keeps each mark as it comes; `replayed` are the marks of the run replayed, none otherwise.
-  RunTimeline(const ContestTimer& timer, std::function<void(const Mark&)> record,
-              std::optional<std::vector<Mark>> replayed);
+  // `record` keeps each mark as it comes; `replayed` are the marks of the run replayed, none otherwise, and
+  // `inputs` the operator's inputs the replay gives (in their turn among the marks, or at their
+  // milliseconds in a replay whose waits end in its own time).
+  RunTimeline(ContestTimer& timer, std::function<void(const Mark&)> record, std::optional<std::vector<Mark>> replayed,
+              const std::vector<OperatorInput>& inputs = {});
   RunTimeline(const RunTimeline&) = delete;
   RunTimeline& operator=(const RunTimeline&) = delete;
 
-  [[nodiscard]] bool isReplay() const { return _replayed.has_value(); }
+  // Whether its waits are held to a recorded run's marks.
+  [[nodiscard]] bool isReplay() const { return _holdsWaits; }
 
   // Numbers a wait about to begin; `settle` once it is over.
   [[nodiscard]] std::uint64_t begin() { return _nextWait++; }
@@ -79,18 +85,28 @@ class RunTimeline {
   // Replaying, ends the segment when the recorded run's ended (`end` is called then, never for one that
   // did not end there); false when recording, for the device's own end.
   bool endSegment(std::uint64_t number, std::function<void()> end);
+  // Replaying inputs, gives the `index`th of them in its turn.
+  void giveInput(std::size_t index, std::function<void()> give);
+  // Replaying, the tick of `second` in its turn (at once for a tick the recorded run never had).
+  void tickInTurn(std::int64_t second, std::function<void()> tick);
+  // The run is over: a replay gives nothing more, and its waits still held end.
+  void finish();
 
  private:
   [[nodiscard]] Mark _now(Kind kind, std::uint64_t number) const;
-  [[nodiscard]] std::optional<Mark> _recorded(Kind kind, std::uint64_t number) const;
-  // How long from now until the mark's moment, none once it has come.
-  [[nodiscard]] std::optional<std::chrono::milliseconds> _until(const Mark& mark) const;
+  // The place of a recorded mark among the recorded run's moments; none for one it never had.
+  [[nodiscard]] std::optional<std::size_t> _positionOf(Kind kind, std::uint64_t number) const;
+  // A moment that comes once the run's time is up ends the run instead: the run clock decides its end,
+  // however late the machine gives its last tick.
+  [[nodiscard]] bool _overTime();
 
-  const ContestTimer& _timer;
+  ContestTimer& _timer;
   std::function<void(const Mark&)> _record;
-  std::optional<std::map<std::pair<Kind, std::uint64_t>, Mark>> _replayed;
+  bool _holdsWaits = false;
+  std::optional<ReplayTurns> _turns;
+  std::map<std::pair<Kind, std::uint64_t>, std::size_t> _markPositions;
+  std::vector<std::size_t> _inputPositions;
   std::uint64_t _nextWait = 0;
-  std::vector<async::Timer> _segmentEnds;
   async::LifeToken _life;
 };
 

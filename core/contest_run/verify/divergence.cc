@@ -25,6 +25,15 @@ std::vector<Happening> timeline(const std::vector<training::TrainingRunEvent>& s
   return all;
 }
 
+// The replay gives each input in its turn among the waits it came after: one whose time was moved comes
+// when those did, not when the file says.
+std::vector<Happening> timeline(const std::vector<OperatorInput>& inputs) {
+  std::vector<Happening> all;
+  for (const auto& input : inputs)
+    all.push_back({input.atMs, "the operator's " + input.command + " (" + input.call + " " + input.exchange + ")"});
+  return all;
+}
+
 // " at 83,000 ms"
 std::string atTime(std::int64_t ms) {
   std::string text(" at ");
@@ -33,15 +42,8 @@ std::string atTime(std::int64_t ms) {
   return text;
 }
 
-}  // namespace
-
-std::string Divergence::message() const {
-  return "diverged at " + withThousandsSeparators(atMs) + " ms: expected " + expected + ", happened " + happened;
-}
-
-std::optional<Divergence> firstDivergence(const RunFile& claimed, const ReplayedRun& replayed) {
-  const auto expected = timeline(claimed.served, claimed.qsos);
-  const auto happened = timeline(replayed.served, replayed.qsos);
+std::optional<Divergence> firstDifference(const std::vector<Happening>& expected,
+                                          const std::vector<Happening>& happened) {
   const std::size_t shared = std::min(expected.size(), happened.size());
   for (std::size_t at = 0; at < shared; ++at) {
     if (expected[at].told != happened[at].told) {
@@ -54,6 +56,19 @@ std::optional<Divergence> firstDivergence(const RunFile& claimed, const Replayed
   }
   if (expected.size() > shared) return Divergence{expected[shared].atMs, expected[shared].told, "nothing"};
   if (happened.size() > shared) return Divergence{happened[shared].atMs, "nothing", happened[shared].told};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string Divergence::message() const {
+  return "diverged at " + withThousandsSeparators(atMs) + " ms: expected " + expected + ", happened " + happened;
+}
+
+std::optional<Divergence> firstDivergence(const RunFile& claimed, const ReplayedRun& replayed) {
+  if (auto differs = firstDifference(timeline(claimed.served, claimed.qsos), timeline(replayed.served, replayed.qsos)))
+    return differs;
+  if (auto differs = firstDifference(timeline(claimed.inputs), timeline(replayed.inputs))) return differs;
   const std::int64_t endMs = claimed.minutes * 60'000;
   const auto& a = claimed.review;
   const auto& b = replayed.review;

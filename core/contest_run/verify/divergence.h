@@ -19,15 +19,16 @@ struct Divergence {
   [[nodiscard]] std::string message() const;
 };
 
-// What the replay gave: the callers served, the QSOs logged and the review.
+// What the replay gave: the callers served, the QSOs logged, the review and the inputs as it gave them.
 struct ReplayedRun {
   std::vector<training::TrainingRunEvent> served;
   std::vector<db::QsoTableData> qsos;
   training::TrainingRunReview review;
+  std::vector<OperatorInput> inputs;
 };
 
-// The first difference between what `claimed` says and what `replayed` gave: the callers and the QSOs in
-// the order of their run time, then the review's figures at the run's end. None when they agree.
+// The first difference between what `claimed` says and what `replayed` gave: the callers, the QSOs and the
+// operator's inputs in the order of their run time, then the review's figures at the run's end. None when they agree.
 [[nodiscard]] std::optional<Divergence> firstDivergence(const RunFile& claimed, const ReplayedRun& replayed);
 
 }  // namespace voxtrel::contest_run

@@ -172,12 +172,15 @@ std::string RunFile::encode() const {
   file["audioSeed"] = audioSeed;
   file["challenge"] = challenge;
   auto timeline = nlohmann::ordered_json::array();
-  for (const auto& input : inputs)
-    timeline.push_back({{"ms", input.atMs},
-                        {"second", input.second},
-                        {"command", input.command},
-                        {"call", input.call},
-                        {"exchange", input.exchange}});
+  for (const auto& input : inputs) {
+    nlohmann::ordered_json entry{{"ms", input.atMs},
+                                 {"second", input.second},
+                                 {"command", input.command},
+                                 {"call", input.call},
+                                 {"exchange", input.exchange}};
+    if (input.marksBefore) entry["marksBefore"] = *input.marksBefore;
+    timeline.push_back(std::move(entry));
+  }
   file["inputs"] = std::move(timeline);
   if (settled) {
     auto marks = nlohmann::ordered_json::array();
@@ -268,6 +271,8 @@ RunFile RunFile::_decode(std::string_view fileText) {
     if (given.command != OperatorInput::kSpace && given.command != OperatorInput::kStop &&
         !operationEventLabelled(given.command))
       refuse("\"inputs\" holds a command no key gives");
+    if (input.contains("marksBefore"))
+      given.marksBefore = static_cast<std::uint64_t>(integer(input, "marksBefore", 0, kMaxInputs));
     run.inputs.push_back(std::move(given));
   }
   if (file.contains("settled")) {

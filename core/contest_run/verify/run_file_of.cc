@@ -26,6 +26,9 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                .challenge = run.challenge,
                .qsos = qsos,
                .review = review};
+  // The log keeps the marks and the inputs in the order they came: each input says how many marks it came
+  // after.
+  std::uint64_t marks = 0;
   for (const auto& event : events) {
     if (event.type == RunTimeline::kEventType) {
       const auto kind = RunTimeline::kindNamed(event.command);
@@ -36,6 +39,7 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                                .number = static_cast<std::uint64_t>(*event.number),
                                .atMs = event.elapsedMs,
                                .second = event.runSecond.value_or(event.elapsedMs / 1000)});
+      ++marks;
     } else if (event.type == "answer") {
       file.served.push_back(event);
     } else if (event.type == OperatorInput::kEventType) {
@@ -43,7 +47,8 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                              .second = event.runSecond.value_or(event.elapsedMs / 1000),
                              .command = event.command,
                              .call = event.callsign,
-                             .exchange = event.exchange});
+                             .exchange = event.exchange,
+                             .marksBefore = file.settled ? std::optional(marks) : std::nullopt});
     }
   }
   return file;
