@@ -186,11 +186,14 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     settings.setLifelikeCallers(_options.lifelike);
     settings.setAssisted(_options.assisted);
   }
-  // The profile's own check list and call histories, then the files named on the command line.
-  wait([&]() -> async::Task<void> {
-    for (const auto& refused : co_await engine.loadContestCallFiles()) _warn("call file " + refused + "; left out");
-  }());
-  if (_options.scp || _options.callHistory) {
+  // The profile's own check list and call histories, then the files named on the command line; a replay
+  // plays the file's run, which drew on none.
+  if (!_replayed) {
+    wait([&]() -> async::Task<void> {
+      for (const auto& refused : co_await engine.loadContestCallFiles()) _warn("call file " + refused + "; left out");
+    }());
+  }
+  if (!_replayed && (_options.scp || _options.callHistory)) {
     callsign::ContestCallFiles files = engine.contestCallFiles();
     auto read = [](const char* option, auto reader, const std::filesystem::path& path) {
       try {
@@ -287,9 +290,15 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   wait(manager.whenSaved());
   // Its file and its log, read as the window reads a run of its history.
   wait([&]() -> async::Task<void> {
-    finished.runFile = co_await contest_run::storedRunFile(engine.database(), *review);
+    try {
+      finished.runFile = co_await contest_run::storedRunFile(engine.database(), *review);
+      finished.log = finished.runFile.qsos;
+      co_return;
+    } catch (const contest_run::RunFileError& refused) {
+      finished.runFileRefused = refused.what();
+    }
+    finished.log = co_await engine.database().qsosOfRun(review->metadata.runId);
   }());
-  finished.log = finished.runFile.qsos;
   finished.stationCallsign = settings.stationCallsign();
   finished.ownFolders = engine.ownFolders();
   finished.exported =

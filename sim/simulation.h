@@ -26,6 +26,8 @@ struct SimulatedRun {
   std::vector<std::filesystem::path> ownFolders;
   // The run as a run file holds it: what it was made of, the operator's inputs and what came out.
   contest_run::RunFile runFile;
+  // Why the run can have no run file (it drew on the operator's own call files); none when it can.
+  std::optional<std::string> runFileRefused;
 };
 
 // One practice run through the real contest manager on a virtual-time loop: the shipped assets, a real

@@ -129,6 +129,7 @@ int voxtrel_sim_main(int argc, char** argv) {
     }
     if (options.runFile) {
       try {
+        if (run.runFileRefused) throw std::runtime_error(*run.runFileRefused);
         if (const auto problem = platform::exportTargetProblem(*options.runFile, run.ownFolders))
           throw std::runtime_error(*problem);
         platform::writeFileAtomically(*options.runFile, run.runFile.encode(), platform::FileAccess::asUmaskAllows);

@@ -19,6 +19,9 @@ struct RunSettings {
   std::map<std::string, std::string> stationExchange;
   // The letter style of spelled calls, by its index.
   std::int64_t phonicType = 0;
+  // Callers were drawn from (and exchanges filled from) the operator's own MASTER.SCP or call history,
+  // which only his machine holds.
+  bool ownCallFiles = false;
 
   bool operator==(const RunSettings&) const = default;
 };

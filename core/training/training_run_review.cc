@@ -187,6 +187,8 @@ std::string TrainingRunReview::encode() const {
                         {"stationCallsign", read->stationCallsign},
                         {"stationExchange", read->stationExchange},
                         {"phonicType", read->phonicType}};
+    // Only when so: the records of runs without them read as they always did.
+    if (read->ownCallFiles) json["settings"]["ownCallFiles"] = true;
   }
   json["appVersion"] = metadata.appVersion;
   json["startedAt"] = formatUtcTimestamp(metadata.startedAt);
@@ -251,6 +253,10 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
           !withinChars(value.get_ref<const std::string&>(), kMaxExchangeChars))
         throw RecordFormatError("Review key \"settings\" holds what is not an exchange value");
       settings.stationExchange[key] = value.get<std::string>();
+    }
+    if (const auto own = read->find("ownCallFiles"); own != read->end()) {
+      if (!own->is_boolean()) throw RecordFormatError("Review key \"ownCallFiles\" is not true or false");
+      settings.ownCallFiles = own->get<bool>();
     }
     review.metadata.settings = std::move(settings);
   }

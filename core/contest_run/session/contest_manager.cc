@@ -112,11 +112,14 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .challenge = challenge,
       .drill = drill,
       .replayOf = replayRunId.value_or(std::string()),
-      .settings = training::RunSettings{.minutes = settings.contestDuration(),
-                                        .stationCallsign = station,
-                                        .stationExchange =
-                                            settings.stationExchangeConfig(std::string(definition.id())).values(),
-                                        .phonicType = audio::index(settings.phonicType())},
+      .settings =
+          training::RunSettings{
+              .minutes = settings.contestDuration(),
+              .stationCallsign = station,
+              .stationExchange = settings.stationExchangeConfig(std::string(definition.id())).values(),
+              .phonicType = audio::index(settings.phonicType()),
+              .ownCallFiles =
+                  challenge.empty() && (_data.callFiles.masterScp || _data.callFiles.callHistoryOf(definition.id()))},
       .appVersion = platform::packageInfo().version,
       .startedAt = utcNow()};
   _metadata = metadata;
@@ -242,6 +245,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                     .exchange = happened.detail});
           },
       .assisted = metadata.assisted,
+      .ownCallFiles = metadata.challenge.empty(),
       .onPreFilled =
           [this, runId](const std::string& call, const std::string& exchange) {
             if (runId != _currentRunId) return;

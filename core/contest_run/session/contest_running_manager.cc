@@ -12,11 +12,27 @@
 
 namespace voxtrel::contest_run {
 
+namespace {
+
+const callsign::ContestCallFiles& noCallFiles() {
+  static const callsign::ContestCallFiles none;
+  return none;
+}
+
+}  // namespace
+
 ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer,
                                              platform::KeyboardHook& keyboard)
     : _runId(std::move(setup.runId)),
       _contestType(std::move(setup.contestType)),
-      _data(data),
+      _data(ContestDataManager{.audioLoader = data.audioLoader,
+                               .audioPlayer = data.audioPlayer,
+                               .appSettings = data.appSettings,
+                               .appDatabase = data.appDatabase,
+                               .callsignLoader = data.callsignLoader,
+                               .dxccManager = data.dxccManager,
+                               .inputHandler = data.inputHandler,
+                               .callFiles = setup.ownCallFiles ? data.callFiles : noCallFiles()}),
       _timer(timer),
       _timeline(setup.timeline),
       _mode(setup.mode),
@@ -48,9 +64,9 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       drill = ContestAnswerGenerator::Drill{*setup.drill, callerRegionLookup(data.dxccManager), _voiceOf};
     auto generator = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
                                                               _sessionRandom, std::move(drill));
-    generator->useOperatorFiles({.masterScp = data.callFiles.masterScp,
+    generator->useOperatorFiles({.masterScp = _data.callFiles.masterScp,
                                  .dxcc = &data.dxccManager,
-                                 .callHistory = data.callFiles.callHistoryOf(_contestType->definition().id())});
+                                 .callHistory = _data.callFiles.callHistoryOf(_contestType->definition().id())});
     inner = std::move(generator);
   }
   if (setup.assisted) _setupAssistance(setup);

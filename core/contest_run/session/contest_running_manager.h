@@ -68,6 +68,9 @@ class ContestRunningManager {
     LifelikeCallers::Happened onLifelike;
     // A check window and pre-filled exchanges; each pre-fill as it is written into the Exchange field.
     bool assisted = false;
+    // Callers drawn from, and exchanges filled from, the operator's own MASTER.SCP and call history; not for
+    // the week's challenge, which is the same for everyone.
+    bool ownCallFiles = true;
     std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
     // Every command the operator gives and every Space between the fields, as the run takes it.
     std::function<void(const OperatorInput&)> onOperatorInput;
@@ -104,7 +107,8 @@ class ContestRunningManager {
 
   const std::string _runId;
   const std::shared_ptr<const contest_type::ContestType> _contestType;
-  ContestDataManager& _data;
+  // The shared services as this run uses them: without the operator's call files when it must not draw on them.
+  ContestDataManager _data;
   ContestTimer& _timer;
   RunTimeline* _timeline;
   std::unique_ptr<RunTimeline> _ownTimeline;

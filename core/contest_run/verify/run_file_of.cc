@@ -8,6 +8,9 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                   const std::vector<training::TrainingRunEvent>& events) {
   const auto& run = review.metadata;
   if (!run.settings) throw RunFileError("This run was recorded before runs kept what they need to be verified");
+  // Its callers came from files only this machine holds: replayed anywhere else, it would not be the same.
+  if (run.settings->ownCallFiles)
+    throw RunFileError("This run drew on your own MASTER.SCP or call history, which its file does not carry");
   RunFile file{.programVersion = run.appVersion,
                .contestId = run.contestId,
                .contestFile = contest_type::ContestRegistry::byId(run.contestId).rules().fileText,
