@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format clang-tidy
   libglib2.0-dev libgtkmm-3.0-dev libsdl2-dev
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libzip-dev uuid-dev libfontconfig-dev libsoundtouch-dev
+  libcurl4-openssl-dev libzip-dev uuid-dev libfontconfig-dev libsoundtouch-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool unzip openssl
   dbus at-spi2-core python3-dogtail xclip x11-utils imagemagick

@@ -141,7 +141,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     // the operator's every key at its millisecond, whatever the robot would do now (his options included).
     wait([&]() -> async::Task<void> {
       try {
-        _replayed = co_await contest_run::storedRunFile(engine.database(), *lastRun);
+        _replayed = co_await contest_run::storedRunFile(engine.database(), *lastRun, directories.applicationSupport());
       } catch (const contest_run::RunFileError& old) {
         _warn(std::string("the run cannot be replayed exactly (") + old.what() + "); the robot works its callers");
       }
@@ -291,7 +291,9 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   // Its file and its log, read as the window reads a run of its history.
   wait([&]() -> async::Task<void> {
     try {
-      finished.runFile = co_await contest_run::storedRunFile(engine.database(), *review);
+      // Signed with the profile's own key.
+      finished.runFile =
+          co_await contest_run::storedRunFile(engine.database(), *review, directories.applicationSupport());
       finished.log = finished.runFile.qsos;
       co_return;
     } catch (const contest_run::RunFileError& refused) {

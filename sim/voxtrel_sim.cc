@@ -18,7 +18,7 @@
 #include "run_report.h"
 #include "simulation.h"
 #include "run_file_options.h"
-#include "contest_run/verify/challenge_run.h"
+#include "contest_run/verify/run_file_checks.h"
 #include "contest_run/verify/run_verification.h"
 #include "verification_outcome.h"
 #include "contest_run/verify/divergence.h"
@@ -80,8 +80,10 @@ int voxtrel_sim_main(int argc, char** argv) {
   if (options.verify) {
     try {
       claimed = sim::readRunFileToVerify(*options.verify);
-      // A file that names a week's challenge is that challenge's, or it is not replayed at all.
-      if (const auto problem = contest_run::challengeProblem(*claimed)) throw contest_run::RunFileError(*problem);
+      // Signed and unchanged, its own station's, and its week's challenge if it names one, or it is not
+      // replayed at all.
+      const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+      if (const auto problem = contest_run::runFileProblem(*claimed, now)) throw contest_run::RunFileError(*problem);
     } catch (const contest_run::RunFileError& refused) {
       std::cerr << "voxtrel-sim: --verify: " << options.verify->string() << " refused: " << refused.what() << "\n";
       return verified({.reason = refused.what()}, 1);

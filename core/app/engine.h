@@ -66,7 +66,8 @@ class Engine {
   [[nodiscard]] std::vector<std::filesystem::path> ownFolders() const;
   // Verifies run files with the simulator installed beside this program.
   [[nodiscard]] contest_run::RunVerifier runVerifier() const {
-    return {_ports.directories.executableFolder() / "voxtrel-sim", _ports.directories.temporary()};
+    return {_ports.directories.executableFolder() / "voxtrel-sim", _ports.directories.temporary(),
+            _ports.directories.applicationSupport()};
   }
   // The run files imported into "Results" with their verdicts ("results" in the data folder), verified
   // with `runVerifier`; made on first use.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "contest_run/verify/run_file.h"
 #include "support/temp_dir.h"
 
 namespace voxtrel::testing {
@@ -30,6 +31,12 @@ training::TrainingRunReview reviewOf(const Outcome& outcome) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
   return training::TrainingRunReview::decode(outcome.out);
+}
+
+std::string signedAgain(const nlohmann::json& run, const std::filesystem::path& keyFolder) {
+  contest_run::RunFile file = contest_run::RunFile::decode(run.dump());
+  file.signWith(contest_run::RunKey::inFolder(keyFolder));
+  return file.encode();
 }
 
 }  // namespace voxtrel::testing

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "training/training_run_review.h"
 
@@ -21,5 +24,9 @@ struct Outcome {
 
 // The review a completed run printed; a failed run fails the test that asked.
 training::TrainingRunReview reviewOf(const Outcome& outcome);
+
+// A run file's text as a forger who edited it makes it again: signed with a key of his own (kept in
+// `keyFolder`), as any installation can make one.
+[[nodiscard]] std::string signedAgain(const nlohmann::json& run, const std::filesystem::path& keyFolder);
 
 }  // namespace voxtrel::testing

@@ -86,7 +86,14 @@ TEST(VerifiedRunTest, EveryRunVerifiesFromItsFileAndATamperedFileIsRefusedWithIt
     nlohmann::json tampered = original;
     change(tampered);
     const auto file = files / "tampered.voxtrel-run";
+    // As edited, its signature is no longer its installation's: refused before any replay.
     testing::writeFile(file, tampered.dump());
+    const Outcome edited = runSim("--verify " + file.string());
+    EXPECT_EQ(edited.status, 1);
+    EXPECT_TRUE(edited.out.empty()) << edited.out;
+    EXPECT_NE(edited.err.find("refused: it was changed after it was made"), std::string::npos) << edited.err;
+    // Signed again by the forger's own key, it is replayed, and goes otherwise than it claims.
+    testing::writeFile(file, testing::signedAgain(tampered, files.path()));
     const Outcome refused = runSim("--verify " + file.string());
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(lastLine(refused.out).starts_with("diverged at ")) << refused.out.substr(refused.out.size() - 300);
@@ -95,7 +102,7 @@ TEST(VerifiedRunTest, EveryRunVerifiesFromItsFileAndATamperedFileIsRefusedWithIt
 
   nlohmann::json older = original;
   older["programVersion"] = "0.0.9";
-  testing::writeFile(files / "older.voxtrel-run", older.dump());
+  testing::writeFile(files / "older.voxtrel-run", testing::signedAgain(older, files.path()));
   const Outcome refused = runSim("--verify " + (files / "older.voxtrel-run").string());
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("made by version 0.0.9"), std::string::npos) << refused.err;
@@ -119,7 +126,7 @@ TEST(VerifiedRunTest, TheWeeksChallengeIsTheSameForEveryoneAndVerifiesAsThatWeek
   // The same run claimed for another week is not that week's challenge.
   nlohmann::json moved = a;
   moved["challenge"] = "2026-W52";
-  testing::writeFile(files / "moved.voxtrel-run", moved.dump());
+  testing::writeFile(files / "moved.voxtrel-run", testing::signedAgain(moved, files.path()));
   const Outcome refused = runSim("--verify " + (files / "moved.voxtrel-run").string());
   EXPECT_EQ(refused.status, 1);
   // Refused at once, before any replay: nothing was played, so no review is printed.

@@ -20,7 +20,7 @@ bool allDigits(const std::string& token) {
 
 LifelikeCallers::LifelikeCallers(Setup setup)
     : _setup(std::move(setup)),
-      _band(_setup.rates, _setup.mode, _setup.questionSeed),
+      _band(_setup.rates, _setup.mode, _setup.bandSeed.value_or(_setup.questionSeed)),
       _signals(_setup.questionSeed, _setup.rates, _setup.stationZone, _setup.zoneOf),
       _asksForNumber(_setup.contestType->sendsMySerial()) {}
 

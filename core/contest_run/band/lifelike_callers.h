@@ -28,6 +28,8 @@ class LifelikeCallers {
     training::LifelikeRates rates;
     training::TrainingMode mode = training::TrainingMode::run;
     std::int64_t questionSeed = 0;
+    // The band's own draws (how many call, and when) from this seed instead of the question seed.
+    std::optional<std::int64_t> bandSeed;
     std::shared_ptr<const contest_type::ContestType> contestType;
     std::optional<std::int64_t> stationZone;
     StationSignals::ZoneOf zoneOf;

@@ -245,7 +245,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                                     .exchange = happened.detail});
           },
       .assisted = metadata.assisted,
-      .ownCallFiles = metadata.challenge.empty(),
+      .challenge = !metadata.challenge.empty(),
       .onPreFilled =
           [this, runId](const std::string& call, const std::string& exchange) {
             if (runId != _currentRunId) return;

@@ -1,5 +1,6 @@
 #include "contest_run/session/contest_running_manager.h"
 
+#include "common/normalize_callsign.h"
 #include "contest_run/assist/run_check_list.h"
 #include "contest_run/session/contest_answer_generator.h"
 #include "contest_run/session/caller_region.h"
@@ -32,7 +33,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
                                .callsignLoader = data.callsignLoader,
                                .dxccManager = data.dxccManager,
                                .inputHandler = data.inputHandler,
-                               .callFiles = setup.ownCallFiles ? data.callFiles : noCallFiles()}),
+                               .callFiles = setup.challenge ? noCallFiles() : data.callFiles}),
       _timer(timer),
       _timeline(setup.timeline),
       _mode(setup.mode),
@@ -85,14 +86,18 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   }
   if (setup.lifelike && _mode != training::TrainingMode::searchAndPounce) {
     const dxcc::DxccManager& dxcc = data.dxccManager;
-    _lifelike = std::make_unique<LifelikeCallers>(
-        LifelikeCallers::Setup{.rates = training::lifelikeRates(_difficulty),
-                               .mode = _mode,
-                               .questionSeed = setup.questionSeed,
-                               .contestType = _contestType,
-                               .stationZone = dxcc.findCallsignCqZone(data.appSettings.stationCallsign()),
-                               .zoneOf = [&dxcc](const std::string& call) { return dxcc.findCallsignCqZone(call); },
-                               .onHappened = std::move(setup.onLifelike)});
+    _lifelike = std::make_unique<LifelikeCallers>(LifelikeCallers::Setup{
+        .rates = training::lifelikeRates(_difficulty),
+        .mode = _mode,
+        .questionSeed = setup.questionSeed,
+        .bandSeed = setup.challenge
+                        ? std::optional(training::SessionRandom::_derive(
+                              setup.questionSeed, "station " + normalizeCallsign(data.appSettings.stationCallsign())))
+                        : std::nullopt,
+        .contestType = _contestType,
+        .stationZone = dxcc.findCallsignCqZone(data.appSettings.stationCallsign()),
+        .zoneOf = [&dxcc](const std::string& call) { return dxcc.findCallsignCqZone(call); },
+        .onHappened = std::move(setup.onLifelike)});
   }
   _setupStateMachine();
   _setupKeyboardListener(keyboard);

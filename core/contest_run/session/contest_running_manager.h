@@ -68,9 +68,10 @@ class ContestRunningManager {
     LifelikeCallers::Happened onLifelike;
     // A check window and pre-filled exchanges; each pre-fill as it is written into the Exchange field.
     bool assisted = false;
-    // Callers drawn from, and exchanges filled from, the operator's own MASTER.SCP and call history; not for
-    // the week's challenge, which is the same for everyone.
-    bool ownCallFiles = true;
+    // The week's challenge: the same callers for everyone, from the shipped pool (none of the operator's own
+    // MASTER.SCP and call history), who come when the station's call has them come, so that one operator's
+    // inputs under another's call do not play his run.
+    bool challenge = false;
     std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
     // Every command the operator gives and every Space between the fields, as the run takes it.
     std::function<void(const OperatorInput&)> onOperatorInput;

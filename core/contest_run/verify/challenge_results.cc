@@ -2,18 +2,86 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "common/normalize_callsign.h"
 #include "common/read_file.h"
 #include "common/utf8.h"
+#include "contest_run/verify/person_pace.h"
 #include "contest_run/verify/run_file.h"
+#include "contest_run/verify/run_key.h"
 
 namespace voxtrel::contest_run {
 namespace {
 
-// Verified first, then those still waiting, then the refused.
+// Ranked first, then those still waiting, then the rest.
 int standing(const ImportedRun& run) {
-  if (!run.verification) return 1;
-  return run.verification->verified ? 0 : 2;
+  if (run.place) return 0;
+  return run.verification ? 2 : 1;
+}
+
+std::int64_t scoreOf(const ImportedRun& run) {
+  return run.verification && run.verification->checkedScore ? *run.verification->checkedScore : run.claimedScore;
+}
+
+std::string inputsDigest(const std::vector<OperatorInput>& inputs) {
+  std::string text;
+  for (const auto& input : inputs) {
+    text +=
+        std::to_string(input.atMs) + '\x1f' + input.command + '\x1f' + input.call + '\x1f' + input.exchange + '\x1e';
+  }
+  return blake2bOf(text);
+}
+
+std::string joined(const std::set<std::string>& texts) {
+  std::string all;
+  for (const auto& text : texts) all += (all.empty() ? "" : ", ") + text;
+  return all;
+}
+
+// Places and marks the runs of one week.
+void rankWeek(std::vector<ImportedRun>& runs) {
+  std::map<std::string, std::set<std::string>> callsOfInputs;
+  std::map<std::string, std::set<std::string>> keysOfCall;
+  std::map<std::string, std::size_t> sentBy;
+  for (const auto& run : runs) {
+    const std::string call = normalizeCallsign(run.call);
+    if (!run.inputs.empty()) callsOfInputs[run.inputs].insert(call);
+    if (!run.key.empty()) keysOfCall[call].insert(run.key);
+    ++sentBy[call];
+  }
+  std::map<std::string, ImportedRun*> bestOf;
+  for (auto& run : runs) {
+    const std::string call = normalizeCallsign(run.call);
+    run.place.reset();
+    run.marks.clear();
+    run.runsSent = sentBy[call];
+    bool rankable = run.verification && run.verification->verified;
+    if (!run.inputs.empty() && callsOfInputs[run.inputs].size() > 1) {
+      std::set<std::string> others = callsOfInputs[run.inputs];
+      others.erase(call);
+      run.marks.push_back("same run as " + joined(others));
+      rankable = false;
+    }
+    if (!run.pace.empty()) {
+      run.marks.push_back(run.pace);
+      rankable = false;
+    }
+    if (keysOfCall[call].size() > 1) run.marks.push_back("two keys for " + call + ": " + joined(keysOfCall[call]));
+    if (!rankable) continue;
+    ImportedRun*& best = bestOf[call];
+    if (best == nullptr || scoreOf(run) > scoreOf(*best)) best = &run;
+  }
+  std::vector<ImportedRun*> ranked;
+  for (auto& [call, best] : bestOf) ranked.push_back(best);
+  std::ranges::stable_sort(ranked,
+                           [](const ImportedRun* a, const ImportedRun* b) { return scoreOf(*a) > scoreOf(*b); });
+  for (std::size_t at = 0; at < ranked.size(); ++at) ranked[at]->place = at + 1;
+  // A call's other verified runs are in his count, not lines of their own.
+  std::erase_if(runs, [&](const ImportedRun& run) {
+    const auto best = bestOf.find(normalizeCallsign(run.call));
+    return !run.place && best != bestOf.end() && run.verification && run.verification->verified && run.marks.empty();
+  });
 }
 
 }  // namespace
@@ -37,8 +105,13 @@ ImportedRun ImportedRun::read(const std::filesystem::path& file) {
 ImportedRun ImportedRun::of(const std::filesystem::path& file, std::string_view text) {
   try {
     const RunFile run = RunFile::decode(text);
-    return ImportedRun{
-        .file = file, .call = run.stationCallsign, .week = run.challenge, .claimedScore = run.review.score};
+    return ImportedRun{.file = file,
+                       .call = run.stationCallsign,
+                       .week = run.challenge,
+                       .claimedScore = run.review.score,
+                       .key = run.publicKey.empty() ? std::string() : keyFingerprint(run.publicKey),
+                       .inputs = inputsDigest(run.inputs),
+                       .pace = paceProblem(run).value_or(std::string())};
   } catch (const RunFileError& error) {
     return refused(file, error.what());
   }
@@ -50,11 +123,9 @@ std::vector<RankedWeek> rankByWeek(std::vector<ImportedRun> runs) {
   for (auto& run : runs) weeks[run.week].push_back(std::move(run));
   std::vector<RankedWeek> ranked;
   for (auto& [week, inWeek] : weeks) {
+    rankWeek(inWeek);
     std::ranges::stable_sort(inWeek, [](const ImportedRun& a, const ImportedRun& b) {
       if (standing(a) != standing(b)) return standing(a) < standing(b);
-      const auto scoreOf = [](const ImportedRun& run) {
-        return run.verification && run.verification->checkedScore ? *run.verification->checkedScore : run.claimedScore;
-      };
       return scoreOf(a) > scoreOf(b);
     });
     ranked.push_back({.week = week, .runs = std::move(inWeek)});
@@ -63,8 +134,11 @@ std::vector<RankedWeek> rankByWeek(std::vector<ImportedRun> runs) {
 }
 
 std::string verificationText(const ImportedRun& run) {
-  if (!run.verification) return "verifying";
-  return run.verification->verified ? "verified" : run.verification->reason;
+  std::string text = !run.verification            ? "verifying"
+                     : run.verification->verified ? "verified"
+                                                  : run.verification->reason;
+  for (const auto& mark : run.marks) text += "; " + mark;
+  return text;
 }
 
 std::vector<std::filesystem::path> runFilesIn(const std::filesystem::path& folder) {

@@ -31,8 +31,14 @@ std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChall
   return notice;
 }
 
-std::optional<std::string> challengeProblem(const RunFile& file) {
+std::optional<std::string> challengeProblem(const RunFile& file, UtcTime now) {
   if (file.challenge.empty()) return std::nullopt;
+  const std::string refused = "not the challenge of " + file.challenge;
+  // Its shape is a week's: say why it is none.
+  if (file.challenge.size() == 8 && file.challenge.substr(4, 2) == "-W" && !isIsoWeek(file.challenge))
+    return refused + ": there is no such week";
+  if (const auto start = isoWeekStart(file.challenge); start && *start > now)
+    return refused + ": that week has not begun";
   const WeeklyChallenge played{.week = file.challenge,
                                .contestId = file.contestId,
                                .modeId = file.modeId,
@@ -45,7 +51,12 @@ std::optional<std::string> challengeProblem(const RunFile& file) {
                                .worldVoices = file.worldVoices,
                                .assisted = file.assisted};
   if (isIsoWeek(file.challenge) && played == weeklyChallenge(file.challenge)) return std::nullopt;
-  return "not the challenge of " + file.challenge;
+  return refused;
+}
+
+std::optional<std::string> challengeProblem(const RunFile& file) {
+  return challengeProblem(file,
+                          std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()));
 }
 
 }  // namespace voxtrel::contest_run

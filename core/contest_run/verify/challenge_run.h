@@ -13,8 +13,10 @@ namespace voxtrel::contest_run {
 // seeds and its week as the pending challenge. Answers the notice to show.
 [[nodiscard]] std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChallenge& challenge);
 
-// Why a file that names a week is not that week's challenge ("not the challenge of 2026-W51"); none for
-// a file that is, or that names no week.
+// Why a file that names a week is not that week's challenge ("not the challenge of 2026-W51", and why when
+// the week has not begun by `now` or does not exist); none for a file that is, or that names no week.
+[[nodiscard]] std::optional<std::string> challengeProblem(const RunFile& file, UtcTime now);
+// The same, now.
 [[nodiscard]] std::optional<std::string> challengeProblem(const RunFile& file);
 
 }  // namespace voxtrel::contest_run

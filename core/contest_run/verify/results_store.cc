@@ -33,6 +33,10 @@ nlohmann::json toJson(const ResultEntry& entry) {
   nlohmann::json json{{"id", run.id},           {"file", run.file.string()},        {"call", run.call},
                       {"week", run.week},       {"claimedScore", run.claimedScore}, {"digest", entry.digest},
                       {"copied", entry.copied}, {"cancelled", entry.cancelled}};
+  // What the ranking marks a run by: the key that signed it, its inputs, and a pace no person has.
+  if (!run.key.empty()) json["key"] = run.key;
+  if (!run.inputs.empty()) json["inputs"] = run.inputs;
+  if (!run.pace.empty()) json["pace"] = run.pace;
   if (run.verification) {
     nlohmann::json verdict{{"verified", run.verification->verified}, {"reason", run.verification->reason}};
     if (run.verification->checkedScore) verdict["checkedScore"] = *run.verification->checkedScore;
@@ -52,6 +56,9 @@ ResultEntry entryOf(const nlohmann::json& json) {
   entry.digest = json.at("digest").get<std::string>();
   entry.copied = json.at("copied").get<bool>();
   entry.cancelled = json.at("cancelled").get<bool>();
+  run.key = json.value("key", "");
+  run.inputs = json.value("inputs", "");
+  run.pace = json.value("pace", "");
   if (const auto verdict = json.find("verification"); verdict != json.end()) {
     run.verification = RunVerification{.verified = verdict->at("verified").get<bool>(),
                                        .reason = verdict->at("reason").get<std::string>()};

@@ -152,6 +152,21 @@ void refuseControlCharacters(const json& value, const std::string& where) {
 }  // namespace
 
 std::string RunFile::encode() const {
+  auto file = nlohmann::ordered_json::parse(signedText());
+  if (!signature.empty()) file["signature"] = signature;
+  return file.dump(1);
+}
+
+void RunFile::signWith(const RunKey& key) {
+  publicKey = key.publicKey();
+  signature = key.sign(signedText());
+}
+
+bool RunFile::signatureHolds() const {
+  return !signature.empty() && contest_run::signatureHolds(publicKey, signature, signedText());
+}
+
+std::string RunFile::signedText() const {
   nlohmann::ordered_json file;
   file["format"] = kFormat;
   file["formatVersion"] = kFormatVersion;
@@ -206,6 +221,7 @@ std::string RunFile::encode() const {
   }
   file["qsos"] = std::move(logged);
   file["review"] = nlohmann::ordered_json::parse(review.encode());
+  if (!publicKey.empty()) file["publicKey"] = publicKey;
   return file.dump(1);
 }
 
@@ -310,6 +326,9 @@ RunFile RunFile::_decode(std::string_view fileText) {
                         .exchangeCorrect = text(qso, "trueExchange", kMaxExchangeChars, Kind::exchange),
                         .exchangeSent = text(qso, "sent", kMaxExchangeChars, Kind::exchange)});
   }
+  // Read as they are: whether they are the installation's signature of the rest is the verifier's question.
+  if (file.contains("publicKey")) run.publicKey = text(file, "publicKey", 64);
+  if (file.contains("signature")) run.signature = text(file, "signature", 128);
   if (const auto impossible = runFileImpossibility(run)) refuse(*impossible);
   return run;
 }

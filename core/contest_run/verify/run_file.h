@@ -11,6 +11,7 @@
 
 #include "contest_run/session/operator_input.h"
 #include "contest_run/session/run_timeline.h"
+#include "contest_run/verify/run_key.h"
 #include "db/table_rows.h"
 #include "training/training_run_event.h"
 #include "training/training_run_review.h"
@@ -60,8 +61,18 @@ struct RunFile {
   std::vector<training::TrainingRunEvent> served;
   std::vector<db::QsoTableData> qsos;
   training::TrainingRunReview review;
+  // The installation that made it: its public key and its signature of everything above (`signedText`),
+  // both hexadecimal; empty in a file nobody signed.
+  std::string publicKey;
+  std::string signature;
 
   [[nodiscard]] std::string encode() const;
+  // The file as its signature covers it: all of it but the signature.
+  [[nodiscard]] std::string signedText() const;
+  // Signs the file with the installation's key.
+  void signWith(const RunKey& key);
+  // Whether the file is signed and unchanged since it was.
+  [[nodiscard]] bool signatureHolds() const;
   // Raises `RunFileError` (and nothing else) for text that is not a run file of this format, holds a text
   // that is not of its kind (a call, an exchange, a week, a version) or what no run produces.
   [[nodiscard]] static RunFile decode(std::string_view text);

@@ -10,7 +10,8 @@
 
 namespace voxtrel::contest_run {
 
-async::Task<RunFile> storedRunFile(db::AppDatabase& database, training::TrainingRunReview review) {
+async::Task<RunFile> storedRunFile(db::AppDatabase& database, training::TrainingRunReview review,
+                                   std::filesystem::path keyFolder) {
   std::vector<db::QsoTableData> qsos;
   std::vector<training::TrainingRunEvent> events;
   try {
@@ -20,7 +21,10 @@ async::Task<RunFile> storedRunFile(db::AppDatabase& database, training::Training
   } catch (const std::exception& error) {
     throw RunFileError(std::string("The run's log cannot be read: ") + error.what());
   }
-  co_return runFileOf(review, qsos, events);
+  RunFile file = runFileOf(review, qsos, events);
+  auto key = [folder = std::move(keyFolder)] { return RunKey::inFolder(folder); };
+  file.signWith(co_await async::onWorker(std::move(key)));
+  co_return file;
 }
 
 std::string proposedRunFileName(const training::TrainingRunReview& review) {
@@ -43,9 +47,10 @@ std::string proposedRunFileName(const training::TrainingRunReview& review) {
 async::Task<std::optional<std::filesystem::path>> exportRunFile(db::AppDatabase& database,
                                                                 platform::SaveFileDialog& dialog,
                                                                 training::TrainingRunReview review,
-                                                                std::vector<std::filesystem::path> ownFolders) {
+                                                                std::vector<std::filesystem::path> ownFolders,
+                                                                std::filesystem::path keyFolder) {
   // Made before asking where, so that a run that cannot have a file says so at once.
-  const RunFile file = co_await storedRunFile(database, review);
+  const RunFile file = co_await storedRunFile(database, review, std::move(keyFolder));
   const std::optional<std::filesystem::path> target =
       co_await dialog.chooseSaveFile("Export run", proposedRunFileName(review));
   if (!target) co_return std::nullopt;

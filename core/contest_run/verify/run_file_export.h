@@ -12,9 +12,12 @@
 
 namespace voxtrel::contest_run {
 
-// The run file of a run of the history, with its QSOs and event log read from the database. Raises
-// `RunFileError` for a run recorded before runs kept what their files need, or when they cannot be read.
-[[nodiscard]] async::Task<RunFile> storedRunFile(db::AppDatabase& database, training::TrainingRunReview review);
+// The run file of a run of the history, with its QSOs and event log read from the database, signed with
+// the installation's key kept in `keyFolder` (made there at first use). Raises `RunFileError` for a run
+// recorded before runs kept what their files need, one that drew on the operator's own call files, or
+// when they or the key cannot be read.
+[[nodiscard]] async::Task<RunFile> storedRunFile(db::AppDatabase& database, training::TrainingRunReview review,
+                                                 std::filesystem::path keyFolder);
 
 // The name a run's file is offered under: "<CALL>-<week>.voxtrel-run" for a challenge, which is how the
 // week's files sit together in a shared folder, else "<contest>-<date>.voxtrel-run".
@@ -25,6 +28,6 @@ namespace voxtrel::contest_run {
 // not replace.
 [[nodiscard]] async::Task<std::optional<std::filesystem::path>> exportRunFile(
     db::AppDatabase& database, platform::SaveFileDialog& dialog, training::TrainingRunReview review,
-    std::vector<std::filesystem::path> ownFolders);
+    std::vector<std::filesystem::path> ownFolders, std::filesystem::path keyFolder);
 
 }  // namespace voxtrel::contest_run

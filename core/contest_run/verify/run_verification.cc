@@ -181,7 +181,8 @@ async::Task<RunVerification> RunVerifier::verifyStored(db::AppDatabase& database
                                                        training::TrainingRunReview review) const {
   RunFile file;
   try {
-    file = co_await storedRunFile(database, std::move(review));
+    if (!_keyFolder) throw RunFileError("no key to sign the run's file with");
+    file = co_await storedRunFile(database, std::move(review), *_keyFolder);
   } catch (const RunFileError& refused) {
     co_return RunVerification{.reason = refused.what()};
   }

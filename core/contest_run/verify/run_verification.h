@@ -43,9 +43,15 @@ inline constexpr const char* kVerifiedFilePrefix = "voxtrel-verify-";
 // own (memory; processor time bounded by the longest run), ends with the window, and can be cancelled.
 class RunVerifier {
  public:
-  // `simulator`: the voxtrel-sim program; `temporary`: where a stored run's file is made for it.
-  RunVerifier(std::filesystem::path simulator, std::filesystem::path temporary)
-      : _simulator(std::move(simulator)), _temporary(std::move(temporary)), _cancels(std::make_shared<Cancels>()) {}
+  // `simulator`: the voxtrel-sim program; `temporary`: where a stored run's file is made for it;
+  // `keyFolder`: where the installation's signing key is kept, that signs a stored run's file (a verifier
+  // of files alone has none).
+  RunVerifier(std::filesystem::path simulator, std::filesystem::path temporary,
+              std::optional<std::filesystem::path> keyFolder = std::nullopt)
+      : _simulator(std::move(simulator)),
+        _temporary(std::move(temporary)),
+        _keyFolder(std::move(keyFolder)),
+        _cancels(std::make_shared<Cancels>()) {}
 
   [[nodiscard]] async::Task<RunVerification> verifyFile(std::filesystem::path file) const;
   // A run of the history: its file is made from the database, verified and removed.
@@ -63,6 +69,7 @@ class RunVerifier {
 
   std::filesystem::path _simulator;
   std::filesystem::path _temporary;
+  std::optional<std::filesystem::path> _keyFolder;
   std::shared_ptr<Cancels> _cancels;
 };
 

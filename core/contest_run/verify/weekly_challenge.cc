@@ -23,21 +23,25 @@ std::string isoWeekOf(UtcTime time) {
   return std::to_string(static_cast<int>(thursdayDate.year())) + "-W" + (number.size() < 2 ? "0" : "") + number;
 }
 
-bool isIsoWeek(std::string_view text) {
-  if (text.size() != 8 || text[4] != '-' || text[5] != 'W') return false;
-  for (const std::size_t at : {0, 1, 2, 3, 6, 7}) {
-    if (text[at] < '0' || text[at] > '9') return false;
-  }
-  const int week = (text[6] - '0') * 10 + (text[7] - '0');
-  if (week < 1 || week > 53) return false;
-  if (week < 53) return true;
-  // A year has a 53rd week when it begins on a Thursday, or on a Wednesday in a leap year.
+std::optional<UtcTime> isoWeekStart(std::string_view text) {
   using namespace std::chrono;
-  const year_month_day first{
-      year{(text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0')} / January / 1};
-  const unsigned weekDay = weekday{sys_days{first}}.iso_encoding();
-  return weekDay == 4 || (weekDay == 3 && first.year().is_leap());
+  if (text.size() != 8 || text[4] != '-' || text[5] != 'W') return std::nullopt;
+  for (const std::size_t at : {0, 1, 2, 3, 6, 7}) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+  }
+  const int yearNumber = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+  const int week = (text[6] - '0') * 10 + (text[7] - '0');
+  if (yearNumber < 1970 || week < 1 || week > 53) return std::nullopt;
+  // Week 1 holds the year's first Thursday, so it holds January 4.
+  const sys_days fourth{year{yearNumber} / January / 4};
+  const sys_days firstMonday = fourth - days{weekday{fourth}.iso_encoding() - 1};
+  const sys_days monday = firstMonday + days{7 * (week - 1)};
+  // A 53rd week exists only where its Monday still falls in a week of that year.
+  if (isoWeekOf(UtcTime{monday}) != text) return std::nullopt;
+  return UtcTime{monday};
 }
+
+bool isIsoWeek(std::string_view text) { return isoWeekStart(text).has_value(); }
 
 WeeklyChallenge weeklyChallenge(std::string_view week, const std::vector<std::string>& contestIds) {
   constexpr std::array kModes{"pileup", "run"};

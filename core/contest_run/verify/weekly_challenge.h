@@ -32,7 +32,11 @@ struct WeeklyChallenge {
 
 // "2026-W51" for a time in that ISO week (weeks start on Monday; week 1 holds the year's first Thursday).
 [[nodiscard]] std::string isoWeekOf(UtcTime time);
-// Whether the text names an ISO week as `isoWeekOf` writes it, and one its year has (53 only in some).
+// The Monday, 00:00 UTC, that begins the ISO week the text names as `isoWeekOf` writes it; none for a text
+// that is not one, or a week that does not exist (a 53rd in a year of 52, any before 1970, which no run of
+// this program's clock can be in).
+[[nodiscard]] std::optional<UtcTime> isoWeekStart(std::string_view text);
+// Whether the text names an ISO week that exists, as `isoWeekOf` writes it (53 only in some years).
 [[nodiscard]] bool isIsoWeek(std::string_view text);
 
 // The challenge of `week`, drawn from the week alone among `contestIds` (the shipped contests, in their

@@ -6,6 +6,8 @@ namespace {
 constexpr int kPlaceWidth = 28;
 constexpr int kCallWidth = 110;
 constexpr int kScoreWidth = 70;
+constexpr int kKeyWidth = 80;
+constexpr int kSentWidth = 50;
 constexpr int kStatusWidth = 200;
 constexpr int kVerifiedChars = 36;
 
@@ -31,11 +33,13 @@ bool setText(Gtk::Label& label, const std::string& text) {
 
 }  // namespace
 
-ResultRow::ResultRow(std::size_t place) : _place(place) {
+ResultRow::ResultRow() {
   setUp(_placeText, kPlaceWidth);
   setUp(_call, kCallWidth);
   setUp(_claimed, kScoreWidth);
   setUp(_checked, kScoreWidth);
+  setUp(_key, kKeyWidth);
+  setUp(_sent, kSentWidth);
   setUp(_status, kStatusWidth);
   // Why a run did not verify is read whole, on as many lines as it takes.
   _status.set_ellipsize(Pango::ELLIPSIZE_NONE);
@@ -45,13 +49,14 @@ ResultRow::ResultRow(std::size_t place) : _place(place) {
   _line.pack_start(_call, Gtk::PACK_SHRINK);
   _line.pack_start(_claimed, Gtk::PACK_SHRINK);
   _line.pack_start(_checked, Gtk::PACK_SHRINK);
+  _line.pack_start(_key, Gtk::PACK_SHRINK);
+  _line.pack_start(_sent, Gtk::PACK_SHRINK);
   _line.pack_start(_status, Gtk::PACK_EXPAND_WIDGET);
   _line.set_margin_start(8);
   _line.set_margin_end(8);
   _line.set_margin_top(4);
   _line.set_margin_bottom(4);
   add(_line);
-  _placeText.set_text(std::to_string(place) + ".");
   show_all_children();
 }
 
@@ -60,20 +65,26 @@ void ResultRow::display(const contest_run::ImportedRun& run) {
   const std::string checked = run.verification && run.verification->checkedScore
                                   ? std::to_string(*run.verification->checkedScore)
                                   : std::string("–");
+  const std::string place = run.place ? std::to_string(*run.place) + "." : std::string("–");
+  const std::string key = run.key.empty() ? std::string("–") : run.key;
+  const std::string sent = std::to_string(run.runsSent) + (run.runsSent == 1 ? " run" : " runs");
   const std::string verification = contest_run::verificationText(run);
-  const std::string name =
-      std::to_string(_place) + ". " + run.call + ", claimed " + claimed + ", checked " + checked + ", " + verification;
+  const std::string name = (run.place ? place + " " : std::string()) + run.call + ", claimed " + claimed +
+                           ", checked " + checked + ", key " + key + ", " + sent + ", " + verification;
   _id = run.id;
   // Two runs may read the same; their files tell them apart.
   const std::string shown = name + '\n' + run.file.string();
   if (shown == _shown) return;
   _shown = shown;
+  setText(_placeText, place);
   setText(_call, run.call);
   setText(_claimed, claimed);
   setText(_checked, checked);
+  setText(_key, key);
+  setText(_sent, sent);
   if (setText(_status, verification)) {
     auto style = _status.get_style_context();
-    if (run.verification && run.verification->verified) {
+    if (run.place) {
       style->remove_class("helper-text");
     } else {
       style->add_class("helper-text");
@@ -89,6 +100,8 @@ Gtk::Box& ResultRow::headings() {
   line->pack_start(heading("Call", kCallWidth), Gtk::PACK_SHRINK);
   line->pack_start(heading("Claimed", kScoreWidth), Gtk::PACK_SHRINK);
   line->pack_start(heading("Checked", kScoreWidth), Gtk::PACK_SHRINK);
+  line->pack_start(heading("Key", kKeyWidth), Gtk::PACK_SHRINK);
+  line->pack_start(heading("Sent", kSentWidth), Gtk::PACK_SHRINK);
   line->pack_start(heading("Verified", kStatusWidth), Gtk::PACK_EXPAND_WIDGET);
   line->set_margin_start(8);
   return *line;

@@ -25,10 +25,13 @@ ResultRow& rowOf(Gtk::ListBoxRow* row) { return *static_cast<ResultRow*>(row); }
 ResultsDialog::ResultsDialog(Gtk::Window& parent, contest_run::ImportedResults& results)
     : Gtk::Dialog("Results", parent, true), _results(results) {
   get_accessible()->set_name("Results");
-  set_default_size(560, 460);
+  set_default_size(760, 480);
   _intro.set_text(
-      "Import the run files others shared: each is played again from its inputs, and ranked under its challenge "
-      "week by the score it verifies. They stay here until you remove them.");
+      "Import the run files others shared: each is played again from its inputs, and each call ranked once under "
+      "its challenge week by the best score he verifies. Verified means: the file is unchanged since the key shown "
+      "signed it, its inputs play again to the very log and score it claims, and its pace is a person's. It cannot "
+      "show who typed: a robot at a person's pace with a perfect copy looks like a person in a file, and anyone "
+      "can make a key. They stay here until you remove them.");
   _intro.set_line_wrap(true);
   _intro.set_xalign(0);
   _intro.set_margin_start(8);
@@ -137,7 +140,7 @@ void ResultsDialog::_showRanking() {
           break;
         }
         ++madeNow;
-        auto* row = Gtk::manage(new ResultRow(place + 1));
+        auto* row = Gtk::manage(new ResultRow());
         row->display(week.runs[place]);
         row->show();
         shown.list->append(*row);

@@ -228,7 +228,9 @@ async::Task<void> SessionHistoryDialog::_verify(training::TrainingRunReview revi
       "past run verified", "review",
       {{"runId", review.metadata.runId}, {"result", verification.verified ? "verified" : verification.reason}});
   button.set_sensitive(true);
-  result.set_text(verification.verified ? "Verified: it plays again exactly" : "Not verified: " + verification.reason);
+  result.set_text(verification.verified
+                      ? "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them"
+                      : "Not verified: " + verification.reason);
   _showRowWhole(result);
 }
 

@@ -35,7 +35,8 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
       _scoreColumn(_contestManager),
       _review(
           _contestManager, engine.settings(), engine.dxcc(), engine.database(), saveDialog, notifications,
-          engine.keyboard(), _page, [this] { focusCall(); }, [&engine] { return engine.ownFolders(); }),
+          engine.keyboard(), _page, [this] { focusCall(); }, [&engine] { return engine.ownFolders(); },
+          engine.directories().applicationSupport()),
       _settings(engine.settings()) {
   // Until the prefix table and the callers are loaded, a run cannot start.
   _runButton.set_sensitive(false);

@@ -41,13 +41,15 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
                                              const dxcc::DxccManager& dxcc, db::AppDatabase& database,
                                              platform::SaveFileDialog& saveDialog, NotificationHost& notifications,
                                              platform::KeyboardHook& keyboard, Gtk::Widget& covered,
-                                             std::function<void()> focusHome, platform::OwnFolders ownFolders)
+                                             std::function<void()> focusHome, platform::OwnFolders ownFolders,
+                                             std::filesystem::path keyFolder)
     : _manager(manager),
       _settings(settings),
       _dxcc(dxcc),
       _database(database),
       _saveDialog(saveDialog),
       _ownFolders(std::move(ownFolders)),
+      _keyFolder(std::move(keyFolder)),
       _notifications(notifications),
       _keyboard(keyboard),
       _layer(_card, covered, std::move(focusHome)) {
@@ -383,7 +385,8 @@ async::Task<void> TrainingReviewOverlay::_exportRunFile() {
   if (!_review) co_return;
   const async::LifeToken::Watch life = _life.watch();
   try {
-    const auto written = co_await contest_run::exportRunFile(_database, _saveDialog, *_review, _ownFolders());
+    const auto written =
+        co_await contest_run::exportRunFile(_database, _saveDialog, *_review, _ownFolders(), _keyFolder);
     if (life.ended() || !written) co_return;
     _notifications.showToast(ToastKind::success, "Run exported to " + written->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {

@@ -43,7 +43,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   TrainingReviewOverlay(contest_run::ContestManager& manager, settings::AppSettings& settings,
                         const dxcc::DxccManager& dxcc, db::AppDatabase& database, platform::SaveFileDialog& saveDialog,
                         NotificationHost& notifications, platform::KeyboardHook& keyboard, Gtk::Widget& covered,
-                        std::function<void()> focusHome, platform::OwnFolders ownFolders);
+                        std::function<void()> focusHome, platform::OwnFolders ownFolders,
+                        std::filesystem::path keyFolder);
   ~TrainingReviewOverlay() override { _graceTimer.disconnect(); }
 
   [[nodiscard]] bool isShown() const { return _review.has_value(); }
@@ -84,6 +85,8 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   db::AppDatabase& _database;
   platform::SaveFileDialog& _saveDialog;
   platform::OwnFolders _ownFolders;
+  // Where the installation's key that signs its run files is kept.
+  std::filesystem::path _keyFolder;
   // The rows of the run the review is about: the manager keeps the finished run's until the next starts.
   std::vector<db::QsoTableData> _rows;
   NotificationHost& _notifications;
