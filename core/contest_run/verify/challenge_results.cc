@@ -50,38 +50,40 @@ void rankWeek(std::vector<ImportedRun>& runs) {
     if (!run.key.empty()) keysOfCall[call].insert(run.key);
     ++sentBy[call];
   }
-  std::map<std::string, ImportedRun*> bestOf;
-  for (auto& run : runs) {
+  std::map<std::string, std::size_t> bestOf;
+  std::vector<bool> rankable(runs.size(), false);
+  for (std::size_t at = 0; at < runs.size(); ++at) {
+    ImportedRun& run = runs[at];
     const std::string call = normalizeCallsign(run.call);
     run.place.reset();
     run.marks.clear();
     run.runsSent = sentBy[call];
-    bool rankable = run.verification && run.verification->verified;
+    rankable[at] = run.verification && run.verification->verified;
     if (!run.inputs.empty() && callsOfInputs[run.inputs].size() > 1) {
       std::set<std::string> others = callsOfInputs[run.inputs];
       others.erase(call);
       run.marks.push_back("same run as " + joined(others));
-      rankable = false;
+      rankable[at] = false;
     }
     if (!run.pace.empty()) {
       run.marks.push_back(run.pace);
-      rankable = false;
+      rankable[at] = false;
     }
     if (keysOfCall[call].size() > 1) run.marks.push_back("two keys for " + call + ": " + joined(keysOfCall[call]));
-    if (!rankable) continue;
-    ImportedRun*& best = bestOf[call];
-    if (best == nullptr || scoreOf(run) > scoreOf(*best)) best = &run;
+    if (!rankable[at]) continue;
+    const auto best = bestOf.find(call);
+    if (best == bestOf.end() || scoreOf(run) > scoreOf(runs[best->second])) bestOf[call] = at;
   }
-  std::vector<ImportedRun*> ranked;
-  for (auto& [call, best] : bestOf) ranked.push_back(best);
-  std::ranges::stable_sort(ranked,
-                           [](const ImportedRun* a, const ImportedRun* b) { return scoreOf(*a) > scoreOf(*b); });
-  for (std::size_t at = 0; at < ranked.size(); ++at) ranked[at]->place = at + 1;
-  // A call's other verified runs are in his count, not lines of their own.
-  std::erase_if(runs, [&](const ImportedRun& run) {
-    const auto best = bestOf.find(normalizeCallsign(run.call));
-    return !run.place && best != bestOf.end() && run.verification && run.verification->verified && run.marks.empty();
-  });
+  std::vector<std::size_t> ranked;
+  for (const auto& [call, best] : bestOf) ranked.push_back(best);
+  std::ranges::stable_sort(ranked, [&](std::size_t a, std::size_t b) { return scoreOf(runs[a]) > scoreOf(runs[b]); });
+  for (std::size_t at = 0; at < ranked.size(); ++at) runs[ranked[at]].place = at + 1;
+  // A call's other runs that verified are in his count, not lines of their own.
+  std::vector<ImportedRun> shown;
+  for (std::size_t at = 0; at < runs.size(); ++at) {
+    if (!rankable[at] || runs[at].place) shown.push_back(std::move(runs[at]));
+  }
+  runs = std::move(shown);
 }
 
 }  // namespace

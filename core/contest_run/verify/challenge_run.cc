@@ -34,9 +34,6 @@ std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChall
 std::optional<std::string> challengeProblem(const RunFile& file, UtcTime now) {
   if (file.challenge.empty()) return std::nullopt;
   const std::string refused = "not the challenge of " + file.challenge;
-  // Its shape is a week's: say why it is none.
-  if (file.challenge.size() == 8 && file.challenge.substr(4, 2) == "-W" && !isIsoWeek(file.challenge))
-    return refused + ": there is no such week";
   if (const auto start = isoWeekStart(file.challenge); start && *start > now)
     return refused + ": that week has not begun";
   const WeeklyChallenge played{.week = file.challenge,

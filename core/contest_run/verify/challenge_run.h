@@ -14,7 +14,7 @@ namespace voxtrel::contest_run {
 [[nodiscard]] std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChallenge& challenge);
 
 // Why a file that names a week is not that week's challenge ("not the challenge of 2026-W51", and why when
-// the week has not begun by `now` or does not exist); none for a file that is, or that names no week.
+// the week has not begun by `now`); none for a file that is, or that names no week.
 [[nodiscard]] std::optional<std::string> challengeProblem(const RunFile& file, UtcTime now);
 // The same, now.
 [[nodiscard]] std::optional<std::string> challengeProblem(const RunFile& file);

@@ -159,7 +159,8 @@ std::string RunFile::encode() const {
 
 void RunFile::signWith(const RunKey& key) {
   publicKey = key.publicKey();
-  signature = key.sign(signedText());
+  // The file as its reader reads it back (calls in capitals, …), which is what its verifier holds.
+  signature = key.sign(decode(signedText()).signedText());
 }
 
 bool RunFile::signatureHolds() const {

@@ -69,7 +69,7 @@ struct RunFile {
   [[nodiscard]] std::string encode() const;
   // The file as its signature covers it: all of it but the signature.
   [[nodiscard]] std::string signedText() const;
-  // Signs the file with the installation's key.
+  // Signs the file with the installation's key; raises `RunFileError` for a file no run could have made.
   void signWith(const RunKey& key);
   // Whether the file is signed and unchanged since it was.
   [[nodiscard]] bool signatureHolds() const;

@@ -91,5 +91,60 @@ TEST_F(RunTimelineTest, AReplaysClockTicksWhenTheRecordedRunsClockDid) {
   EXPECT_EQ(marked.front(), (Mark{.kind = RunTimeline::Kind::tick, .number = 1, .atMs = 1025, .second = 1}));
 }
 
+TEST_F(RunTimelineTest, AReplayGivesTheMomentsOfOneMillisecondInTheOrderTheyCameAndEndsItsWaitsWithTheRun) {
+  ContestTimer replayed{[] {}};
+  replayed.start(10, {{1, 1000}, {2, 2000}});
+  // There, at 2,000 ms: the retry timer fired, then the operator's Enter, then a segment ended, then the tick.
+  const std::vector<Mark> recorded{{.kind = RunTimeline::Kind::wait, .number = 0, .atMs = 500, .second = 0},
+                                   {.kind = RunTimeline::Kind::tick, .number = 1, .atMs = 1000, .second = 1},
+                                   {.kind = RunTimeline::Kind::wait, .number = 1, .atMs = 2000, .second = 1},
+                                   {.kind = RunTimeline::Kind::segment, .number = 2, .atMs = 2000, .second = 1},
+                                   {.kind = RunTimeline::Kind::tick, .number = 2, .atMs = 2000, .second = 2}};
+  const std::vector<OperatorInput> inputs{{.atMs = 2000, .second = 1, .command = "SUBMIT", .marksBefore = 3}};
+  RunTimeline timeline(replayed, record, recorded, inputs);
+  replayed.tickInTurns(
+      [&](std::int64_t second, std::function<void()> tick) { timeline.tickInTurn(second, std::move(tick)); });
+  std::vector<std::string> came;
+  const async::Subscription ticks = replayed.elapseTimeStream().listen(
+      [&](std::chrono::seconds second) { came.push_back("tick " + std::to_string(second.count())); });
+  [](RunTimeline& line, std::vector<std::string>& log) -> async::Task<void> {
+    co_await line.settle(line.begin());
+    log.push_back("wait 0");
+  }(timeline, came)
+                                                              .detach();
+  const async::Timer retry = timeline.startTimer(2000ms, [&] { came.push_back("retry"); });
+  // Handed over in another order than they came.
+  EXPECT_TRUE(timeline.endSegment(2, [&] { came.push_back("segment 2"); }));
+  timeline.giveInput(0, [&] { came.push_back("Enter"); });
+  bool heldEnded = false;
+  [](RunTimeline& line, bool& ended) -> async::Task<void> {
+    co_await line.settle(line.begin());
+    ended = true;
+  }(timeline, heldEnded)
+                                            .detach();
+  loop.advance(2500ms);
+  EXPECT_EQ(came, (std::vector<std::string>{"wait 0", "tick 1", "retry", "Enter", "segment 2", "tick 2"}));
+  EXPECT_FALSE(heldEnded) << "a wait the recorded run never saw end is held";
+  timeline.finish();
+  loop.advance(10ms);
+  EXPECT_TRUE(heldEnded) << "and ends with the run, so that nothing waits on it for ever";
+}
+
+TEST_F(RunTimelineTest, OnceTheRunsTimeIsUpAWaitsEndEndsTheRunInsteadOfCountingHoweverLateTheTick) {
+  int ended = 0;
+  ContestTimer clock{[&] { ++ended; }};
+  // The machine was busy there: the last tick came 40 ms late.
+  clock.start(1, {{60, 60040}});
+  RunTimeline timeline(clock, record, std::nullopt);
+  bool fired = false;
+  const async::Timer late = timeline.startTimer(60020ms, [&] { fired = true; });
+  loop.advance(60030ms);
+  EXPECT_EQ(ended, 1) << "the run ends on its clock";
+  EXPECT_FALSE(fired) << "what came once its time was up does not count";
+  EXPECT_TRUE(marked.empty() || marked.back().atMs < 60000);
+  loop.advance(1s);
+  EXPECT_EQ(ended, 1) << "and ends once";
+}
+
 }  // namespace
 }  // namespace voxtrel::contest_run

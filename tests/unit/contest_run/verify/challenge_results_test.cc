@@ -47,6 +47,57 @@ TEST(ChallengeResultsTest, EachWeekRanksWhatVerifiedByItsCheckedScoreAheadOfClai
   EXPECT_EQ(verificationText(ranked[0].runs[3]), "diverged at 1,000 ms: …");
 }
 
+TEST(ChallengeResultsTest, EachCallIsRankedOnceAndWhatAFileCannotHideIsMarkedAndNotRanked) {
+  const auto verified = [](std::int64_t checked) { return RunVerification{.verified = true, .checkedScore = checked}; };
+  const auto sent = [&](std::string call, std::int64_t checked, std::string key, std::string inputs,
+                        std::string pace = {}) {
+    ImportedRun imported = run(std::move(call), "2026-W51", checked, verified(checked));
+    imported.key = std::move(key);
+    imported.inputs = std::move(inputs);
+    imported.pace = std::move(pace);
+    return imported;
+  };
+  ImportedRun otherKey = sent("k1abc", 0, "9999-0000", "i4");
+  otherKey.verification = RunVerification{.reason = "diverged at 3,000 ms: …"};
+  const auto ranked = rankByWeek({
+      sent("K1ABC", 700, "aaaa-0001", "i1"),
+      sent("K1ABC", 900, "aaaa-0001", "i2"),
+      sent("G4AAA", 800, "bbbb-0002", "copied"),
+      sent("W1FAKE", 850, "cccc-0003", "copied"),
+      sent("R0BOT", 2000, "dddd-0004", "i3", "faster than a person: Enter 120 ms after …"),
+      otherKey,
+      sent("DL1XX", 600, "eeee-0005", "i5"),
+  });
+  ASSERT_EQ(ranked.size(), 1U);
+  struct Line {
+    std::string call;
+    std::optional<std::size_t> place;
+    std::size_t runsSent;
+    std::int64_t score;
+    std::string says;
+  };
+  std::vector<Line> lines;
+  for (const auto& entry : ranked[0].runs)
+    lines.push_back({entry.call, entry.place, entry.runsSent, entry.claimedScore, verificationText(entry)});
+  const std::string twoKeys = "two keys for K1ABC: 9999-0000, aaaa-0001";
+  const std::vector<Line> expected{
+      {"K1ABC", 1, 3, 900, "verified; " + twoKeys},
+      {"DL1XX", 2, 1, 600, "verified"},
+      {"R0BOT", std::nullopt, 1, 2000, "verified; faster than a person: Enter 120 ms after …"},
+      {"W1FAKE", std::nullopt, 1, 850, "verified; same run as G4AAA"},
+      {"G4AAA", std::nullopt, 1, 800, "verified; same run as W1FAKE"},
+      {"k1abc", std::nullopt, 3, 0, "diverged at 3,000 ms: …; " + twoKeys},
+  };
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t at = 0; at < expected.size(); ++at) {
+    EXPECT_EQ(lines[at].call, expected[at].call) << at;
+    EXPECT_EQ(lines[at].place, expected[at].place) << lines[at].call;
+    EXPECT_EQ(lines[at].runsSent, expected[at].runsSent) << lines[at].call;
+    EXPECT_EQ(lines[at].score, expected[at].score) << lines[at].call;
+    EXPECT_EQ(lines[at].says, expected[at].says) << lines[at].call;
+  }
+}
+
 TEST(ChallengeResultsTest, AFolderGivesItsRunFilesAndAFileThatIsNoRunIsRefusedWithItsReason) {
   testing::TempDir folder;
   for (const char* name : {"b.voxtrel-run", "a.voxtrel-run", "notes.txt"}) std::ofstream(folder.path() / name) << "{}";

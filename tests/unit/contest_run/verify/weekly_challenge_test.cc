@@ -19,6 +19,7 @@ TEST(WeeklyChallengeTest, AnIsoWeekIsNamedAsIso8601NamesIt) {
   const std::vector<Case> cases{
       {2026y / December / 16, "2026-W51"}, {2026y / January / 1, "2026-W01"},   {2021y / January / 3, "2020-W53"},
       {2024y / December / 30, "2025-W01"}, {2020y / December / 31, "2020-W53"}, {2026y / June / 1, "2026-W23"},
+      {2026y / December / 31, "2026-W53"},
   };
   for (const auto& [day, week] : cases) {
     EXPECT_EQ(isoWeekOf(UtcTime{sys_days{day}} + hours{23}), week) << week;
@@ -26,10 +27,12 @@ TEST(WeeklyChallengeTest, AnIsoWeekIsNamedAsIso8601NamesIt) {
   }
   // Only years that begin on a Thursday (or on a Wednesday, leap) have a 53rd week.
   for (const char* week53 : {"2026-W53", "2020-W53", "2015-W53"}) EXPECT_TRUE(isIsoWeek(week53)) << week53;
-  for (const char* notAWeek :
-       {"2026-51", "2026-W54", "2026-W00", "26-W51", "2026-w51", "2026-W5a", "2027-W53", "2024-W53", "2019-W53"}) {
+  for (const char* notAWeek : {"2026-51", "2026-W54", "2026-W00", "26-W51", "2026-w51", "2026-W5a", "2027-W53",
+                               "2024-W53", "2019-W53", "0000-W01", "1969-W10"}) {
     EXPECT_FALSE(isIsoWeek(notAWeek)) << notAWeek;
   }
+  EXPECT_EQ(isoWeekStart("2026-W51"), UtcTime{sys_days{2026y / December / 14}}) << "its Monday, 00:00 UTC";
+  EXPECT_EQ(isoWeekStart("2020-W53"), UtcTime{sys_days{2020y / December / 28}});
 }
 
 TEST(WeeklyChallengeTest, TheWeekAloneDecidesTheChallenge) {
