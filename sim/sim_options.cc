@@ -271,6 +271,9 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   if (options.drill && !options.profile) throw OptionError("--drill needs the --profile whose history it drills");
   if (options.outcomeDescriptor && !options.verify) throw OptionError("--outcome-fd tells the outcome of a --verify");
   if (options.drill && options.replayLast) throw OptionError("--drill and --replay-last do not go together");
+  // A replay's file would be signed as a run this installation made, from inputs it was handed: an edited
+  // file would come out as a fresh one.
+  if (options.verify && options.runFile) throw OptionError("--verify and --run-file do not go together");
   const int special =
       (options.replayLast ? 1 : 0) + (options.drill ? 1 : 0) + (options.verify ? 1 : 0) + (options.challenge ? 1 : 0);
   if (special > 1) throw OptionError("--replay-last, --drill, --verify and --challenge each make a run of their own");

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "integration/sim_runner.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +72,16 @@ TEST(VerifiedRunTest, EveryRunVerifiesFromItsFileAndATamperedFileIsRefusedWithIt
          run["qsos"].push_back(added);
        },
        "happened nothing"},
+      {"one Enter 1.5 s earlier",
+       [](nlohmann::json& run) {
+         for (auto& input : run["inputs"]) {
+           if (input["command"] != "SUBMIT" || input["ms"].get<std::int64_t>() < 60'000) continue;
+           input["ms"] = input["ms"].get<std::int64_t>() - 1500;
+           input["second"] = input["ms"].get<std::int64_t>() / 1000;
+           break;
+         }
+       },
+       "diverged at "},
       {"keys pressed earlier",
        [](nlohmann::json& run) {
          auto& inputs = run["inputs"];
@@ -106,6 +118,41 @@ TEST(VerifiedRunTest, EveryRunVerifiesFromItsFileAndATamperedFileIsRefusedWithIt
   const Outcome refused = runSim("--verify " + (files / "older.voxtrel-run").string());
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("made by version 0.0.9"), std::string::npos) << refused.err;
+}
+
+TEST(VerifiedRunTest, FastRobotRunsOfEveryModeSwitchAndSpeedVerifyFromTheirFiles) {
+  // Robots quicker than any person: their Enters come on the very milliseconds the run's own waits end,
+  // where an order that differs in the replay shows at once.
+  testing::TempDir files;
+  const std::vector<std::string> runs{
+      "--mode run --minutes 3 --question-seed 41 --reaction-ms 0 --typing-cps 50",
+      "--mode pileup --minutes 3 --question-seed 42 --lifelike --on-air --reaction-ms 20 --typing-cps 30",
+      "--mode search-and-pounce --minutes 3 --question-seed 43 --reaction-ms 50 --typing-cps 40",
+      "--contest CQ-WW-SSB --mode pileup --difficulty advanced --minutes 3 --question-seed 44 --lifelike --on-air "
+      "--world-voices --assisted --asks --copy-errors 0.1 --reaction-ms 0 --typing-cps 40",
+      "--mode run --difficulty beginner --minutes 3 --question-seed 45 --lifelike --asks --copy-errors 0.15 "
+      "--reaction-ms 10 --typing-cps 50",
+      "--contest ARRL-SS-SSB --station K1ABC --exchange \"A 75 EMA\" --mode run --minutes 3 --question-seed 46 "
+      "--on-air --reaction-ms 50 --typing-cps 30",
+      "--challenge-week 2026-W51 --reaction-ms 0 --typing-cps 50",
+  };
+  std::vector<std::future<std::pair<Outcome, Outcome>>> running;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const auto file = files / ("fast" + std::to_string(k) + ".voxtrel-run");
+    running.push_back(std::async(std::launch::async, [options = runs[k], file] {
+      Outcome made = runSim(options + " --run-file " + file.string());
+      return std::pair(made, made.status == 0 ? runSim("--verify " + file.string()) : Outcome{});
+    }));
+  }
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    SCOPED_TRACE(runs[k]);
+    const auto [made, verified] = running[k].get();
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(verified.status, 0) << verified.out.substr(verified.out.find('\n') + 1) << verified.err;
+    EXPECT_EQ(lastLine(verified.out), "verified");
+    EXPECT_EQ(nlohmann::json::parse(verified.out.substr(0, verified.out.find('\n')))["qsos"],
+              nlohmann::json::parse(made.out)["qsos"]);
+  }
 }
 
 TEST(VerifiedRunTest, TheWeeksChallengeIsTheSameForEveryoneAndVerifiesAsThatWeeksOnly) {

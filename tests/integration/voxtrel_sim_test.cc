@@ -72,6 +72,7 @@ TEST(VoxtrelSimTest, OptionsItCannotUseEndWithStatus2AndSayWhy) {
       {"--drill", "--drill needs the --profile"},
       {"--operator-voice /no/such/folder", "--operator-voice wants a folder"},
       {"--fast", "unknown option \"--fast\""},
+      {"--verify a.voxtrel-run --run-file b.voxtrel-run", "--verify and --run-file do not go together"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
