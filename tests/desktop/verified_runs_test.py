@@ -2,6 +2,7 @@
 the device's own pace, each exported from its review as a run file that voxtrel-sim plays again to the same
 QSOs, review and score; and run files shared by others, imported into "Results", verified in the background
 and ranked under their challenge week, read through the accessibility tree."""
+import hashlib
 import json
 import pathlib
 import subprocess
@@ -16,6 +17,12 @@ WINDOW_RUNS = 20
 
 def simulator():
     return pathlib.Path(desktop_support.PROGRAM).parent / "voxtrel-sim"
+
+
+def fingerprint(public_key):
+    """A key as Results shows it."""
+    digest = hashlib.blake2b(public_key.encode(), digest_size=16).hexdigest()
+    return f"{digest[:4]}-{digest[4:8]}"
 
 
 def verify(path):
@@ -69,7 +76,8 @@ class WindowRunsTest(DesktopTest):
             dialog, lambda n: n.name.startswith(("Verified", "Not verified"))), 60)
         screenshot("past-session-verified")
         self.assertIsNotNone(verdict)
-        self.assertEqual(verdict.name, "Verified: it plays again exactly")
+        self.assertEqual(verdict.name,
+                         "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them")
         # The oldest, at the foot of the list scrolled to its end with the wheel: its verdict shows whole,
         # inside its row, and the row inside the list rather than grown below its visible part.
         pane = desktop_support.find_accessible(dialog, lambda n: n.getRole() == pyatspi.ROLE_SCROLL_PANE)
@@ -85,7 +93,8 @@ class WindowRunsTest(DesktopTest):
         verdict = wait_for(lambda: desktop_support.find_accessible(
             row, lambda n: (n.name or "").startswith(("Verified", "Not verified"))), 60)
         self.assertIsNotNone(verdict)
-        self.assertEqual(verdict.name, "Verified: it plays again exactly")
+        self.assertEqual(verdict.name,
+                         "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them")
         whole = wait_for(lambda: shows_whole(verdict, row) and shows_whole(row, pane), 5)
         screenshot("past-session-oldest-verified")
         self.assertTrue(whole, "the verdict of the oldest session shows whole in the list")
@@ -94,14 +103,19 @@ class WindowRunsTest(DesktopTest):
                                 "QSOs logged among the runs verified")
         for target, (status, last, errors) in outcomes:
             self.assertEqual((status, last), (0, "verified"), f"{target.name}: {errors}")
-        # The same file, its claim raised, is refused with where it went otherwise.
+        # Each signed by this installation's own key, kept for the user alone in the data folder.
+        key = next(voxtrel.home.rglob("run-signing.key"))
+        self.assertEqual(key.stat().st_mode & 0o777, 0o600)
+        keys = {json.loads(target.read_text())["publicKey"] for target, _ in outcomes}
+        self.assertEqual(len(keys), 1, "one key for all the runs of one installation")
+        # The same file, its claim raised, is refused as changed since it was made, before any replay.
         claimed = json.loads(outcomes[0][0].read_text())
         claimed["review"]["score"] += 100
         forged = voxtrel.home / "forged.voxtrel-run"
         forged.write_text(json.dumps(claimed))
-        status, last, _ = verify(forged)
+        status, last, errors = verify(forged)
         self.assertEqual(status, 1)
-        self.assertIn("diverged at", last)
+        self.assertIn("it was changed after it was made", errors)
 
     def work_first_caller(self, ui, voxtrel, run_id):
         import pyatspi
@@ -170,25 +184,35 @@ class ResultsTest(DesktopTest):
                                                                                  pyatspi.ROLE_LIST_BOX))
             return [week.getChildAtIndex(i).name for i in range(week.childCount)] if week else []
 
-        rows = wait_for(lambda: len(ranking()) == 3 and not any(row.endswith("verifying") for row in ranking()), 90)
+        rows = wait_for(lambda: len(ranking()) == 3 and not any("verifying" in row for row in ranking()), 90)
         screenshot("results-ranked")
         self.assertTrue(rows, ranking())
         rows = ranking()
-        best, second = sorted(("K1ABC", "G4AAA"), key=lambda call: -checked[call])
-        self.assertEqual(rows[0], f"1. {best}, claimed {claims[best]}, checked {checked[best]}, verified")
-        self.assertEqual(rows[1], f"2. {second}, claimed {claims[second]}, checked {checked[second]}, verified")
-        self.assertTrue(rows[2].startswith(f"3. W1FAKE, claimed {claims['W1FAKE']}, checked "), rows[2])
-        self.assertIn("diverged at", rows[2])
+        # Each file's key by its fingerprint: the forged copy still shows G4AAA's.
+        key = {call: fingerprint(json.loads(path.read_text())["publicKey"]) for call, path in shared.items()}
+        self.assertNotEqual(key["K1ABC"], key["G4AAA"])
+        # The forged copy, changed since it was made, is refused; it holds G4AAA's very inputs, so neither is
+        # ranked.
+        self.assertEqual(rows, [
+            f"1. K1ABC, claimed {claims['K1ABC']}, checked {checked['K1ABC']}, key {key['K1ABC']}, 1 run, verified",
+            f"G4AAA, claimed {claims['G4AAA']}, checked {checked['G4AAA']}, key {key['G4AAA']}, 1 run, verified; "
+            "same run as W1FAKE",
+            f"W1FAKE, claimed {claims['W1FAKE']}, checked –, key {key['G4AAA']}, 1 run, it was changed after it was "
+            "made: its signature does not match what it holds; same run as G4AAA"])
+        # What "verified" proves, and what it cannot, said where the ranking is.
+        self.assertIsNotNone(desktop_support.find_accessible(
+            dialog, lambda n: "cannot show who typed" in (n.name or "")))
         # The hostile files are refused by name with their reason, under no week's heading, and no page of
         # an unexpected error opens.
         others = desktop_support.find_accessible(dialog, desktop_support.named("Other runs", pyatspi.ROLE_LIST_BOX))
         self.assertIsNotNone(others)
         refused = sorted(others.getChildAtIndex(i).name for i in range(others.childCount))
         self.assertEqual(len(refused), 2, refused)
-        self.assertTrue(any("forged-week.voxtrel-run, claimed 0, checked –, Not a Voxtrel run file: \"challenge\" "
-                            "holds a control or text-direction character" in row for row in refused), refused)
-        self.assertTrue(any("overflow.voxtrel-run, claimed 0, checked –, Not a Voxtrel run file: a number too large "
-                            "to be read in \"minutes\"" in row for row in refused), refused)
+        self.assertTrue(any("forged-week.voxtrel-run, claimed 0, checked –, key –, 1 run, Not a Voxtrel run file: "
+                            "\"challenge\" holds a control or text-direction character" in row for row in refused),
+                        refused)
+        self.assertTrue(any("overflow.voxtrel-run, claimed 0, checked –, key –, 1 run, Not a Voxtrel run file: a "
+                            "number too large to be read in \"minutes\"" in row for row in refused), refused)
         headings = [node.name for node in pyatspi.findAllDescendants(dialog, lambda n: n.name.startswith("Challenge"))]
         self.assertEqual(headings, ["Challenge 2026-W51"] * len(headings), headings)
         self.assertIsNone(desktop_support.find_accessible(ui.app, desktop_support.named("Voxtrel hit an unexpected error")))
