@@ -14,10 +14,11 @@
 namespace voxtrel::contest_run {
 namespace {
 
-// Ranked first, then those still waiting, then the rest.
+// Ranked first, then those still waiting, then those that verified but may not be ranked, then the refused.
 int standing(const ImportedRun& run) {
   if (run.place) return 0;
-  return run.verification ? 2 : 1;
+  if (!run.verification) return 1;
+  return run.verification->verified ? 2 : 3;
 }
 
 std::int64_t scoreOf(const ImportedRun& run) {

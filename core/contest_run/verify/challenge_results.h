@@ -51,9 +51,9 @@ struct RankedWeek {
 
 // Weeks newest first, the runs that were no challenge last. In each, every call once, by his best run that
 // verified (the number he sent beside it), placed by its checked score; then those still being verified
-// by their claim, then the ones that did not verify or may not be ranked: two files of the same inputs
-// under different calls ("same run as …", neither ranked) and runs faster than a person. A call that
-// comes with two different keys is marked so.
+// by their claim, then those that verified but may not be ranked (two files of the same inputs under
+// different calls, "same run as …", neither ranked; runs faster than a person), then the ones that did not
+// verify. A call that comes with two different keys is marked so.
 [[nodiscard]] std::vector<RankedWeek> rankByWeek(std::vector<ImportedRun> runs);
 
 // What a run's line says of its verification: "verified", "verifying", or the reason it was not, with the
