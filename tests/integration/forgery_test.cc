@@ -18,13 +18,21 @@ using testing::runSim;
 
 constexpr const char* kWeek = "2026-W51";
 
-// Several at once: each is a process of its own.
-std::vector<Outcome> allOf(const std::vector<std::string>& commands) {
-  std::vector<std::future<Outcome>> running;
-  for (const auto& command : commands)
-    running.push_back(std::async(std::launch::async, [command] { return runSim(command); }));
+// Several at once, each a process of its own; the commands of one group one after another (the runs of one
+// profile, whose database one run at a time holds).
+std::vector<Outcome> allOf(const std::vector<std::vector<std::string>>& groups) {
+  std::vector<std::future<std::vector<Outcome>>> running;
+  for (const auto& group : groups) {
+    running.push_back(std::async(std::launch::async, [group] {
+      std::vector<Outcome> done;
+      for (const auto& command : group) done.push_back(runSim(command));
+      return done;
+    }));
+  }
   std::vector<Outcome> done;
-  for (auto& outcome : running) done.push_back(outcome.get());
+  for (auto& outcomes : running) {
+    for (auto& outcome : outcomes.get()) done.push_back(std::move(outcome));
+  }
   return done;
 }
 
@@ -45,16 +53,18 @@ TEST(ForgeryTest, EachForgeryOfAWeeksChallengeIsRefusedOrMarkedAndOnlyEachCallsB
       {"R0BOT", "--station R0BOT --copy-errors 0 --reaction-ms 100 --typing-cps 20"},
       {"F4ST", "--station F4ST --copy-errors 0 --reaction-ms 0 --typing-cps 50"},
   };
-  std::vector<std::string> making;
+  std::map<std::string, std::vector<std::string>> making;
   for (const auto& [name, options] : played) {
-    making.push_back("--challenge-week " + std::string(kWeek) + " " + options + " --profile " +
-                     (files / ("profile-" + name.substr(0, name.find('-')))).string() + " --run-file " +
-                     file(name).string());
+    const std::string profile = name.substr(0, name.find('-'));
+    making[profile].push_back("--challenge-week " + std::string(kWeek) + " " + options + " --profile " +
+                              (files / ("profile-" + profile)).string() + " --run-file " + file(name).string());
   }
   // A week to come, played the same way.
-  making.push_back("--challenge-week 2099-W01 --station K1ABC --profile " + (files / "profile-K1ABC").string() +
-                   " --run-file " + file("future").string());
-  for (const auto& made : allOf(making)) ASSERT_EQ(made.status, 0) << made.err;
+  making["K1ABC"].push_back("--challenge-week 2099-W01 --station K1ABC --profile " +
+                            (files / "profile-K1ABC").string() + " --run-file " + file("future").string());
+  std::vector<std::vector<std::string>> groups;
+  for (auto& [profile, commands] : making) groups.push_back(std::move(commands));
+  for (const auto& made : allOf(groups)) ASSERT_EQ(made.status, 0) << made.err;
 
   const auto read = [&](const std::string& name) { return nlohmann::json::parse(testing::readFile(file(name))); };
   const auto forge = [&](const std::string& name, nlohmann::json run) {
@@ -92,8 +102,8 @@ TEST(ForgeryTest, EachForgeryOfAWeeksChallengeIsRefusedOrMarkedAndOnlyEachCallsB
 
   const std::vector<std::string> names{"K1ABC-1", "K1ABC-2", "K1ABC-3",    "G4AAA",  "R0BOT",        "F4ST",
                                        "future",  "renamed", "relabelled", "copied", "truth-edited", "truth-resigned"};
-  std::vector<std::string> verifying;
-  for (const auto& name : names) verifying.push_back("--verify " + file(name).string());
+  std::vector<std::vector<std::string>> verifying;
+  for (const auto& name : names) verifying.push_back({"--verify " + file(name).string()});
   const std::vector<Outcome> verified = allOf(verifying);
   std::vector<contest_run::ImportedRun> imported;
   std::map<std::string, std::string> nameOf;
