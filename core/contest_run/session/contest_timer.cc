@@ -22,19 +22,24 @@ void ContestTimer::start(std::int64_t minutes, std::map<std::int64_t, std::int64
 }
 
 void ContestTimer::_tick() {
-  if (endIfOver()) return;
+  // A tick that comes once the time is up, late, is the end itself.
+  if (!_ended && runTimeNow() >= _duration) {
+    (void)endIfOver();
+    return;
+  }
   _elapsed += std::chrono::seconds(1);
   _elapseTimeStream.add(_elapsed);
   if (_elapsed >= _duration) _end();
 }
 
 bool ContestTimer::endIfOver() {
-  if (_ended) return true;
-  if (_stopped || runTimeNow() < _duration) return false;
-  _elapsed = std::chrono::duration_cast<std::chrono::seconds>(_duration);
-  _elapseTimeStream.add(_elapsed);
-  _end();
-  return true;
+  if (!_ended && !_stopped && runTimeNow() >= _duration) {
+    _elapsed = _duration;
+    _elapseTimeStream.add(_elapsed);
+    _end();
+  }
+  // Over once its owner stopped it at its end; an owner that runs on past it (a test's session) goes on.
+  return _ended && _stopped;
 }
 
 void ContestTimer::_end() {

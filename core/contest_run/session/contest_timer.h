@@ -11,8 +11,9 @@
 
 namespace voxtrel::contest_run {
 
-// The run's clock: ticks every second from the start, posts the elapsed time, and calls back once when
-// the run's duration is reached on the run clock (the contest manager stops it then).
+// The run's clock: ticks every second from the start, posts the elapsed time, and calls back when the
+// run's duration is reached on the run clock, however late a busy machine gives the tick (the contest
+// manager stops it then; an owner that does not is called back at every tick after).
 class ContestTimer {
  public:
   explicit ContestTimer(std::function<void()> onElapsed) : _onElapsed(std::move(onElapsed)) {}
@@ -31,7 +32,7 @@ class ContestTimer {
     _turn = std::move(turn);
   }
   // The run's time is up on the run clock, however late the machine gives its ticks: the run ends now if it
-  // has not. True when the run's time is up.
+  // has not. True when the run has so ended and was stopped: what comes now must not count.
   bool endIfOver();
 
   [[nodiscard]] std::chrono::seconds elapsed() const { return _elapsed; }

@@ -132,7 +132,13 @@ TEST_F(RunTimelineTest, AReplayGivesTheMomentsOfOneMillisecondInTheOrderTheyCame
 
 TEST_F(RunTimelineTest, OnceTheRunsTimeIsUpAWaitsEndEndsTheRunInsteadOfCountingHoweverLateTheTick) {
   int ended = 0;
-  ContestTimer clock{[&] { ++ended; }};
+  // Stopped at its end, as the contest manager stops it.
+  ContestTimer* stopping = nullptr;
+  ContestTimer clock{[&] {
+    ++ended;
+    stopping->stop();
+  }};
+  stopping = &clock;
   // The machine was busy there: the last tick came 40 ms late.
   clock.start(1, {{60, 60040}});
   RunTimeline timeline(clock, record, std::nullopt);
