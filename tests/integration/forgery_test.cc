@@ -102,15 +102,18 @@ TEST(ForgeryTest, EachForgeryOfAWeeksChallengeIsRefusedOrMarkedAndOnlyEachCallsB
 
   const std::vector<std::string> names{"K1ABC-1", "K1ABC-2", "K1ABC-3",    "G4AAA",  "R0BOT",        "F4ST",
                                        "future",  "renamed", "relabelled", "copied", "truth-edited", "truth-resigned"};
+  // Each verdict as the window takes it: the outcome the simulator writes to a descriptor it was given.
+  const auto outcomeOf = [&](const std::string& name) { return files / ("outcome-" + name + ".json"); };
   std::vector<std::vector<std::string>> verifying;
-  for (const auto& name : names) verifying.push_back({"--verify " + file(name).string()});
+  for (const auto& name : names)
+    verifying.push_back({"--verify " + file(name).string() + " --outcome-fd 3 3>" + outcomeOf(name).string()});
   const std::vector<Outcome> verified = allOf(verifying);
   std::vector<contest_run::ImportedRun> imported;
   std::map<std::string, std::string> nameOf;
   std::map<std::string, std::int64_t> checkedOf;
   for (std::size_t k = 0; k < names.size(); ++k) {
     contest_run::ImportedRun run = contest_run::ImportedRun::read(file(names[k]));
-    run.verification = contest_run::verificationOf(verified[k].status, verified[k].out, verified[k].err);
+    run.verification = contest_run::verificationOf(verified[k].status, testing::readFile(outcomeOf(names[k])));
     nameOf[run.file.string()] = names[k];
     if (run.verification->checkedScore) checkedOf[names[k]] = *run.verification->checkedScore;
     imported.push_back(std::move(run));
