@@ -1,5 +1,6 @@
 """What the desktop tests share: starting the real voxtrel in a home of its own, reading its log, its
 windows and its accessibility tree, and keeping screenshots."""
+import hashlib
 import json
 import os
 import pathlib
@@ -137,6 +138,12 @@ def accessible_app(pid, timeout=10):
                 continue
         return None
     return wait_for(find, timeout, step=0.3)
+
+
+def fingerprint(public_key):
+    """A run file's key as Results shows it: the first eight hexadecimal digits of its BLAKE2b hash."""
+    digest = hashlib.blake2b(public_key.encode(), digest_size=16).hexdigest()
+    return f"{digest[:4]}-{digest[4:8]}"
 
 
 def find_accessible(root, predicate):

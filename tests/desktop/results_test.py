@@ -8,14 +8,15 @@ import subprocess
 import sys
 
 import desktop_support
-from desktop_support import DesktopTest, Window, named, run, screenshot, steady_find, wait_for, with_settings
+from desktop_support import (DesktopTest, Window, fingerprint, named, run, screenshot, steady_find, wait_for,
+                             with_settings)
 
 FILES = 2000
-# Copies with a raised claim: each is played again to its end before it is refused, as a forgery would be.
+# Copies with a raised claim: each is refused as changed since its installation signed it, before any replay.
 RAISED = 24
 # Run files of a form this version does not read, and files that are no run files: refused as they are read.
 OTHER_FORM = 1000
-# Copies of one run imported and then cancelled while they are verified.
+# Runs of another station imported and then cancelled while they are verified.
 CANCELLED = 40
 ANSWER_MS = 100
 # Lines a week shows before "Show more".
@@ -143,19 +144,23 @@ class ResultsTest(DesktopTest):
         self.assertLess(max(memory) - memory[0], MEMORY_GROWTH_KB, memory[::25])
         self.assertLess(max(memory[all_in:]) - memory[all_in], MEMORY_GROWTH_KB // 4, memory[all_in::25])
 
-        # The ranking read from its top: the runs that verified by their checked score, then the rest.
+        # The ranking read from its top: each call once by his run that verified, by its checked score, with
+        # the runs his call sent (K1ABC's own and the copies of it under his call), then the rest.
         lines = [others.getChildAtIndex(i).name for i in range(others.childCount)]
         self.assertEqual(len(lines), PLACES_SHOWN)
         checked = {call: run_file["review"]["checkedScore"] for call, run_file in real.items()}
+        sent = {call: 1 + (RAISED if call == "K1ABC" else 0) for call in real}
         # Equal scores in the order the files were imported: a folder's by name.
         best = sorted(real, key=lambda call: (-checked[call], call))
         for place, call in enumerate(best, 1):
             self.assertEqual(lines[place - 1], f"{place}. {call}, claimed {real[call]['review']['score']}, "
-                                               f"checked {checked[call]}, verified")
+                                               f"checked {checked[call]}, key {fingerprint(real[call]['publicKey'])}, "
+                                               f"{sent[call]} run{'s' if sent[call] > 1 else ''}, verified")
+        self.assertIn("it was changed after it was made", lines[len(real)])
         ui.press(f"Show {PLACES_SHOWN} more of {FILES - PLACES_SHOWN}", dialog)
         self.assertTrue(wait_for(lambda: others.childCount == 2 * PLACES_SHOWN, 10), others.childCount)
-        self.assertTrue(others.getChildAtIndex(2 * PLACES_SHOWN - 1).name.startswith(f"{2 * PLACES_SHOWN}. "))
         lines = [others.getChildAtIndex(i).name for i in range(others.childCount)]
+        self.assertEqual(len(set(lines)), 2 * PLACES_SHOWN, "the lines shown more are lines of their own")
 
         # Kept: closed and opened again, the same lines with their verdicts.
         ui.press("Close", dialog)
@@ -170,17 +175,20 @@ class ResultsTest(DesktopTest):
         self.assertTrue(entries)
         reasons = [entry["verification"]["reason"] for entry in entries]
         self.assertEqual(sum(reason == "" for reason in reasons), len(real))
-        self.assertEqual(sum(reason.startswith("diverged at") for reason in reasons), RAISED)
+        self.assertEqual(sum("it was changed after it was made" in reason for reason in reasons), RAISED)
         self.assertEqual(sum("in a form this version does not read" in reason for reason in reasons), OTHER_FORM)
         self.assertEqual(len(list((kept / "runs").iterdir())), len(real) + RAISED)
 
         # Cancel: the runs not verified yet stay, marked so, and nothing more is verified.
         more = home / "more"
         more.mkdir()
-        for k in range(CANCELLED):
-            raised = json.loads(json.dumps(real["G4AAA"]))
-            raised["review"]["score"] += k + 1
-            (more / f"G4AAA-{k:02}.voxtrel-run").write_text(json.dumps(raised))
+        # Runs of their own, each played again to its end when it is verified; copied so badly that those
+        # verified rank below the three.
+        making = [subprocess.Popen([str(simulator()), "--minutes", "1", "--station", "M0ORE", "--question-seed",
+                                    str(100 + k), "--copy-errors", "0.9",
+                                    "--run-file", str(more / f"M0ORE-{k:02}.voxtrel-run")],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for k in range(CANCELLED)]
+        self.assertEqual([made.wait(timeout=120) for made in making], [0] * CANCELLED)
         verified_before = voxtrel.log.count('msg="run file verified"')
         self.import_folder(ui, dialog, more)
         self.assertTrue(wait_for(lambda: voxtrel.log.count('msg="run file verified"') > verified_before, 60))

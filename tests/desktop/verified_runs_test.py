@@ -2,27 +2,20 @@
 the device's own pace, each exported from its review as a run file that voxtrel-sim plays again to the same
 QSOs, review and score; and run files shared by others, imported into "Results", verified in the background
 and ranked under their challenge week, read through the accessibility tree."""
-import hashlib
 import json
 import pathlib
 import subprocess
 import sys
 
 import desktop_support
-from desktop_support import (DesktopTest, Window, answers, current_state, named, open_file, run, run_ids, save_as,
-                             screenshot, shows_whole, wait_for, with_settings)
+from desktop_support import (DesktopTest, Window, answers, current_state, fingerprint, named, open_file, run, run_ids,
+                             save_as, screenshot, shows_whole, wait_for, with_settings)
 
 WINDOW_RUNS = 20
 
 
 def simulator():
     return pathlib.Path(desktop_support.PROGRAM).parent / "voxtrel-sim"
-
-
-def fingerprint(public_key):
-    """A key as Results shows it."""
-    digest = hashlib.blake2b(public_key.encode(), digest_size=16).hexdigest()
-    return f"{digest[:4]}-{digest[4:8]}"
 
 
 def verify(path):
