@@ -104,5 +104,37 @@ TEST(AssistedRunTest, TheRobotsFiguresShowWhatAssistanceCostsAndGains) {
   EXPECT_GT(assisted.exchangeErrors, plain.exchangeErrors);
 }
 
+TEST(AssistedRunTest, ARunThatDrewOnHisOwnMasterScpHasNoRunFileAndTheWeeksChallengeDrawsOnNone) {
+  testing::TempDir files;
+  std::string scp;
+  for (const char* call : {"W1AW", "K1ABC", "DL1XYZ", "G4AAA", "JA1ZZ", "VK2ABC", "F5NOW", "I2XYZ"}) {
+    scp += call;
+    scp += "\n";
+  }
+  testing::writeFile(files / "MASTER.SCP", scp);
+  const std::string own = " --scp " + (files / "MASTER.SCP").string();
+  // His callers came from a file only his machine holds: its run would play otherwise anywhere else.
+  const Outcome drew =
+      runSim("--minutes 2 --question-seed 5 --assisted" + own + " --run-file " + (files / "own.voxtrel-run").string());
+  EXPECT_EQ(drew.status, 1);
+  EXPECT_NE(drew.err.find("--run-file: This run drew on your own MASTER.SCP or call history, which its file does "
+                          "not carry"),
+            std::string::npos)
+      << drew.err;
+  EXPECT_FALSE(std::filesystem::exists(files / "own.voxtrel-run"));
+  EXPECT_FALSE(drew.out.empty()) << "the run's review is printed all the same";
+  // The week's challenge is the same with his list or without it, and its file verifies.
+  const auto challenge = [&](const std::string& name, const std::string& options) {
+    const auto file = files / (name + ".voxtrel-run");
+    EXPECT_EQ(runSim("--challenge-week 2026-W51" + options + " --run-file " + file.string()).status, 0) << name;
+    return nlohmann::json::parse(testing::readFile(file));
+  };
+  const auto withList = challenge("with", own);
+  const auto without = challenge("without", "");
+  EXPECT_EQ(withList["served"], without["served"]);
+  const Outcome verified = runSim("--verify " + (files / "with.voxtrel-run").string());
+  EXPECT_EQ(verified.status, 0) << verified.err;
+}
+
 }  // namespace
 }  // namespace voxtrel
