@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Voxtrel and either starts it or runs the whole test suite.
 #   ./build.sh run                 build the bundle and start the program
 #   ./build.sh test [--sanitize]   build and run every test (--sanitize: address + undefined sanitizers)

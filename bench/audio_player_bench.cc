@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback costs: mixing the noise bed plus one voice (the audio thread's steady work while a run plays),
 // and queueing a caller's 2-second clip on an idle player at the advanced difficulty (the work between a
 // key press and the first sample reaching the device; the device then takes it at its next callback,

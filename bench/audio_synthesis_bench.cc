@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio synthesis against real time: the 8-second noise bed (made at every run start), the advanced
 // difficulty effects on a 2-second clip (every caller clip), and one callsign spelled from the shipped
 // clips (every caller).

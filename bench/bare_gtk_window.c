@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The yardstick for the start of voxtrel: the barest GTK 3 window program, same size and title. */
 #include <gtk/gtk.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check window's look-ups over a list of 100,000 calls, the size of the largest lists contesters use
 // and more: each must answer well within a frame (16 ms) as the operator types; and reading and indexing
 // such a MASTER.SCP, which happens once, off the main loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of the contest rules on the paths that run often: one entity lookup (every scored QSO, every
 // spoken callsign), building the prefix map from the built-in table (first start), and scoring a
 // 500-QSO log with either calculator (after every logged QSO).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Database costs on a real file: logging one QSO and reading its run back (the work done after every
 // finished QSO), and opening an existing database to read the whole prefix cache (start-up).
 #include <benchmark/benchmark.h>

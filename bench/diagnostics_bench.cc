@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting a full log folder: "latest.log" and ten rotated files of 5 MiB each.
 #include <benchmark/benchmark.h>
 

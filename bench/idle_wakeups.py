@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How often an idle voxtrel window is woken, beside the barest GTK 3 window: the context switches of
 every thread of each process (from /proc/<pid>/task/*/status) over a quiet stretch after start-up, with
 voxtrel's audio on. Run under an X server:

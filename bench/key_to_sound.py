@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Key press to the operator's first sample handed to the sound device, through the real window, its key
 hook, the session and SDL (the disk driver, which pulls the mixer as a sound card does). Run under an X
 server:

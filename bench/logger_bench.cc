@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of logging on the hot path: one info record with three fields formatted and buffered for the
 // file, one record dropped below the threshold, and redacting a long message.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilding the QSO log with 500 rows: after the 500th QSO of a run, and for another run's rows. Each
 // time: the new rows handed over, the window laid out, the scroll to the newest row, and the whole window
 // painted once into an image, all synchronously, so that the figure is the work of one frame and not the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Memory of a long run: the peak resident memory of voxtrel-sim over runs of growing length (an advanced
 lifelike on-air pile-up, the heaviest), and its CPU time against the run's length. What a run must keep
 grows by kilobytes per QSO, so the peak of a two-hour run should stay near that of a one-hour run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session engine as an operator meets it: how soon a function key is heard, how fast a whole run goes
 // in virtual time (real clip loading and effects, a real database, a file log), and whether a long run
 // holds its memory. A robot operator works the runs through the real engine.

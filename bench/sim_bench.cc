@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // voxtrel-sim as a user runs it: a 60-minute run at advanced difficulty, without and with the WAV file of
 // the whole run, with on-air sound, with lifelike callers on the air too, and the verification of such a run's file.
 // Pin it to one core (taskset -c 0) for the figures.

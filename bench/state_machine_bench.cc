@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one valid transition of the state machine framework with two listeners.
 #include <benchmark/benchmark.h>
 

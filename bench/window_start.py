@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start to first frame of voxtrel against the barest GTK 3 window, side by side in one run under Xvfb
 (median of N starts each), start to "application ready" (read from the log's time of that line; the bare
 window is ready once drawn), and the resident memory of voxtrel's idle window. Run under an X server:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the shipped contest files and the callers' first names into one C++ source, so that the engine
 # knows its contests without reading the disk. Run with -DOUTPUT=<file.cc> -DCONTESTS=<a.json|b.json|…>
 # -DNAMES=<first_names.txt>; the contests keep the order given (the build sorts them by file name).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release this tree makes, told once, beside the project's version: the AppStream data, the manual
 # pages and the package's changelog are written from it.
 set(VOXTREL_RELEASE_DATE 2026-12-15)

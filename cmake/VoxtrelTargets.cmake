@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiler settings shared by every target of our own code.
 
 option(VOXTREL_WARNINGS_AS_ERRORS "Treat compiler warnings in our own code as errors" OFF)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a test takes of the machine, for `./build.sh test`, which runs more tests at once than there are
 # cores (ctest's resource allocation, given by build.sh): a test that computes takes one of the machine's
 # cores; a desktop test, which mostly waits on the window and on a run's real time, one of three windows a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "native_halves.h"
 
 static char* choose_save_file(void* data, const char* title, const char* proposed_name) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // voxtrel-sim: a whole practice run from the command line, worked by a robot operator.
 #include "voxtrel_sim.h"
 

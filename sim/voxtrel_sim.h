@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 /* voxtrel-sim's whole program, inside libvoxtrel-core.so beside the engine it drives, so that the engine

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures the voice clip tree the way a contester would hear it, with an independent recogniser.
 
 Usage: tools/check_voices.py [--voice-dir assets/voice] [--sets US JP ...]   (as root it installs what it needs from Debian)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the built-in DXCC prefix table (core/dxcc/prefix_data.cc) from a cty.csv prefix list.
 
 Usage: tools/convert_cty.py [path/to/cty.csv] [output.cc]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the ARRL and RAC section table of the Sweepstakes exchange (core/contest_type/arrl_rac_section_data.cc)
 from the sponsors' section list.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the callsign pool (assets/callsign/callsigns.txt): realistic contest callers.
 
 Usage: tools/generate_callsigns.py [count]   (default 6000; seeded, so the output is stable)

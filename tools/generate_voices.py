@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the voice clip tree assets/voice/<set>/<kind>/<NAME>.wav with open speech synthesisers.
 
 Usage: tools/generate_voices.py [--sets US JP ...] [--kinds Name ...] [--output DIR]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots of the README and the AppStream data again from the real window: runs the desktop
 # tests that take them (under Xvfb, as the suite does) and keeps the window, trimmed of the screen around
 # it and reduced to a small palette, in docs/screenshots/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Marks what libvoxtrel-core.so offers the programs of the bundle. Everything else in the library is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_app_model.h"
 
 #include "audio/audio_engine_startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "async/event_loop.h"
 
 namespace voxtrel::async {

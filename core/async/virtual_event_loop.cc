@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "async/virtual_event_loop.h"
 
 #include <algorithm>

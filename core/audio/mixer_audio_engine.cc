@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/mixer_audio_engine.h"
 
 #include "audio/pcm_to_wav.h"

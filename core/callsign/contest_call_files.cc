@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "callsign/contest_call_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/read_file.h"
 
 #include <fcntl.h>

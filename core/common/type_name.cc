@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/type_name.h"
 
 #include <cxxabi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_type/contest_type.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_type/station_group.h"
 
 #include "common/named_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The logger with everything it is made of, for code that builds loggers or inspects their outputs;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/json_file_preferences_store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/scripted_keyboard_hook.h"
 
 namespace voxtrel::platform {

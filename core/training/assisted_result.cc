@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/assisted_result.h"
 
 #include "common/named_values.h"

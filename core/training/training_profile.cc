@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/training_profile.h"
 
 #include "async/worker_pool.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes voxtrel-sim's manual page from its template and the program's own --help, so that the page's
 # OPTIONS are the options the program takes. Run with -DPROGRAM=<voxtrel-sim> -DTEMPLATE=<.1.in>
 # -DOUTPUT=<.1> and the template's variables (-DPROJECT_VERSION=… -DVOXTREL_RELEASE_DATE=…

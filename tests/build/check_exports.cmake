@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when libvoxtrel-core.so exports a C++ symbol of ours: everything but the C entry points marked
 # VOXTREL_API must stay hidden inside the library.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every C and C++ source of the project is laid out as .clang-format says. Fails naming the files that
 # are not. Run with -DSOURCE=<source folder> -DCLANG_FORMAT=<clang-format program>.
 set(sources "")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh folder and checks the layout: the relocatable bundle in lib/voxtrel
 # (the library in its lib/, the assets beside it), both programs linked into bin/, the desktop entry,
 # icon and AppStream data in their XDG places, the manual pages and the package's documents. The desktop

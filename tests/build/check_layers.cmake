@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include rules that keep the engine's layers pointing one way. Fails naming every include that
 # breaks one. Run with -DCORE=<core folder>.
 set(violations "")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each manual page renders with man -l without a warning and has the sections a user looks for. Run with
 # -DPAGES=<page.1.gz|…>.
 string(REPLACE "|" ";" pages "${PAGES}")

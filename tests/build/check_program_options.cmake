@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `voxtrel --help` and `voxtrel --version` answer in the terminal and end with status 0 without opening a
 # window: run with no display at all and a fresh home, each prints what it should and the home stays
 # empty (the program that starts writes its log there first). Run with -DPROGRAM=<voxtrel> -DVERSION=<x.y.z>

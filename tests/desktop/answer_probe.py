@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Asks a running program's window a question through the accessibility bus, as a screen reader does, again
 and again until it is told to stop (its standard input closes), and writes one line per answer: how many
 milliseconds the answer took, and the program's resident memory in KB at that moment.

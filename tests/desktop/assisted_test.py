@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An assisted run in the real window: the check window under the Call field follows a partial call and
 says "Unique" for a call no list holds, read through the accessibility tree; a QSO logged with the wrong
 pre-fill the call history wrote into Exchange comes back in the review as "pre-fill left wrong"."""

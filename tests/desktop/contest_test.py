@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A person's one-minute contest in the real window: started, worked and left to end with the keyboard
 alone, with the sound going to a file through SDL's disk driver. What the window shows is read through
 its accessibility tree, what was logged from the log and the database."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Contests as files in the real window: a Sweepstakes run whose exchange of several values is typed with
 blanks between them, the station card asking for what Sweepstakes sends, and the operator's own contest
 files read at start, one beside the shipped contests and one refused with its reason in a notice."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Crash capture in the real window: an unhandled error brings up the crash page, a second one only adds
 to the log, "Send report" files it with a loopback stand-in for the issue tracker, and a process killed by
 a fatal signal leaves its record and is offered at the next start."""

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages of the build folder, unpacks them as dpkg would install them and checks:
 # the package is under 90 MB and its dependencies are met on this machine; it holds the programs (both on
 # the PATH), the desktop files, the manual pages and the documents; the programs are stripped and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the desktop tests share: starting the real voxtrel in a home of its own, reading its log, its
 windows and its accessibility tree, and keeping screenshots."""
 import hashlib

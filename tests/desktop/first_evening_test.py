@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A contester's first evening in the real window: the Space he presses for the exchange after the program
 has already moved there, in a CQ WW and an NAQP QSO, logged with no blank anywhere; the review that his
 last keys of a run cannot close, walked and used from the keyboard alone; and RUN on a fresh profile

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Files a user's profile may hold that the program did not write as it expects: settings of the wrong
 kinds, settings nested too deeply or far too large, and history databases that are damaged, foreign, from
 a newer version or out of reach. The real window must still reach RUN and end a run with its review, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The window as a contester lives in it for an hour: where the keyboard is at start and after every layer
 and dialog, the review that a held Enter cannot dismiss, the order of the layers, the crash page holding
 the keyboard, the Tab cycle of a run, the mouse wheel over the settings, a seed refused where it was

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The operator's voice keyer in the real window: a message recorded through "My voice" from the sound
 system's capture device (SDL's disk driver reading a file as the microphone) and heard in the next run,
 with the run's sound going to a file through the same driver."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A club's folder of thousands of files imported into "Results": the window answers throughout while they
 are read, kept and verified, its memory stays flat, Cancel stops the work, and what was imported is still
 there, verdicts and all, when Results is opened again, until the user removes it."""

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a virtual X screen of its own, in a fresh D-Bus session (for the accessibility bus).
 # The display number is drawn at random from 100–999 rather than taken as the lowest free one: a server
 # that has just ended removes its socket as it goes, and a new server given that same number at that moment

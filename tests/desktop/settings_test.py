@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The settings column, its three dialogs and the end-of-run review, used from a fresh profile as a person
 would, read through the accessibility tree and checked against the stored settings file after each step.
 Screenshots of each card and dialog are kept in the artefacts folder."""

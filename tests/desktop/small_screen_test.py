@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The window on a 1024 x 768 screen, as a second evening on a small laptop: it opens inside the screen, an
 assisted call that fills the check window leaves its width as it was, the wheel scrolls the settings past
 their drop-downs and slider without changing one, an exchange as long as a Sweepstakes one is seen whole, and

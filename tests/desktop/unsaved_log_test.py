@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The log database held by another program, or on a disk that fills up, as a person meets it in the real
 voxtrel: the window waits for it or says so above the log, asks before a run it cannot save, and every QSO
 the log showed ends up in the database."""

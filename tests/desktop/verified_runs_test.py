@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs anyone can verify: runs worked in the real window, with the sound going through SDL's disk driver at
 the device's own pace, each exported from its review as a run file that voxtrel-sim plays again to the same
 QSOs, review and score; and run files shared by others, imported into "Results", verified in the background

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real voxtrel under Xvfb, used and read as a person would: its log, its window and its
 accessibility tree. Screenshots are kept in the artefacts folder."""
 import pathlib

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assisted runs through voxtrel-sim, as a user runs them: callers from his own MASTER.SCP with his call
 // history's values, the assisted category in the Cabrillo header, and what the robot's use of the check
 // window and the pre-fills costs and gains.

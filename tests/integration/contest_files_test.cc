@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contests as files: the five that were code review as before, byte for byte (ARRL DX and JIDX but for who
 // works whom and their multipliers of each side, since mended to their sponsors' rules); each contest scores
 // as its sponsor's rules say; an operator's own file runs like the contest it copies, and one he got wrong

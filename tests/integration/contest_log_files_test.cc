@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logs a run exports, as a contest sponsor's robot and another logger read them: every shipped
 // contest, from each side that may work it, line by line against the sponsor's template, and every ADIF
 // field against its type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contest manager started and stopped as the run button does, with a robot working the runs through
 // the real engine: seeds, replays, the event log, the history and the refusals.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crash reporter over the real HTTPS client against a loopback stand-in for the issue tracker, with a
 // certificate made for the test and trusted as the reporter's CA file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drill's callers come from the shipped pool as the seed draws them: a drill of regions serves only the
 // callers of its regions while any are left, and holds the drilled characters far more often than a plain
 // run's from the same seed; an older drill, which named voice sets, draws as it always did.

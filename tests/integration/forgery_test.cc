@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forged run files of one week's challenge, each made as a forger would with the real voxtrel-sim and a
 // text editor, verified by voxtrel-sim and ranked as Results ranks them: what each forgery comes to.
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A caller heard again after the run is the very transmission the run gave the player: rendered again
 // from the run's seeds and what its event log recorded, with the difficulty's effects as they stood.
 #include <gtest/gtest.h>

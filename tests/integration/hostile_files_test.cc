@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files from outside, hostile or damaged, against the real voxtrel-sim under a memory and a time limit:
 // every case completes or is refused with its reason, the history stays whole (nothing the user had is lost
 // or replaced), and nothing waits on a FIFO or reads a device or a huge file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lifelike callers in real runs of voxtrel-sim: at each difficulty every behaviour comes at its rate and goes
 // to the run's log as the review counts it; a run comes back exactly from its seeds and from its recorded
 // callers; without the switch nothing of it happens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On-air sound as the operator hears it, measured on voxtrel-sim's mix: the receiver's band, the same
 // sound for the same seeds, callers in their own pitch, and QRM where the difficulty calls for it.
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator asks as he would on the air: part of a call with "AGN?", or "NR?" (F9) and "CALL?" (F10)
 // for only what he missed. A robot works runs through the real session and reads what the stations said.
 #include <gtest/gtest.h>

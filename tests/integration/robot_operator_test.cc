@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A robot operator works whole practice runs through the real session engine and checks what the run
 // stored, logged and scored against the callers it served.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A finished run's log taken away from the review: where the user says, whole or not at all.
 #include "contest_run/session/run_log_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's verifier and the simulator it starts: the outcome is what the simulator hands over as data,
 // whatever it prints; a verification under way ends when it is cancelled, and its process with it.
 #include "contest_run/verify/run_verification.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run nobody can fake, through voxtrel-sim as a user runs it: every robot run's file verifies exactly from
 // its inputs; a file with its score, a QSO or its inputs' times changed is refused with the first
 // divergence; one of another version is refused as such; the week's challenge is the same for everyone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // voxtrel-sim run as a user runs it: its options, its output, a replay of the run before, and the WAV
 // file of what the operator heard.
 #include <SQLiteCpp/SQLiteCpp.h>

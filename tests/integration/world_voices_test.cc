@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voices of the world in real runs of voxtrel-sim: a pile-up hears many speakers, women among them,
 // each caller in the same speaker every time he calls, and a replay (from the seeds and from the recorded
 // callers) hears every caller as the run did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "loaded_dxcc.h"
 
 #include "logging/app_logger.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for GitHub's issues API on a loopback HTTPS port, for the crash reporter's tests.
     python3 loopback_tracker.py CERT KEY RECORD [--pull-request-title TITLE]
 Prints its port on the first line, then serves until killed. Every request is appended to RECORD as a

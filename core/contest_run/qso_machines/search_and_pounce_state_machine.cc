@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/qso_machines/search_and_pounce_state_machine.h"
 
 #include "contest_run/qso_machines/search_and_pounce_event.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/caller_voice.h"
 
 #include "audio/audio_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/contest_answer_generator.h"
 
 #include <algorithm>

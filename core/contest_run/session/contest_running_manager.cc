@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/contest_running_manager.h"
 
 #include "common/normalize_callsign.h"

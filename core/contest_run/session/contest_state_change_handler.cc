@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/contest_state_change_handler.h"
 #include "contest_run/session/caller_voice.h"
 

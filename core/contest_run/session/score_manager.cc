@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/score_manager.h"
 
 namespace voxtrel::contest_run {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/station_speech.h"
 
 #include "contest_run/qso_machines/kind_as.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/verify/challenge_run.h"
 
 #include "contest_type/contest_registry.h"

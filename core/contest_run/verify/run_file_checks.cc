@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/verify/run_file_checks.h"
 
 #include "common/normalize_callsign.h"

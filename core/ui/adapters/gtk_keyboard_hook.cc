@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/adapters/gtk_keyboard_hook.h"
 
 #include <gdk/gdkkeysyms.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs/practice_seed_dialog.h"
 
 #include "common/trim.h"

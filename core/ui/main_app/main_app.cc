@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_app/main_app.h"
 
 #include <glib-unix.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_app/window_state_keeper.h"
 
 namespace voxtrel::ui {

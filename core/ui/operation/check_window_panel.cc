@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/operation/check_window_panel.h"
 
 namespace voxtrel::ui {

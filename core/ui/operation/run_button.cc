@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/operation/run_button.h"
 
 #include "ui/panels/log_saving_banner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pages/startup_failure_view.h"
 
 namespace voxtrel::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/qso_log_view.h"
 
 #include "ui/adapters/theme.h"

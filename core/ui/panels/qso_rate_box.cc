@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/qso_rate_box.h"
 
 #include "contest_run/session/qso_rate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/qso_record_table.h"
 
 #include "contest_run/session/qso_results.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/time_and_score_area.h"
 
 #include "common/format_duration.h"

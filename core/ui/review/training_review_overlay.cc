@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/review/training_review_overlay.h"
 
 #include "contest_run/session/caller_region.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/contest_card.h"
 
 #include "contest_type/contest_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/diagnostics_card.h"
 
 #include "ui/widgets/icon_button.h"

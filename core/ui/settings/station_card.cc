@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/station_card.h"
 
 #include "common/callsign_shape.h"

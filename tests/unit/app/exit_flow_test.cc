@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded clean-up at exit, on virtual time: steps in order, each within its limit, failures and
 // overruns reported, nothing cancelled.
 #include "app/exit_flow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boot sequence over real services in a temporary profile: its traced steps, the ready and failed
 // states and the warnings it collects.
 #include "app/main_app_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A task raced against a limit on virtual time: in time or late, and its errors passed on.
 #include "async/with_timeout.h"
 

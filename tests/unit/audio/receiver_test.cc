@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SSB receiver between the air and the operator's ears: its channel and its AGC.
 #include "audio/receiver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who speaks for whom with the voices of the world: every region's entities to its speakers, the entities
 // of the old accent sets keeping them, each speaker a voice set of the tree, and the draw steady per call.
 #include "audio/speaker_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A caller's own voice: pitch and pace through SoundTouch, then his colour.
 #include "audio/voice_variation.h"
 

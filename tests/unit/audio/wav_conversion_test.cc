@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings as sound editors write them come out in the program's own format, at their pitch, length and
 // level; what cannot be converted is refused saying what the file holds.
 #include "audio/wav_conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files contesters already have, as their loggers write them: MASTER.SCP and N1MM-style call history.
 #include <gtest/gtest.h>
 

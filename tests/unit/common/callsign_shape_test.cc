@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/callsign_shape.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files read whole are read only when they are regular files within their limit: nothing waits on a FIFO,
 // reads a device or takes a huge file into memory.
 #include "common/read_file.h"

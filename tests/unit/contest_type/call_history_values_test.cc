@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a call history says of a station, as a caller's value of each kind, and the mistakes it may hold.
 #include "contest_type/call_history_values.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading contest files: the rules of the shipped contests per QSO, and every way an operator's file can
 // be wrong, each named with its reason.
 #include "contest_type/contest_file.h"

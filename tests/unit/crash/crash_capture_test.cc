@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Errors that nothing else handles: logged once, shown on one crash page, sent only when asked.
 #include "crash/crash_capture.h"
 

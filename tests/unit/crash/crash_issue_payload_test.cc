@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crash report as the issue tracker receives it, and the parameters it carries.
 #include "crash/crash_issue_payload.h"
 

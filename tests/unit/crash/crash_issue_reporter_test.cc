@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filing crash reports with the issue tracker, over a scripted tracker that keeps its issues in memory.
 #include "crash/crash_issue_reporter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crashes nothing can catch, each in a child process: the record in the log, the marker, the end with
 // the same signal, and the crash page's report at the next start.
 #include "crash/fatal_errors.h"

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "crash/stack_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "async/task.h"
 #include "support/virtual_loop_test.h"
@@ -10,6 +12,8 @@
 namespace voxtrel {
 namespace {
 
+// Where the throw stands, whatever comes above it in this file.
+constexpr int kThrowLine = __LINE__ + 1;
 [[gnu::noinline]] void failDeepInside() { throw std::runtime_error("deep failure"); }
 
 class StackTraceTest : public voxtrel::testing::VirtualLoopTest {};
@@ -23,7 +27,9 @@ TEST_F(StackTraceTest, TheStackOfAThrowIsKeptWithItsError) {
     ASSERT_TRUE(trace.has_value());
     // The innermost frame is where the throw happened, with its file and line.
     EXPECT_TRUE(trace->starts_with("#0 failDeepInside at ")) << *trace;
-    EXPECT_NE(trace->substr(0, trace->find('\n')).find("stack_trace_test.cc:13"), std::string::npos) << *trace;
+    EXPECT_NE(trace->substr(0, trace->find('\n')).find("stack_trace_test.cc:" + std::to_string(kThrowLine)),
+              std::string::npos)
+        << *trace;
     EXPECT_NE(trace->find("\n#1 "), std::string::npos) << *trace;
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file before it is used as the database: damage is SQLite's own word, never a guess from the
 // file alone.
 #include "db/database_probe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A database that cannot take what is logged (another program holds it, a write fails): nothing logged is
 // lost, the queries serve it as if stored, and the file gets it once it can.
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logging/app_log_printer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnostic summary, the log archive and the two user actions over fixture log folders.
 #include "logging/diagnostics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logging/rotating_file_output.h"
 
 #include <gtest/gtest.h>

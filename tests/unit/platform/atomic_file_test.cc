@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file written whole or not at all: nothing of a temporary is left beside it, the program's own state
 // is its user's alone, and a document he saves has the permissions his umask gives.
 #include "platform/atomic_file.h"

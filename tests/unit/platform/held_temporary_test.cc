@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporaries a process holds: what a killed process left is removed at the next start, what a living one
 // holds is never, and nothing outside the program's own names or behind a link is touched.
 #include "platform/held_temporary.h"

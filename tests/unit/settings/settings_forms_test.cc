@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings dialogs and the duration field store, over a real settings file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's log as contest software reads it, checked by strict readers of both formats.
 #include "training/log_export.h"
 

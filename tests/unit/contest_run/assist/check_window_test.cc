@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check window as the operator types: the list's calls, the dupes of this run, the calls one away,
 // and "Unique".
 #include "contest_run/assist/check_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange a call history fills in: the truth most of the time, wrong in the difficulty's share of
 // values, nothing for a call it does not know or an exchange no history keeps.
 #include "contest_run/assist/pre_fill.h"

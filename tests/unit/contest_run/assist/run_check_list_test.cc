@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check list a run looks in: the operator's MASTER.SCP, or the shipped pool with the difficulty's
 // share of new calls left out.
 #include "contest_run/assist/run_check_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/qso_machines/callsign_similarity.h"
 
 #include <gtest/gtest.h>

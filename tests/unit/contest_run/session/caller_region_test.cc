@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a caller is from is his own entity's region, whatever voice he spoke with: a Canadian is named
 // Canada and a Lebanese the rest of Asia, with the table shipped beside the voice sets and without it.
 #include "contest_run/session/caller_region.h"

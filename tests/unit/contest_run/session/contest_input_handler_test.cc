@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pre-fill is offered as the keyboard goes to Exchange, and never over what the operator typed.
 #include "contest_run/session/contest_input_handler.h"
 

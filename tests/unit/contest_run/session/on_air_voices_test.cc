@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voices of on-air sound drawn from the run's seed: each caller his own, and pile-ups as the air
 // brings them.
 #include "contest_run/session/on_air_voices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/session/qso_results.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run marks when each of its waits on the world was over; a replay given those marks ends its waits, its
 // timers and its segments then, whenever its own work is done, and never where the recorded run never did.
 #include "contest_run/session/run_timeline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check RUN makes before a run starts, over real settings and the real prefix table.
 #include "contest_run/session/settings_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station says in each QSO state, as a table: which parts, in which voice, in which order,
 // whose transmission it is and whether it cuts off what is playing.
 #include "contest_run/session/station_speech.h"

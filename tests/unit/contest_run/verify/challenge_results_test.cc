@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imported run files ranked under their week: the verified by the score they verify, ahead of those
 // still waiting and those refused; files that are no run files ranked last with the reason.
 #include "contest_run/verify/challenge_results.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run is its week's challenge only with that week's settings and seeds on its band; scheduling one sets
 // the next run up so.
 #include "contest_run/verify/challenge_run.h"

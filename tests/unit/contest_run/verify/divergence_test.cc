@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a replayed run first went otherwise than its file claims.
 #include "contest_run/verify/divergence.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run files imported into Results: read once and verified from the copy of what was read, kept with their
 // verdicts from one session to the next, stopped by Cancel, each file once, until removed.
 #include "contest_run/verify/imported_results.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run whose Enter comes back after a caller's last word quicker than a person's, time after time, is
 // faster than a person; a quick answer now and then, or a handful, is not.
 #include "contest_run/verify/person_pace.h"

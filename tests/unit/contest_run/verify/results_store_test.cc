@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results' folder: each imported file read once, a run file's very bytes kept as the copy that is
 // verified, and the index of what was imported read back as it was written.
 #include "contest_run/verify/results_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run file must be before it is replayed: signed by the installation that made it and unchanged
 // since, its QSOs its own station's, and a challenge of a week that exists and has begun.
 #include "contest_run/verify/run_file_checks.h"

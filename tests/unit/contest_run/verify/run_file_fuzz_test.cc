@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-file reader against a stream of mutated run files: every text, however broken, is read or
 // refused as no run file (a RunFileError), never anything else and never a crash; what it reads, it writes
 // back and reads again the same. The mutations are seeded, so a failure is the same on every machine, and

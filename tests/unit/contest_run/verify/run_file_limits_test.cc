@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file is held to what a run of its length produces before anything of it is replayed: its clock, the
 // moments of its inputs and waits, how many of them come in a second and in the whole run.
 #include "contest_run/verify/run_file_limits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run file: everything a run was made of and claims, read back as written; anything else refused.
 #include "contest_run/verify/run_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the simulator handed over of a run file becomes what the window shows: only its outcome's "verified"
 // with a status of 0 is a verified run; no text from the file, whatever it holds, can say so.
 #include "contest_run/verify/run_verification.h"

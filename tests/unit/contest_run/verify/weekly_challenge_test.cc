@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The week's challenge: the same for everyone in a week, another the next.
 #include "contest_run/verify/weekly_challenge.h"
 
