@@ -81,7 +81,6 @@ class Engine {
   [[nodiscard]] audio::OperatorRecordings& operatorRecordings() { return *_recordings; }
   // Speaks with the recordings of another folder instead (the simulator's --operator-voice).
   void useOperatorRecordings(const std::filesystem::path& folder);
-  [[nodiscard]] db::DatabaseLocator& databaseLocator() { return _databaseLocator; }
   [[nodiscard]] db::AppDatabase& database() { return _database; }
   [[nodiscard]] dxcc::DxccManager& dxcc() { return _dxcc; }
   [[nodiscard]] callsign::CallsignLoader& callsigns() { return _callsigns; }

@@ -24,7 +24,6 @@ class PendingCount {
   class Hold {
    public:
     Hold() = default;
-    [[nodiscard]] bool isHeld() const { return _token != nullptr; }
 
    private:
     friend class PendingCount;

@@ -55,7 +55,6 @@ class SharedResult {
   };
 
   [[nodiscard]] Awaiter get() const { return Awaiter(_state); }
-  [[nodiscard]] bool isDone() const { return _state->done; }
 
  private:
   static Task<void> run(std::shared_ptr<State> state) {

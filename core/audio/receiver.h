@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <span>
 
 #include "audio/ssb_passband.h"
 
@@ -53,10 +52,6 @@ class Receiver {
  public:
   // One sample, in 16-bit units, through the channel and the AGC.
   [[nodiscard]] float process(float sample) noexcept;
-  // A block of samples, added to `out`.
-  void addTo(std::span<const float> air, std::span<float> out) noexcept {
-    for (std::size_t i = 0; i < air.size(); ++i) out[i] += process(air[i]);
-  }
   // The AGC's gain now (1 is unity), for tests.
   [[nodiscard]] double gain() const noexcept { return _gain; }
 

@@ -40,7 +40,6 @@ class SdlAudioDevice final : public MixerOutput {
   void rest() noexcept override;
   std::optional<ThreadPriority> wake() override;
   [[nodiscard]] bool isOpen() const { return _device != 0; }
-  [[nodiscard]] std::string driverName() const { return _driver; }
 
  private:
   static void _callback(void* self, unsigned char* stream, int length) noexcept;
