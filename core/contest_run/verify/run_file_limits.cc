@@ -49,9 +49,11 @@ class RunClock {
   [[nodiscard]] std::optional<std::string> problemOf(const Moment& moment) const {
     if (moment.second > _lastSecond)
       return moment.what + " is in second " + std::to_string(moment.second) + ", after the run's last";
-    if (moment.second > 0 && tickOf(moment.second) > moment.atMs)
+    // Before its second began. A busy machine runs the clock's tick a little late, and what happens in
+    // between may already carry the second that is due, so the tick's own moment is no bound here.
+    if (moment.second > 0 && moment.second * 1000 > moment.atMs)
       return moment.what + " at " + msText(moment.atMs) + " is in second " + std::to_string(moment.second) +
-             " of the run clock, which had not ticked then";
+             " of the run clock, which had not begun then";
     if (const auto next = _ticks.find(moment.second + 1); next != _ticks.end() && next->second < moment.atMs)
       return moment.what + " at " + msText(moment.atMs) + " is in second " + std::to_string(moment.second) +
              " of the run clock, which had ticked on by then";

@@ -42,11 +42,13 @@ TEST(RunFileLimitsTest, WhatNoRunProducesIsRefusedNamingTheFirst) {
          run.inputs[1].atMs = 5900;
          run.inputs[1].second = 6;
        },
-       "input 2 at 5,900 ms is in second 6 of the run clock, which had not ticked then"},
+       "input 2 at 5,900 ms is in second 6 of the run clock, which had not begun then"},
       {"an input a second behind", [](RunFile& run) { run.inputs[1].second = 4; },
        "input 2 at 6,000 ms is in second 4 of the run clock, which had ticked on by then"},
-      {"a wait ahead of the clock", [](RunFile& run) { (*run.settled)[59].second = 5; },
-       "the wait numbered 1 at 5,100 ms is in second 5"},
+      // A busy window's tick comes late, and a wait ending meanwhile already carries the second that is due.
+      {"a wait in its second before that second's late tick", [](RunFile& run) { (*run.settled)[59].second = 5; }, ""},
+      {"a wait ahead of its millisecond", [](RunFile& run) { (*run.settled)[59].second = 6; },
+       "the wait numbered 1 at 5,100 ms is in second 6"},
       {"the clock's first tick at three hours", [](RunFile& run) { run.settled->front().atMs = 3 * 3600 * 1000; },
        "the run clock's tick 1 at 10,800,000 ms is after a 1-minute run's end"},
       {"a tick early", [](RunFile& run) { (*run.settled)[9].atMs = 9990; }, "tick 10 at 9,990 ms came early"},
