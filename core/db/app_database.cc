@@ -491,10 +491,10 @@ struct AppDatabase::Shared {
     std::exception_ptr failure;
     std::string reason;
     while (true) {
-      auto attempt = [path](Saving&) -> std::optional<std::string> {
+      // The connection that opens is the one put in use: the file is opened and checked once.
+      auto attempt = [owner = shared.get(), path](Saving&) -> std::optional<std::string> {
         try {
-          auto connection = connect(path);
-          (void)connection;
+          owner->useFile(connect(path));
           return std::nullopt;
         } catch (const SQLite::Exception& error) {
           if (isBusy(error)) return lockHolderOf(*path).value_or(std::string());
@@ -541,8 +541,7 @@ struct AppDatabase::Shared {
       keepTrying(shared);
       co_return;
     }
-    auto openFile = [owner = shared.get(), path](Saving&) {
-      owner->useFile(connect(path));
+    auto openFile = [owner = shared.get()](Saving&) {
       const std::size_t taken = owner->takeLeftJournals();
       owner->report();
       return taken;
