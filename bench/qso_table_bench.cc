@@ -15,7 +15,7 @@
 
 namespace {
 
-using voxtrel::contest_run::QsoResult;
+using voxtrel::app::QsoResult;
 
 std::vector<QsoResult> rows(std::size_t count, int variant) {
   std::vector<QsoResult> results;

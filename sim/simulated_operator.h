@@ -7,8 +7,8 @@
 #include <string>
 
 #include "audio/audio_player.h"
-#include "contest_run/session/contest_input_handler.h"
-#include "contest_run/session/contest_manager.h"
+#include "contest_run/shared/contest_input_handler.h"
+#include "contest_run/run/contest_manager.h"
 #include "async/event_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "training/session_random.h"

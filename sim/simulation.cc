@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/engine.h"
-#include "contest_run/session/run_log_export.h"
+#include "app/flows/run_log_export.h"
 #include "audio/mixer_audio_engine.h"
 #include "audio/speaker_table.h"
 #include "logging/app_logger.h"
@@ -20,7 +20,7 @@
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
-#include "contest_run/session/caller_region.h"
+#include "contest_run/world/caller_region.h"
 #include "contest_type/contest_registry.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
@@ -305,8 +305,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   finished.stationCallsign = settings.stationCallsign();
   finished.ownFolders = engine.ownFolders();
   finished.exported =
-      contest_run::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
-  finished.cabrillo = contest_run::cabrilloClaimOf(*review, finished.stationCallsign, engine.dxcc(), settings);
+      app::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
+  finished.cabrillo = app::cabrilloClaimOf(*review, finished.stationCallsign, engine.dxcc(), settings);
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "contest_run/session/contest_input_handler.h"
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/key_event_handler.h"
-#include "contest_run/session/operator_input.h"
+#include "contest_run/shared/contest_input_handler.h"
+#include "contest_run/run/contest_manager.h"
+#include "contest_run/operator/key_event_handler.h"
+#include "contest_run/shared/operator_input.h"
 #include "platform/scripted_keyboard_hook.h"
 
 namespace voxtrel::sim {

@@ -30,6 +30,19 @@ forbid("the random source is a leaf" "training/session_random.*" "/" "^training/
 forbid("the difficulty table is a leaf" "training/training_difficulty.*" "/" "^training/training_difficulty\\.h$")
 forbid("the duplicate rule is a leaf" "contest_run/qso_duplicates.*" "/"
        "^(db/table_rows\\.h|common/|contest_run/qso_duplicates\\.h$)")
+# The session engine's rooms: the run composes the simulated world and the operator's side, which meet
+# only in what both share (the clock, the timeline, the score, the commands, the typed fields).
+forbid("the world does not know the operator's keys" "contest_run/world/*" "^contest_run/operator/" "")
+forbid("the world does not start or stop the run" "contest_run/world/*" "^contest_run/run/" "")
+forbid("the operator's side does not start or stop the run" "contest_run/operator/*" "^contest_run/run/" "")
+forbid("what the world and the operator share sits below both" "contest_run/shared/*"
+       "^contest_run/(run|world|operator)/" "")
+forbid("the QSO machines know no run" "contest_run/qso_machines/*" "^contest_run/(run|world|operator|shared)/" "")
+foreach(below training audio db dxcc contest_type callsign settings logging platform common async crash
+        contest_run/verify contest_run/assist contest_run/band)
+  forbid("the session engine's rooms sit above ${below}" "${below}/*" "^contest_run/(run|world|operator)/" "")
+endforeach()
+forbid("contest_run does not know app" "contest_run/*" "^app/" "")
 forbid("only the screens know the screens" "*.h" "^ui/" "")
 forbid("only the screens know the screens" "*.cc" "^ui/" "")
 

@@ -5,8 +5,8 @@
 
 #include <regex>
 
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/run_seeds.h"
+#include "contest_run/run/contest_manager.h"
+#include "contest_run/run/run_seeds.h"
 #include "support/memory_assets.h"
 #include "support/robot_operator.h"
 #include "support/scoped_logger.h"

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "contest_run/session/caller_region.h"
-#include "contest_run/session/caller_voice.h"
+#include "contest_run/world/caller_region.h"
+#include "contest_run/world/caller_voice.h"
 #include "callsign/callsign_loader.h"
-#include "contest_run/session/contest_answer_generator.h"
+#include "contest_run/world/contest_answer_generator.h"
 #include "contest_type/contest_definition.h"
 #include "contest_type/contest_registry.h"
 #include "platform/file_asset_bundle.h"

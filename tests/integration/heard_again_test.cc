@@ -3,9 +3,9 @@
 // from the run's seeds and what its event log recorded, with the difficulty's effects as they stood.
 #include <gtest/gtest.h>
 
-#include "contest_run/session/caller_voice.h"
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/heard_again.h"
+#include "contest_run/world/caller_voice.h"
+#include "contest_run/run/contest_manager.h"
+#include "contest_run/world/heard_again.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "support/robot_operator.h"
 #include "support/run_task.h"

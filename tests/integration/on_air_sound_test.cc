@@ -9,7 +9,7 @@
 #include <map>
 
 #include "audio/pcm.h"
-#include "contest_run/session/caller_voice.h"
+#include "contest_run/world/caller_voice.h"
 #include "audio/wav_to_pcm.h"
 #include "integration/sim_runner.h"
 #include "support/loaded_dxcc.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A finished run's log taken away from the review: where the user says, whole or not at all.
-#include "contest_run/session/run_log_export.h"
+#include "app/flows/run_log_export.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
-namespace voxtrel::contest_run {
+namespace voxtrel::app {
 namespace {
 namespace fs = std::filesystem;
 using voxtrel::testing::runTask;
@@ -152,4 +152,4 @@ TEST_F(RunLogExportTest, ARunWithoutQsosHasNothingToExport) {
 }
 
 }  // namespace
-}  // namespace voxtrel::contest_run
+}  // namespace voxtrel::app

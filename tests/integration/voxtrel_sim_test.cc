@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "common/text_parsing.h"
-#include "contest_run/session/caller_region.h"
+#include "contest_run/world/caller_region.h"
 #include "platform/package_info.h"
 #include "integration/sim_runner.h"
 #include "support/adif_reader.h"

@@ -10,7 +10,7 @@
 
 #include "app/engine.h"
 #include "async/virtual_event_loop.h"
-#include "contest_run/session/contest_running_manager.h"
+#include "contest_run/run/contest_running_manager.h"
 #include "platform/file_asset_bundle.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "support/fake_audio_engine.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "contest_run/session/operation_event.h"
+#include "contest_run/shared/operation_event.h"
 
 namespace voxtrel::contest_run {
 

@@ -10,7 +10,7 @@
 #include "common/normalize_callsign.h"
 #include "common/record_bounds.h"
 #include "common/utf8.h"
-#include "contest_run/session/operation_event.h"
+#include "contest_run/shared/operation_event.h"
 #include "contest_run/verify/run_file_limits.h"
 #include "contest_run/verify/weekly_challenge.h"
 

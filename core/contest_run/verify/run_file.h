@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contest_run/session/operator_input.h"
-#include "contest_run/session/run_timeline.h"
+#include "contest_run/shared/operator_input.h"
+#include "contest_run/shared/run_timeline.h"
 #include "contest_run/verify/run_key.h"
 #include "db/table_rows.h"
 #include "training/training_run_event.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "contest_run/session/key_bindings.h"
+#include "contest_run/operator/key_bindings.h"
 #include "settings/app_settings.h"
 #include "ui/notifications/notification_host.h"
 

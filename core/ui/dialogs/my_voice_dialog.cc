@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "contest_run/session/key_bindings.h"
+#include "contest_run/operator/key_bindings.h"
 #include "async/worker_pool.h"
 #include "logging/log.h"
 #include "training/review_texts.h"

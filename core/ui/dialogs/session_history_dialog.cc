@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "async/worker_pool.h"
-#include "contest_run/session/caller_region.h"
+#include "contest_run/world/caller_region.h"
 #include "logging/log.h"
 #include "platform/atomic_file.h"
 #include "settings/drill_scheduling.h"

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "contest_run/session/key_bindings.h"
+#include "contest_run/operator/key_bindings.h"
 #include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {

@@ -6,8 +6,8 @@
 
 #include "common/record_bounds.h"
 #include "contest_run/assist/pre_fill.h"
-#include "contest_run/session/enter_sends.h"
-#include "contest_run/session/key_event_handler.h"
+#include "contest_run/operator/enter_sends.h"
+#include "contest_run/operator/key_event_handler.h"
 #include "settings/setting_keys.h"
 #include "ui/widgets/field_filter.h"
 #include "ui/widgets/reading_order_grid.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "contest_run/session/contest_input_handler.h"
-#include "contest_run/session/contest_manager.h"
+#include "contest_run/shared/contest_input_handler.h"
+#include "contest_run/run/contest_manager.h"
 #include "async/subscription.h"
 #include "settings/app_settings.h"
 #include "ui/operation/check_window_panel.h"

@@ -43,7 +43,7 @@ void RunButton::_toggle() {
     _manager.stopContest();
     return;
   }
-  const auto problems = contest_run::checkSettingsComplete(_settings, _dxcc);
+  const auto problems = app::checkSettingsComplete(_settings, _dxcc);
   if (!problems.empty()) {
     // One line for each, so that all of them are mended in one go.
     std::string text;

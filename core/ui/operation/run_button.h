@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/settings_check.h"
+#include "contest_run/run/contest_manager.h"
+#include "app/views/settings_check.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
 #include "async/subscription.h"
@@ -20,7 +20,7 @@ namespace voxtrel::ui {
 // at fault; STOP always stops, whatever the settings say now.
 class RunButton : public Gtk::Button {
  public:
-  using FocusSetting = std::function<void(const contest_run::SettingProblem&)>;
+  using FocusSetting = std::function<void(const app::SettingProblem&)>;
 
   RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
             const db::AppDatabase& database, NotificationHost& notifications, FocusSetting focusSetting);

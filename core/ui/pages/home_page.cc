@@ -31,7 +31,7 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
       _operationArea(engine.inputHandler(), _contestManager, engine.settings(), [this] { showKeyTips(); }),
       _rateBox(_contestManager),
       _runButton(_contestManager, engine.settings(), engine.dxcc(), engine.database(), notifications,
-                 [this](const contest_run::SettingProblem& problem) { _settingsColumn.focusSetting(problem); }),
+                 [this](const app::SettingProblem& problem) { _settingsColumn.focusSetting(problem); }),
       _runKind(_contestManager, engine.settings()),
       _scoreColumn(_contestManager),
       _review(

@@ -76,7 +76,7 @@ QsoLogView::QsoLogView() : _rows(Gtk::ListStore::create(_columns)) {
   }
 }
 
-void QsoLogView::show(const std::vector<contest_run::QsoResult>& results) {
+void QsoLogView::show(const std::vector<app::QsoResult>& results) {
   _onSurface = namedColour(*this, "md_on_surface", "#1a1c1e");
   _error = namedColour(*this, "md_error", "#ba1a1a");
   const bool sameRun = !_shown.empty() && !results.empty() && _shown.front() == results.front();
@@ -105,7 +105,7 @@ void QsoLogView::show(const std::vector<contest_run::QsoResult>& results) {
   _scrollToBottom();
 }
 
-void QsoLogView::_write(const Gtk::TreeRow& row, const contest_run::QsoResult& result, std::size_t index) {
+void QsoLogView::_write(const Gtk::TreeRow& row, const app::QsoResult& result, std::size_t index) {
   row[_columns.time] = result.time;
   row[_columns.call] = result.call.text;
   row[_columns.callColour] = result.call.correct ? _onSurface : _error;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "contest_run/session/qso_results.h"
+#include "app/views/qso_results.h"
 
 namespace voxtrel::ui {
 
@@ -17,7 +17,7 @@ class QsoLogView : public Gtk::ScrolledWindow {
   QsoLogView();
 
   // Replaces every row with these.
-  void show(const std::vector<contest_run::QsoResult>& results);
+  void show(const std::vector<app::QsoResult>& results);
   // A double-click on a row, by its index.
   void onRowActivated(std::function<void(std::size_t index)> activated);
 
@@ -30,11 +30,11 @@ class QsoLogView : public Gtk::ScrolledWindow {
   };
 
   void _scrollToBottom();
-  void _write(const Gtk::TreeRow& row, const contest_run::QsoResult& result, std::size_t index);
+  void _write(const Gtk::TreeRow& row, const app::QsoResult& result, std::size_t index);
 
   Columns _columns;
   // What the rows show now, to touch only what changed: after a QSO that is one new row.
-  std::vector<contest_run::QsoResult> _shown;
+  std::vector<app::QsoResult> _shown;
   Glib::ustring _onSurface, _error;
   Glib::RefPtr<Gtk::ListStore> _rows;
   Gtk::TreeView _view;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/qso_rate_box.h"
 
-#include "contest_run/session/qso_rate.h"
+#include "app/views/qso_rate.h"
 #include "contest_run/qso_duplicates.h"
 
 namespace voxtrel::ui {
@@ -35,6 +35,6 @@ QsoRateBox::QsoRateBox(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORI
   show_all();
 }
 
-void QsoRateBox::_show() { _rate.set_text(contest_run::qsoRateText(_elapsedSeconds, _uniqueQsos)); }
+void QsoRateBox::_show() { _rate.set_text(app::qsoRateText(_elapsedSeconds, _uniqueQsos)); }
 
 }  // namespace voxtrel::ui

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "contest_run/session/contest_manager.h"
+#include "contest_run/run/contest_manager.h"
 #include "async/subscription.h"
 
 namespace voxtrel::ui {

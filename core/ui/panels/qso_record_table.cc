@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/qso_record_table.h"
 
-#include "contest_run/session/qso_results.h"
+#include "app/views/qso_results.h"
 
 namespace voxtrel::ui {
 
@@ -13,9 +13,9 @@ QsoRecordTable::QsoRecordTable(contest_run::ContestManager& manager)
     _shown = rows;
     const auto& run = _manager.metadata();
     const auto& contest = _manager.contestType();
-    _log.show(contest_run::qsoResultsFromRecords(
-        rows, {.runStartedAt = run ? run->startedAt : UtcTime{},
-               .sendsReport = contest == nullptr || contest->definition().sendsReport()}));
+    _log.show(
+        app::qsoResultsFromRecords(rows, {.runStartedAt = run ? run->startedAt : UtcTime{},
+                                          .sendsReport = contest == nullptr || contest->definition().sendsReport()}));
   });
   _log.onRowActivated([this](std::size_t index) {
     const auto& run = _manager.metadata();

@@ -4,7 +4,7 @@
 #include <gtkmm.h>
 
 #include "async/subscription.h"
-#include "contest_run/session/contest_manager.h"
+#include "contest_run/run/contest_manager.h"
 #include "settings/app_settings.h"
 
 namespace voxtrel::ui {

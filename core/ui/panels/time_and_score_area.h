@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "contest_run/session/contest_manager.h"
+#include "contest_run/run/contest_manager.h"
 #include "contest_type/score_calculator.h"
 #include "async/subscription.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/review/training_review_overlay.h"
 
-#include "contest_run/session/caller_region.h"
+#include "contest_run/world/caller_region.h"
 #include "logging/log.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
@@ -84,8 +84,8 @@ TrainingReviewOverlay::TrainingReviewOverlay(contest_run::ContestManager& manage
   _runFileButton.get_accessible()->set_description("A file anyone can verify the run and its score from");
   for (auto* button : {&_cabrilloButton, &_adifButton, &_runFileButton}) button->set_relief(Gtk::RELIEF_NONE);
   _runFileButton.signal_clicked().connect([this] { _exportRunFile().detach(); });
-  _cabrilloButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::cabrillo).detach(); });
-  _adifButton.signal_clicked().connect([this] { _export(contest_run::LogFileFormat::adif).detach(); });
+  _cabrilloButton.signal_clicked().connect([this] { _export(app::LogFileFormat::cabrillo).detach(); });
+  _adifButton.signal_clicked().connect([this] { _export(app::LogFileFormat::adif).detach(); });
   _replayButton.signal_clicked().connect([this] { _replay(); });
   _closeButton.signal_clicked().connect([this] { _close(); });
   for (auto* button : _buttons()) {
@@ -366,13 +366,13 @@ bool TrainingReviewOverlay::_onControlKey(GdkEventKey* event) {
   return !_acceptingKeys || _staleKeys.contains(event->hardware_keycode);
 }
 
-async::Task<void> TrainingReviewOverlay::_export(contest_run::LogFileFormat format) {
+async::Task<void> TrainingReviewOverlay::_export(app::LogFileFormat format) {
   using namespace std::chrono_literals;
   if (!_review) co_return;
   const async::LifeToken::Watch life = _life.watch();
   try {
     const auto written =
-        co_await contest_run::exportRunLog(_database, _dxcc, _settings, _saveDialog, *_review, format, _ownFolders());
+        co_await app::exportRunLog(_database, _dxcc, _settings, _saveDialog, *_review, format, _ownFolders());
     if (life.ended() || !written) co_return;
     _notifications.showToast(ToastKind::success, "Exported to " + written->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "async/life_token.h"
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/run_log_export.h"
+#include "contest_run/run/contest_manager.h"
+#include "app/flows/run_log_export.h"
 #include "contest_run/verify/run_file_export.h"
 #include "platform/export_target.h"
 #include "platform/save_file_dialog.h"
@@ -64,7 +64,7 @@ class TrainingReviewOverlay : public Gtk::EventBox {
   void _close();
   void _replay();
   void _practice();
-  [[nodiscard]] async::Task<void> _export(contest_run::LogFileFormat format);
+  [[nodiscard]] async::Task<void> _export(app::LogFileFormat format);
   // "Export run": the file anyone can verify the run from.
   [[nodiscard]] async::Task<void> _exportRunFile();
   void _onKey(const platform::KeyEvent& key);

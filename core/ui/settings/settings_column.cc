@@ -132,8 +132,8 @@ Gtk::Widget* namedControl(Gtk::Widget& root, const std::string& name) {
 
 }  // namespace
 
-void SettingsColumn::focusSetting(const contest_run::SettingProblem& problem) {
-  using Card = contest_run::SettingProblem::Card;
+void SettingsColumn::focusSetting(const app::SettingProblem& problem) {
+  using Card = app::SettingProblem::Card;
   Gtk::Widget& card = problem.card == Card::contest   ? static_cast<Gtk::Widget&>(_contest)
                       : problem.card == Card::station ? static_cast<Gtk::Widget&>(_station)
                                                       : static_cast<Gtk::Widget&>(_options);

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "contest_run/session/contest_manager.h"
-#include "contest_run/session/settings_check.h"
+#include "contest_run/run/contest_manager.h"
+#include "app/views/settings_check.h"
 #include "contest_run/verify/imported_results.h"
 #include "db/app_database.h"
 #include "dxcc/dxcc_manager.h"
@@ -56,7 +56,7 @@ class SettingsColumn : public Gtk::ScrolledWindow {
   // loaded.
   void showStationAgain() { _station.showAgain(); }
   // Puts the keyboard in the control the problem names, scrolled into view.
-  void focusSetting(const contest_run::SettingProblem& problem);
+  void focusSetting(const app::SettingProblem& problem);
 
  private:
   void _lock(bool running);

@@ -2,7 +2,7 @@
 // What the settings dialogs and the duration field store, over a real settings file.
 #include <gtest/gtest.h>
 
-#include "contest_run/session/key_bindings.h"
+#include "contest_run/operator/key_bindings.h"
 #include "platform/json_file_preferences_store.h"
 #include "settings/duration_input.h"
 #include "settings/practice_seed_form.h"

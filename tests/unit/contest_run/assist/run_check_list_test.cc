@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "callsign/callsign_loader.h"
-#include "contest_run/session/contest_answer_generator.h"
+#include "contest_run/world/contest_answer_generator.h"
 #include "contest_type/contest_registry.h"
 #include "platform/file_asset_bundle.h"
 #include "support/loaded_dxcc.h"

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contest_run/run/contest_running_manager.h"
+
+#include "common/normalize_callsign.h"
+#include "contest_run/assist/run_check_list.h"
+#include "contest_run/world/contest_answer_generator.h"
+#include "contest_run/world/caller_region.h"
+#include "contest_run/world/caller_voice.h"
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "contest_run/qso_machines/search_and_pounce_state_machine.h"
+#include "contest_run/qso_machines/single_call_run_state_machine.h"
+#include "training/assist_rates.h"
+
+namespace voxtrel::contest_run {
+
+namespace {
+
+const callsign::ContestCallFiles& noCallFiles() {
+  static const callsign::ContestCallFiles none;
+  return none;
+}
+
+}  // namespace
+
+ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer,
+                                             platform::KeyboardHook& keyboard)
+    : _runId(std::move(setup.runId)),
+      _contestType(std::move(setup.contestType)),
+      _data(ContestDataManager{.audioLoader = data.audioLoader,
+                               .audioPlayer = data.audioPlayer,
+                               .appSettings = data.appSettings,
+                               .appDatabase = data.appDatabase,
+                               .callsignLoader = data.callsignLoader,
+                               .dxccManager = data.dxccManager,
+                               .inputHandler = data.inputHandler,
+                               .callFiles = setup.challenge ? noCallFiles() : data.callFiles}),
+      _timer(timer),
+      _timeline(setup.timeline),
+      _mode(setup.mode),
+      _difficulty(setup.difficulty),
+      _onExhausted(std::move(setup.onExhausted)),
+      _onQuery(std::move(setup.onQuery)),
+      _companions{.seed = training::SessionRandom::_derive(setup.questionSeed, "companions"),
+                  .onWorked = std::move(setup.onCompanionWorked)},
+      _onCallerQueued(std::move(setup.onCallerQueued)),
+      _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
+      _onOperatorInput(std::move(setup.onOperatorInput)),
+      _callersInOwnVoices(setup.callersInOwnVoices),
+      _sessionRandom(setup.questionSeed),
+      _inputHandler(data.inputHandler),
+      _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
+      _qsoStores(std::move(setup.qsoStores)),
+      _keyEventManager(functionKeysFromSettings(data.appSettings)) {
+  if (_timeline == nullptr) {
+    // A session of its own, outside a contest manager's run: its waits are its own and marked nowhere.
+    _ownTimeline = std::make_unique<RunTimeline>(timer, nullptr, std::nullopt);
+    _timeline = _ownTimeline.get();
+  }
+  std::unique_ptr<training::AnswerSource> inner;
+  if (setup.replay && !setup.replay->empty()) {
+    inner = std::move(setup.replay);
+  } else {
+    std::optional<ContestAnswerGenerator::Drill> drill;
+    if (setup.drill)
+      drill = ContestAnswerGenerator::Drill{*setup.drill, callerRegionLookup(data.dxccManager), _voiceOf};
+    auto generator = std::make_unique<ContestAnswerGenerator>(data.callsignLoader, _contestType, _mode, _difficulty,
+                                                              _sessionRandom, std::move(drill));
+    generator->useOperatorFiles({.masterScp = _data.callFiles.masterScp,
+                                 .dxcc = &data.dxccManager,
+                                 .callHistory = _data.callFiles.callHistoryOf(_contestType->definition().id())});
+    inner = std::move(generator);
+  }
+  if (setup.assisted) _setupAssistance(setup);
+  auto served = [this, recorder = std::move(setup.onAnswerServed)](const training::ContestAnswer& answer) {
+    if (_preFill) _preFill->noteStation(answer.call, answer.exchange);
+    if (recorder) recorder(answer);
+  };
+  _answerGenerator = std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(served));
+  _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
+  if (setup.onAir) {
+    _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
+    if (_difficulty != training::TrainingDifficulty::beginner) {
+      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed, std::move(setup.onQrmHeard),
+                                          _voiceOf);
+    }
+  }
+  if (setup.lifelike && _mode != training::TrainingMode::searchAndPounce) {
+    const dxcc::DxccManager& dxcc = data.dxccManager;
+    _lifelike = std::make_unique<LifelikeCallers>(LifelikeCallers::Setup{
+        .rates = training::lifelikeRates(_difficulty),
+        .mode = _mode,
+        .questionSeed = setup.questionSeed,
+        .bandSeed = setup.challenge
+                        ? std::optional(training::SessionRandom::_derive(
+                              setup.questionSeed, "station " + normalizeCallsign(data.appSettings.stationCallsign())))
+                        : std::nullopt,
+        .contestType = _contestType,
+        .stationZone = dxcc.findCallsignCqZone(data.appSettings.stationCallsign()),
+        .zoneOf = [&dxcc](const std::string& call) { return dxcc.findCallsignCqZone(call); },
+        .onHappened = std::move(setup.onLifelike)});
+  }
+  _setupStateMachine();
+  _setupKeyboardListener(keyboard);
+}
+
+void ContestRunningManager::_setupAssistance(Setup& setup) {
+  _checkList = runCheckList(_data.callFiles, _data.callsignLoader.callsigns(), _difficulty);
+  _preFill = std::make_unique<PreFill>(
+      PreFill::Setup{.contestType = _contestType,
+                     .dxcc = _data.dxccManager,
+                     .callHistory = _data.callFiles.callHistoryOf(_contestType->definition().id()),
+                     .wrongShare = training::assistRates(_difficulty).wrongPreFill,
+                     .questionSeed = setup.questionSeed});
+  _inputHandler.preFillOf = [this, onPreFilled = std::move(setup.onPreFilled)](const std::string& call) {
+    auto filled = _preFill->of(call);
+    if (filled && onPreFilled) onPreFilled(call, *filled);
+    return filled;
+  };
+}
+
+training::ContestAnswer ContestRunningManager::_firstAnswer() {
+  if (!_lifelike) return _answerGenerator->generateAnswer();
+  // The first callers of the band; a source with nobody left ends the run as it would without them.
+  std::string exhaustedReason = "callsign_pool_exhausted";
+  auto draw = [&]() -> std::optional<training::ContestAnswer> {
+    try {
+      return _answerGenerator->generateAnswer();
+    } catch (const training::AnswerSourceExhausted& exhausted) {
+      exhaustedReason = exhausted.reason();
+      return std::nullopt;
+    }
+  };
+  const auto callers = _lifelike->open(0, draw);
+  if (!callers) throw training::AnswerSourceExhausted(exhaustedReason);
+  return {.call = callers->call, .exchange = callers->exchange, .pileupCallsigns = callers->calling, .mode = _mode};
+}
+
+void ContestRunningManager::_setupStateMachine() {
+  const training::ContestAnswer first = _firstAnswer();
+  auto listener = [this](const SingleCallTransition& transition) { _onTransition(transition); };
+  SingleCallRunStatePtr initial;
+  if (first.mode == training::TrainingMode::searchAndPounce) {
+    auto listening = std::make_shared<SpListeningCq>(first.call, first.exchange);
+    initial = listening;
+    _stateMachine = initSearchAndPounceRunStateMachine(std::move(listening), listener);
+  } else {
+    auto waiting = std::make_shared<WaitingSubmitCall>(first.call, first.exchange, first.pileupCallsigns);
+    initial = waiting;
+    _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
+  }
+  _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
+      _runId, _timer, *_timeline, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator,
+      _difficulty, CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices},
+      [this](const std::string& reason) {
+        if (_onExhausted) _onExhausted(reason);
+      },
+      _companions, _onAirVoices.get(), _onCallerQueued, _lifelike.get());
+  _operationHandler = std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler,
+                                                                     *_stateMachine, *_timeline);
+  _operationHandler->onCommand([this](OperationEvent event) {
+    if (_stopped) return;
+    _recordInput(label(event));
+    _contestStateChangeHandler->operatorCommand(event);
+  });
+  _contestStateChangeHandler->handleToState(std::move(initial));
+}
+
+void ContestRunningManager::_onTransition(const SingleCallTransition& transition) {
+  const auto* valid = dynamic_cast<const SingleCallTransitionValid*>(&transition);
+  if (valid == nullptr || _stopped) return;
+  _contestStateChangeHandler->handleToState(valid->toState, valid->event);
+  if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr && _onQuery)
+    _onQuery(query->partial);
+  // The report sent with Enter carries "59": the RST field fills in once per QSO (the operation handler
+  // fills it as Enter or F2 sends the report; a caller who answers it finds it filled).
+  const auto* waiting = kindAs<WaitingSubmitMyExchange>(*valid->toState);
+  const bool fills =
+      (waiting != nullptr && waiting->isOperateInput) || valid->toState->kind() == QsoStateKind::spWaitingHisExchange;
+  if (fills && !_inputHandler.isRstFilled) _inputHandler.onRstFilled();
+  // The QSO is over the moment it is logged: what the operator types from now on is the next one's.
+  if (valid->toState->kind() == QsoStateKind::qsoEnd) _inputHandler.clear();
+  _operationHandler->qsoMovedOn(valid->toState);
+  _qsoStates.add(valid->toState->kind());
+}
+
+void ContestRunningManager::_recordInput(std::string_view command) {
+  if (!_onOperatorInput) return;
+  _onOperatorInput({.atMs = _timer.runTimeNow().count(),
+                    .second = _timer.elapsed().count(),
+                    .command = std::string(command),
+                    .call = _inputHandler.hisCall,
+                    .exchange = _inputHandler.exchange});
+}
+
+void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {
+  // A key pressed once the run's time is up on its clock ends the run rather than counting, however late the
+  // machine is with the last tick: its replay, whose clock is on time, would not count it.
+  _keyboardSubscriptions += _keyEventManager.listenCommands([this](OperationEvent event) {
+    if (!_stopped && !_timer.endIfOver()) _operationHandler->handleOperationEvent(event).detach();
+  });
+  _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {
+    if (_stopped || _timer.endIfOver()) return;
+    _recordInput(OperatorInput::kSpace);
+    _operationHandler->handleInputAreaEvent(event);
+    _inputHandler.onSwitchCallsignAndExchange();
+  });
+  _keyboardSubscriptions +=
+      keyboard.listen([this](const platform::KeyEvent& event) { _keyEventManager.onKeyEvent(event); });
+}
+
+void ContestRunningManager::stop() {
+  if (_stopped) return;
+  _stopped = true;
+  if (_contestStateChangeHandler) _contestStateChangeHandler->dispose();
+  if (_qrm) _qrm->stop();
+  // A command still waiting for silence must not wake into a run that is over.
+  if (_operationHandler) _operationHandler->dispose();
+  _randomBinding.reset();
+  _inputHandler.preFillOf = nullptr;
+  if (_stateMachine) _stateMachine->dispose();
+  _keyboardSubscriptions.cancelAll();
+}
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "contest_run/assist/pre_fill.h"
+#include "contest_run/shared/contest_data_manager.h"
+#include "contest_run/operator/contest_operation_event_handler.h"
+#include "contest_run/band/lifelike_callers.h"
+#include "contest_run/world/contest_state_change_handler.h"
+#include "contest_run/shared/run_timeline.h"
+#include "contest_run/shared/contest_timer.h"
+#include "contest_run/shared/operator_input.h"
+#include "contest_run/operator/key_event_handler.h"
+#include "contest_run/world/on_air_voices.h"
+#include "contest_run/world/qrm_station.h"
+#include "contest_run/shared/score_manager.h"
+#include "contest_type/contest_type.h"
+#include "platform/keyboard_hook.h"
+#include "async/pending_count.h"
+#include "async/subscription_set.h"
+#include "training/replay_answer_source.h"
+#include "training/session_random.h"
+#include "training/training_difficulty.h"
+#include "training/training_mode.h"
+
+namespace voxtrel::contest_run {
+
+// One practice run: it owns the run's random source, answer source, QSO machine, score, state-change
+// handler, operator-action handler and key handler, and connects them. Creating it queues the first
+// caller; `stop` ends every activity of the run, and nothing of the run is reached after it is destroyed.
+class ContestRunningManager {
+ public:
+  struct Setup {
+    std::string runId;
+    std::shared_ptr<const contest_type::ContestType> contestType;
+    training::TrainingMode mode = training::TrainingMode::run;
+    training::TrainingDifficulty difficulty = training::TrainingDifficulty::standard;
+    std::int64_t questionSeed = 0;
+    std::int64_t audioSeed = 0;
+    // On-air sound: callers in their own voices, pile-ups as the air brings them, and QRM at standard and
+    // advanced.
+    bool onAir = false;
+    // The voice set each caller speaks with; his country's accent when none is given.
+    VoiceOfCall voiceOf;
+    // Every caller of a pile-up in his own voice (the voices of the world), as on-air sound has them.
+    bool callersInOwnVoices = false;
+    // Each QRM transmission as it starts.
+    QrmStation::Heard onQrmHeard;
+    // A drill's focus, for callers invented from the pool.
+    std::optional<training::DrillFocus> drill;
+    // The answers of the run to replay; none (or an empty one) invents callers from the pool.
+    std::unique_ptr<training::ReplayAnswerSource> replay;
+    training::RecordingAnswerSource::Recorder onAnswerServed;
+    ContestStateChangeHandler::ExhaustedCallback onExhausted;
+    // Each partial-call query the operator sent, by the part of the call he sent.
+    std::function<void(const std::string& partial)> onQuery;
+    // Each station of a pile-up, not the caller, who took the operator's report as his.
+    ContestStateChangeHandler::CompanionCallback onCompanionWorked;
+    // Each caller's transmission as it is queued, with what it was rendered from.
+    ContestStateChangeHandler::HeardCallback onCallerQueued;
+    // Counts the run's QSO rows still on their way to the database.
+    async::PendingCount qsoStores;
+    // Lifelike callers in run and pile-up modes, and what each of them did, as it happens.
+    bool lifelike = false;
+    LifelikeCallers::Happened onLifelike;
+    // A check window and pre-filled exchanges; each pre-fill as it is written into the Exchange field.
+    bool assisted = false;
+    // The week's challenge: the same callers for everyone, from the shipped pool (none of the operator's own
+    // MASTER.SCP and call history), who come when the station's call has them come, so that one operator's
+    // inputs under another's call do not play his run.
+    bool challenge = false;
+    std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
+    // Every command the operator gives and every Space between the fields, as the run takes it.
+    std::function<void(const OperatorInput&)> onOperatorInput;
+    // Where the run's waits on the world are marked (and a replay's held to the recorded run's); the
+    // session's own, marked nowhere, when none is given.
+    RunTimeline* timeline = nullptr;
+  };
+
+  ContestRunningManager(Setup setup, ContestDataManager& data, ContestTimer& timer, platform::KeyboardHook& keyboard);
+  ContestRunningManager(const ContestRunningManager&) = delete;
+  ContestRunningManager& operator=(const ContestRunningManager&) = delete;
+  ~ContestRunningManager() { stop(); }
+
+  void stop();
+
+  [[nodiscard]] ScoreManager& scoreManager() { return *_scoreManager; }
+  [[nodiscard]] ContestOperationEventHandler& contestOperationEventHandler() { return *_operationHandler; }
+  [[nodiscard]] const std::string& runId() const { return _runId; }
+  // The calls the check window looks in; none in a run without assistance.
+  [[nodiscard]] const std::shared_ptr<const callsign::CheckPartial>& checkList() const { return _checkList; }
+  [[nodiscard]] bool isStopped() const { return _stopped; }
+  // Where the QSO stands, for the screens and for tests.
+  [[nodiscard]] const SingleCallRunStatePtr& currentState() const { return _stateMachine->currentState(); }
+  // Each state the QSO enters.
+  [[nodiscard]] async::Broadcast<QsoStateKind>& qsoStateStream() { return _qsoStates; }
+
+ private:
+  void _setupStateMachine();
+  void _setupAssistance(Setup& setup);
+  // The run's first caller (with lifelike callers, the band's first callers).
+  [[nodiscard]] training::ContestAnswer _firstAnswer();
+  void _setupKeyboardListener(platform::KeyboardHook& keyboard);
+  void _onTransition(const SingleCallTransition& transition);
+
+  const std::string _runId;
+  const std::shared_ptr<const contest_type::ContestType> _contestType;
+  // The shared services as this run uses them: without the operator's call files when it must not draw on them.
+  ContestDataManager _data;
+  ContestTimer& _timer;
+  RunTimeline* _timeline;
+  std::unique_ptr<RunTimeline> _ownTimeline;
+  const training::TrainingMode _mode;
+  const training::TrainingDifficulty _difficulty;
+  ContestStateChangeHandler::ExhaustedCallback _onExhausted;
+  std::function<void(const std::string& partial)> _onQuery;
+  ContestStateChangeHandler::Companions _companions;
+  ContestStateChangeHandler::HeardCallback _onCallerQueued;
+  VoiceOfCall _voiceOf;
+  std::function<void(const OperatorInput&)> _onOperatorInput;
+  void _recordInput(std::string_view command);
+  bool _callersInOwnVoices;
+  training::SessionRandom _sessionRandom;
+  // The loader draws the mixed letter style from the run's random source until the run stops.
+  std::unique_ptr<audio::AudioLoader::SessionRandomBinding> _randomBinding;
+  ContestInputHandler& _inputHandler;
+  std::unique_ptr<training::RecordingAnswerSource> _answerGenerator;
+  // Shared with the QSO stores in flight: a row stored after the run stopped still counts in its score.
+  std::shared_ptr<ScoreManager> _scoreManager;
+  async::PendingCount _qsoStores;
+  // Both none without on-air sound; no QRM at beginner either.
+  std::unique_ptr<OnAirVoices> _onAirVoices;
+  std::unique_ptr<QrmStation> _qrm;
+  // None without lifelike callers.
+  std::unique_ptr<LifelikeCallers> _lifelike;
+  // Both none without assistance.
+  std::shared_ptr<const callsign::CheckPartial> _checkList;
+  std::unique_ptr<PreFill> _preFill;
+  std::unique_ptr<SingleCallStateMachine> _stateMachine;
+  std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
+  std::unique_ptr<ContestOperationEventHandler> _operationHandler;
+  KeyEventHandler _keyEventManager;
+  async::Broadcast<QsoStateKind> _qsoStates;
+  async::SubscriptionSet _keyboardSubscriptions;
+  bool _stopped = false;
+};
+
+}  // namespace voxtrel::contest_run

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "audio/audio_loader.h"
+#include "audio/pcm.h"
+#include "audio/phonic_type.h"
+#include "audio/voice_variation.h"
+#include "async/life_token.h"
+#include "async/task.h"
+#include "contest_run/world/on_air_voices.h"
+#include "contest_run/world/station_speech.h"
+#include "training/heard_transmission.h"
+#include "training/training_difficulty.h"
+
+namespace voxtrel::contest_run {
+
+// A transmission as the player is given it, with what it was rendered from.
+struct RenderedTransmission {
+  audio::PcmBuffer pcm;
+  // The effects' position is the player's to fill in, as it takes the segment.
+  training::HeardTransmission heard;
+};
+
+// Turns a transmission into sound: its parts loaded one after another (so that letter styles are drawn
+// from the run's source in the same order at every replay of a seed), then, with on-air sound, the speaker
+// in his own voice or a pile-up as the air brings it; without, a pile-up's callers each a stagger later.
+// The run's speech and a QSO heard again after the run are rendered by the same steps.
+class TransmissionRenderer {
+ public:
+  using AccentOf = std::function<std::string(const std::string& call)>;
+  // A caller who slows down speaks this much of his pace.
+  static constexpr double kSlowerTempo = 0.85;
+
+  // `onAir`: none without on-air sound.
+  TransmissionRenderer(audio::AudioLoader& loader, training::TrainingDifficulty difficulty, OnAirVoices* onAir,
+                       AccentOf accentOf)
+      : _loader(loader), _difficulty(difficulty), _onAir(onAir), _accentOf(std::move(accentOf)) {}
+
+  // None when `life` ends on the way.
+  [[nodiscard]] async::Task<std::optional<RenderedTransmission>> render(Transmission transmission,
+                                                                        audio::PhonicType phonicType,
+                                                                        async::LifeToken::Watch life);
+
+ private:
+  [[nodiscard]] async::Task<audio::PcmBuffer> _load(SpokenPart part, audio::PhonicType phonicType, bool isMyAudio);
+  // With lifelike callers: each speaker at his start and with his own signal, slower where he slowed down.
+  [[nodiscard]] async::Task<audio::PcmBuffer> _onTheBand(const Transmission& transmission,
+                                                         std::vector<audio::PcmBuffer> parts,
+                                                         training::HeardTransmission& heard);
+  [[nodiscard]] async::Task<audio::PcmBuffer> _inOwnVoices(const Transmission& transmission,
+                                                           std::vector<audio::PcmBuffer> parts,
+                                                           training::HeardTransmission& heard);
+
+  // A spoken buffer as one voice speaks it: the buffer's hash and size, and the voice.
+  using VariedKey = std::tuple<std::size_t, std::size_t, double, double, double, double, double>;
+  // Bounded by what the buffers weigh, not by their number: a few minutes of pile-up speech.
+  static constexpr std::size_t kMostVariedBytes = 8 * 1024 * 1024;
+  [[nodiscard]] static VariedKey variedKey(const audio::PcmBuffer& pcm, const audio::VoiceVariation& voice);
+
+  audio::AudioLoader& _loader;
+  const training::TrainingDifficulty _difficulty;
+  OnAirVoices* _onAir;
+  AccentOf _accentOf;
+  // With lifelike callers, what each voice made of the buffers it spoke lately.
+  std::map<VariedKey, std::shared_ptr<const audio::PcmBuffer>> _varied;
+  std::size_t _variedBytes = 0;
+};
+
+}  // namespace voxtrel::contest_run
