@@ -69,9 +69,8 @@ void RobotOperator::startRun(Run run) {
       .difficulty = run.difficulty,
       .questionSeed = run.seed,
       .replay = std::move(run.replay),
-      .onAnswerServed = [this](const training::ContestAnswer& a) { answers.push_back(a); },
       .onExhausted = [this](const std::string& reason) { exhaustedReason = reason; },
-      .onCallerQueued = [this](std::uint64_t, const training::HeardTransmission& said) { heard.push_back(said); }};
+      .recorder = &_recorder};
   session = std::make_unique<contest_run::ContestRunningManager>(std::move(setup), data, timer, keyboard);
   _raw = session->scoreManager().rawScoreStream().listen([this](const contest_type::ScoreData& s) { lastRaw = s; });
   _verified = session->scoreManager().verifiedScoreStream().listen(

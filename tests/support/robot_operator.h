@@ -97,7 +97,16 @@ class RobotOperator {
   contest_type::ScoreData lastRaw, lastVerified;
 
  private:
+  // What the robot's own session reports: its callers and what they said.
+  struct Recorder final : contest_run::RunRecorder {
+    explicit Recorder(RobotOperator& of) : robot(of) {}
+    void answerServed(const training::ContestAnswer& answer) override { robot.answers.push_back(answer); }
+    void callerQueued(std::uint64_t, const training::HeardTransmission& said) override { robot.heard.push_back(said); }
+    RobotOperator& robot;
+  };
+
   int _runCount = 0;
+  Recorder _recorder{*this};
   async::Subscription _rstFills, _raw, _verified;
 };
 

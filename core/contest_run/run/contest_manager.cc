@@ -8,6 +8,7 @@
 #include "contest_run/qso_duplicates.h"
 #include "contest_run/world/caller_voice.h"
 #include "contest_run/world/heard_again.h"
+#include "contest_run/run/run_record.h"
 #include "contest_run/run/run_seeds.h"
 #include "contest_type/contest_registry.h"
 #include "logging/log.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr const char* kCategory = "contest";
 
 UtcTime utcNow() { return std::chrono::time_point_cast<std::chrono::microseconds>(async::mainLoop().wallNow()); }
-
-logging::LogValue::List textList(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
 }  // namespace
 
@@ -66,8 +65,6 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   const std::string runId = randomUuid();
   _currentRunId = runId;
   _data.inputHandler.clear();
-  _events.clear();
-  _otherEvents.clear();
 
   const std::optional<std::string> replayRunId = settings.pendingReplayRunId();
   settings.setPendingReplayRunId(std::nullopt);
@@ -78,7 +75,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   std::vector<training::TrainingRunEvent> recorded;
   if (replayRunId) {
     try {
-      recorded = co_await _loadEvents(*replayRunId, Unreadable::failsAll);
+      recorded = co_await RunRecord::load(_data.appDatabase, *replayRunId, RunRecord::Unreadable::failsAll);
     } catch (const std::exception& error) {
       logging::log().warn("replay log unavailable, falling back to practice seeds", kCategory);
       logging::log().error(
@@ -159,45 +156,19 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
 
   const training::AudioTrainingProfile profile = training::AudioTrainingProfile::fromDifficulty(
       audioSeed, difficulty, settings.audioVolume(), metadata.onAirSound, metadata.lifelikeCallers);
-  std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
-  if (life.ended()) co_return;
-  _data.audioPlayer.setTrainingProfile(std::move(effects));
-  co_await _data.audioLoader.warmOperatorVoice();
-  if (life.ended()) co_return;
-  co_await _data.audioPlayer.startPlay();
+  co_await _prepareAudio(life, profile);
   if (life.ended()) co_return;
   // A replay's clock ticks when the recorded run's did.
   _contestTimer.start(settings.contestDuration(), _replayedTimings ? RunTimeline::ticksOf(*_replayedTimings)
                                                                    : std::map<std::int64_t, std::int64_t>{});
   _contestTypeStream.add(contestType);
 
-  // The last run's session is stopped already; it goes before the new one binds the shared services.
+  // The last run's session is stopped already; it goes before the new one binds the shared services, and
+  // what followed it with it.
   _runningManager.reset();
+  _runFollowers.cancelAll();
   _data.audioPlayer.endSegmentsAsRecorded(nullptr);
-  _timeline = std::make_unique<RunTimeline>(
-      _contestTimer,
-      [this, runId](const RunTimeline::Mark& mark) {
-        if (runId != _currentRunId) return;
-        _otherEvents.push_back({.elapsedMs = mark.atMs,
-                                .runSecond = mark.second,
-                                .type = std::string(RunTimeline::kEventType),
-                                .command = std::string(RunTimeline::name(mark.kind)),
-                                .number = static_cast<std::int64_t>(mark.number)});
-      },
-      std::exchange(_replayedTimings, std::nullopt), std::exchange(_replayedInputs, {}));
-  if (_timeline->isReplay()) {
-    _contestTimer.tickInTurns([timeline = _timeline.get()](std::int64_t second, std::function<void()> tick) {
-      timeline->tickInTurn(second, std::move(tick));
-    });
-  }
-  // The run's segments are counted from its first.
-  const std::uint64_t segmentsBefore = _data.audioPlayer.queuedSegments();
-  if (_timeline->isReplay()) {
-    _data.audioPlayer.endSegmentsAsRecorded(
-        [timeline = _timeline.get(), segmentsBefore](std::uint64_t number, std::function<void()> end) {
-          return number > segmentsBefore && timeline->endSegment(number - segmentsBefore, std::move(end));
-        });
-  }
+  const std::uint64_t segmentsBefore = _beginRecord(runId);
   ContestRunningManager::Setup setup{
       .runId = runId,
       .contestType = contestType,
@@ -208,55 +179,17 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .onAir = metadata.onAirSound,
       .voiceOf = callerVoiceLookup(_data.dxccManager, metadata.worldVoices, metadata.audioSeed),
       .callersInOwnVoices = metadata.worldVoices,
-      .onQrmHeard =
-          [this, runId](const std::string& call, std::int64_t heardAtMs) {
-            if (runId != _currentRunId) return;
-            _otherEvents.push_back(
-                {.elapsedMs = _elapsedMs(), .type = "qrm", .callsign = call, .heardAtMs = heardAtMs});
-          },
       .drill = metadata.drill,
       .replay = std::move(replay),
-      .onAnswerServed = [this, runId](const training::ContestAnswer& answer) { _recordAnswer(runId, answer); },
       .onExhausted =
           [this, runId](const std::string& reason) {
             if (runId == _currentRunId) stopContest(reason);
           },
-      .onQuery =
-          [this, runId](const std::string& partial) {
-            if (runId != _currentRunId) return;
-            _otherEvents.push_back({.elapsedMs = _elapsedMs(), .type = "query", .callsign = partial});
-          },
-      .onCompanionWorked =
-          [this, runId](const std::string& call) {
-            if (runId != _currentRunId) return;
-            _otherEvents.push_back({.elapsedMs = _elapsedMs(), .type = "companion", .callsign = call});
-          },
-      .onCallerQueued =
-          [this, runId](std::uint64_t segment, const training::HeardTransmission& heard) {
-            if (runId == _currentRunId) _recordCallerQueued(segment, heard);
-          },
+      .recorder = _record.get(),
       .qsoStores = _qsoStores,
       .lifelike = metadata.lifelikeCallers,
-      .onLifelike =
-          [this, runId](const BandHappening& happened) {
-            if (runId != _currentRunId) return;
-            _otherEvents.push_back({.elapsedMs = _elapsedMs(),
-                                    .type = std::string(id(happened.behaviour)),
-                                    .callsign = happened.call,
-                                    .exchange = happened.detail});
-          },
       .assisted = metadata.assisted,
       .challenge = !metadata.challenge.empty(),
-      .onPreFilled =
-          [this, runId](const std::string& call, const std::string& exchange) {
-            if (runId != _currentRunId) return;
-            _otherEvents.push_back(
-                {.elapsedMs = _elapsedMs(), .type = training::kPreFilledEvent, .callsign = call, .exchange = exchange});
-          },
-      .onOperatorInput =
-          [this, runId](const OperatorInput& input) {
-            if (runId == _currentRunId) _recordInput(input);
-          },
       .timeline = _timeline.get()};
   try {
     _runningManager = std::make_unique<ContestRunningManager>(std::move(setup), _data, _contestTimer, _keyboard);
@@ -266,14 +199,47 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
     logging::log().warn("Cannot start training: no caller of the callsign pool can call in this contest", kCategory,
                         {.fields = {{"contestId", metadata.contestId}, {"reason", exhausted.reason()}}});
     _contestTimer.stop();
-    _data.audioPlayer.endSegmentsAsRecorded(nullptr);
-    _data.audioPlayer.setTrainingProfile(nullptr);
-    _data.audioPlayer.stopPlay();
+    _silencePlayer();
     co_return;
   }
-  _runFollowers.cancelAll();
-  _awaitedCaller.reset();
-  _lastAirStart = {};
+  _followRun(runId, segmentsBefore);
+
+  _contestRunIdStream.add(runId);
+  _checkListStream.add(_runningManager->checkList());
+  _phase = Phase::running;
+  _isContestRunningStream.add(true);
+}
+
+async::Task<void> ContestManager::_prepareAudio(async::LifeToken::Watch life, training::AudioTrainingProfile profile) {
+  std::unique_ptr<training::AudioTrainingEffects> effects = co_await training::AudioTrainingEffects::prepared(profile);
+  if (life.ended()) co_return;
+  _data.audioPlayer.setTrainingProfile(std::move(effects));
+  co_await _data.audioLoader.warmOperatorVoice();
+  if (life.ended()) co_return;
+  co_await _data.audioPlayer.startPlay();
+}
+
+std::uint64_t ContestManager::_beginRecord(const std::string& runId) {
+  auto record = std::make_unique<RunRecord>(_contestTimer, runId, _answerSource);
+  _timeline = std::make_unique<RunTimeline>(
+      _contestTimer, [record = record.get()](const RunTimeline::Mark& mark) { record->marked(mark); },
+      std::exchange(_replayedTimings, std::nullopt), std::exchange(_replayedInputs, {}));
+  _record = std::move(record);
+  // The run's segments are counted from its first.
+  const std::uint64_t segmentsBefore = _data.audioPlayer.queuedSegments();
+  if (_timeline->isReplay()) {
+    _contestTimer.tickInTurns([timeline = _timeline.get()](std::int64_t second, std::function<void()> tick) {
+      timeline->tickInTurn(second, std::move(tick));
+    });
+    _data.audioPlayer.endSegmentsAsRecorded(
+        [timeline = _timeline.get(), segmentsBefore](std::uint64_t number, std::function<void()> end) {
+          return number > segmentsBefore && timeline->endSegment(number - segmentsBefore, std::move(end));
+        });
+  }
+  return segmentsBefore;
+}
+
+void ContestManager::_followRun(const std::string& runId, std::uint64_t segmentsBefore) {
   _runFollowers += _contestTimer.elapseTimeStream().listen([this, runId](std::chrono::seconds elapsed) {
     if (runId == _currentRunId && _phase == Phase::running) _timeline->ticked(elapsed.count());
   });
@@ -281,9 +247,9 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
     if (runId == _currentRunId && _phase == Phase::running && number > segmentsBefore)
       _timeline->segmentEnded(number - segmentsBefore);
   });
-  _runFollowers +=
-      _data.audioPlayer.segmentStartStream().listen([this, runId](const audio::AudioPlayer::SegmentStart& start) {
-        if (runId == _currentRunId && !start.isMyAudio) _recordAirStart(start);
+  _runFollowers += _data.audioPlayer.segmentStartStream().listen(
+      [record = _record.get()](const audio::AudioPlayer::SegmentStart& start) {
+        if (!start.isMyAudio) record->airStarted(start);
       });
   _runRows = _data.appDatabase.watchQsosOfRun(
       runId, [this](const std::vector<db::QsoTableData>& rows) { _rowsStream.add(rows); });
@@ -292,59 +258,17 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   _runFollowers +=
       score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _verifiedScoreStream.add(s); });
   _runFollowers += _runningManager->qsoStateStream().listen([this](QsoStateKind state) { _qsoStateStream.add(state); });
-
-  _contestRunIdStream.add(runId);
-  _checkListStream.add(_runningManager->checkList());
-  _phase = Phase::running;
-  _isContestRunningStream.add(true);
 }
 
-std::int64_t ContestManager::_elapsedMs() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(_contestTimer.elapsed()).count();
+void ContestManager::_silencePlayer() {
+  _data.audioPlayer.endSegmentsAsRecorded(nullptr);
+  _data.audioPlayer.setTrainingProfile(nullptr);
+  _data.audioPlayer.stopPlay();
 }
 
-void ContestManager::_recordAnswer(const std::string& runId, const training::ContestAnswer& answer) {
-  // A session that outlived its run has nothing to add to the next run's record.
-  if (runId != _currentRunId) return;
-  const std::int64_t elapsedMs = _elapsedMs();
-  logging::log().info("Answer served", "contest.answer",
-                      {{"runId", _metadata ? logging::LogValue(_metadata->runId) : logging::LogValue(nullptr)},
-                       {"questionIndex", _events.size() + 1},
-                       {"answerSource", _answerSource},
-                       {"elapsedMs", elapsedMs},
-                       {"call", answer.call},
-                       {"exchange", answer.exchange},
-                       {"pileupCallsigns", textList(answer.pileupCallsigns)}});
-  _events.push_back({.elapsedMs = elapsedMs,
-                     .type = "answer",
-                     .callsign = answer.call,
-                     .exchange = answer.exchange,
-                     .pileupCallsigns = answer.pileupCallsigns,
-                     .modeId = std::string(training::id(answer.mode))});
-}
-
-void ContestManager::_recordCallerQueued(std::uint64_t segment, const training::HeardTransmission& heard) {
-  if (_events.empty() || _events.back().heard) return;
-  training::TrainingRunEvent& event = _events.back();
-  // Only his own: a station's closing words queued after he was served are not his transmission.
-  const bool his =
-      heard.speaker == event.callsign ||
-      (heard.isPileup && std::ranges::any_of(heard.parts, [&](const auto& p) { return p.text == event.callsign; }));
-  if (!his) return;
-  event.heard = heard;
-  // A segment queued while nothing plays has started already.
-  if (_lastAirStart.number == segment) {
-    event.heardAtMs = _lastAirStart.atMs;
-  } else {
-    _awaitedCaller = {_events.size() - 1, segment};
-  }
-}
-
-void ContestManager::_recordAirStart(const audio::AudioPlayer::SegmentStart& start) {
-  _lastAirStart = {start.number, _contestTimer.runTimeAt(start.at).count()};
-  if (!_awaitedCaller || _awaitedCaller->second != start.number) return;
-  _events.at(_awaitedCaller->first).heardAtMs = _lastAirStart.atMs;
-  _awaitedCaller.reset();
+const std::vector<training::TrainingRunEvent>& ContestManager::events() const {
+  static const std::vector<training::TrainingRunEvent> none;
+  return _record ? _record->answers() : none;
 }
 
 SingleCallRunStatePtr ContestManager::currentState() const {
@@ -356,47 +280,31 @@ void ContestManager::sendOperationEvent(OperationEvent event) {
   _runningManager->contestOperationEventHandler().handleOperationEvent(event).detach();
 }
 
-void ContestManager::_recordInput(const OperatorInput& input) {
-  _otherEvents.push_back({.elapsedMs = input.atMs,
-                          .runSecond = input.second,
-                          .type = std::string(OperatorInput::kEventType),
-                          .callsign = input.call,
-                          .exchange = input.exchange,
-                          .command = input.command});
-}
-
 void ContestManager::stopContest(const std::string& reason) {
   if (_phase != Phase::running) return;
   // The operator's stop is his input; the run's own end is not.
   if (reason == kStopped) {
-    _recordInput({.atMs = _contestTimer.runTimeNow().count(),
-                  .second = _contestTimer.elapsed().count(),
-                  .command = std::string(OperatorInput::kStop)});
+    _record->operatorInput({.atMs = _contestTimer.runTimeNow().count(),
+                            .second = _contestTimer.elapsed().count(),
+                            .command = std::string(OperatorInput::kStop)});
   }
   logging::log().info(
       "Training stopped", kCategory,
-      {{"runId", _currentRunId}, {"elapsedMs", _elapsedMs()}, {"answerCount", _events.size()}, {"reason", reason}});
+      {{"runId", _currentRunId},
+       {"elapsedMs", std::chrono::duration_cast<std::chrono::milliseconds>(_contestTimer.elapsed()).count()},
+       {"answerCount", _record->answers().size()},
+       {"reason", reason}});
   _contestTimer.stop();
   if (_timeline) _timeline->finish();
   if (_runningManager) _runningManager->stop();
-  _data.audioPlayer.endSegmentsAsRecorded(nullptr);
-  _data.audioPlayer.setTrainingProfile(nullptr);
-  _data.audioPlayer.stopPlay();
+  _silencePlayer();
   _phase = Phase::idle;
   _checkListStream.add(nullptr);
   _isContestRunningStream.add(false);
-  if (_metadata && _contestType) {
-    _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _otherEvents,
-                _runningManager ? _runningManager->checkList() : nullptr)
-        .detach();
-    // In the order they were heard; the callers keep theirs, which a replay follows.
-    std::vector<training::TrainingRunEvent> log = std::move(_events);
-    log.insert(log.end(), _otherEvents.begin(), _otherEvents.end());
-    std::stable_sort(log.begin(), log.end(), [](const auto& a, const auto& b) { return a.elapsedMs < b.elapsedMs; });
-    _persistEventLog(_data.appDatabase, _saves.hold(), _metadata->runId, std::move(log)).detach();
-  }
-  _events.clear();
-  _otherEvents.clear();
+  _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _record->otherEvents(),
+              _runningManager ? _runningManager->checkList() : nullptr)
+      .detach();
+  RunRecord::persist(_data.appDatabase, _saves.hold(), _metadata->runId, _record->takeEventLog()).detach();
 }
 
 async::Task<void> ContestManager::whenSaved() {
@@ -438,29 +346,6 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
   _reviewStream.add(std::move(review));
 }
 
-async::Task<void> ContestManager::_persistEventLog(db::AppDatabase& database,
-                                                   [[maybe_unused]] async::PendingCount::Hold saving, std::string runId,
-                                                   std::vector<training::TrainingRunEvent> events) {
-  if (events.empty()) co_return;
-  const std::int64_t createdAtUtc =
-      std::chrono::duration_cast<std::chrono::milliseconds>(async::mainLoop().wallNow().time_since_epoch()).count();
-  std::vector<db::EventLogTableData> rows;
-  rows.reserve(events.size());
-  for (const auto& event : events) {
-    rows.push_back({.runId = runId,
-                    .elapsedMs = event.elapsedMs,
-                    .eventType = event.type,
-                    .payload = event.encode(),
-                    .createdAtUtc = createdAtUtc});
-  }
-  try {
-    co_await database.insertEvents(std::move(rows));
-  } catch (const std::exception& error) {
-    logging::log().error("failed to persist training event log", kCategory,
-                         {.error = error, .fields = {{"runId", runId}}, .stackTrace = stackTraceOf(error)});
-  }
-}
-
 async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training::TrainingRunMetadata run,
                                                                         std::string trueCall,
                                                                         std::int64_t elapsedSeconds) {
@@ -473,7 +358,7 @@ async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training
   if (life.ended() || hearing.ended()) co_return HearAgainOutcome::stopped;
   std::vector<training::TrainingRunEvent> events;
   try {
-    events = co_await _loadEvents(run.runId, Unreadable::skipped);
+    events = co_await RunRecord::load(_data.appDatabase, run.runId, RunRecord::Unreadable::skipped);
   } catch (const std::exception& error) {
     logging::log().warn("event log unreadable, nothing to play again", kCategory,
                         {.error = error, .fields = {{"runId", run.runId}}});
@@ -511,23 +396,6 @@ void ContestManager::stopHearingAgain() {
   if (_phase != Phase::idle) return;
   _data.audioPlayer.stopPlay();
   logging::log().info("Caller played again is stopped", kCategory);
-}
-
-async::Task<std::vector<training::TrainingRunEvent>> ContestManager::_loadEvents(std::string runId,
-                                                                                 Unreadable unreadable) {
-  const std::vector<db::EventLogTableData> rows = co_await _data.appDatabase.eventsOfRun(runId);
-  std::vector<training::TrainingRunEvent> events;
-  events.reserve(rows.size());
-  for (const auto& row : rows) {
-    try {
-      events.push_back(training::TrainingRunEvent::decode(row.payload));
-    } catch (const training::RecordFormatError& error) {
-      if (unreadable == Unreadable::failsAll) throw;
-      logging::log().warn("event unreadable, skipped", kCategory,
-                          {.error = error, .fields = {{"runId", runId}, {"eventId", row.id}}});
-    }
-  }
-  co_return events;
 }
 
 }  // namespace voxtrel::contest_run

@@ -11,6 +11,7 @@
 #include "callsign/check_partial.h"
 #include "contest_run/shared/contest_data_manager.h"
 #include "contest_run/run/contest_running_manager.h"
+#include "contest_run/run/run_record.h"
 #include "contest_run/shared/contest_timer.h"
 #include "contest_type/contest_type.h"
 #include "async/broadcast.h"
@@ -18,6 +19,7 @@
 #include "async/pending_count.h"
 #include "async/subscription_set.h"
 #include "async/task.h"
+#include "training/training_profile.h"
 #include "training/training_run_event.h"
 #include "training/training_run_metadata.h"
 #include "training/training_run_review.h"
@@ -65,7 +67,8 @@ class ContestManager {
   [[nodiscard]] ContestRunningManager* runningManager() const { return _runningManager.get(); }
   [[nodiscard]] const std::optional<training::TrainingRunMetadata>& metadata() const { return _metadata; }
   [[nodiscard]] const std::shared_ptr<const contest_type::ContestType>& contestType() const { return _contestType; }
-  [[nodiscard]] const std::vector<training::TrainingRunEvent>& events() const { return _events; }
+  // The callers served in the current run, in order; none once it stops.
+  [[nodiscard]] const std::vector<training::TrainingRunEvent>& events() const;
   // "live", "seed-replay" or "recorded-replay".
   [[nodiscard]] const std::string& answerSource() const { return _answerSource; }
   [[nodiscard]] ContestTimer& contestTimer() { return _contestTimer; }
@@ -113,24 +116,21 @@ class ContestManager {
   enum class Phase { idle, starting, running };
 
   [[nodiscard]] async::Task<void> _start(async::LifeToken::Watch life);
-  void _recordAnswer(const std::string& runId, const training::ContestAnswer& answer);
-  void _recordInput(const OperatorInput& input);
-  // The last caller's first transmission, queued: what it was rendered from, and when it starts.
-  void _recordCallerQueued(std::uint64_t segment, const training::HeardTransmission& heard);
-  void _recordAirStart(const audio::AudioPlayer::SegmentStart& start);
-  [[nodiscard]] std::int64_t _elapsedMs() const;
-  // What skips a record that cannot be read: a replay needs every caller, or it is not the run it replays.
-  enum class Unreadable { failsAll, skipped };
-  [[nodiscard]] async::Task<std::vector<training::TrainingRunEvent>> _loadEvents(std::string runId,
-                                                                                 Unreadable unreadable);
+  // The difficulty's effects in the player, the operator's voice ready and the device playing.
+  [[nodiscard]] async::Task<void> _prepareAudio(async::LifeToken::Watch life, training::AudioTrainingProfile profile);
+  // A fresh record and timeline for run `runId` (a replay's held to the recorded run's ticks and segment
+  // ends); gives the number of the player's segments before the run's first.
+  [[nodiscard]] std::uint64_t _beginRecord(const std::string& runId);
+  // Follows the run's clock, the player and its session: the timeline's ticks and segment ends, when its
+  // callers are first heard, and its scores, rows and QSO states passed on to the screens' channels.
+  void _followRun(const std::string& runId, std::uint64_t segmentsBefore);
+  // The player without the run's effects and segment holds, stopped.
+  void _silencePlayer();
   [[nodiscard]] async::Task<void> _saveReview(async::LifeToken::Watch life, async::PendingCount::Hold saving,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
                                               std::string reason, std::vector<training::TrainingRunEvent> events,
                                               std::shared_ptr<const callsign::CheckPartial> checkList);
-  [[nodiscard]] static async::Task<void> _persistEventLog(db::AppDatabase& database, async::PendingCount::Hold saving,
-                                                          std::string runId,
-                                                          std::vector<training::TrainingRunEvent> events);
 
   ContestDataManager& _data;
   platform::KeyboardHook& _keyboard;
@@ -145,18 +145,8 @@ class ContestManager {
   std::vector<OperatorInput> _replayedInputs;
   std::optional<training::TrainingRunMetadata> _metadata;
   std::shared_ptr<const contest_type::ContestType> _contestType;
-  std::vector<training::TrainingRunEvent> _events;
-  // The other stations heard under the run (on-air sound) and the operator's partial-call queries, kept in
-  // its event log beside the callers.
-  std::vector<training::TrainingRunEvent> _otherEvents;
-  // The caller's first transmission waiting to be heard (its event's index and the player's segment), and
-  // the last segment from the air that started, whichever of the two is known first.
-  struct AirSegment {
-    std::uint64_t number = 0;
-    std::int64_t atMs = 0;
-  };
-  std::optional<std::pair<std::size_t, std::uint64_t>> _awaitedCaller;
-  AirSegment _lastAirStart;
+  // The record of the current or last run; replaced as the next run's session is built.
+  std::unique_ptr<RunRecord> _record;
   // Ends with each new replay of a caller, and with its stop.
   std::unique_ptr<async::LifeToken> _hearing = std::make_unique<async::LifeToken>();
   bool _playingAgain = false;

@@ -40,12 +40,10 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _mode(setup.mode),
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
-      _onQuery(std::move(setup.onQuery)),
+      _recorder(setup.recorder != nullptr ? *setup.recorder : RunRecorder::none()),
       _companions{.seed = training::SessionRandom::_derive(setup.questionSeed, "companions"),
-                  .onWorked = std::move(setup.onCompanionWorked)},
-      _onCallerQueued(std::move(setup.onCallerQueued)),
+                  .onWorked = [&recorder = _recorder](const std::string& call) { recorder.companionWorked(call); }},
       _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
-      _onOperatorInput(std::move(setup.onOperatorInput)),
       _callersInOwnVoices(setup.callersInOwnVoices),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
@@ -72,17 +70,21 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
     inner = std::move(generator);
   }
   if (setup.assisted) _setupAssistance(setup);
-  auto served = [this, recorder = std::move(setup.onAnswerServed)](const training::ContestAnswer& answer) {
+  auto served = [this](const training::ContestAnswer& answer) {
     if (_preFill) _preFill->noteStation(answer.call, answer.exchange);
-    if (recorder) recorder(answer);
+    _recorder.answerServed(answer);
   };
   _answerGenerator = std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(served));
   _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
   if (setup.onAir) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
     if (_difficulty != training::TrainingDifficulty::beginner) {
-      _qrm = std::make_unique<QrmStation>(_data, _timer, *_onAirVoices, setup.audioSeed, std::move(setup.onQrmHeard),
-                                          _voiceOf);
+      _qrm = std::make_unique<QrmStation>(
+          _data, _timer, *_onAirVoices, setup.audioSeed,
+          [&recorder = _recorder](const std::string& call, std::int64_t heardAtMs) {
+            recorder.qrmHeard(call, heardAtMs);
+          },
+          _voiceOf);
     }
   }
   if (setup.lifelike && _mode != training::TrainingMode::searchAndPounce) {
@@ -98,7 +100,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
         .contestType = _contestType,
         .stationZone = dxcc.findCallsignCqZone(data.appSettings.stationCallsign()),
         .zoneOf = [&dxcc](const std::string& call) { return dxcc.findCallsignCqZone(call); },
-        .onHappened = std::move(setup.onLifelike)});
+        .onHappened = [&recorder = _recorder](const BandHappening& happening) { recorder.happened(happening); }});
   }
   _setupStateMachine();
   _setupKeyboardListener(keyboard);
@@ -112,9 +114,9 @@ void ContestRunningManager::_setupAssistance(Setup& setup) {
                      .callHistory = _data.callFiles.callHistoryOf(_contestType->definition().id()),
                      .wrongShare = training::assistRates(_difficulty).wrongPreFill,
                      .questionSeed = setup.questionSeed});
-  _inputHandler.preFillOf = [this, onPreFilled = std::move(setup.onPreFilled)](const std::string& call) {
+  _inputHandler.preFillOf = [this](const std::string& call) {
     auto filled = _preFill->of(call);
-    if (filled && onPreFilled) onPreFilled(call, *filled);
+    if (filled) _recorder.preFilled(call, *filled);
     return filled;
   };
 }
@@ -155,7 +157,11 @@ void ContestRunningManager::_setupStateMachine() {
       [this](const std::string& reason) {
         if (_onExhausted) _onExhausted(reason);
       },
-      _companions, _onAirVoices.get(), _onCallerQueued, _lifelike.get());
+      _companions, _onAirVoices.get(),
+      [this](std::uint64_t segment, const training::HeardTransmission& heard) {
+        _recorder.callerQueued(segment, heard);
+      },
+      _lifelike.get());
   _operationHandler = std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler,
                                                                      *_stateMachine, *_timeline);
   _operationHandler->onCommand([this](OperationEvent event) {
@@ -170,8 +176,7 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   const auto* valid = dynamic_cast<const SingleCallTransitionValid*>(&transition);
   if (valid == nullptr || _stopped) return;
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);
-  if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr && _onQuery)
-    _onQuery(query->partial);
+  if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr) _recorder.queried(query->partial);
   // The report sent with Enter carries "59": the RST field fills in once per QSO (the operation handler
   // fills it as Enter or F2 sends the report; a caller who answers it finds it filled).
   const auto* waiting = kindAs<WaitingSubmitMyExchange>(*valid->toState);
@@ -185,12 +190,11 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
 }
 
 void ContestRunningManager::_recordInput(std::string_view command) {
-  if (!_onOperatorInput) return;
-  _onOperatorInput({.atMs = _timer.runTimeNow().count(),
-                    .second = _timer.elapsed().count(),
-                    .command = std::string(command),
-                    .call = _inputHandler.hisCall,
-                    .exchange = _inputHandler.exchange});
+  _recorder.operatorInput({.atMs = _timer.runTimeNow().count(),
+                           .second = _timer.elapsed().count(),
+                           .command = std::string(command),
+                           .call = _inputHandler.hisCall,
+                           .exchange = _inputHandler.exchange});
 }
 
 void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {

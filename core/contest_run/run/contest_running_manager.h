@@ -14,6 +14,7 @@
 #include "contest_run/shared/run_timeline.h"
 #include "contest_run/shared/contest_timer.h"
 #include "contest_run/shared/operator_input.h"
+#include "contest_run/shared/run_recorder.h"
 #include "contest_run/operator/key_event_handler.h"
 #include "contest_run/world/on_air_voices.h"
 #include "contest_run/world/qrm_station.h"
@@ -48,34 +49,24 @@ class ContestRunningManager {
     VoiceOfCall voiceOf;
     // Every caller of a pile-up in his own voice (the voices of the world), as on-air sound has them.
     bool callersInOwnVoices = false;
-    // Each QRM transmission as it starts.
-    QrmStation::Heard onQrmHeard;
     // A drill's focus, for callers invented from the pool.
     std::optional<training::DrillFocus> drill;
     // The answers of the run to replay; none (or an empty one) invents callers from the pool.
     std::unique_ptr<training::ReplayAnswerSource> replay;
-    training::RecordingAnswerSource::Recorder onAnswerServed;
     ContestStateChangeHandler::ExhaustedCallback onExhausted;
-    // Each partial-call query the operator sent, by the part of the call he sent.
-    std::function<void(const std::string& partial)> onQuery;
-    // Each station of a pile-up, not the caller, who took the operator's report as his.
-    ContestStateChangeHandler::CompanionCallback onCompanionWorked;
-    // Each caller's transmission as it is queued, with what it was rendered from.
-    ContestStateChangeHandler::HeardCallback onCallerQueued;
+    // Where the run reports what happens in it: the callers served and heard, the other stations, what the
+    // callers did and every input of the operator. Nothing is kept when none is given.
+    RunRecorder* recorder = nullptr;
     // Counts the run's QSO rows still on their way to the database.
     async::PendingCount qsoStores;
-    // Lifelike callers in run and pile-up modes, and what each of them did, as it happens.
+    // Lifelike callers in run and pile-up modes.
     bool lifelike = false;
-    LifelikeCallers::Happened onLifelike;
-    // A check window and pre-filled exchanges; each pre-fill as it is written into the Exchange field.
+    // A check window and pre-filled exchanges.
     bool assisted = false;
     // The week's challenge: the same callers for everyone, from the shipped pool (none of the operator's own
     // MASTER.SCP and call history), who come when the station's call has them come, so that one operator's
     // inputs under another's call do not play his run.
     bool challenge = false;
-    std::function<void(const std::string& call, const std::string& exchange)> onPreFilled;
-    // Every command the operator gives and every Space between the fields, as the run takes it.
-    std::function<void(const OperatorInput&)> onOperatorInput;
     // Where the run's waits on the world are marked (and a replay's held to the recorded run's); the
     // session's own, marked nowhere, when none is given.
     RunTimeline* timeline = nullptr;
@@ -117,11 +108,9 @@ class ContestRunningManager {
   const training::TrainingMode _mode;
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;
-  std::function<void(const std::string& partial)> _onQuery;
+  RunRecorder& _recorder;
   ContestStateChangeHandler::Companions _companions;
-  ContestStateChangeHandler::HeardCallback _onCallerQueued;
   VoiceOfCall _voiceOf;
-  std::function<void(const OperatorInput&)> _onOperatorInput;
   void _recordInput(std::string_view command);
   bool _callersInOwnVoices;
   training::SessionRandom _sessionRandom;
