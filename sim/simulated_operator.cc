@@ -152,8 +152,7 @@ std::string SimulatedOperator::_assisted(const std::string& copied, bool callWan
     return withEmptyPlacesFilled(_input.exchange, copied);
   }
   // A call the list does not hold is the one it holds a character away, if there is one.
-  const auto* running = _manager.runningManager();
-  const auto& list = running ? running->checkList() : nullptr;
+  const auto list = _manager.checkList();
   if (!list || list->contains(copied)) return copied;
   const auto near = list->oneAway(copied, 1);
   return near.empty() ? copied : near.front();

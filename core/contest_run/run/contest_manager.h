@@ -93,6 +93,10 @@ class ContestManager {
   [[nodiscard]] async::Broadcast<std::shared_ptr<const callsign::CheckPartial>>& checkListStream() {
     return _checkListStream;
   }
+  // The check list of the current run when it is assisted; null otherwise and between runs.
+  [[nodiscard]] std::shared_ptr<const callsign::CheckPartial> checkList() const {
+    return _phase == Phase::running && _runningManager ? _runningManager->checkList() : nullptr;
+  }
 
   // The door from the screens into the run, for the application's lifetime: the current run's raw and
   // verified scores (each run's figures follow on the same channels), where its QSO stands, and the
