@@ -5,6 +5,7 @@
 
 #include <SoundTouch.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -46,13 +47,24 @@ std::vector<float> stretched(const PcmBuffer& pcm, const VoiceVariation& variati
   touch.setSetting(SETTING_OVERLAP_MS, 8);
   std::vector<float> input(sampleCount(pcm));
   for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(sampleAt(pcm, i)) / 32768.0f;
-  touch.putSamples(input.data(), static_cast<unsigned>(input.size()));
-  touch.flush();
+  // Fed and drained a block at a time: SoundTouch's output buffer grows 4 KB at a time and copies itself
+  // whole each time, so a clip taken out only at its end costs the square of its length. The samples are
+  // the same either way.
+  constexpr std::size_t kBlock = 4096;
   std::vector<float> output;
-  std::vector<float> block(4096);
-  while (const unsigned received = touch.receiveSamples(block.data(), static_cast<unsigned>(block.size()))) {
-    output.insert(output.end(), block.begin(), block.begin() + received);
+  output.reserve(static_cast<std::size_t>(static_cast<double>(input.size()) / variation.tempo) + kBlock);
+  std::vector<float> block(kBlock);
+  auto drain = [&] {
+    while (const unsigned received = touch.receiveSamples(block.data(), static_cast<unsigned>(block.size()))) {
+      output.insert(output.end(), block.begin(), block.begin() + received);
+    }
+  };
+  for (std::size_t at = 0; at < input.size(); at += kBlock) {
+    touch.putSamples(input.data() + at, static_cast<unsigned>(std::min(kBlock, input.size() - at)));
+    drain();
   }
+  touch.flush();
+  drain();
   return output;
 }
 
