@@ -4,6 +4,8 @@
 #include "common/normalize_callsign.h"
 #include "contest_run/assist/run_check_list.h"
 #include "contest_run/world/contest_answer_generator.h"
+#include "contest_run/world/lifelike_caller_decisions.h"
+#include "contest_run/world/plain_caller_decisions.h"
 #include "contest_run/world/caller_region.h"
 #include "contest_run/world/caller_voice.h"
 #include "contest_run/qso_machines/kind_as.h"
@@ -41,8 +43,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
       _recorder(setup.recorder != nullptr ? *setup.recorder : RunRecorder::none()),
-      _companions{.seed = training::SessionRandom::_derive(setup.questionSeed, "companions"),
-                  .onWorked = [&recorder = _recorder](const std::string& call) { recorder.companionWorked(call); }},
+      _companionSeed(training::SessionRandom::_derive(setup.questionSeed, "companions")),
       _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
       _callersInOwnVoices(setup.callersInOwnVoices),
       _sessionRandom(setup.questionSeed),
@@ -121,25 +122,18 @@ void ContestRunningManager::_setupAssistance(Setup& setup) {
   };
 }
 
-training::ContestAnswer ContestRunningManager::_firstAnswer() {
-  if (!_lifelike) return _answerGenerator->generateAnswer();
-  // The first callers of the band; a source with nobody left ends the run as it would without them.
-  std::string exhaustedReason = "callsign_pool_exhausted";
-  auto draw = [&]() -> std::optional<training::ContestAnswer> {
-    try {
-      return _answerGenerator->generateAnswer();
-    } catch (const training::AnswerSourceExhausted& exhausted) {
-      exhaustedReason = exhausted.reason();
-      return std::nullopt;
-    }
-  };
-  const auto callers = _lifelike->open(0, draw);
-  if (!callers) throw training::AnswerSourceExhausted(exhaustedReason);
-  return {.call = callers->call, .exchange = callers->exchange, .pileupCallsigns = callers->calling, .mode = _mode};
+std::unique_ptr<CallerDecisions> ContestRunningManager::_callerDecisions() {
+  CallerDecisions::Run run{
+      .id = _runId,
+      .answers = *_answerGenerator,
+      .onCompanionWorked = [&recorder = _recorder](const std::string& call) { recorder.companionWorked(call); }};
+  if (_lifelike) return std::make_unique<LifelikeCallerDecisions>(std::move(run), *_lifelike, _timer, _mode);
+  return std::make_unique<PlainCallerDecisions>(std::move(run), _contestType, _data.callFiles, _companionSeed);
 }
 
 void ContestRunningManager::_setupStateMachine() {
-  const training::ContestAnswer first = _firstAnswer();
+  auto callers = _callerDecisions();
+  const training::ContestAnswer first = callers->first();
   auto listener = [this](const SingleCallTransition& transition) { _onTransition(transition); };
   SingleCallRunStatePtr initial;
   if (first.mode == training::TrainingMode::searchAndPounce) {
@@ -152,16 +146,26 @@ void ContestRunningManager::_setupStateMachine() {
     _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
   }
   _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
-      _runId, _timer, *_timeline, _contestType, _data, *_stateMachine, _scoreManager, _qsoStores, *_answerGenerator,
-      _difficulty, CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices},
-      [this](const std::string& reason) {
-        if (_onExhausted) _onExhausted(reason);
-      },
-      _companions, _onAirVoices.get(),
-      [this](std::uint64_t segment, const training::HeardTransmission& heard) {
-        _recorder.callerQueued(segment, heard);
-      },
-      _lifelike.get());
+      ContestStateChangeHandler::Run{.id = _runId,
+                                     .timer = _timer,
+                                     .timeline = *_timeline,
+                                     .contestType = _contestType,
+                                     .data = _data,
+                                     .machine = *_stateMachine,
+                                     .score = _scoreManager,
+                                     .qsoStores = _qsoStores,
+                                     .onExhausted =
+                                         [this](const std::string& reason) {
+                                           if (_onExhausted) _onExhausted(reason);
+                                         }},
+      // Lifelike callers are a band of stations, each heard in his own voice.
+      ContestStateChangeHandler::Sound{
+          .difficulty = _difficulty,
+          .voices = CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices || _lifelike != nullptr},
+          .onAir = _onAirVoices.get(),
+          .onHeard = [this](std::uint64_t segment,
+                            const training::HeardTransmission& heard) { _recorder.callerQueued(segment, heard); }},
+      std::move(callers));
   _operationHandler = std::make_unique<ContestOperationEventHandler>(_data, _runId, _contestType, _inputHandler,
                                                                      *_stateMachine, *_timeline);
   _operationHandler->onCommand([this](OperationEvent event) {

@@ -93,8 +93,8 @@ class ContestRunningManager {
  private:
   void _setupStateMachine();
   void _setupAssistance(Setup& setup);
-  // The run's first caller (with lifelike callers, the band's first callers).
-  [[nodiscard]] training::ContestAnswer _firstAnswer();
+  // Plain callers, or lifelike ones when the run has them: chosen once, for the whole run.
+  [[nodiscard]] std::unique_ptr<CallerDecisions> _callerDecisions();
   void _setupKeyboardListener(platform::KeyboardHook& keyboard);
   void _onTransition(const SingleCallTransition& transition);
 
@@ -109,7 +109,9 @@ class ContestRunningManager {
   const training::TrainingDifficulty _difficulty;
   ContestStateChangeHandler::ExhaustedCallback _onExhausted;
   RunRecorder& _recorder;
-  ContestStateChangeHandler::Companions _companions;
+  // Where a pile-up's other stations take their exchanges from: a source of its own, so that working one of
+  // them never changes the callers and exchanges the run would have had.
+  const std::int64_t _companionSeed;
   VoiceOfCall _voiceOf;
   void _recordInput(std::string_view command);
   bool _callersInOwnVoices;

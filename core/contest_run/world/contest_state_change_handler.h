@@ -7,7 +7,7 @@
 #include <string>
 
 #include "audio/pcm.h"
-#include "contest_run/band/lifelike_callers.h"
+#include "contest_run/world/caller_decisions.h"
 #include "contest_run/world/caller_voice.h"
 #include "contest_run/shared/contest_data_manager.h"
 #include "contest_run/shared/contest_timer.h"
@@ -22,8 +22,6 @@
 #include "contest_type/contest_type.h"
 #include "async/event_loop.h"
 #include "async/pending_count.h"
-#include "training/contest_answer.h"
-#include "training/session_random.h"
 #include "training/training_difficulty.h"
 
 namespace voxtrel::contest_run {
@@ -43,13 +41,27 @@ class ContestStateChangeHandler {
   using ExhaustedCallback = std::function<void(const std::string& reason)>;
   // A caller's transmission given to the player: the segment's number and what it was rendered from.
   using HeardCallback = std::function<void(std::uint64_t segment, const training::HeardTransmission& heard)>;
-  // Another station of a pile-up took the operator's report as his: the call of the station now worked.
-  using CompanionCallback = std::function<void(const std::string& call)>;
-  // Where a pile-up's other stations take their exchanges from: a source of its own, so that working one of
-  // them never changes the callers and exchanges the run would have had.
-  struct Companions {
-    std::int64_t seed = 0;
-    CompanionCallback onWorked;
+  // The run the world plays: its parts, each of which outlives the handler.
+  struct Run {
+    std::string id;
+    ContestTimer& timer;
+    // Where the run's waits on the world are marked, and a replay's are held to the recorded run's.
+    RunTimeline& timeline;
+    std::shared_ptr<const contest_type::ContestType> contestType;
+    ContestDataManager& data;
+    SingleCallStateMachine& machine;
+    std::shared_ptr<ScoreManager> score;
+    // Counts the run's QSO rows still on their way to the database.
+    async::PendingCount qsoStores;
+    ExhaustedCallback onExhausted;
+  };
+  // How the run sounds.
+  struct Sound {
+    training::TrainingDifficulty difficulty = training::TrainingDifficulty::standard;
+    CallerVoices voices;
+    // None without on-air sound.
+    OnAirVoices* onAir = nullptr;
+    HeardCallback onHeard;
   };
   static constexpr std::chrono::seconds kRetryDelay{10};
   // A longer exchange takes longer to say and to type (Sweepstakes' five values): the caller waits this
@@ -57,13 +69,8 @@ class ContestStateChangeHandler {
   static constexpr std::chrono::seconds kRetryDelayPerValue{2};
   static constexpr std::chrono::milliseconds kReportDecisionDelay{500};
 
-  ContestStateChangeHandler(std::string runId, ContestTimer& timer, RunTimeline& timeline,
-                            std::shared_ptr<const contest_type::ContestType> contestType, ContestDataManager& data,
-                            SingleCallStateMachine& machine, std::shared_ptr<ScoreManager> scoreManager,
-                            async::PendingCount qsoStores, training::AnswerSource& answers,
-                            training::TrainingDifficulty difficulty, CallerVoices voices, ExhaustedCallback onExhausted,
-                            Companions companions, OnAirVoices* onAir = nullptr, HeardCallback onHeard = nullptr,
-                            LifelikeCallers* lifelike = nullptr);
+  // `callers` decide who calls and how they answer, plain or lifelike, for the whole run.
+  ContestStateChangeHandler(Run run, Sound sound, std::unique_ptr<CallerDecisions> callers);
   ContestStateChangeHandler(const ContestStateChangeHandler&) = delete;
   ContestStateChangeHandler& operator=(const ContestStateChangeHandler&) = delete;
   ~ContestStateChangeHandler() { dispose(); }
@@ -71,8 +78,7 @@ class ContestStateChangeHandler {
   // Starts on the next loop turn: a listener of the machine never sends the machine an event from inside
   // its own notification.
   void handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event = nullptr);
-  // Each command the operator gives, as he gives it: lifelike callers hear whether he sent his own call,
-  // and leave when he sends B4 to a station worked before.
+  // Each command the operator gives, as he gives it: the callers may hear it.
   void operatorCommand(OperationEvent event);
   void dispose();
 
@@ -95,27 +101,18 @@ class ContestStateChangeHandler {
   [[nodiscard]] async::Task<void> _handleToState(SingleCallRunStatePtr state, SingleCallRunEventPtr event,
                                                  std::optional<FinishedQso> finished);
   void _setupRetryTimer(const SingleCallRunState& state);
-  // With lifelike callers: the retry timer of `state`, armed once what it says has been heard, while it
-  // is still the QSO's state.
+  // The retry timer of `state`, armed once what it says has been heard, while it is still the QSO's state.
   [[nodiscard]] async::Task<void> _retryAfterHeard(SingleCallRunStatePtr state);
   [[nodiscard]] async::Task<void> _playAudioByStateChange(SingleCallRunStatePtr state, SingleCallRunEventPtr event);
   [[nodiscard]] async::Task<void> _handleReportMyExchange(SingleCallRunStatePtr report);
-  // Who answers the operator's report: the caller, another station of the pile-up (the QSO becomes his), or
-  // nobody.
-  void _answerReport(const ReportMyExchange& report);
   [[nodiscard]] async::Task<void> _logQsoAndAdvance(FinishedQso qso);
-  // The next callers with lifelike callers, after the QSO with `worked`; none when the answers ran out.
-  [[nodiscard]] async::Task<std::optional<training::ContestAnswer>> _lifelikeNext(const std::string& worked,
-                                                                                  std::string& exhaustedReason);
+  // Waits for the next caller's turn: once what plays has been heard, or, when he starts `overTheTu` before
+  // the operator's TU ends, over its last words. False when the run ended meanwhile.
+  [[nodiscard]] async::Task<bool> _nextCallerStarts(std::optional<std::chrono::milliseconds> overTheTu);
   // No caller is left: the run ends once what is playing has been heard.
   [[nodiscard]] async::Task<void> _endAnswers(std::string reason);
-  // Lifelike callers changed while nobody was answered: the machine takes the new ones.
-  void _callersChanged(const std::optional<LifelikeCallers::Callers>& callers, const std::string& exhaustedReason);
-  [[nodiscard]] Band::Draw _draw(std::string& exhaustedReason);
-  // What lifelike callers do on this state before it is heard; false when the state gives way to another.
-  [[nodiscard]] bool _lifelikeBefore(const SingleCallRunState& state, const SingleCallRunEvent* event,
-                                     SpeechContext& context);
-  [[nodiscard]] std::int64_t _runMs() const;
+  // The callers changed while nobody was answered: the machine takes the new ones.
+  void _callersChanged(const CallersNow& now);
   void _add(RenderedTransmission rendered, bool isMyAudio, bool reset);
   // A station heard at once with whatever plays: a tail-ender over the TU, a doubler over the report.
   [[nodiscard]] async::Task<void> _playOver(Transmission transmission, async::LifeToken::Watch life);
@@ -128,22 +125,16 @@ class ContestStateChangeHandler {
   SingleCallStateMachine& _machine;
   const std::shared_ptr<ScoreManager> _scoreManager;
   async::PendingCount _qsoStores;
-  training::AnswerSource& _answers;
   ExhaustedCallback _onExhausted;
   // None without on-air sound.
   OnAirVoices* _onAirVoices;
   CallerVoices _voices;
   TransmissionRenderer _renderer;
   HeardCallback _onHeard;
-  training::SessionRandom _companionRandom;
-  CompanionCallback _onCompanionWorked;
-  // The caller and the rest of his pile-up, waiting while a companion is worked: they call again next.
-  std::optional<training::ContestAnswer> _callingAgain;
   std::optional<std::string> _stationCall;
   // Run-mode QSOs logged so far: the serial number sent in the next one follows them.
   int _loggedQsos = 0;
-  // None without lifelike callers.
-  LifelikeCallers* _lifelike;
+  const std::unique_ptr<CallerDecisions> _callers;
   // Where the run's waits on the world are marked, and a replay's are held to the recorded run's.
   RunTimeline& _timeline;
   // When the operator's closing TU will have been heard, and whether the next caller starts over it.
