@@ -27,7 +27,7 @@
 #include "training/history_run_logs.h"
 #include "simulated_operator.h"
 #include "timeline_operator.h"
-#include "contest_run/verify/run_file_export.h"
+#include "contest_run/verify/stored_run_file.h"
 #include "contest_run/verify/run_verification.h"
 #include "platform/package_info.h"
 #include "run_file_options.h"

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "async/worker_pool.h"
+#include "app/flows/export_to_file.h"
 #include "contest_run/world/caller_region.h"
 #include "logging/log.h"
-#include "platform/atomic_file.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
 #include "training/history_run_logs.h"
@@ -253,14 +252,9 @@ async::Task<void> SessionHistoryDialog::_exportCsv() {
   // The history as it is now, not only as the dialog opened with it.
   std::string csv = training::historyCsv(_settings.sessionHistory());
   try {
-    const auto target = co_await _saveDialog.chooseSaveFile("Export history", "voxtrel-history.csv");
+    const auto target =
+        co_await app::exportToFile(_saveDialog, "Export history", "voxtrel-history.csv", _ownFolders(), std::move(csv));
     if (!target) co_return;
-    if (const auto problem = platform::exportTargetProblem(*target, _ownFolders())) throw std::runtime_error(*problem);
-    auto write = [target = *target, csv = std::move(csv)] {
-      platform::writeFileAtomically(target, csv, platform::FileAccess::asUmaskAllows);
-      return true;
-    };
-    (void)co_await async::onWorker(std::move(write));
     if (!life.ended())
       _notifications.showToast(ToastKind::success, "Exported to " + target->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {
