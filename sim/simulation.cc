@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/engine.h"
+#include "app/flows/history_mistakes.h"
 #include "app/flows/run_log_export.h"
 #include "audio/mixer_audio_engine.h"
 #include "audio/speaker_table.h"
@@ -20,11 +21,9 @@
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
-#include "contest_run/world/caller_region.h"
 #include "contest_type/contest_registry.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
-#include "training/history_run_logs.h"
 #include "simulated_operator.h"
 #include "timeline_operator.h"
 #include "contest_run/verify/stored_run_file.h"
@@ -216,15 +215,13 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     engine.useContestCallFiles(std::move(files));
   }
   if (_options.drill) {
-    // As "Practice these" in the past sessions: what the profile's history miscopied most.
-    std::vector<training::RunLog> runs;
+    // "Practice these" of the past sessions: what the profile's history miscopied most.
+    app::HistoryMistakes read;
     wait([&]() -> async::Task<void> {
-      runs = co_await training::historyRunLogs(engine.database(), settings.sessionHistory());
+      read = co_await app::historyMistakes(engine.database(), engine.dxcc(), settings.sessionHistory());
     }());
-    const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::callerRegionLookup(engine.dxcc()));
-    const auto focus = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
-    if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
-    (void)settings::scheduleDrill(settings, *focus);
+    if (!read.drill) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
+    (void)settings::scheduleDrill(settings, *read.drill);
   }
   if (_replayed) {
     for (const auto& [key, value] : _replayed->stationExchange)
