@@ -6,6 +6,7 @@
 #include "app/engine.h"
 #include "app/flows/history_mistakes.h"
 #include "app/flows/run_log_export.h"
+#include "app/flows/station_exchange_entry.h"
 #include "audio/mixer_audio_engine.h"
 #include "audio/speaker_table.h"
 #include "logging/app_logger.h"
@@ -155,21 +156,9 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
       contest_type::ContestRegistry::byId(_options.contestId).myExchangePlan(engine.dxcc(), _options.station);
   if (plan.closedMessage) throw OptionError("--station: " + *plan.closedMessage);
   if (_options.exchange) {
-    // As the station card takes them: one value per field it shows, checked as it checks them.
-    std::vector<std::string> values;
-    for (const auto value : splitWords(*_options.exchange)) values.emplace_back(value);
-    std::string labels;
-    for (const auto& field : plan.exchangeFields) labels += (labels.empty() ? "" : ", ") + field.label;
-    if (values.size() != plan.exchangeFields.size()) {
-      throw OptionError("--exchange: " + _options.contestId + " from " + _options.station + " sends " +
-                        std::to_string(plan.exchangeFields.size()) +
-                        " value(s): " + (labels.empty() ? "nothing to set" : labels));
-    }
-    for (std::size_t k = 0; k < values.size(); ++k)
-      settings.setStationExchangeValue(_options.contestId, plan.exchangeFields[k].key, values[k]);
-    const auto problems = contest_type::stationExchangeProblems(settings.stationExchangeConfig(_options.contestId),
-                                                                engine.dxcc(), plan, _options.station);
-    if (!problems.empty()) throw OptionError("--exchange: " + problems.front().message);
+    if (const auto problem = app::enterStationExchange(settings, engine.dxcc(), _options.contestId, _options.station,
+                                                       *_options.exchange))
+      throw OptionError("--exchange: " + *problem);
   }
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
