@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "app/engine.h"
+#include "app/flows/history_mistakes.h"
 #include "app/flows/run_log_export.h"
+#include "app/flows/station_exchange_entry.h"
 #include "audio/mixer_audio_engine.h"
 #include "audio/speaker_table.h"
 #include "logging/app_logger.h"
@@ -12,22 +14,18 @@
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
 #include "common/normalize_callsign.h"
-#include "common/text_parsing.h"
-#include "contest_type/station_exchange.h"
 #include "platform/export_target.h"
 #include "platform/file_asset_bundle.h"
 #include "platform/held_temporary.h"
 #include "async/main_loop.h"
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
-#include "contest_run/world/caller_region.h"
 #include "contest_type/contest_registry.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
-#include "training/history_run_logs.h"
 #include "simulated_operator.h"
 #include "timeline_operator.h"
-#include "contest_run/verify/run_file_export.h"
+#include "contest_run/verify/stored_run_file.h"
 #include "contest_run/verify/run_verification.h"
 #include "platform/package_info.h"
 #include "run_file_options.h"
@@ -59,6 +57,97 @@ void settle(async::VirtualEventLoop& loop) {
 // the window removes it at its next start should the run be killed.
 platform::HeldTemporaryFolder temporaryFolder() {
   return platform::HeldTemporaryFolder(std::filesystem::temp_directory_path(), contest_run::kSimulatorFolderPrefix);
+}
+
+// Runs `task` to its end, moving virtual time on from timer to timer while it waits; raises what it raised.
+void runToEnd(async::VirtualEventLoop& loop, async::Task<void> task) {
+  bool done = false;
+  std::exception_ptr failure;
+  [](async::Task<void> inner, bool& finished, std::exception_ptr& error) -> async::Task<void> {
+    try {
+      co_await std::move(inner);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    finished = true;
+  }(std::move(task), done, failure)
+                                                                                .detach();
+  settle(loop);
+  while (!done) {
+    if (!loop.advanceToNextTimer()) throw std::runtime_error("a start-up step never finished");
+    settle(loop);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// An export that cannot be written is said before the run, not after it.
+void refuseUnwritableExports(const SimOptions& options, const std::vector<std::filesystem::path>& ownFolders) {
+  const std::vector<std::pair<const char*, const std::optional<std::filesystem::path>*>> targets{
+      {"--cabrillo", &options.cabrillo}, {"--adif", &options.adif}, {"--audio-out", &options.audioOut}};
+  for (const auto& [option, target] : targets) {
+    if (!*target) continue;
+    if (const auto problem = platform::exportTargetProblem(**target, ownFolders))
+      throw OptionError(std::string(option) + ": " + *problem);
+  }
+}
+
+// The station and his own exchange, entered as the Station card takes them.
+void enterStation(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, const SimOptions& options) {
+  settings.setStationCallsign(options.station);
+  // A contest that the station cannot take part in would have nobody call him.
+  const auto plan = contest_type::ContestRegistry::byId(options.contestId).myExchangePlan(dxcc, options.station);
+  if (plan.closedMessage) throw OptionError("--station: " + *plan.closedMessage);
+  if (!options.exchange) return;
+  if (const auto problem =
+          app::enterStationExchange(settings, dxcc, options.contestId, options.station, *options.exchange))
+    throw OptionError("--exchange: " + *problem);
+}
+
+// The check list and call history named on the command line, in place of the profile's own.
+void useCallFilesNamed(Engine& engine, const SimOptions& options) {
+  callsign::ContestCallFiles files = engine.contestCallFiles();
+  auto read = [](const char* option, auto reader, const std::filesystem::path& path) {
+    try {
+      return reader(path);
+    } catch (const callsign::CallFileRefused& refused) {
+      throw OptionError(std::string(option) + ": " + path.string() + " is not " + refused.refused().reason);
+    }
+  };
+  if (options.scp) {
+    const auto readScp = [isCaller = engine.isCaller()](const std::filesystem::path& path) {
+      return callsign::readMasterScpFile(path, isCaller);
+    };
+    files.useMasterScp(read("--scp", readScp, *options.scp));
+  }
+  if (options.callHistory) {
+    files.useCallHistory(engine.settings().contestId(),
+                         read("--call-history", callsign::readCallHistoryFile, *options.callHistory));
+  }
+  engine.useContestCallFiles(std::move(files));
+}
+
+// The saved run's file and log, read as the window reads a run of its history, with what its exports hold.
+SimulatedRun finishedRun(async::VirtualEventLoop& loop, Engine& engine, const training::TrainingRunReview& review,
+                         const std::filesystem::path& keyFolder) {
+  SimulatedRun finished{.review = review};
+  runToEnd(loop, [&]() -> async::Task<void> {
+    try {
+      // Signed with the profile's own key.
+      finished.runFile = co_await contest_run::storedRunFile(engine.database(), review, keyFolder);
+      finished.log = finished.runFile.qsos;
+      co_return;
+    } catch (const contest_run::RunFileError& refused) {
+      finished.runFileRefused = refused.what();
+    }
+    finished.log = co_await engine.database().qsosOfRun(review.metadata.runId);
+  }());
+  const settings::AppSettings& settings = engine.settings();
+  finished.stationCallsign = settings.stationCallsign();
+  finished.ownFolders = engine.ownFolders();
+  finished.exported =
+      app::exportedQsos(finished.log, review.metadata, finished.stationCallsign, engine.dxcc(), settings);
+  finished.cabrillo = app::cabrilloClaimOf(review, finished.stationCallsign, engine.dxcc(), settings);
+  return finished;
 }
 
 }  // namespace
@@ -95,36 +184,11 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     _warn("setting " + key + " could not be read and uses its default");
   contest_run::ContestManager& manager = engine.contestManager();
 
-  auto wait = [&](async::Task<void> task) {
-    bool done = false;
-    std::exception_ptr failure;
-    [](async::Task<void> inner, bool& finished, std::exception_ptr& error) -> async::Task<void> {
-      try {
-        co_await std::move(inner);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      finished = true;
-    }(std::move(task), done, failure)
-                                                                                  .detach();
-    settle(loop);
-    while (!done) {
-      if (!loop.advanceToNextTimer()) throw std::runtime_error("a start-up step never finished");
-      settle(loop);
-    }
-    if (failure) std::rethrow_exception(failure);
-  };
+  auto wait = [&loop](async::Task<void> task) { runToEnd(loop, std::move(task)); };
   wait([&]() -> async::Task<void> {
     for (const auto& warning : co_await engine.openDatabase()) _warn(warning);
   }());
-  // An export that cannot be written is said before the run, not after it.
-  const std::vector<std::pair<const char*, const std::optional<std::filesystem::path>*>> targets{
-      {"--cabrillo", &_options.cabrillo}, {"--adif", &_options.adif}, {"--audio-out", &_options.audioOut}};
-  for (const auto& [option, target] : targets) {
-    if (!*target) continue;
-    if (const auto problem = platform::exportTargetProblem(**target, engine.ownFolders()))
-      throw OptionError(std::string(option) + ": " + *problem);
-  }
+  refuseUnwritableExports(_options, engine.ownFolders());
   for (const auto& refused : engine.operatorRecordings().readAll())
     _warn("recording " + refused + "; the generated voice speaks instead");
   wait(engine.dxcc().loadDxcc());
@@ -150,28 +214,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     if (_replayed) useRunFile(_options, *_replayed);
   }
   settings.setContestDuration(_options.minutes);
-  settings.setStationCallsign(_options.station);
-  // A contest that the station cannot take part in would have nobody call him.
-  const auto plan =
-      contest_type::ContestRegistry::byId(_options.contestId).myExchangePlan(engine.dxcc(), _options.station);
-  if (plan.closedMessage) throw OptionError("--station: " + *plan.closedMessage);
-  if (_options.exchange) {
-    // As the station card takes them: one value per field it shows, checked as it checks them.
-    std::vector<std::string> values;
-    for (const auto value : splitWords(*_options.exchange)) values.emplace_back(value);
-    std::string labels;
-    for (const auto& field : plan.exchangeFields) labels += (labels.empty() ? "" : ", ") + field.label;
-    if (values.size() != plan.exchangeFields.size()) {
-      throw OptionError("--exchange: " + _options.contestId + " from " + _options.station + " sends " +
-                        std::to_string(plan.exchangeFields.size()) +
-                        " value(s): " + (labels.empty() ? "nothing to set" : labels));
-    }
-    for (std::size_t k = 0; k < values.size(); ++k)
-      settings.setStationExchangeValue(_options.contestId, plan.exchangeFields[k].key, values[k]);
-    const auto problems = contest_type::stationExchangeProblems(settings.stationExchangeConfig(_options.contestId),
-                                                                engine.dxcc(), plan, _options.station);
-    if (!problems.empty()) throw OptionError("--exchange: " + problems.front().message);
-  }
+  enterStation(settings, engine.dxcc(), _options);
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
   if (lastRun) {
@@ -194,37 +237,15 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
       for (const auto& refused : co_await engine.loadContestCallFiles()) _warn("call file " + refused + "; left out");
     }());
   }
-  if (!_replayed && (_options.scp || _options.callHistory)) {
-    callsign::ContestCallFiles files = engine.contestCallFiles();
-    auto read = [](const char* option, auto reader, const std::filesystem::path& path) {
-      try {
-        return reader(path);
-      } catch (const callsign::CallFileRefused& refused) {
-        throw OptionError(std::string(option) + ": " + path.string() + " is not " + refused.refused().reason);
-      }
-    };
-    if (_options.scp) {
-      const auto readScp = [isCaller = engine.isCaller()](const std::filesystem::path& path) {
-        return callsign::readMasterScpFile(path, isCaller);
-      };
-      files.useMasterScp(read("--scp", readScp, *_options.scp));
-    }
-    if (_options.callHistory) {
-      files.useCallHistory(settings.contestId(),
-                           read("--call-history", callsign::readCallHistoryFile, *_options.callHistory));
-    }
-    engine.useContestCallFiles(std::move(files));
-  }
+  if (!_replayed && (_options.scp || _options.callHistory)) useCallFilesNamed(engine, _options);
   if (_options.drill) {
-    // As "Practice these" in the past sessions: what the profile's history miscopied most.
-    std::vector<training::RunLog> runs;
+    // "Practice these" of the past sessions: what the profile's history miscopied most.
+    app::HistoryMistakes read;
     wait([&]() -> async::Task<void> {
-      runs = co_await training::historyRunLogs(engine.database(), settings.sessionHistory());
+      read = co_await app::historyMistakes(engine.database(), engine.dxcc(), settings.sessionHistory());
     }());
-    const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::callerRegionLookup(engine.dxcc()));
-    const auto focus = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
-    if (!focus) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
-    (void)settings::scheduleDrill(settings, *focus);
+    if (!read.drill) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
+    (void)settings::scheduleDrill(settings, *read.drill);
   }
   if (_replayed) {
     for (const auto& [key, value] : _replayed->stationExchange)
@@ -287,26 +308,8 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   }
   wait(settings.whenPersisted());
   if (!review) throw std::runtime_error("the run's review was never saved");
-  SimulatedRun finished{.review = *review};
   wait(manager.whenSaved());
-  // Its file and its log, read as the window reads a run of its history.
-  wait([&]() -> async::Task<void> {
-    try {
-      // Signed with the profile's own key.
-      finished.runFile =
-          co_await contest_run::storedRunFile(engine.database(), *review, directories.applicationSupport());
-      finished.log = finished.runFile.qsos;
-      co_return;
-    } catch (const contest_run::RunFileError& refused) {
-      finished.runFileRefused = refused.what();
-    }
-    finished.log = co_await engine.database().qsosOfRun(review->metadata.runId);
-  }());
-  finished.stationCallsign = settings.stationCallsign();
-  finished.ownFolders = engine.ownFolders();
-  finished.exported =
-      app::exportedQsos(finished.log, review->metadata, finished.stationCallsign, engine.dxcc(), settings);
-  finished.cabrillo = app::cabrilloClaimOf(*review, finished.stationCallsign, engine.dxcc(), settings);
+  SimulatedRun finished = finishedRun(loop, engine, *review, directories.applicationSupport());
   // Steps of the run asleep on a timer wake, find the run over and end, so none is left suspended.
   loop.advance(1s);
   settle(loop);

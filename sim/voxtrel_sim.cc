@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/flows/export_to_file.h"
 #include "contest_type/contest_registry.h"
-#include "platform/atomic_file.h"
-#include "platform/export_target.h"
 #include "platform/package_info.h"
 #include "platform/xdg_directories.h"
 #include "training/log_export.h"
@@ -115,9 +114,7 @@ int voxtrel_sim_main(int argc, char** argv) {
     const auto exportTo = [&](const char* option, const std::filesystem::path& target, const std::string& text) {
       try {
         if (run.exported.empty()) throw std::runtime_error("Nothing to export: the run logged no QSO");
-        if (const auto problem = platform::exportTargetProblem(target, run.ownFolders))
-          throw std::runtime_error(*problem);
-        platform::writeFileAtomically(target, text, platform::FileAccess::asUmaskAllows);
+        app::writeExport(target, text, run.ownFolders);
       } catch (const std::exception& error) {
         std::cerr << "voxtrel-sim: " << option << ": " << error.what() << "\n";
         exported = false;
@@ -133,9 +130,7 @@ int voxtrel_sim_main(int argc, char** argv) {
     if (options.runFile) {
       try {
         if (run.runFileRefused) throw std::runtime_error(*run.runFileRefused);
-        if (const auto problem = platform::exportTargetProblem(*options.runFile, run.ownFolders))
-          throw std::runtime_error(*problem);
-        platform::writeFileAtomically(*options.runFile, run.runFile.encode(), platform::FileAccess::asUmaskAllows);
+        app::writeExport(*options.runFile, run.runFile.encode(), run.ownFolders);
       } catch (const std::exception& error) {
         std::cerr << "voxtrel-sim: --run-file: " << error.what() << "\n";
         exported = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/json_file_preferences_store.h"
+#include "support/answered_save_dialog.h"
 #include "support/loaded_dxcc.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
@@ -13,19 +14,6 @@ namespace voxtrel::app {
 namespace {
 namespace fs = std::filesystem;
 using voxtrel::testing::runTask;
-
-// The save dialog as the user answers it: a path, or a cancel.
-class AnsweredDialog final : public platform::SaveFileDialog {
- public:
-  std::optional<fs::path> answer;
-  std::vector<std::string> titles;
-  std::string proposed;
-  async::Task<std::optional<fs::path>> chooseSaveFile(std::string title, std::string proposedName) override {
-    titles.push_back(title);
-    proposed = std::move(proposedName);
-    co_return answer;
-  }
-};
 
 class RunLogExportTest : public voxtrel::testing::VirtualLoopTest {
  protected:
@@ -58,7 +46,7 @@ class RunLogExportTest : public voxtrel::testing::VirtualLoopTest {
   std::unique_ptr<platform::JsonFilePreferencesStore> store =
       platform::JsonFilePreferencesStore::load(folder / "config").store;
   settings::AppSettings settings{*store};
-  AnsweredDialog dialog;
+  voxtrel::testing::AnsweredSaveDialog dialog;
 };
 
 TEST_F(RunLogExportTest, TheFileHoldsEveryQsoOfTheRunWithWhatTheStationSent) {

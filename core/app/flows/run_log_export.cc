@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "async/worker_pool.h"
+#include "app/flows/export_to_file.h"
 #include "common/normalize_callsign.h"
 #include "common/record_bounds.h"
 #include "common/text_parsing.h"
@@ -11,8 +11,6 @@
 #include "logging/log.h"
 #include "contest_type/contest_registry.h"
 #include "contest_type/contest_type.h"
-#include "platform/atomic_file.h"
-#include "platform/export_target.h"
 #include "training/log_export.h"
 
 namespace voxtrel::app {
@@ -186,24 +184,18 @@ async::Task<std::optional<std::filesystem::path>> exportRunLog(db::AppDatabase& 
   const std::string date = formatUtcTimestamp(metadata.startedAt).substr(0, 10);
   std::string proposedName = training::sponsorContestName(metadata.contestId) + "-" + date +
                              (format == LogFileFormat::cabrillo ? ".log" : ".adi");
-  const std::optional<std::filesystem::path> target = co_await dialog.chooseSaveFile(
-      format == LogFileFormat::cabrillo ? "Export Cabrillo log" : "Export ADIF log", std::move(proposedName));
-  if (!target) co_return std::nullopt;
-  if (const auto problem = platform::exportTargetProblem(*target, ownFolders)) throw std::runtime_error(*problem);
-  const std::vector<db::QsoTableData> rows = co_await database.qsosOfRun(metadata.runId);
-  // The station as it was logged; the settings' callsign only for a run without QSOs.
-  const std::string station = rows.empty() ? settings.stationCallsign() : rows.front().stationCallsign;
-  const std::vector<training::ExportedQso> qsos = exportedQsos(rows, metadata, station, dxcc, settings);
-  if (qsos.empty()) throw std::runtime_error("Nothing to export: the run logged no QSO");
-  std::string text = format == LogFileFormat::cabrillo
-                         ? training::cabrilloLog(metadata, station, qsos, cabrilloClaimOf(run, station, dxcc, settings))
-                         : training::adifLog(metadata, station, qsos);
-  auto write = [target = *target, text = std::move(text)] {
-    platform::writeFileAtomically(target, text, platform::FileAccess::asUmaskAllows);
-    return true;
+  ExportText text = [&]() -> async::Task<std::string> {
+    const std::vector<db::QsoTableData> rows = co_await database.qsosOfRun(metadata.runId);
+    // The station as it was logged; the settings' callsign only for a run without QSOs.
+    const std::string station = rows.empty() ? settings.stationCallsign() : rows.front().stationCallsign;
+    const std::vector<training::ExportedQso> qsos = exportedQsos(rows, metadata, station, dxcc, settings);
+    if (qsos.empty()) throw std::runtime_error("Nothing to export: the run logged no QSO");
+    co_return format == LogFileFormat::cabrillo
+        ? training::cabrilloLog(metadata, station, qsos, cabrilloClaimOf(run, station, dxcc, settings))
+        : training::adifLog(metadata, station, qsos);
   };
-  (void)co_await async::onWorker(std::move(write));
-  co_return target;
+  co_return co_await exportToFile(dialog, format == LogFileFormat::cabrillo ? "Export Cabrillo log" : "Export ADIF log",
+                                  std::move(proposedName), std::move(ownFolders), std::move(text));
 }
 
 }  // namespace voxtrel::app

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/views/settings_check.h"
 
+#include "app/flows/station_exchange_entry.h"
 #include "common/callsign_shape.h"
-#include "contest_type/contest_registry.h"
-#include "contest_type/station_exchange.h"
 
 namespace voxtrel::app {
 
@@ -19,10 +18,7 @@ std::vector<SettingProblem> checkSettingsComplete(const settings::AppSettings& s
     problems.push_back({Card::station, "Callsign", "Please enter a valid station callsign, such as K1ABC"});
   } else {
     // The exchange depends on the callsign: checked only once there is a real one.
-    const auto& definition = contest_type::ContestRegistry::byId(settings.contestId());
-    const auto plan = definition.myExchangePlan(dxcc, station);
-    for (auto& problem : contest_type::stationExchangeProblems(
-             settings.stationExchangeConfig(std::string(definition.id())), dxcc, plan, station)) {
+    for (auto& problem : stationExchangeProblemsOf(settings, dxcc, settings.contestId(), station)) {
       // A contest closed to the station is mended by choosing another contest.
       if (problem.label.empty()) {
         problems.push_back({Card::contest, "Name", std::move(problem.message)});

@@ -17,7 +17,7 @@
 #include "async/worker_pool.h"
 #include "common/bounded_json.h"
 #include "common/utf8.h"
-#include "contest_run/verify/run_file_export.h"
+#include "contest_run/verify/stored_run_file.h"
 #include "platform/held_temporary.h"
 
 namespace voxtrel::contest_run {

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "async/worker_pool.h"
-#include "contest_run/world/caller_region.h"
+#include "app/flows/export_to_file.h"
+#include "app/flows/history_mistakes.h"
 #include "logging/log.h"
-#include "platform/atomic_file.h"
 #include "settings/drill_scheduling.h"
 #include "settings/replay_scheduling.h"
-#include "training/history_run_logs.h"
 #include "training/log_export.h"
 #include "training/review_texts.h"
 
@@ -186,9 +184,9 @@ void SessionHistoryDialog::on_response(int response) {
 
 async::Task<void> SessionHistoryDialog::_showMistakes() {
   const async::LifeToken::Watch life = _life.watch();
-  std::vector<training::RunLog> runs;
+  app::HistoryMistakes read;
   try {
-    runs = co_await training::historyRunLogs(_database, _history);
+    read = co_await app::historyMistakes(_database, _dxcc, _history);
     if (life.ended()) co_return;
   } catch (const std::exception& error) {
     // The list of sessions stands without the summary.
@@ -198,15 +196,15 @@ async::Task<void> SessionHistoryDialog::_showMistakes() {
   }
   // The history keeps no more runs than the chart shows, so these are the charted sessions.
   static_assert(settings::AppSettings::kSessionHistoryLimit <= training::kProgressRuns);
-  const training::Mistakes mistakes = training::mistakesOf(runs, contest_run::callerRegionLookup(_dxcc));
-  _miscopiedTotal.set_text("Characters miscopied over the last " + std::to_string(runs.size()) +
-                           (runs.size() == 1 ? " session: " : " sessions: ") + std::to_string(mistakes.miscopied));
+  const training::Mistakes& mistakes = read.mistakes;
+  _miscopiedTotal.set_text("Characters miscopied over the last " + std::to_string(read.runs) +
+                           (read.runs == 1 ? " session: " : " sessions: ") + std::to_string(mistakes.miscopied));
   _miscopiedTotal.show();
   const std::string most = training::topConfusionsLine(mistakes.confusions);
   if (most.empty()) co_return;
   _mostMiscopied.set_text("Most miscopied in these sessions: " + most);
   _mostMiscopied.show();
-  _drill = training::drillFocusFrom(mistakes.confusions, mistakes.groups);
+  _drill = read.drill;
   if (_drill && _practice != nullptr) _practice->show();
   if (mistakes.groups.empty()) co_return;
   const auto& hardest = mistakes.groups.front();
@@ -253,14 +251,9 @@ async::Task<void> SessionHistoryDialog::_exportCsv() {
   // The history as it is now, not only as the dialog opened with it.
   std::string csv = training::historyCsv(_settings.sessionHistory());
   try {
-    const auto target = co_await _saveDialog.chooseSaveFile("Export history", "voxtrel-history.csv");
+    const auto target =
+        co_await app::exportToFile(_saveDialog, "Export history", "voxtrel-history.csv", _ownFolders(), std::move(csv));
     if (!target) co_return;
-    if (const auto problem = platform::exportTargetProblem(*target, _ownFolders())) throw std::runtime_error(*problem);
-    auto write = [target = *target, csv = std::move(csv)] {
-      platform::writeFileAtomically(target, csv, platform::FileAccess::asUmaskAllows);
-      return true;
-    };
-    (void)co_await async::onWorker(std::move(write));
     if (!life.ended())
       _notifications.showToast(ToastKind::success, "Exported to " + target->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {

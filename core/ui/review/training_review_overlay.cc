@@ -386,8 +386,7 @@ async::Task<void> TrainingReviewOverlay::_exportRunFile() {
   if (!_review) co_return;
   const async::LifeToken::Watch life = _life.watch();
   try {
-    const auto written =
-        co_await contest_run::exportRunFile(_database, _saveDialog, *_review, _ownFolders(), _keyFolder);
+    const auto written = co_await app::exportRunFile(_database, _saveDialog, *_review, _ownFolders(), _keyFolder);
     if (life.ended() || !written) co_return;
     _notifications.showToast(ToastKind::success, "Run exported to " + written->string(), std::nullopt, 4s);
   } catch (const std::exception& error) {

@@ -12,7 +12,7 @@
 #include "async/life_token.h"
 #include "contest_run/run/contest_manager.h"
 #include "app/flows/run_log_export.h"
-#include "contest_run/verify/run_file_export.h"
+#include "app/flows/run_file_export.h"
 #include "platform/export_target.h"
 #include "platform/save_file_dialog.h"
 #include "dxcc/dxcc_manager.h"

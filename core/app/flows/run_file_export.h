@@ -3,22 +3,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "async/task.h"
-#include "contest_run/verify/run_file.h"
 #include "db/app_database.h"
 #include "platform/save_file_dialog.h"
 #include "training/training_run_review.h"
 
-namespace voxtrel::contest_run {
-
-// The run file of a run of the history, with its QSOs and event log read from the database, signed with
-// the installation's key kept in `keyFolder` (made there at first use). Raises `RunFileError` for a run
-// recorded before runs kept what their files need, one that drew on the operator's own call files, or
-// when they or the key cannot be read.
-[[nodiscard]] async::Task<RunFile> storedRunFile(db::AppDatabase& database, training::TrainingRunReview review,
-                                                 std::filesystem::path keyFolder);
+namespace voxtrel::app {
 
 // The name a run's file is offered under: "<CALL>-<week>.voxtrel-run" for a challenge, which is how the
 // week's files sit together in a shared folder, else "<contest>-<date>.voxtrel-run".
@@ -31,4 +24,4 @@ namespace voxtrel::contest_run {
     db::AppDatabase& database, platform::SaveFileDialog& dialog, training::TrainingRunReview review,
     std::vector<std::filesystem::path> ownFolders, std::filesystem::path keyFolder);
 
-}  // namespace voxtrel::contest_run
+}  // namespace voxtrel::app
