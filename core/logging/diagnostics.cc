@@ -40,6 +40,7 @@ async::Task<std::optional<std::filesystem::path>> Diagnostics::exportLogArchive(
   const std::optional<std::filesystem::path> target =
       co_await _saveDialog.chooseSaveFile("Export logs", std::move(proposedName));
   if (!target) co_return std::nullopt;
+  if (const auto problem = platform::exportTargetProblem(*target, _ownFolders())) throw std::runtime_error(*problem);
   log().writeWaitingRecords();
   // One trip to a worker reads the log for the summary and writes the archive, from one log folder.
   auto write = [target = *target, folder = _logFolder(), header = logSession().headerLines, now] {

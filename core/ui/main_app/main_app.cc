@@ -92,7 +92,8 @@ class MainApp::CrashPages final : public CrashPresenter {
 MainApp::MainApp(std::filesystem::path bundleFolder)
     : _assets(bundleFolder / "assets"),
       _dialogPort(std::make_unique<DialogPort>(*this)),
-      _diagnostics(std::make_unique<logging::Diagnostics>(_directories, _clipboard, *_dialogPort)) {
+      _diagnostics(std::make_unique<logging::Diagnostics>(_directories, _clipboard, *_dialogPort,
+                                                          [this] { return _engine.ownFolders(); })) {
   _loading.set_size_request(48, 48);
   _loading.set_halign(Gtk::ALIGN_CENTER);
   _loading.set_valign(Gtk::ALIGN_CENTER);

@@ -208,7 +208,7 @@ class DiagnosticActionsTest : public voxtrel::testing::VirtualLoopTest {
   FakeClipboard clipboard;
   FakeSaveDialog dialog;
   std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
-  Diagnostics diagnostics{directories, clipboard, dialog};
+  Diagnostics diagnostics{directories, clipboard, dialog, [this] { return std::vector{logFolder}; }};
 };
 
 TEST_F(DiagnosticActionsTest, CopyIncludesTheRecordsLoggedJustBefore) {
@@ -265,6 +265,18 @@ TEST_F(DiagnosticActionsTest, AnExportThatCannotBeWrittenIsLoggedAndShown) {
   EXPECT_EQ(screen->notices[0].text, "Log export failed");
   EXPECT_EQ(screen->notices[0].kind, platform::NoticeKind::warning);
   EXPECT_EQ(screen->notices[0].duration, 4s);
+  EXPECT_TRUE(clipboard.texts.empty());
+}
+
+TEST_F(DiagnosticActionsTest, AnArchiveNeverReplacesOneOfTheProgramsOwnFiles) {
+  voxtrel::testing::ScopedLogger logged;
+  writeFile(logFolder / "latest.log", "a record\n");
+  dialog.answer = logFolder / "latest.log";
+  voxtrel::testing::runTask(loop, diagnostics.exportDiagnosticArchive(screen));
+  EXPECT_EQ(voxtrel::testing::readFile(logFolder / "latest.log"), "a record\n");
+  EXPECT_TRUE(logged.contains(R"(msg="log export failed")"));
+  ASSERT_EQ(screen->notices.size(), 1U);
+  EXPECT_EQ(screen->notices[0].text, "Log export failed");
   EXPECT_TRUE(clipboard.texts.empty());
 }
 
