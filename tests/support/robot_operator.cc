@@ -32,8 +32,8 @@ RobotOperator::RobotOperator(async::VirtualEventLoop& virtualLoop)
   settings.setStationCallsign(kStation);
   runTask(loop, dxcc.loadDxcc());
   runTask(loop, engine.callsigns().loadCallsigns());
-  _rstFills = input.inputControlStream().listen([this](int code) {
-    if (code == contest_run::ContestInputHandler::kRstFilled) ++rstFillCount;
+  _rstFills = input.inputControlStream().listen([this](contest_run::InputControl code) {
+    if (code == contest_run::InputControl::rstFilled) ++rstFillCount;
   });
 }
 

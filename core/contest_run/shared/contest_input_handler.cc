@@ -5,12 +5,12 @@ namespace voxtrel::contest_run {
 
 void ContestInputHandler::onRstFilled() {
   isRstFilled = true;
-  _inputControl.add(kRstFilled);
+  _inputControl.add(InputControl::rstFilled);
   _offerPreFill();
 }
 
 void ContestInputHandler::onSwitchCallsignAndExchange() {
-  _inputControl.add(kSwitchCallsignAndExchange);
+  _inputControl.add(InputControl::switchCallsignAndExchange);
   _offerPreFill();
 }
 
@@ -19,16 +19,16 @@ void ContestInputHandler::_offerPreFill() {
   const auto filled = preFillOf(hisCall);
   if (!filled) return;
   exchange = *filled;
-  _inputControl.add(kExchangePreFilled);
+  _inputControl.add(InputControl::exchangePreFilled);
 }
 
-void ContestInputHandler::onSubmitRefused() { _inputControl.add(kSubmitRefused); }
+void ContestInputHandler::onSubmitRefused() { _inputControl.add(InputControl::submitRefused); }
 
 void ContestInputHandler::clear() {
   hisCall.clear();
   exchange.clear();
   isRstFilled = false;
-  _inputControl.add(kClear);
+  _inputControl.add(InputControl::clear);
 }
 
 }  // namespace voxtrel::contest_run

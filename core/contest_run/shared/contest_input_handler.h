@@ -9,16 +9,20 @@
 
 namespace voxtrel::contest_run {
 
+// What the engine tells the input area to do. The numbers are the codes the input area has always been
+// sent, in the order they were introduced.
+enum class InputControl {
+  rstFilled = 10001,
+  clear = 10002,
+  switchCallsignAndExchange = 10003,
+  submitRefused = 10004,
+  // The session wrote `exchange` from the call history: the Exchange field shows it.
+  exchangePreFilled = 10005,
+};
+
 // What the operator has typed, shared by every run, and the channel that tells the input area what to do.
 class ContestInputHandler {
  public:
-  static constexpr int kRstFilled = 10001;
-  static constexpr int kClear = 10002;
-  static constexpr int kSwitchCallsignAndExchange = 10003;
-  static constexpr int kSubmitRefused = 10004;
-  // The session wrote `exchange` from the call history: the Exchange field shows it.
-  static constexpr int kExchangePreFilled = 10005;
-
   // Written by the input area on every edit.
   std::string hisCall;
   std::string exchange;
@@ -36,12 +40,12 @@ class ContestInputHandler {
   void clear();
 
   // One listener (the input area); codes posted before it attaches wait for it, in order.
-  [[nodiscard]] async::SingleListenerBroadcast<int>& inputControlStream() { return _inputControl; }
+  [[nodiscard]] async::SingleListenerBroadcast<InputControl>& inputControlStream() { return _inputControl; }
 
  private:
   void _offerPreFill();
 
-  async::SingleListenerBroadcast<int> _inputControl;
+  async::SingleListenerBroadcast<InputControl> _inputControl;
 };
 
 }  // namespace voxtrel::contest_run

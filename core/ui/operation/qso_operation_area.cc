@@ -15,7 +15,7 @@
 namespace voxtrel::ui {
 namespace {
 
-using contest_run::ContestInputHandler;
+using contest_run::InputControl;
 
 // A final "?" makes the call a query for the part before it.
 constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
@@ -90,7 +90,7 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
     _exchangeFocusedByProgram = false;
     return false;
   });
-  _control = _input.inputControlStream().listen([this](int code) { _onControl(code); });
+  _control = _input.inputControlStream().listen([this](InputControl code) { _onControl(code); });
   _qsoStates = _manager.qsoStateStream().listen([this](contest_run::QsoStateKind state) {
     _qsoState = state;
     _markEnterSends();
@@ -221,27 +221,25 @@ void QsoOperationArea::_flashRefusal() {
       kRefusalFlashMs);
 }
 
-void QsoOperationArea::_onControl(int code) {
+void QsoOperationArea::_onControl(InputControl code) {
   switch (code) {
-    case ContestInputHandler::kRstFilled:
+    case InputControl::rstFilled:
       // The program moves on to the exchange as the caller starts it; the Space the operator may already
       // be pressing for the same move must not take him back.
       _fillRst();
       _exchangeFocusedByProgram = true;
       break;
-    case ContestInputHandler::kClear:
+    case InputControl::clear:
       _clearInput();
       break;
-    case ContestInputHandler::kSwitchCallsignAndExchange:
+    case InputControl::switchCallsignAndExchange:
       _switchCallsignAndExchange();
       break;
-    case ContestInputHandler::kSubmitRefused:
+    case InputControl::submitRefused:
       _flashRefusal();
       break;
-    case ContestInputHandler::kExchangePreFilled:
+    case InputControl::exchangePreFilled:
       _showPreFill();
-      break;
-    default:
       break;
   }
 }

@@ -31,7 +31,7 @@ class QsoOperationArea : public Gtk::Box {
   void focusCall() { _call.grab_focus(); }
 
  private:
-  void _onControl(int code);
+  void _onControl(contest_run::InputControl code);
   void _fillRst();
   void _clearInput();
   void _switchCallsignAndExchange();

@@ -169,10 +169,11 @@ TEST_F(OperatorKeysTest, InputHandlerCodesWaitForTheInputAreaInOrder) {
   EXPECT_EQ(input.exchange, "");
   EXPECT_FALSE(input.isRstFilled);
   loop.runUntilIdle();
-  std::vector<int> codes;
-  auto area = input.inputControlStream().listen([&](int code) { codes.push_back(code); });
+  std::vector<InputControl> codes;
+  auto area = input.inputControlStream().listen([&](InputControl code) { codes.push_back(code); });
   loop.runUntilIdle();
-  EXPECT_EQ(codes, (std::vector<int>{10001, 10003, 10002}));
+  EXPECT_EQ(codes, (std::vector<InputControl>{InputControl::rstFilled, InputControl::switchCallsignAndExchange,
+                                              InputControl::clear}));
 }
 
 // F1 to F10 send the actions' commands in the order the function-key pad lists the actions, and each

@@ -13,8 +13,8 @@ class ContestInputHandlerTest : public voxtrel::testing::VirtualLoopTest {};
 
 TEST_F(ContestInputHandlerTest, APreFillIsWrittenOnlyIntoAnEmptyExchangeOfAKnownCall) {
   ContestInputHandler input;
-  std::vector<int> codes;
-  const auto listening = input.inputControlStream().listen([&](int code) { codes.push_back(code); });
+  std::vector<InputControl> codes;
+  const auto listening = input.inputControlStream().listen([&](InputControl code) { codes.push_back(code); });
   std::vector<std::string> asked;
   input.preFillOf = [&](const std::string& call) -> std::optional<std::string> {
     asked.push_back(call);
@@ -26,18 +26,14 @@ TEST_F(ContestInputHandlerTest, APreFillIsWrittenOnlyIntoAnEmptyExchangeOfAKnown
     const char* typed;
     bool bySpace;
     const char* exchange;
-    std::vector<int> codes;
+    std::vector<InputControl> codes;
   };
   const std::vector<Case> cases{
-      {"K1ABC", "", false, "BOB MA", {ContestInputHandler::kRstFilled, ContestInputHandler::kExchangePreFilled}},
-      {"K1ABC",
-       "",
-       true,
-       "BOB MA",
-       {ContestInputHandler::kSwitchCallsignAndExchange, ContestInputHandler::kExchangePreFilled}},
-      {"K1ABC", "JIM", false, "JIM", {ContestInputHandler::kRstFilled}},
-      {"W9XYZ", "", false, "", {ContestInputHandler::kRstFilled}},
-      {"", "", true, "", {ContestInputHandler::kSwitchCallsignAndExchange}},
+      {"K1ABC", "", false, "BOB MA", {InputControl::rstFilled, InputControl::exchangePreFilled}},
+      {"K1ABC", "", true, "BOB MA", {InputControl::switchCallsignAndExchange, InputControl::exchangePreFilled}},
+      {"K1ABC", "JIM", false, "JIM", {InputControl::rstFilled}},
+      {"W9XYZ", "", false, "", {InputControl::rstFilled}},
+      {"", "", true, "", {InputControl::switchCallsignAndExchange}},
   };
   for (const auto& [call, typed, bySpace, exchange, expected] : cases) {
     input.clear();
