@@ -5,19 +5,19 @@
 
 #include "error_handling.h"
 #include "crash/fatal_errors.h"
-#include "logging/device_parameters.h"
+#include "crash/device_parameters.h"
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
 #include "async/main_loop.h"
 #include "async/with_timeout.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
-namespace voxtrel {
+namespace voxtrel::crash {
 namespace {
 
 constexpr const char* kCategory = "crash";
 
-logging::LogValue::Map asMap(const logging::ParameterList& parameters) {
+logging::LogValue::Map asMap(const ParameterList& parameters) {
   logging::LogValue::Map map;
   for (const auto& [key, value] : parameters) map.emplace_back(key, value);
   return map;
@@ -25,9 +25,8 @@ logging::LogValue::Map asMap(const logging::ParameterList& parameters) {
 
 }  // namespace
 
-std::optional<CrashOutcomeNotice> crashOutcomeNotice(logging::CrashReportOutcome outcome,
+std::optional<CrashOutcomeNotice> crashOutcomeNotice(CrashReportOutcome outcome,
                                                      const std::optional<std::string>& issueUrl) {
-  using logging::CrashReportOutcome;
   switch (outcome) {
     case CrashReportOutcome::disabled:
       return std::nullopt;
@@ -42,13 +41,13 @@ std::optional<CrashOutcomeNotice> crashOutcomeNotice(logging::CrashReportOutcome
   return std::nullopt;
 }
 
-CrashCapture::CrashCapture(logging::ParameterList deviceParameters, logging::ParameterList applicationParameters,
-                           logging::CrashReporterSettings settings, platform::HttpClient& http,
-                           logging::CrashIssueReporter::ContextSource context)
+CrashCapture::CrashCapture(ParameterList deviceParameters, ParameterList applicationParameters,
+                           CrashReporterSettings settings, platform::HttpClient& http,
+                           CrashIssueReporter::ContextSource context)
     : _deviceParameters(std::move(deviceParameters)),
       _applicationParameters(std::move(applicationParameters)),
       _reporter(std::move(settings), http, std::move(context),
-                [this](logging::CrashReportOutcome outcome, const std::optional<std::string>& url) {
+                [this](CrashReportOutcome outcome, const std::optional<std::string>& url) {
                   _showReportResult(outcome, url);
                 }) {
   logging::log().info("error handling ready", kCategory, {{"canSend", canSend()}});
@@ -67,12 +66,11 @@ void CrashCapture::installUncaughtHandler() {
   });
 }
 
-logging::CrashReport CrashCapture::collect(std::exception_ptr error,
-                                           std::optional<std::string> frameworkDetails) const {
+CrashReport CrashCapture::collect(std::exception_ptr error, std::optional<std::string> frameworkDetails) const {
   return {.error = error,
           .errorType = errorTypeName(error),
           .errorText = describeError(error),
-          .stackTrace = stackTraceOf(error),
+          .stackTrace = logging::stackTraceOf(error),
           .caughtAt = async::mainLoop().wallNow(),
           .deviceParameters = _deviceParameters,
           .applicationParameters = _applicationParameters,
@@ -83,7 +81,7 @@ void CrashCapture::report(std::exception_ptr error, std::optional<std::string> f
   reportCollected(collect(std::move(error), std::move(frameworkDetails)));
 }
 
-void CrashCapture::reportCollected(logging::CrashReport report) {
+void CrashCapture::reportCollected(CrashReport report) {
   if (_isRepeat(report)) return;
   _logCrashReport(report);
   _present(std::move(report));
@@ -95,7 +93,7 @@ void CrashCapture::reportPreviousCrash(const std::filesystem::path& marker) {
   }
 }
 
-bool CrashCapture::_isRepeat(const logging::CrashReport& report) {
+bool CrashCapture::_isRepeat(const CrashReport& report) {
   const auto now = async::mainLoop().monotonicNow();
   std::erase_if(_recent, [&](const Recent& recent) { return now - recent.at > kEqualErrorWindow; });
   const auto message = report.errorText;
@@ -106,17 +104,17 @@ bool CrashCapture::_isRepeat(const logging::CrashReport& report) {
   return repeat;
 }
 
-void CrashCapture::_logCrashReport(const logging::CrashReport& report) const {
+void CrashCapture::_logCrashReport(const CrashReport& report) const {
   logging::log().error("Unhandled error", kCategory,
                        {.error = report.error,
                         .fields = {{"error_type", report.errorType},
                                    {"platform", report.platform},
-                                   {"device", asMap(logging::safeDeviceParameters(report.deviceParameters))},
+                                   {"device", asMap(safeDeviceParameters(report.deviceParameters))},
                                    {"application", asMap(report.applicationParameters)}},
                         .stackTrace = report.stackTrace});
 }
 
-void CrashCapture::_present(logging::CrashReport report) {
+void CrashCapture::_present(CrashReport report) {
   // Without a window there is nowhere to show it; it is logged all the same.
   if (_presenter == nullptr || _showing) return;
   _showing = true;
@@ -126,7 +124,7 @@ void CrashCapture::_present(logging::CrashReport report) {
       if (!life.ended()) _showing = false;
       return;
     }
-    const auto sent = std::make_shared<logging::CrashReport>(report);
+    const auto sent = std::make_shared<CrashReport>(report);
     _presenter->showCrashPage(
         report, canSend(),
         [this, sent] {
@@ -137,9 +135,9 @@ void CrashCapture::_present(logging::CrashReport report) {
   });
 }
 
-void CrashCapture::_send(logging::CrashReport report) {
+void CrashCapture::_send(CrashReport report) {
   // Coroutines with parameters, not captures: a lambda's captures would not outlive its first suspension.
-  auto sending = [](logging::CrashIssueReporter& reporter, logging::CrashReport sent) -> async::Task<void> {
+  auto sending = [](CrashIssueReporter& reporter, CrashReport sent) -> async::Task<void> {
     co_await reporter.handle(std::move(sent));
   };
   [](async::Task<void> work) -> async::Task<void> {
@@ -151,7 +149,7 @@ void CrashCapture::_send(logging::CrashReport report) {
                                     .detach();
 }
 
-void CrashCapture::_showReportResult(logging::CrashReportOutcome outcome, const std::optional<std::string>& issueUrl) {
+void CrashCapture::_showReportResult(CrashReportOutcome outcome, const std::optional<std::string>& issueUrl) {
   const auto notice = crashOutcomeNotice(outcome, issueUrl);
   if (!notice || _presenter == nullptr) return;
   try {
@@ -161,4 +159,4 @@ void CrashCapture::_showReportResult(logging::CrashReportOutcome outcome, const 
   }
 }
 
-}  // namespace voxtrel
+}  // namespace voxtrel::crash

@@ -15,7 +15,7 @@
 #include "async/event_loop.h"
 #include "async/life_token.h"
 
-namespace voxtrel {
+namespace voxtrel::crash {
 
 // What reaches crash capture:
 //  - exceptions escaping detached tasks and loop callbacks (the async core's uncaught-error handler),
@@ -31,7 +31,7 @@ struct CrashOutcomeNotice {
   bool success = true;
   std::chrono::seconds duration{5};
 };
-[[nodiscard]] std::optional<CrashOutcomeNotice> crashOutcomeNotice(logging::CrashReportOutcome outcome,
+[[nodiscard]] std::optional<CrashOutcomeNotice> crashOutcomeNotice(CrashReportOutcome outcome,
                                                                    const std::optional<std::string>& issueUrl);
 
 // The window's side: the crash page and the notices.
@@ -40,7 +40,7 @@ class CrashPresenter {
   virtual ~CrashPresenter() = default;
   // Shows the page for `report` above everything; `send` files it (offered only when `canSend`), `close`
   // drops it. Exactly one of them is called, once.
-  virtual void showCrashPage(const logging::CrashReport& report, bool canSend, std::function<void()> send,
+  virtual void showCrashPage(const CrashReport& report, bool canSend, std::function<void()> send,
                              std::function<void()> close) = 0;
   virtual void showNotice(const CrashOutcomeNotice& notice) = 0;
 };
@@ -51,9 +51,8 @@ class CrashCapture {
   static constexpr std::chrono::milliseconds kHandlerLimit{30000};
 
   // Reports are sent with `http` to where `settings` say, when they say enough to send at all.
-  CrashCapture(logging::ParameterList deviceParameters, logging::ParameterList applicationParameters,
-               logging::CrashReporterSettings settings, platform::HttpClient& http,
-               logging::CrashIssueReporter::ContextSource context);
+  CrashCapture(ParameterList deviceParameters, ParameterList applicationParameters, CrashReporterSettings settings,
+               platform::HttpClient& http, CrashIssueReporter::ContextSource context);
   CrashCapture(const CrashCapture&) = delete;
   CrashCapture& operator=(const CrashCapture&) = delete;
   ~CrashCapture();
@@ -67,12 +66,11 @@ class CrashCapture {
   // turn. The same error (same type and message) again within 3 seconds is skipped.
   void report(std::exception_ptr error, std::optional<std::string> frameworkDetails = std::nullopt);
   // A report built elsewhere.
-  void reportCollected(logging::CrashReport report);
+  void reportCollected(CrashReport report);
   // The previous session's crash, when `marker` tells of one (see fatal_errors.h).
   void reportPreviousCrash(const std::filesystem::path& marker);
   // The report of `error` as crash capture collects it.
-  [[nodiscard]] logging::CrashReport collect(std::exception_ptr error,
-                                             std::optional<std::string> frameworkDetails) const;
+  [[nodiscard]] CrashReport collect(std::exception_ptr error, std::optional<std::string> frameworkDetails) const;
 
   [[nodiscard]] bool isShowing() const { return _showing; }
   // Without a complete configuration "Send report" is not offered at all, rather than offered and failing.
@@ -85,19 +83,19 @@ class CrashCapture {
     async::MonotonicTime at;
   };
 
-  [[nodiscard]] bool _isRepeat(const logging::CrashReport& report);
-  void _logCrashReport(const logging::CrashReport& report) const;
-  void _present(logging::CrashReport report);
-  void _send(logging::CrashReport report);
-  void _showReportResult(logging::CrashReportOutcome outcome, const std::optional<std::string>& issueUrl);
+  [[nodiscard]] bool _isRepeat(const CrashReport& report);
+  void _logCrashReport(const CrashReport& report) const;
+  void _present(CrashReport report);
+  void _send(CrashReport report);
+  void _showReportResult(CrashReportOutcome outcome, const std::optional<std::string>& issueUrl);
 
-  logging::ParameterList _deviceParameters;
-  logging::ParameterList _applicationParameters;
-  logging::CrashIssueReporter _reporter;
+  ParameterList _deviceParameters;
+  ParameterList _applicationParameters;
+  CrashIssueReporter _reporter;
   CrashPresenter* _presenter = nullptr;
   bool _showing = false;
   std::deque<Recent> _recent;
   async::LifeToken _life;
 };
 
-}  // namespace voxtrel
+}  // namespace voxtrel::crash

@@ -9,7 +9,7 @@
 
 #include "crash/crash_report.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 
 // What the issue tracker receives: a new issue's title and body, or a comment on the open issue with the
 // same title.
@@ -37,4 +37,4 @@ struct CrashIssueContext {
 // when there is none.
 [[nodiscard]] std::string _topFrame(const std::optional<std::string>& stackTrace);
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/trim.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 #include "logging/log.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 
 using nlohmann::json;
@@ -50,7 +50,7 @@ async::Task<bool> CrashIssueReporter::handle(CrashReport report) {
     const CrashIssuePayload payload = buildCrashIssuePayload(report, co_await _context());
     if (const auto existing = co_await _findOpenDuplicate(payload.title)) {
       co_await _appendComment(existing->number, payload.comment);
-      log().info("crash report appended to existing issue", kCategory, {{"issue", existing->number}});
+      logging::log().info("crash report appended to existing issue", kCategory, {{"issue", existing->number}});
       _notify(CrashReportOutcome::duplicate, existing->url);
     } else {
       _notify(CrashReportOutcome::created, co_await _createIssue(payload));
@@ -59,7 +59,8 @@ async::Task<bool> CrashIssueReporter::handle(CrashReport report) {
   } catch (...) {
     failure = std::current_exception();
   }
-  log().error("crash issue submission failed", kCategory, {.error = failure, .stackTrace = stackTraceOf(failure)});
+  logging::log().error("crash issue submission failed", kCategory,
+                       {.error = failure, .stackTrace = logging::stackTraceOf(failure)});
   _notify(CrashReportOutcome::failed, std::nullopt);
   co_return false;
 }
@@ -123,4 +124,4 @@ void CrashIssueReporter::_notify(CrashReportOutcome outcome, const std::optional
   }
 }
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

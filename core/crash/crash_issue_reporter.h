@@ -14,7 +14,7 @@
 #include "platform/http_client.h"
 #include "async/task.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 
 // An answer of the issue tracker outside 200–299.
 class HttpStatusError : public std::runtime_error {
@@ -67,4 +67,4 @@ class CrashIssueReporter {
 // name can never change which path is asked for.
 [[nodiscard]] std::string percentEncodeSegment(std::string_view segment);
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

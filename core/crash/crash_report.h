@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 
 // Parameters in the order they were collected.
 using ParameterList = std::vector<std::pair<std::string, std::string>>;
@@ -30,4 +30,4 @@ struct CrashReport {
 // What became of sending a report.
 enum class CrashReportOutcome { disabled, created, duplicate, failed };
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

@@ -10,7 +10,7 @@
 #include "common/read_file.h"
 #include "logging/log.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 
 constexpr const char* kCategory = "crash";
@@ -21,16 +21,16 @@ void readFile(const std::filesystem::path& path, CrashReporterSettings& settings
   if (warnIfShared) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
-      log().warn("crash reporter settings can be read by other users; they hold an access token", kCategory,
-                 {.fields = {{"path", path.string()}}});
+      logging::log().warn("crash reporter settings can be read by other users; they hold an access token", kCategory,
+                          {.fields = {{"path", path.string()}}});
     }
   }
   try {
     const auto json = parseBoundedJson(readWholeFile(path, 64 * 1024));
     if (!json.is_object()) {
       // Only a fixed reason: a parser's message quotes the text it choked on, which may be the token.
-      log().warn("crash reporter settings unreadable", kCategory,
-                 {.fields = {{"path", path.string()}, {"reason", "not a JSON object"}}});
+      logging::log().warn("crash reporter settings unreadable", kCategory,
+                          {.fields = {{"path", path.string()}, {"reason", "not a JSON object"}}});
       return;
     }
     const auto text = [&](const char* key, std::string& into) {
@@ -42,7 +42,8 @@ void readFile(const std::filesystem::path& path, CrashReporterSettings& settings
     text("token", settings.token);
     if (json.contains("caFile") && json["caFile"].is_string()) settings.caFile = json["caFile"].get<std::string>();
   } catch (const std::system_error& error) {
-    log().warn("crash reporter settings unreadable", kCategory, {.error = error, .fields = {{"path", path.string()}}});
+    logging::log().warn("crash reporter settings unreadable", kCategory,
+                        {.error = error, .fields = {{"path", path.string()}}});
   }
 }
 
@@ -68,12 +69,13 @@ CrashReporterSettings loadCrashReporterSettings(const platform::Directories& dir
   readEnvironment("VOXTREL_CRASH_REPORTER_CA_FILE", caFile);
   if (!caFile.empty()) settings.caFile = caFile;
   if (!settings.apiHost.empty() && !settings.apiHost.starts_with("https://")) {
-    log().warn("crash reporter API host is not HTTPS; reports will not be sent", kCategory,
-               {.fields = {{"apiHost", settings.apiHost}}});
+    logging::log().warn("crash reporter API host is not HTTPS; reports will not be sent", kCategory,
+                        {.fields = {{"apiHost", settings.apiHost}}});
   }
-  log().info("crash reporter configured", kCategory,
-             {{"canSend", settings.canSend()}, {"apiHost", settings.apiHost}, {"hasToken", !settings.token.empty()}});
+  logging::log().info(
+      "crash reporter configured", kCategory,
+      {{"canSend", settings.canSend()}, {"apiHost", settings.apiHost}, {"hasToken", !settings.token.empty()}});
   return settings;
 }
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

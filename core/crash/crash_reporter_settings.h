@@ -7,7 +7,7 @@
 
 #include "platform/directories.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 
 // Where crash reports go. The program holds none of these: an installation supplies them in
 // "crash-reporter.json" (beside the executable, then the user's configuration folder, each key of the
@@ -30,4 +30,4 @@ struct CrashReporterSettings {
 // Never fails: unreadable files and malformed values are logged (without the token) and skipped.
 [[nodiscard]] CrashReporterSettings loadCrashReporterSettings(const platform::Directories& directories);
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

@@ -16,9 +16,9 @@
 #include "common/trim.h"
 #include "error_handling.h"
 #include "logging/log.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
-namespace voxtrel {
+namespace voxtrel::crash {
 namespace {
 
 constexpr std::array kFatalSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -139,7 +139,7 @@ void onFatalSignal(int signal) {
 void onTerminate() {
   terminating = true;
   const std::exception_ptr error = std::current_exception();
-  const std::string trace = captureStackTrace();
+  const std::string trace = logging::captureStackTrace();
   logging::log().fatal("Unexpected termination", "crash",
                        error ? std::optional<logging::LogError>(error) : std::nullopt, trace);
   logging::log().flushNow();
@@ -178,9 +178,8 @@ void installFatalErrorHandlers(const std::filesystem::path& logFile, const std::
   std::set_terminate(&onTerminate);
 }
 
-std::optional<logging::CrashReport> takePreviousCrash(const std::filesystem::path& marker,
-                                                      const logging::ParameterList& deviceParameters,
-                                                      const logging::ParameterList& applicationParameters) {
+std::optional<CrashReport> takePreviousCrash(const std::filesystem::path& marker, const ParameterList& deviceParameters,
+                                             const ParameterList& applicationParameters) {
   std::string text;
   try {
     text = readWholeFile(marker, 1024 * 1024);
@@ -193,13 +192,15 @@ std::optional<logging::CrashReport> takePreviousCrash(const std::filesystem::pat
   const std::string headline(trim(text.substr(0, lineEnd)));
   const std::string frames = lineEnd == std::string::npos ? "" : text.substr(lineEnd + 1);
   const std::string message = (headline.empty() ? std::string("Crash") : headline) + " (previous session)";
-  return logging::CrashReport{.error = std::make_exception_ptr(PreviousSessionCrash(message)),
-                              .errorType = "voxtrel::PreviousSessionCrash",
-                              .errorText = "voxtrel::PreviousSessionCrash: " + message,
-                              .stackTrace = frames.empty() ? std::nullopt : std::optional<std::string>(frames),
-                              .caughtAt = std::chrono::system_clock::now(),
-                              .deviceParameters = deviceParameters,
-                              .applicationParameters = applicationParameters};
+  // Reports name the type as they always have, so an issue filed for an earlier crash is found again.
+  const std::string reportedType = "voxtrel::PreviousSessionCrash";
+  return CrashReport{.error = std::make_exception_ptr(PreviousSessionCrash(message)),
+                     .errorType = reportedType,
+                     .errorText = reportedType + ": " + message,
+                     .stackTrace = frames.empty() ? std::nullopt : std::optional<std::string>(frames),
+                     .caughtAt = std::chrono::system_clock::now(),
+                     .deviceParameters = deviceParameters,
+                     .applicationParameters = applicationParameters};
 }
 
-}  // namespace voxtrel
+}  // namespace voxtrel::crash

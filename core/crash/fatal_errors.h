@@ -7,7 +7,7 @@
 
 #include "crash/crash_report.h"
 
-namespace voxtrel {
+namespace voxtrel::crash {
 
 // A crash of an earlier session, found at start-up.
 class PreviousSessionCrash : public std::runtime_error {
@@ -23,8 +23,8 @@ class PreviousSessionCrash : public std::runtime_error {
 void installFatalErrorHandlers(const std::filesystem::path& logFile, const std::filesystem::path& marker);
 
 // The crash the marker tells of, as a report for the crash page; the marker is removed. Absent without one.
-[[nodiscard]] std::optional<logging::CrashReport> takePreviousCrash(
-    const std::filesystem::path& marker, const logging::ParameterList& deviceParameters,
-    const logging::ParameterList& applicationParameters);
+[[nodiscard]] std::optional<CrashReport> takePreviousCrash(const std::filesystem::path& marker,
+                                                           const ParameterList& deviceParameters,
+                                                           const ParameterList& applicationParameters);
 
-}  // namespace voxtrel
+}  // namespace voxtrel::crash

@@ -6,7 +6,7 @@
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
 #include "async/main_loop.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
 namespace voxtrel::logging {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/directories.h"
 #include "error_handling.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 #include "logging/describe_directory.h"
 #include "logging/redaction.h"
 #include "logging/session_header.h"

@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 using nlohmann::json;
 using voxtrel::testing::runTask;
@@ -154,4 +154,4 @@ TEST_F(CrashReporterLoopbackTest, ARefusedTokenFailsWithTheServicesAnswerAndAnUn
 }
 
 }  // namespace
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

@@ -8,7 +8,7 @@
 #include "contest_run/world/station_speech.h"
 #include "logging/log.h"
 #include "common/type_name.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -137,7 +137,7 @@ async::Task<std::string> ContestOperationEventHandler::_myExchange() {
   } catch (const std::exception& error) {
     // The exchange is still sent, with the serial counted from the start; the run goes on.
     logging::log().error("failed to count the run's QSOs for the serial number", "contest",
-                         {.error = error, .fields = {{"runId", _runId}}, .stackTrace = stackTraceOf(error)});
+                         {.error = error, .fields = {{"runId", _runId}}, .stackTrace = logging::stackTraceOf(error)});
   }
   if (life.ended()) co_return std::string();
   co_return _contestType->buildMyExchange(static_cast<int>(logged + 1));

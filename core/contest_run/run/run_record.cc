@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "async/main_loop.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 #include "logging/log.h"
 #include "training/assisted_result.h"
 #include "training/training_mode.h"
@@ -142,7 +142,7 @@ async::Task<void> RunRecord::persist(db::AppDatabase& database, [[maybe_unused]]
     co_await database.insertEvents(std::move(rows));
   } catch (const std::exception& error) {
     logging::log().error("failed to persist training event log", kCategory,
-                         {.error = error, .fields = {{"runId", runId}}, .stackTrace = stackTraceOf(error)});
+                         {.error = error, .fields = {{"runId", runId}}, .stackTrace = logging::stackTraceOf(error)});
   }
 }
 

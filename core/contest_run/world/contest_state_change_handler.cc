@@ -10,7 +10,7 @@
 #include "contest_run/world/station_speech.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -44,8 +44,9 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
                          {"duplicate", duplicate}});
     if (const auto scoring = score.lock()) scoring->addQso(rows);
   } catch (const std::exception& error) {
-    logging::log().error("failed to log the QSO, advancing anyway", kStateCategory,
-                         {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = stackTraceOf(error)});
+    logging::log().error(
+        "failed to log the QSO, advancing anyway", kStateCategory,
+        {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = logging::stackTraceOf(error)});
   }
 }
 
@@ -171,7 +172,7 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
       logging::log().error("Failed to play audio for state change", kStateCategory,
                            {.error = error,
                             .fields = {{"to", describe(state.get())}, {"event", describe(event.get())}},
-                            .stackTrace = stackTraceOf(error)});
+                            .stackTrace = logging::stackTraceOf(error)});
     }
   }
   if (life.ended()) {

@@ -13,7 +13,7 @@
 #include "app/exit_flow.h"
 #include "crash/fatal_errors.h"
 #include "crash/crash_reporter_settings.h"
-#include "logging/device_parameters.h"
+#include "crash/device_parameters.h"
 #include "logging/session_header.h"
 #include "ui/pages/crash_report_page.h"
 #include "app/exit_watchdog.h"
@@ -21,7 +21,7 @@
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
 #include "platform/package_info.h"
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -58,11 +58,11 @@ class MainApp::DialogPort final : public platform::SaveFileDialog {
 };
 
 // The window's side of crash capture: the crash page over everything, and the outcome notices.
-class MainApp::CrashPages final : public CrashPresenter {
+class MainApp::CrashPages final : public crash::CrashPresenter {
  public:
   explicit CrashPages(MainApp& app) : _app(app) {}
 
-  void showCrashPage(const logging::CrashReport& report, bool canSend, std::function<void()> send,
+  void showCrashPage(const crash::CrashReport& report, bool canSend, std::function<void()> send,
                      std::function<void()> close) override {
     // Open dialogs of the window go first: the page must not sit beneath one.
     auto* window = dynamic_cast<Gtk::Window*>(_app._notifications.get_toplevel());
@@ -79,7 +79,7 @@ class MainApp::CrashPages final : public CrashPresenter {
     _page->takeKeyboard();
   }
 
-  void showNotice(const CrashOutcomeNotice& notice) override {
+  void showNotice(const crash::CrashOutcomeNotice& notice) override {
     _app._notifications.showToast(notice.success ? ToastKind::success : ToastKind::warning, notice.title,
                                   notice.description, notice.duration);
   }
@@ -219,8 +219,8 @@ void MainApp::_show(const StartupState& state) {
 void MainApp::_installCrashCapture() {
   auto context = [this] { return _crashContext(); };
   _crashes =
-      std::make_unique<CrashCapture>(logging::deviceParameters(), logging::applicationParameters(kEnvironment),
-                                     logging::loadCrashReporterSettings(_directories), _http, std::move(context));
+      std::make_unique<crash::CrashCapture>(crash::deviceParameters(), crash::applicationParameters(kEnvironment),
+                                            crash::loadCrashReporterSettings(_directories), _http, std::move(context));
   _crashes->installUncaughtHandler();
   _crashPages = std::make_unique<CrashPages>(*this);
   _crashes->setPresenter(_crashPages.get());
@@ -234,16 +234,16 @@ void MainApp::_installCrashCapture() {
   });
   if (const auto& location = logging::logSession().location) {
     _crashMarker = location->directory / "crash-marker";
-    installFatalErrorHandlers(location->directory / "latest.log", _crashMarker);
+    crash::installFatalErrorHandlers(location->directory / "latest.log", _crashMarker);
   }
 }
 
-async::Task<logging::CrashIssueContext> MainApp::_crashContext() {
+async::Task<crash::CrashIssueContext> MainApp::_crashContext() {
   const auto package = platform::packageInfo();
   const std::string summary = co_await _diagnostics->diagnosticSummary({.currentSessionOnly = true, .tailLines = 150});
-  co_return logging::CrashIssueContext{.version = package.version + "+" + package.buildNumber,
-                                       .headerLines = logging::logSession().headerLines,
-                                       .logTail = summary};
+  co_return crash::CrashIssueContext{.version = package.version + "+" + package.buildNumber,
+                                     .headerLines = logging::logSession().headerLines,
+                                     .logTail = summary};
 }
 
 void MainApp::_offerPreviousCrash() {
@@ -260,7 +260,7 @@ void MainApp::_revealWindow() {
     _window->focus();
     if (_home) _home->focusCall();
   } catch (const std::exception& error) {
-    logging::log().error("window show failed", "boot", {.error = error, .stackTrace = stackTraceOf(error)});
+    logging::log().error("window show failed", "boot", {.error = error, .stackTrace = logging::stackTraceOf(error)});
   }
 }
 
@@ -331,7 +331,7 @@ async::Task<void> MainApp::_exit() {
       {"log flush", [] { return logging::flushLogs(); }, 1500ms},
   };
   co_await runBoundedExitCleanup(std::move(steps), [](const std::string& step, std::exception_ptr error) {
-    logging::log().warn(step + " failed", "exit", {.error = error, .stackTrace = stackTraceOf(error)});
+    logging::log().warn(step + " failed", "exit", {.error = error, .stackTrace = logging::stackTraceOf(error)});
   });
   if (_window) _window->finish();
 }

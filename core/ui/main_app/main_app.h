@@ -68,7 +68,7 @@ class MainApp {
   // Crash capture from here on: unhandled errors, toolkit handlers, fatal signals and terminations.
   void _installCrashCapture();
   // What a crash report carries besides the error: version, session header, the log's tail.
-  [[nodiscard]] async::Task<logging::CrashIssueContext> _crashContext();
+  [[nodiscard]] async::Task<crash::CrashIssueContext> _crashContext();
   // A crash of the previous session is offered once the home page is up.
   void _offerPreviousCrash();
 
@@ -87,7 +87,7 @@ class MainApp {
   std::unique_ptr<logging::Diagnostics> _diagnostics;
   std::unique_ptr<MainAppModel> _model;
   platform::CurlHttpClient _http;
-  std::unique_ptr<CrashCapture> _crashes;
+  std::unique_ptr<crash::CrashCapture> _crashes;
   std::unique_ptr<CrashPages> _crashPages;
   std::filesystem::path _crashMarker;
 

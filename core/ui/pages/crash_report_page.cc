@@ -14,7 +14,7 @@ constexpr int kTextWidthChars = 64;
 
 }  // namespace
 
-CrashReportPage::CrashReportPage(const logging::CrashReport& report, bool canSend, logging::Diagnostics& diagnostics,
+CrashReportPage::CrashReportPage(const crash::CrashReport& report, bool canSend, logging::Diagnostics& diagnostics,
                                  NotificationHost& notifications, Gtk::Widget& covered, std::function<void()> focusHome,
                                  std::function<void()> send, std::function<void()> close)
     : _diagnostics(diagnostics),

@@ -19,7 +19,7 @@ namespace voxtrel::ui {
 // is up it holds the keyboard: nothing beneath it (`covered`) can be typed into or reached with Tab.
 class CrashReportPage : public Gtk::EventBox {
  public:
-  CrashReportPage(const logging::CrashReport& report, bool canSend, logging::Diagnostics& diagnostics,
+  CrashReportPage(const crash::CrashReport& report, bool canSend, logging::Diagnostics& diagnostics,
                   NotificationHost& notifications, Gtk::Widget& covered, std::function<void()> focusHome,
                   std::function<void()> send, std::function<void()> close);
 

@@ -11,21 +11,21 @@
 #include "support/scoped_logger.h"
 #include "support/virtual_loop_test.h"
 
-namespace voxtrel {
+namespace voxtrel::crash {
 namespace {
 using namespace std::chrono_literals;
 
 class FakePresenter final : public CrashPresenter {
  public:
   struct Page {
-    logging::CrashReport report;
+    CrashReport report;
     bool canSend;
     std::function<void()> send, close;
   };
   std::vector<Page> pages;
   std::vector<CrashOutcomeNotice> notices;
 
-  void showCrashPage(const logging::CrashReport& report, bool canSend, std::function<void()> send,
+  void showCrashPage(const CrashReport& report, bool canSend, std::function<void()> send,
                      std::function<void()> close) override {
     pages.push_back({report, canSend, std::move(send), std::move(close)});
   }
@@ -44,18 +44,17 @@ class AcceptingTracker final : public platform::HttpClient {
 
 class CrashCaptureTest : public voxtrel::testing::VirtualLoopTest {
  protected:
-  CrashCapture make(logging::CrashReporterSettings settings) {
+  CrashCapture make(CrashReporterSettings settings) {
     return CrashCapture({{"id", "debian"}, {"machineId", "0123abcd"}}, {{"version", "0.1.0"}}, std::move(settings),
-                        tracker, []() -> async::Task<logging::CrashIssueContext> {
-                          co_return logging::CrashIssueContext{.version = "0.1.0+1"};
-                        });
+                        tracker,
+                        []() -> async::Task<CrashIssueContext> { co_return CrashIssueContext{.version = "0.1.0+1"}; });
   }
   static std::exception_ptr error(const char* what) { return std::make_exception_ptr(std::runtime_error(what)); }
 
   voxtrel::testing::ScopedLogger logged;
   AcceptingTracker tracker;
   FakePresenter presenter;
-  logging::CrashReporterSettings configured{
+  CrashReporterSettings configured{
       .apiHost = "https://api.example.test", .owner = "o", .repository = "r", .token = "secret-token"};
 };
 
@@ -130,7 +129,6 @@ TEST_F(CrashCaptureTest, ErrorsEscapingDetachedTasksReachThePage) {
 }
 
 TEST(CrashOutcomeNoticeTest, EachOutcomeItsNotice) {
-  using logging::CrashReportOutcome;
   EXPECT_FALSE(crashOutcomeNotice(CrashReportOutcome::disabled, std::nullopt));
   const auto created = crashOutcomeNotice(CrashReportOutcome::created, "https://x/1");
   EXPECT_EQ(created->title, "Crash report submitted");
@@ -145,4 +143,4 @@ TEST(CrashOutcomeNoticeTest, EachOutcomeItsNotice) {
 }
 
 }  // namespace
-}  // namespace voxtrel
+}  // namespace voxtrel::crash

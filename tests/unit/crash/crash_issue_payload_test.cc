@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "common/utf8.h"
-#include "logging/device_parameters.h"
+#include "crash/device_parameters.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 using voxtrel::testing::ScopedEnv;
 
@@ -132,4 +132,4 @@ TEST(DeviceParametersTest, ReadFromOsReleaseAndWithoutIdentifyingKeys) {
 }
 
 }  // namespace
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

@@ -11,7 +11,7 @@
 #include "support/scoped_logger.h"
 #include "support/virtual_loop_test.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 using nlohmann::json;
 using voxtrel::testing::runTask;
@@ -146,4 +146,4 @@ TEST(PercentEncodingTest, PathSegmentsCannotChangeThePath) {
 }
 
 }  // namespace
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

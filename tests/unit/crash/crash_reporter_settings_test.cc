@@ -11,7 +11,7 @@
 #include "support/scoped_logger.h"
 #include "support/temp_dir.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 
 constexpr const char* kToken = "ghp_abcdefghijklmnopqrstuvwxyz0123456789";
@@ -80,4 +80,4 @@ TEST_F(CrashReporterSettingsTest, ASharedFileIsWarnedAboutAndPlainHttpRefused) {
 }
 
 }  // namespace
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

@@ -10,7 +10,7 @@
 #include "common/read_file.h"
 #include "support/temp_dir.h"
 
-namespace voxtrel {
+namespace voxtrel::crash {
 namespace {
 
 class FatalErrorsTest : public ::testing::Test {
@@ -76,4 +76,4 @@ TEST_F(FatalErrorsTest, AnUnexpectedTerminateLeavesItsReasonAndOneRecordOnly) {
 }
 
 }  // namespace
-}  // namespace voxtrel
+}  // namespace voxtrel::crash

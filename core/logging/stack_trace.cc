@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
 #include <backtrace.h>
 #include <cxxabi.h>
@@ -12,7 +12,7 @@
 #include <typeinfo>
 #include <utility>
 
-namespace voxtrel {
+namespace voxtrel::logging {
 namespace {
 
 backtrace_state* state() {
@@ -137,16 +137,16 @@ std::optional<std::string> stackTraceOf(const std::exception_ptr& error) {
   }
 }
 
-}  // namespace voxtrel
+}  // namespace voxtrel::logging
 
 // Every throw of our code passes here first: the stack is recorded with the thrown object, then the
 // runtime's own __cxa_throw does the throwing.
 namespace __cxxabiv1 {
 extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
-  static const auto original = reinterpret_cast<voxtrel::CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  static const auto original = reinterpret_cast<voxtrel::logging::CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
   // Only the call sites: a throw costs an unwind, never a read of the debug information. A class
   // object is caught by reference to this very object, which is how `stackTraceOf` finds it again.
-  voxtrel::throwRecords().record(object, voxtrel::takeStack(1));
+  voxtrel::logging::throwRecords().record(object, voxtrel::logging::takeStack(1));
   original(object, type, destroy);
   std::abort();
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "logging/device_parameters.h"
+#include "crash/device_parameters.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "common/trim.h"
 #include "platform/package_info.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 namespace {
 
 // os-release keys and the names the report gives them, in the report's order.
@@ -84,4 +84,4 @@ ParameterList safeDeviceParameters(const ParameterList& parameters) {
   return safe;
 }
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash

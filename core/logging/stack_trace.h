@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace voxtrel {
+namespace voxtrel::logging {
 
 // The calling thread's stack now, one frame a line: "#0 function at file:line" (demangled; file and line
 // where debug information has them). `skip` leaves out that many innermost frames.
@@ -17,4 +17,4 @@ namespace voxtrel {
 [[nodiscard]] std::optional<std::string> stackTraceOf(const std::exception& error);
 [[nodiscard]] std::optional<std::string> stackTraceOf(const std::exception_ptr& error);
 
-}  // namespace voxtrel
+}  // namespace voxtrel::logging

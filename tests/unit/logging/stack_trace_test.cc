@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "crash/stack_trace.h"
+#include "logging/stack_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "async/task.h"
 #include "support/virtual_loop_test.h"
 
-namespace voxtrel {
+namespace voxtrel::logging {
 namespace {
 
 // Where the throw stands, whatever comes above it in this file.
@@ -59,4 +59,4 @@ TEST(CaptureStackTraceTest, NamesTheCallerFirst) {
 }
 
 }  // namespace
-}  // namespace voxtrel
+}  // namespace voxtrel::logging

@@ -6,7 +6,7 @@
 
 #include "crash/crash_report.h"
 
-namespace voxtrel::logging {
+namespace voxtrel::crash {
 
 // The operating system's release information (os-release: name, version, id, idLike, versionCodename,
 // versionId, prettyName, buildId, variant, variantId, each when present) and the machine id. Unreadable
@@ -21,4 +21,4 @@ namespace voxtrel::logging {
 // androidId, serialNumber), the others in their order. Nothing logged or sent holds them.
 [[nodiscard]] ParameterList safeDeviceParameters(const ParameterList& parameters);
 
-}  // namespace voxtrel::logging
+}  // namespace voxtrel::crash
