@@ -8,7 +8,6 @@
 #include "async/worker_pool.h"
 #include "contest_run/verify/run_verification.h"
 #include "platform/held_temporary.h"
-#include "logging/stack_trace.h"
 
 namespace voxtrel {
 namespace {
@@ -137,7 +136,7 @@ async::Task<void> MainAppModel::load() {
     refusedRecordings = co_await async::onWorker(std::move(readRecordings));
     co_await audio.get();
   } catch (const std::exception& error) {
-    logging::log().fatal("startup failed", "boot", logging::LogError(error), logging::stackTraceOf(error));
+    logging::log().fatal("startup failed", "boot", error);
     _publish({.kind = StartupState::Kind::failed, .error = error.what()});
     co_return;
   }

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "common/trim.h"
-#include "logging/stack_trace.h"
 #include "logging/log.h"
 
 namespace voxtrel::crash {
@@ -59,8 +58,7 @@ async::Task<bool> CrashIssueReporter::handle(CrashReport report) {
   } catch (...) {
     failure = std::current_exception();
   }
-  logging::log().error("crash issue submission failed", kCategory,
-                       {.error = failure, .stackTrace = logging::stackTraceOf(failure)});
+  logging::log().error("crash issue submission failed", kCategory, failure);
   _notify(CrashReportOutcome::failed, std::nullopt);
   co_return false;
 }

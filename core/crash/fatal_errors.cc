@@ -141,7 +141,7 @@ void onTerminate() {
   const std::exception_ptr error = std::current_exception();
   const std::string trace = logging::captureStackTrace();
   logging::log().fatal("Unexpected termination", "crash",
-                       error ? std::optional<logging::LogError>(error) : std::nullopt, trace);
+                       {.error = error ? std::optional<logging::LogError>(error) : std::nullopt, .stackTrace = trace});
   logging::log().flushNow();
   const std::string description = error ? describeError(error) : std::string("std::terminate without an exception");
   const int marker = ::open(markerPath, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0600);

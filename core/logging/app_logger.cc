@@ -7,6 +7,7 @@
 #include "error_handling.h"
 #include "logging/output_failure.h"
 #include "logging/redaction.h"
+#include "logging/stack_trace.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -34,6 +35,10 @@ void writeToStandardOutput(const std::vector<std::string>& lines) {
 LogError::LogError(const std::exception& error) : text(describeError(error)) {}
 
 LogError::LogError(const std::exception_ptr& error) : text(describeError(error)) {}
+
+CaughtError::CaughtError(const std::exception& caught) : error(caught), stackTrace(stackTraceOf(caught)) {}
+
+CaughtError::CaughtError(const std::exception_ptr& caught) : error(caught), stackTrace(stackTraceOf(caught)) {}
 
 AppLogger::AppLogger() : _printer(std::make_unique<AppLogPrinter>()) {}
 
@@ -74,10 +79,26 @@ void AppLogger::error(std::string_view message, std::string_view category, LogDe
   _dumpContext();
 }
 
-void AppLogger::fatal(std::string_view message, std::string_view category, std::optional<LogError> error,
-                      std::optional<std::string> stackTrace) noexcept {
-  _log(LogLevel::fatal, message, std::move(error), {}, std::move(stackTrace), category);
+void AppLogger::fatal(std::string_view message, std::string_view category, LogDetails details) noexcept {
+  _log(LogLevel::fatal, message, std::move(details.error), std::move(details.fields), std::move(details.stackTrace),
+       category);
   _dumpContext();
+}
+
+void AppLogger::warn(std::string_view message, std::string_view category, CaughtError caught,
+                     LogFields fields) noexcept {
+  warn(message, category,
+       {.error = std::move(caught.error), .fields = std::move(fields), .stackTrace = std::move(caught.stackTrace)});
+}
+
+void AppLogger::error(std::string_view message, std::string_view category, CaughtError caught,
+                      LogFields fields) noexcept {
+  error(message, category,
+        {.error = std::move(caught.error), .fields = std::move(fields), .stackTrace = std::move(caught.stackTrace)});
+}
+
+void AppLogger::fatal(std::string_view message, std::string_view category, CaughtError caught) noexcept {
+  fatal(message, category, {.error = std::move(caught.error), .stackTrace = std::move(caught.stackTrace)});
 }
 
 void AppLogger::_log(LogLevel level, std::string_view message, std::optional<LogError> error, LogFields fields,

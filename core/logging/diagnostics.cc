@@ -6,7 +6,6 @@
 #include "logging/log_directory.h"
 #include "logging/session_header.h"
 #include "async/main_loop.h"
-#include "logging/stack_trace.h"
 
 namespace voxtrel::logging {
 namespace {
@@ -68,7 +67,7 @@ async::Task<void> Diagnostics::exportDiagnosticArchive(std::weak_ptr<platform::S
       shown->showNotice("Exported to " + written->string(), platform::NoticeKind::success, 4s);
     }
   } catch (const std::exception& error) {
-    log().error("log export failed", "crash", {.error = error, .stackTrace = stackTraceOf(error)});
+    log().error("log export failed", "crash", error);
     if (const auto shown = shownScreen(screen))
       shown->showNotice("Log export failed", platform::NoticeKind::warning, 4s);
   }

@@ -38,6 +38,14 @@ struct LogDetails {
   std::optional<std::string> stackTrace;
 };
 
+// A caught error together with the stack where it was thrown, when that is still known.
+struct CaughtError {
+  CaughtError(const std::exception& caught);
+  CaughtError(const std::exception_ptr& caught);
+  LogError error;
+  std::optional<std::string> stackTrace;
+};
+
 // Receives the rendered lines of every record that passes the level filter.
 using LogSink = std::function<void(LogLevel level, const std::vector<std::string>& lines)>;
 
@@ -61,8 +69,11 @@ class AppLogger {
   void info(std::string_view message, std::string_view category, LogFields fields = {}) noexcept;
   void warn(std::string_view message, std::string_view category, LogDetails details = {}) noexcept;
   void error(std::string_view message, std::string_view category, LogDetails details = {}) noexcept;
-  void fatal(std::string_view message, std::string_view category, std::optional<LogError> error = std::nullopt,
-             std::optional<std::string> stackTrace = std::nullopt) noexcept;
+  void fatal(std::string_view message, std::string_view category, LogDetails details = {}) noexcept;
+  // The same for a caught error, logged with the stack it was thrown from.
+  void warn(std::string_view message, std::string_view category, CaughtError caught, LogFields fields = {}) noexcept;
+  void error(std::string_view message, std::string_view category, CaughtError caught, LogFields fields = {}) noexcept;
+  void fatal(std::string_view message, std::string_view category, CaughtError caught) noexcept;
 
   void setVerbose(bool verbose) noexcept;
   [[nodiscard]] LogLevel threshold() const { return _threshold; }

@@ -6,7 +6,6 @@
 
 #include "common/directories.h"
 #include "error_handling.h"
-#include "logging/stack_trace.h"
 #include "logging/describe_directory.h"
 #include "logging/redaction.h"
 #include "logging/session_header.h"
@@ -57,9 +56,7 @@ void probeStorageRoots(const platform::Directories& directories) {
   log().info("storage probe", "env", {{"roots", std::move(roots)}});
 }
 
-void logUncaughtError(std::exception_ptr error) noexcept {
-  log().fatal("Uncaught asynchronous error", "crash", error, stackTraceOf(error));
-}
+void logUncaughtError(std::exception_ptr error) noexcept { log().fatal("Uncaught asynchronous error", "crash", error); }
 
 async::Task<void> bootstrapLogging(const platform::Directories& directories, async::EventLoop& loop, BootTrace& trace) {
   const LogLocation location = resolveLogDirectory(directories);

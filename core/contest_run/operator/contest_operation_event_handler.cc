@@ -8,7 +8,6 @@
 #include "contest_run/world/station_speech.h"
 #include "logging/log.h"
 #include "common/type_name.h"
-#include "logging/stack_trace.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -136,8 +135,7 @@ async::Task<std::string> ContestOperationEventHandler::_myExchange() {
     logged = co_await _timeline.awaited(std::move(counting));
   } catch (const std::exception& error) {
     // The exchange is still sent, with the serial counted from the start; the run goes on.
-    logging::log().error("failed to count the run's QSOs for the serial number", "contest",
-                         {.error = error, .fields = {{"runId", _runId}}, .stackTrace = logging::stackTraceOf(error)});
+    logging::log().error("failed to count the run's QSOs for the serial number", "contest", error, {{"runId", _runId}});
   }
   if (life.ended()) co_return std::string();
   co_return _contestType->buildMyExchange(static_cast<int>(logged + 1));

@@ -15,7 +15,6 @@
 #include "async/main_loop.h"
 #include "async/worker_pool.h"
 #include "platform/package_info.h"
-#include "logging/stack_trace.h"
 #include "training/training_profile.h"
 
 namespace voxtrel::contest_run {
@@ -78,9 +77,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       recorded = co_await RunRecord::load(_data.appDatabase, *replayRunId, RunRecord::Unreadable::failsAll);
     } catch (const std::exception& error) {
       logging::log().warn("replay log unavailable, falling back to practice seeds", kCategory);
-      logging::log().error(
-          "failed to load replay log", kCategory,
-          {.error = error, .fields = {{"replayRunId", *replayRunId}}, .stackTrace = logging::stackTraceOf(error)});
+      logging::log().error("failed to load replay log", kCategory, error, {{"replayRunId", *replayRunId}});
     }
     if (life.ended()) co_return;
   }
@@ -330,9 +327,7 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
     rows = co_await database.qsosOfRun(metadata.runId);
   } catch (const std::exception& error) {
     // The review still says how the run ended; the history keeps it without the QSOs it could not read.
-    logging::log().error(
-        "failed to read the run's QSOs for its review", kCategory,
-        {.error = error, .fields = {{"runId", metadata.runId}}, .stackTrace = logging::stackTraceOf(error)});
+    logging::log().error("failed to read the run's QSOs for its review", kCategory, error, {{"runId", metadata.runId}});
   }
   if (life.ended()) co_return;
   const auto& calculator = contestType->scoreCalculator();

@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "async/main_loop.h"
-#include "logging/stack_trace.h"
 #include "logging/log.h"
 #include "training/assisted_result.h"
 #include "training/training_mode.h"
@@ -141,8 +140,7 @@ async::Task<void> RunRecord::persist(db::AppDatabase& database, [[maybe_unused]]
   try {
     co_await database.insertEvents(std::move(rows));
   } catch (const std::exception& error) {
-    logging::log().error("failed to persist training event log", kCategory,
-                         {.error = error, .fields = {{"runId", runId}}, .stackTrace = logging::stackTraceOf(error)});
+    logging::log().error("failed to persist training event log", kCategory, error, {{"runId", runId}});
   }
 }
 

@@ -10,7 +10,6 @@
 #include "contest_run/world/station_speech.h"
 #include "logging/log.h"
 #include "async/main_loop.h"
-#include "logging/stack_trace.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -44,9 +43,7 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
                          {"duplicate", duplicate}});
     if (const auto scoring = score.lock()) scoring->addQso(rows);
   } catch (const std::exception& error) {
-    logging::log().error(
-        "failed to log the QSO, advancing anyway", kStateCategory,
-        {.error = error, .fields = {{"call", row.callsign}}, .stackTrace = logging::stackTraceOf(error)});
+    logging::log().error("failed to log the QSO, advancing anyway", kStateCategory, error, {{"call", row.callsign}});
   }
 }
 
@@ -169,10 +166,8 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
     co_await _playAudioByStateChange(state, event);
   } catch (const std::exception& error) {
     if (!life.ended()) {
-      logging::log().error("Failed to play audio for state change", kStateCategory,
-                           {.error = error,
-                            .fields = {{"to", describe(state.get())}, {"event", describe(event.get())}},
-                            .stackTrace = logging::stackTraceOf(error)});
+      logging::log().error("Failed to play audio for state change", kStateCategory, error,
+                           {{"to", describe(state.get())}, {"event", describe(event.get())}});
     }
   }
   if (life.ended()) {

@@ -21,7 +21,6 @@
 #include "logging/log.h"
 #include "logging/log_bootstrap.h"
 #include "platform/package_info.h"
-#include "logging/stack_trace.h"
 
 namespace voxtrel::ui {
 namespace {
@@ -260,7 +259,7 @@ void MainApp::_revealWindow() {
     _window->focus();
     if (_home) _home->focusCall();
   } catch (const std::exception& error) {
-    logging::log().error("window show failed", "boot", {.error = error, .stackTrace = logging::stackTraceOf(error)});
+    logging::log().error("window show failed", "boot", error);
   }
 }
 
@@ -331,7 +330,7 @@ async::Task<void> MainApp::_exit() {
       {"log flush", [] { return logging::flushLogs(); }, 1500ms},
   };
   co_await runBoundedExitCleanup(std::move(steps), [](const std::string& step, std::exception_ptr error) {
-    logging::log().warn(step + " failed", "exit", {.error = error, .stackTrace = logging::stackTraceOf(error)});
+    logging::log().warn(step + " failed", "exit", error);
   });
   if (_window) _window->finish();
 }

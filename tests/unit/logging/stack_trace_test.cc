@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "async/task.h"
+#include "logging/log.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::logging {
@@ -50,6 +53,53 @@ TEST_F(StackTraceTest, TheTraceTravelsThroughCoAwait) {
   ASSERT_TRUE(trace.has_value());
   EXPECT_NE(trace->find("failDeepInside"), std::string::npos) << *trace;
   EXPECT_FALSE(stackTraceOf(std::exception_ptr()).has_value());
+}
+
+// The logger takes the trace from the error it is given; details written by hand carry only what they say.
+TEST_F(StackTraceTest, ACaughtErrorIsLoggedWithTheStackOfItsThrow) {
+  std::vector<std::string> lines;
+  const auto logger = AppLogger::withSink([&](LogLevel, const std::vector<std::string>& record) {
+    lines.insert(lines.end(), record.begin(), record.end());
+  });
+  const auto joined = [&] {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    lines.clear();
+    return text;
+  };
+  const std::vector<std::function<void(const std::exception&)>> caughtForms{
+      [&](const std::exception& error) {
+        logger->warn("failed", "test", error, {{"runId", "r1"}});
+      },
+      [&](const std::exception& error) {
+        logger->error("failed", "test", error, {{"runId", "r1"}});
+      },
+      [&](const std::exception& error) { logger->fatal("failed", "test", error); },
+      [&](const std::exception&) {
+        logger->error("failed", "test", std::current_exception(), {{"runId", "r1"}});
+      },
+  };
+  for (std::size_t form = 0; form < caughtForms.size(); ++form) {
+    try {
+      failDeepInside();
+    } catch (const std::exception& error) {
+      caughtForms[form](error);
+    }
+    const std::string text = joined();
+    EXPECT_NE(text.find("error: std::runtime_error: deep failure"), std::string::npos) << form << text;
+    EXPECT_NE(text.find("#0 failDeepInside at "), std::string::npos) << form << text;
+    if (form != 2) {
+      EXPECT_NE(text.find(R"(runId="r1")"), std::string::npos) << form << text;
+    }
+  }
+  try {
+    failDeepInside();
+  } catch (const std::exception& error) {
+    logger->error("failed", "test", {.error = error});
+  }
+  const std::string text = joined();
+  EXPECT_NE(text.find("deep failure"), std::string::npos) << text;
+  EXPECT_EQ(text.find("failDeepInside"), std::string::npos) << text;
 }
 
 TEST(CaptureStackTraceTest, NamesTheCallerFirst) {
