@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/package_info.h"
 
+#include "platform/os_release.h"
+
 #include <sys/utsname.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <thread>
 
 namespace voxtrel::platform {
@@ -14,15 +15,9 @@ namespace {
 std::string firstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
 std::string distributionName() {
-  std::ifstream in("/etc/os-release");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.starts_with("PRETTY_NAME=")) continue;
-    std::string value = line.substr(12);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    return value;
-  }
-  return "Linux";
+  const auto release = readOsRelease();
+  const auto pretty = release.find("PRETTY_NAME");
+  return pretty == release.end() ? std::string("Linux") : pretty->second;
 }
 
 std::string architectureName(const std::string& machine) {
