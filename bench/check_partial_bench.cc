@@ -9,13 +9,13 @@
 
 #include "callsign/check_partial.h"
 #include "callsign/master_scp.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace {
 using voxtrel::callsign::CheckPartial;
 
 std::string masterScpText(std::size_t count) {
-  voxtrel::training::Pcg32 random(3);
+  voxtrel::Pcg32 random(3);
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::string text = "# Generated for the benchmark\n!!Version!!,1\n";
   for (std::size_t k = 0; k < count; ++k) {

@@ -11,7 +11,7 @@
 #include "contest_run/run/contest_manager.h"
 #include "async/event_loop.h"
 #include "platform/scripted_keyboard_hook.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::sim {
 
@@ -68,7 +68,7 @@ class SimulatedOperator {
   platform::ScriptedKeyboardHook& _keyboard;
   const audio::AudioPlayer& _player;
   OperatorHabits _habits;
-  training::Pcg32 _random;
+  Pcg32 _random;
   contest_run::SingleCallRunStatePtr _handled;
   async::Timer _typing;
   // The questions put to the caller served now, by how many callers had been served.

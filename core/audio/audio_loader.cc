@@ -8,7 +8,7 @@
 
 #include "async/worker_pool.h"
 #include "audio/wav_to_pcm.h"
-#include "common/concat_bytes.h"
+#include "audio/concat_bytes.h"
 #include "common/text_parsing.h"
 #include "common/utf8.h"
 #include "logging/log.h"
@@ -62,7 +62,7 @@ std::optional<std::string> detail::_fallbackAssetPath(std::string_view path) {
   return std::nullopt;
 }
 
-AudioLoader::SessionRandomBinding::SessionRandomBinding(AudioLoader& loader, training::SessionRandom& random)
+AudioLoader::SessionRandomBinding::SessionRandomBinding(AudioLoader& loader, SessionRandom& random)
     : _loader(loader), _random(random) {
   _loader._sessionRandom = &random;
 }

@@ -11,7 +11,7 @@
 #include "audio/operator_recordings.h"
 #include "audio/pcm.h"
 #include "platform/asset_bundle.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::audio {
 
@@ -39,11 +39,11 @@ class AudioLoader {
 
    private:
     friend class AudioLoader;
-    SessionRandomBinding(AudioLoader& loader, training::SessionRandom& random);
+    SessionRandomBinding(AudioLoader& loader, SessionRandom& random);
     AudioLoader& _loader;
-    training::SessionRandom& _random;
+    SessionRandom& _random;
   };
-  [[nodiscard]] std::unique_ptr<SessionRandomBinding> bindSessionRandom(training::SessionRandom& random) {
+  [[nodiscard]] std::unique_ptr<SessionRandomBinding> bindSessionRandom(SessionRandom& random) {
     return std::unique_ptr<SessionRandomBinding>(new SessionRandomBinding(*this, random));
   }
 
@@ -80,10 +80,10 @@ class AudioLoader {
   platform::AssetBundle& _assets;
   // The operator's clips read so far, by path.
   std::map<std::string, PcmBuffer, std::less<>> _operatorClips;
-  training::SessionRandom* _sessionRandom = nullptr;
+  SessionRandom* _sessionRandom = nullptr;
   std::shared_ptr<const OperatorRecordings> _recordings;
   // Used outside a run, when nothing needs to repeat.
-  training::SessionRandom _unseeded;
+  SessionRandom _unseeded;
 };
 
 // The voice set a caller from this DXCC entity speaks with.

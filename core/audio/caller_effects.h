@@ -7,7 +7,7 @@
 #include "audio/pcm.h"
 #include "audio/playback_effects.h"
 #include "audio/ssb_passband.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::audio {
 
@@ -49,7 +49,7 @@ class CallerEffects : public PlaybackEffects {
 
  private:
   CallerEffectsParameters _parameters;
-  training::SessionRandom _random;
+  SessionRandom _random;
   std::optional<SsbNoiseShaper> _shaper;
   double _fadingPhase = 0.0;
   std::uint64_t _noiseSamples = 0;

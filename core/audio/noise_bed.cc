@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/ssb_passband.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::audio {
 namespace {
@@ -25,7 +25,7 @@ struct Crash {
 
 PcmBuffer generateNoiseBedPcm(std::int64_t seed, double crashRate) {
   constexpr std::size_t total = kNoiseBedSamples + kCrossFade;
-  training::Pcg32 random(static_cast<std::uint64_t>(seed));
+  Pcg32 random(static_cast<std::uint64_t>(seed));
   SsbNoiseShaper shaper;
   const double crashChance = crashRate / kSampleRate;
   std::vector<double> shaped(total);

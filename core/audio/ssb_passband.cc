@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "audio/pcm.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::audio {
 namespace {
@@ -53,7 +53,7 @@ Biquad Biquad::peakingAt(double hz, double db, double q) {
 SsbNoiseShaper::SsbNoiseShaper() { _calibrate(); }
 
 void SsbNoiseShaper::_calibrate() {
-  training::Pcg32 random(kCalibrationSeed);
+  Pcg32 random(kCalibrationSeed);
   for (int i = 0; i < 2048; ++i) (void)_filter(random.nextDouble() * 2.0 - 1.0);
   double sum = 0.0;
   for (int i = 0; i < kSampleRate; ++i) {

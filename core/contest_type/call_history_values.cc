@@ -113,7 +113,7 @@ std::optional<std::string> callHistoryValue(const callsign::CallHistory& history
 }
 
 std::optional<std::string> mistakenValue(ExchangeFieldKind kind, std::string_view value, std::string_view call,
-                                         training::SessionRandom& random, const dxcc::DxccManager& dxcc) {
+                                         SessionRandom& random, const dxcc::DxccManager& dxcc) {
   if (const auto range = numberRange(kind)) {
     const auto number = numberIn(value, *range);
     if (!number) return std::nullopt;

@@ -25,7 +25,7 @@ namespace voxtrel::contest_type {
 // a number one away, a name, section or state as another station of his call area might have. None where
 // the kind leaves no other (a "DX" for a station outside the US and Canada).
 [[nodiscard]] std::optional<std::string> mistakenValue(ExchangeFieldKind kind, std::string_view value,
-                                                       std::string_view call, training::SessionRandom& random,
+                                                       std::string_view call, SessionRandom& random,
                                                        const dxcc::DxccManager& dxcc);
 
 }  // namespace voxtrel::contest_type

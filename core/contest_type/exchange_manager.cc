@@ -19,11 +19,11 @@ std::string_view withoutLeadingZeros(std::string_view text) {
 
 }  // namespace
 
-std::string ExchangeManager::generateExchange(training::SessionRandom& random, std::string_view callerCallsign) const {
+std::string ExchangeManager::generateExchange(SessionRandom& random, std::string_view callerCallsign) const {
   return generateExchange(random, callerCallsign, nullptr);
 }
 
-std::string ExchangeManager::generateExchange(training::SessionRandom& random, std::string_view callerCallsign,
+std::string ExchangeManager::generateExchange(SessionRandom& random, std::string_view callerCallsign,
                                               const callsign::CallHistory* history) const {
   const std::vector<ExchangeFieldKind> kinds = typedKindsOf(callerCallsign);
   const bool onlyKeptKind = std::ranges::count_if(kinds, isKeptInCallHistory) == 1;

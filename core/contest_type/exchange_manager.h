@@ -22,10 +22,10 @@ class ExchangeManager {
 
   // The values the caller sends, in the contest's order, parted by blanks; drawn from the run's exchange
   // source only where the callsign leaves a choice.
-  [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view callerCallsign) const;
+  [[nodiscard]] std::string generateExchange(SessionRandom& random, std::string_view callerCallsign) const;
   // The same, with the values `history` keeps of the caller in place of the drawn ones (which are drawn all
   // the same, so the draws after them stay where they were).
-  [[nodiscard]] std::string generateExchange(training::SessionRandom& random, std::string_view callerCallsign,
+  [[nodiscard]] std::string generateExchange(SessionRandom& random, std::string_view callerCallsign,
                                              const callsign::CallHistory* history) const;
   // The kinds of the values the operator types for `callerCallsign`, in order; none for a caller the
   // contest does not let call.

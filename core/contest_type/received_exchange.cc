@@ -140,7 +140,7 @@ std::vector<int> range(int first, int last) {
 }
 
 template <class List>
-std::string pickFrom(training::SessionRandom& random, const List& list) {
+std::string pickFrom(SessionRandom& random, const List& list) {
   return std::string(list[static_cast<std::size_t>(detail::_pick(random, static_cast<int>(list.size())))]);
 }
 
@@ -173,7 +173,7 @@ std::optional<int> detail::_firstDigit(std::string_view text) {
   return std::nullopt;
 }
 
-int detail::_pick(training::SessionRandom& random, int n) { return random.nextExchange(n) - 1; }
+int detail::_pick(SessionRandom& random, int n) { return random.nextExchange(n) - 1; }
 
 bool isWveDxcc(std::int64_t dxccId) { return dxccId == kUnitedStates || dxccId == kCanada; }
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "dxcc/dxcc_manager.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_type {
 
 // What a simulated caller sends in each numeric contest, drawn from the run's exchange source only where
 // the callsign leaves a choice (so a run replays exactly from its seed).
 struct ExchangeRequest {
-  training::SessionRandom& random;
+  SessionRandom& random;
   std::string_view callerCallsign;
   const dxcc::DxccManager& dxccManager;
 };
@@ -82,7 +82,7 @@ namespace detail {
 // The call-area digit: the first decimal digit of the text.
 [[nodiscard]] std::optional<int> _firstDigit(std::string_view text);
 // An index 0..n-1 from the exchange source.
-[[nodiscard]] int _pick(training::SessionRandom& random, int n);
+[[nodiscard]] int _pick(SessionRandom& random, int n);
 }  // namespace detail
 
 }  // namespace voxtrel::contest_type

@@ -3,7 +3,7 @@
 
 #include "common/extract_prefix.h"
 #include "common/text_parsing.h"
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 #include "contest_type/contest_definition.h"
 
 namespace voxtrel::contest_type {
@@ -72,7 +72,7 @@ ScoreData ScoreCalculator::_scoreOf(const std::vector<db::QsoTableData>& counted
 std::vector<db::QsoTableData> ScoreCalculator::_countedQsos(const std::vector<db::QsoTableData>& qsos) const {
   // A QSO the rules do not allow (two stations of the same side) stays in the log but counts for nothing.
   std::vector<db::QsoTableData> counted;
-  for (auto& qso : contest_run::uniqueQsos(qsos)) {
+  for (auto& qso : uniqueQsos(qsos)) {
     if (_definition.mayWork(_stationCallsign, qso.callsign, _dxccManager)) counted.push_back(std::move(qso));
   }
   return counted;

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "common/directories.h"
+#include "platform/writable_directories.h"
 #include "common/move_aside.h"
 #include "db/database_probe.h"
 #include "logging/describe_directory.h"
@@ -97,11 +97,11 @@ async::Task<DatabaseBootstrap> DatabaseLocator::ensureDatabaseReady() { co_retur
 DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
   Prepared prepared;
   auto& findings = prepared.findings;
-  const auto roots = appDataRoots(_directories);
+  const auto roots = platform::appDataRoots(_directories);
   std::vector<std::string> warningLines;
   for (std::size_t i = 0; i < roots.size(); ++i) {
     const fs::path folder = roots[i] / "db";
-    if (!prepareDirectory(folder)) {
+    if (!platform::prepareDirectory(folder)) {
       findings.push_back(
           {logging::LogLevel::warning, "database directory unavailable", logging::describeDirectory(folder)});
       continue;
@@ -175,7 +175,7 @@ DatabaseLocator::Prepared DatabaseLocator::_prepare() const {
 DatabaseLocator::Migration DatabaseLocator::_migrateLegacyDatabase(const fs::path& databasePath) const {
   std::error_code error;
   if (fs::exists(databasePath, error) || error) return {};
-  const auto documents = documentsPath(_directories);
+  const auto documents = platform::documentsPath(_directories);
   if (!documents) return {};
   const fs::path legacyPath = *documents / "voxtrel/db" / kDatabaseFileName;
   if (!fs::is_regular_file(legacyPath, error)) return {};

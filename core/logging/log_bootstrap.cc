@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/directories.h"
+#include "platform/writable_directories.h"
 #include "error_handling.h"
 #include "logging/describe_directory.h"
 #include "logging/redaction.h"
@@ -51,8 +51,8 @@ void probeRuntimeEnvironment(const platform::Directories& directories) {
 
 void probeStorageRoots(const platform::Directories& directories) {
   LogValue::List roots;
-  if (const auto documents = documentsPath(directories)) roots.emplace_back(describeDirectory(*documents));
-  for (const auto& root : appDataRoots(directories)) roots.emplace_back(describeDirectory(root));
+  if (const auto documents = platform::documentsPath(directories)) roots.emplace_back(describeDirectory(*documents));
+  for (const auto& root : platform::appDataRoots(directories)) roots.emplace_back(describeDirectory(root));
   log().info("storage probe", "env", {{"roots", std::move(roots)}});
 }
 

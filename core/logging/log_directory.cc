@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "common/directories.h"
+#include "platform/writable_directories.h"
 
 namespace voxtrel::logging {
 namespace fs = std::filesystem;
@@ -30,7 +30,7 @@ std::vector<fs::path> candidateDirectories(const platform::Directories& director
 LogLocation resolveLogDirectory(const platform::Directories& directories) {
   const auto candidates = candidateDirectories(directories);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (prepareDirectory(candidates[i])) return LogLocation{candidates[i], static_cast<int>(i)};
+    if (platform::prepareDirectory(candidates[i])) return LogLocation{candidates[i], static_cast<int>(i)};
   }
   std::error_code error;
   fs::path workingDirectory = fs::current_path(error);

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 #include "training/character_confusions.h"
 
 namespace voxtrel::training {
@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kSlipsOfOneCall = 2;
 
 QsoVerdict verdictOf(const std::vector<db::QsoTableData>& rows, const db::QsoTableData& row) {
-  if (contest_run::isDuplicateQso(rows, row)) return QsoVerdict::duplicate;
+  if (contest_type::isDuplicateQso(rows, row)) return QsoVerdict::duplicate;
   if (row.callsign != row.callsignCorrect) {
     const bool slip = miscopiedCharacters(row.callsignCorrect, row.callsign).size() <= kSlipsOfOneCall;
     return slip ? QsoVerdict::bustedCall : QsoVerdict::notInLog;

@@ -8,7 +8,7 @@
 #include "common/bounded_json.h"
 #include "common/record_bounds.h"
 #include "common/text_parsing.h"
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 
 namespace voxtrel::training {
 namespace {
@@ -80,7 +80,7 @@ UtcTime requiredTime(const json& object, const char* key) {
 TrainingRunReview TrainingRunReview::fromQsos(std::string endReason, TrainingRunMetadata metadata,
                                               const std::vector<db::QsoTableData>& rows, std::int64_t score,
                                               std::int64_t checkedScore, UtcTime endedAt) {
-  const auto unique = contest_run::uniqueQsos(rows);
+  const auto unique = contest_type::uniqueQsos(rows);
   TrainingRunReview review{.metadata = std::move(metadata),
                            .endedAt = endedAt,
                            .qsoCount = static_cast<std::int64_t>(unique.size()),

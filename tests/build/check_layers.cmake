@@ -23,13 +23,13 @@ set(above_logging "^(logging|audio|db|dxcc|contest_type|contest_run|training|set
 forbid("the async runtime reports, it does not log" "async/*" "${above_logging}" "")
 forbid("the async runtime knows no port" "async/*" "^platform/" "")
 forbid("platform reports, it does not log" "platform/*" "${above_logging}" "")
-forbid("common helpers sit below logging" "common/*" "${above_logging}" "")
+forbid("common helpers stand on nothing but each other" "common/*" "." "^common/")
 forbid("the uncaught-error hook sits below logging" "error_handling.*" "${above_logging}" "")
-forbid("audio does not know the training layer" "audio/*" "^training/" "^training/session_random\\.h$")
-forbid("the random source is a leaf" "training/session_random.*" "/" "^training/session_random\\.h$")
+forbid("logging does not know the crash reports that use it" "logging/*" "^crash/" "")
+forbid("audio does not know the training layer" "audio/*" "^training/" "")
+forbid("the contest rules do not know the training layer" "contest_type/*" "^training/" "")
+forbid("the random source is a leaf" "common/session_random.*" "/" "^common/session_random\\.h$")
 forbid("the difficulty table is a leaf" "training/training_difficulty.*" "/" "^training/training_difficulty\\.h$")
-forbid("the duplicate rule is a leaf" "contest_run/qso_duplicates.*" "/"
-       "^(db/table_rows\\.h|common/|contest_run/qso_duplicates\\.h$)")
 # The session engine's rooms: the run composes the simulated world and the operator's side, which meet
 # only in what both share (the clock, the timeline, the score, the commands, the typed fields).
 forbid("the world does not know the operator's keys" "contest_run/world/*" "^contest_run/operator/" "")
@@ -38,8 +38,10 @@ forbid("the operator's side does not start or stop the run" "contest_run/operato
 forbid("what the world and the operator share sits below both" "contest_run/shared/*"
        "^contest_run/(run|world|operator)/" "")
 forbid("the QSO machines know no run" "contest_run/qso_machines/*" "^contest_run/(run|world|operator|shared)/" "")
-foreach(below training audio db dxcc contest_type callsign settings logging platform common async crash
-        contest_run/verify contest_run/assist contest_run/band)
+foreach(below training audio db dxcc contest_type callsign settings logging platform common async crash)
+  forbid("the session engine sits above ${below}" "${below}/*" "^contest_run/" "")
+endforeach()
+foreach(below contest_run/verify contest_run/assist contest_run/band)
   forbid("the session engine's rooms sit above ${below}" "${below}/*" "^contest_run/(run|world|operator)/" "")
 endforeach()
 forbid("contest_run does not know app" "contest_run/*" "^app/" "")

@@ -27,7 +27,7 @@ class DrillTest : public voxtrel::testing::VirtualLoopTest {
 
   std::vector<std::string> callers(std::int64_t seed, std::optional<training::DrillFocus> focus, int count = 40,
                                    std::shared_ptr<const callsign::MasterScp> calls = nullptr) {
-    training::SessionRandom random(seed);
+    SessionRandom random(seed);
     std::optional<ContestAnswerGenerator::Drill> drill;
     if (focus) drill = ContestAnswerGenerator::Drill{.focus = *focus, .regionOf = regionOf, .voiceSetOf = voiceSetOf};
     ContestAnswerGenerator generator(pool, contest, training::TrainingMode::run, training::TrainingDifficulty::standard,

@@ -6,7 +6,7 @@
 #include <future>
 
 #include "contest_type/contest_registry.h"
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 #include "async/worker_pool.h"
 #include "support/robot_operator.h"
 #include "support/scoped_logger.h"
@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 using platform::LogicalKey;
 using training::TrainingDifficulty;
 using training::TrainingMode;
+using contest_type::isDuplicateQso;
+using contest_type::uniqueQsos;
 
 class RobotOperatorTest : public voxtrel::testing::VirtualLoopTest {
  protected:

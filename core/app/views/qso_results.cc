@@ -4,14 +4,14 @@
 #include <chrono>
 #include <set>
 
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 
 namespace voxtrel::app {
 
 std::vector<QsoResult> qsoResultsFromRecords(const std::vector<db::QsoTableData>& rows, const QsoLogContext& context) {
   const auto runStart = std::chrono::floor<std::chrono::seconds>(context.runStartedAt);
   std::set<std::int64_t> unique;
-  for (const auto& row : contest_run::uniqueQsos(rows)) unique.insert(row.id);
+  for (const auto& row : contest_type::uniqueQsos(rows)) unique.insert(row.id);
   std::vector<QsoResult> results;
   results.reserve(rows.size());
   for (const auto& row : rows) {

@@ -6,7 +6,7 @@
 
 #include "common/text_parsing.h"
 #include "contest_type/call_history_values.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 
@@ -49,8 +49,8 @@ std::optional<std::string> PreFill::of(std::string_view call) const {
   for (std::size_t at = 0; at < kinds.size(); ++at) {
     if (at > 0) filled += ' ';
     if (staysEmpty(kinds[at])) continue;
-    training::SessionRandom random(training::SessionRandom::_derive(
-        _setup.questionSeed, "pre-fill:" + std::string(call) + ":" + std::to_string(at)));
+    SessionRandom random(
+        SessionRandom::_derive(_setup.questionSeed, "pre-fill:" + std::string(call) + ":" + std::to_string(at)));
     std::string value = values[at];
     if (random.nextAudio() < _setup.wrongShare) {
       if (auto wrong = contest_type::mistakenValue(kinds[at], value, call, random, _setup.dxcc)) value = *wrong;

@@ -6,7 +6,7 @@
 
 namespace voxtrel::contest_run {
 
-ActivityCurve::ActivityCurve(training::Pcg32& random, double peakToLull)
+ActivityCurve::ActivityCurve(Pcg32& random, double peakToLull)
     : _lull(2.0 / (1.0 + peakToLull)), _peak(2.0 * peakToLull / (1.0 + peakToLull)) {
   constexpr std::array<double, 3> kWeights{1.0, 0.6, 0.4};
   constexpr std::array<double, 3> kShortest{12.0, 6.0, 3.0};

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 
@@ -12,7 +12,7 @@ namespace voxtrel::contest_run {
 // its lowest.
 class ActivityCurve {
  public:
-  ActivityCurve(training::Pcg32& random, double peakToLull);
+  ActivityCurve(Pcg32& random, double peakToLull);
 
   [[nodiscard]] double at(double runMinutes) const;
 

@@ -9,7 +9,7 @@ namespace voxtrel::contest_run {
 Band::Band(const training::LifelikeRates& rates, training::TrainingMode mode, std::int64_t questionSeed)
     : _rates(rates),
       _mode(mode),
-      _random(static_cast<std::uint64_t>(training::SessionRandom::_derive(questionSeed, "band"))),
+      _random(static_cast<std::uint64_t>(SessionRandom::_derive(questionSeed, "band"))),
       _activity(_random, rates.peakToLull) {}
 
 bool Band::chance(double probability) { return probability > 0.0 && _random.nextDouble() < probability; }

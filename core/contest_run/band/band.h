@@ -12,7 +12,7 @@
 #include "training/caller_behaviour.h"
 #include "training/contest_answer.h"
 #include "training/lifelike_rates.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 #include "training/training_mode.h"
 
 namespace voxtrel::contest_run {
@@ -84,7 +84,7 @@ class Band {
 
   training::LifelikeRates _rates;
   training::TrainingMode _mode;
-  training::Pcg32 _random;
+  Pcg32 _random;
   ActivityCurve _activity;
   std::vector<BandStation> _calling;
   // Every station worked so far, by call, with the exchange he sent.

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "contest_run/band/polar_path.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -20,7 +20,7 @@ StationSignals::StationSignals(std::int64_t questionSeed, const training::Lifeli
 
 const audio::StationSignal& StationSignals::of(const std::string& call) {
   if (const auto found = _signals.find(call); found != _signals.end()) return found->second;
-  training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, "signal:" + call)));
+  Pcg32 random(static_cast<std::uint64_t>(SessionRandom::_derive(_seed, "signal:" + call)));
   audio::StationSignal signal;
   // Two crowds, the loud and the weak, and a few between them.
   const double spread = _rates.signalSpreadDb;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/operator/contest_operation_event_handler.h"
 
-#include "common/concat_bytes.h"
+#include "audio/concat_bytes.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_event.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
@@ -149,7 +149,7 @@ async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMyCqAudioData(
   auto cq = co_await _common("CQ.wav");
   if (life.ended()) co_return audio::PcmBuffer{};
   auto call = co_await _spelled(station);
-  co_return concatUint8ListSync({cq, call});
+  co_return audio::concatUint8ListSync({cq, call});
 }
 
 async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainMySentExchangeAudioData() {
@@ -164,7 +164,7 @@ async::Task<audio::PcmBuffer> ContestOperationEventHandler::obtainHisCallAndMyEx
   auto call = co_await _spelled(std::move(callsign));
   if (life.ended()) co_return audio::PcmBuffer{};
   auto exchange = co_await obtainMySentExchangeAudioData();
-  co_return concatUint8ListSync({call, exchange});
+  co_return audio::concatUint8ListSync({call, exchange});
 }
 
 std::optional<std::string> ContestOperationEventHandler::_queriedPart() const {
@@ -180,7 +180,7 @@ async::Task<audio::PcmBuffer> ContestOperationEventHandler::_queryAudio(std::str
   auto part = co_await _spelled(std::move(partial));
   if (life.ended()) co_return audio::PcmBuffer{};
   auto again = co_await _common("AGN.wav");
-  co_return concatUint8ListSync({part, again});
+  co_return audio::concatUint8ListSync({part, again});
 }
 
 void ContestOperationEventHandler::_query(const std::string& partial) {

@@ -5,7 +5,7 @@
 
 #include "common/normalize_callsign.h"
 #include "common/random_uuid.h"
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 #include "contest_run/world/caller_voice.h"
 #include "contest_run/world/heard_again.h"
 #include "contest_run/run/run_record.h"

@@ -43,7 +43,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
       _difficulty(setup.difficulty),
       _onExhausted(std::move(setup.onExhausted)),
       _recorder(setup.recorder != nullptr ? *setup.recorder : RunRecorder::none()),
-      _companionSeed(training::SessionRandom::_derive(setup.questionSeed, "companions")),
+      _companionSeed(SessionRandom::_derive(setup.questionSeed, "companions")),
       _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
       _callersInOwnVoices(setup.callersInOwnVoices),
       _sessionRandom(setup.questionSeed),
@@ -95,7 +95,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
         .mode = _mode,
         .questionSeed = setup.questionSeed,
         .bandSeed = setup.challenge
-                        ? std::optional(training::SessionRandom::_derive(
+                        ? std::optional(SessionRandom::_derive(
                               setup.questionSeed, "station " + normalizeCallsign(data.appSettings.stationCallsign())))
                         : std::nullopt,
         .contestType = _contestType,

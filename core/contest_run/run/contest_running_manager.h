@@ -24,7 +24,7 @@
 #include "async/pending_count.h"
 #include "async/subscription_set.h"
 #include "training/replay_answer_source.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 
@@ -115,7 +115,7 @@ class ContestRunningManager {
   VoiceOfCall _voiceOf;
   void _recordInput(std::string_view command);
   bool _callersInOwnVoices;
-  training::SessionRandom _sessionRandom;
+  SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.
   std::unique_ptr<audio::AudioLoader::SessionRandomBinding> _randomBinding;
   ContestInputHandler& _inputHandler;

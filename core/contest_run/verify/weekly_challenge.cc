@@ -7,7 +7,7 @@
 
 #include "contest_type/contest_registry.h"
 #include "contest_type/shipped_contest_data.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 
@@ -47,8 +47,7 @@ bool isIsoWeek(std::string_view text) { return isoWeekStart(text).has_value(); }
 WeeklyChallenge weeklyChallenge(std::string_view week, const std::vector<std::string>& contestIds) {
   constexpr std::array kModes{"pileup", "run"};
   constexpr std::array kDifficulties{"standard", "advanced"};
-  training::Pcg32 random(
-      static_cast<std::uint64_t>(training::SessionRandom::_derive(0, "challenge:" + std::string(week))));
+  Pcg32 random(static_cast<std::uint64_t>(SessionRandom::_derive(0, "challenge:" + std::string(week))));
   WeeklyChallenge challenge{.week = std::string(week)};
   challenge.contestId =
       contestIds.empty() ? "CQ-WPX" : contestIds[random.nextBelow(static_cast<std::uint32_t>(contestIds.size()))];

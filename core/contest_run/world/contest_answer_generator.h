@@ -15,7 +15,7 @@
 #include "contest_type/contest_type.h"
 #include "training/contest_answer.h"
 #include "training/drill_focus.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 
@@ -37,7 +37,7 @@ class ContestAnswerGenerator final : public training::AnswerSource {
 
   ContestAnswerGenerator(const callsign::CallsignLoader& pool,
                          std::shared_ptr<const contest_type::ContestType> contestType, training::TrainingMode mode,
-                         training::TrainingDifficulty difficulty, training::SessionRandom& random,
+                         training::TrainingDifficulty difficulty, SessionRandom& random,
                          std::optional<Drill> drill = std::nullopt)
       : _pool(pool),
         _contestType(std::move(contestType)),
@@ -68,7 +68,7 @@ class ContestAnswerGenerator final : public training::AnswerSource {
   std::shared_ptr<const contest_type::ContestType> _contestType;
   training::TrainingMode _mode;
   training::TrainingDifficulty _difficulty;
-  training::SessionRandom& _random;
+  SessionRandom& _random;
   std::optional<Drill> _drill;
   OperatorFiles _files;
   bool _poolBuilt = false;

@@ -3,7 +3,7 @@
 
 #include "common/trim.h"
 #include "common/type_name.h"
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 #include "contest_run/qso_machines/call_of.h"
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
@@ -31,7 +31,7 @@ async::Task<void> storeQso(db::AppDatabase& database, db::QsoTableData row,
       co_return;
     }
     const auto rows = co_await database.qsosOfRun(stored->runId);
-    const bool duplicate = isDuplicateQso(rows, *stored);
+    const bool duplicate = contest_type::isDuplicateQso(rows, *stored);
     logging::log().info("QSO logged", "contest.qso",
                         {{"runId", stored->runId},
                          {"qsoId", stored->id},

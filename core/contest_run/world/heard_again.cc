@@ -22,7 +22,7 @@ async::Task<audio::PcmBuffer> renderHeardAgain(training::HeardTransmission heard
                                                TransmissionRenderer::AccentOf accentOf, async::LifeToken::Watch life) {
   const training::TrainingDifficulty difficulty = training::trainingDifficultyFromId(run.difficultyId);
   // The letter styles come from the run's source, brought to where it stood.
-  training::SessionRandom letterStyles(run.questionSeed);
+  SessionRandom letterStyles(run.questionSeed);
   letterStyles.skipLetterStyleDraws(heard.letterStyleDraws);
   const auto binding = loader.bindSessionRandom(letterStyles);
   std::optional<OnAirVoices> voices;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "audio/pcm.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -24,7 +24,7 @@ audio::PcmBuffer twice(const audio::PcmBuffer& pcm) {
 }  // namespace
 
 audio::VoiceVariation OnAirVoices::_drawnVoice(const std::string& call) const {
-  training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, "voice:" + call)));
+  Pcg32 random(static_cast<std::uint64_t>(SessionRandom::_derive(_seed, "voice:" + call)));
   return {.pitchSemitones = random.nextBetween(-kPitchSpread, kPitchSpread),
           .tempo = random.nextBetween(0.9, 1.12),
           .brightness = random.nextBetween(-0.45, 0.9),
@@ -56,7 +56,7 @@ std::vector<audio::PileupVoice> OnAirVoices::pileup(const std::vector<std::strin
                                                     std::vector<audio::PcmBuffer> voices) {
   std::string name = "pileup:" + std::to_string(++_pileups);
   for (const auto& call : calls) name += ":" + call;
-  training::Pcg32 random(static_cast<std::uint64_t>(training::SessionRandom::_derive(_seed, name)));
+  Pcg32 random(static_cast<std::uint64_t>(SessionRandom::_derive(_seed, name)));
   std::vector<audio::PileupVoice> heard;
   for (std::size_t k = 0; k < voices.size(); ++k) {
     const bool isTrueCaller = k == 0;

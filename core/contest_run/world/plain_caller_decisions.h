@@ -9,7 +9,7 @@
 #include "callsign/contest_call_files.h"
 #include "contest_run/world/caller_decisions.h"
 #include "contest_type/contest_type.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 
@@ -42,7 +42,7 @@ class PlainCallerDecisions final : public CallerDecisions {
   Run _run;
   const std::shared_ptr<const contest_type::ContestType> _contestType;
   const callsign::ContestCallFiles& _callFiles;
-  training::SessionRandom _companionRandom;
+  SessionRandom _companionRandom;
   // The caller and the rest of his pile-up, waiting while a companion is worked: they call again next.
   std::optional<training::ContestAnswer> _callingAgain;
 };

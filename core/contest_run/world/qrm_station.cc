@@ -7,7 +7,7 @@
 #include "async/worker_pool.h"
 #include "audio/frequency_shift.h"
 #include "audio/voice_variation.h"
-#include "common/concat_bytes.h"
+#include "audio/concat_bytes.h"
 #include "contest_run/world/caller_voice.h"
 #include "logging/log.h"
 
@@ -36,7 +36,7 @@ QrmStation::QrmStation(ContestDataManager& data, ContestTimer& timer, OnAirVoice
       _voices(voices),
       _onHeard(std::move(onHeard)),
       _voiceOf(std::move(voiceOf)),
-      _random(static_cast<std::uint64_t>(training::SessionRandom::_derive(audioSeed, "qrm"))) {
+      _random(static_cast<std::uint64_t>(SessionRandom::_derive(audioSeed, "qrm"))) {
   _run().detach();
 }
 
@@ -97,7 +97,7 @@ async::Task<void> QrmStation::_transmit() {
     if (life.ended()) co_return;
   }
   const audio::VoiceVariation voice = _voices.voiceOf(call, voiceSet);
-  auto render = [spoken = concatUint8ListSync(parts), voice, offsetHz, db] {
+  auto render = [spoken = audio::concatUint8ListSync(parts), voice, offsetHz, db] {
     return asHeardOffFrequency(spoken, voice, offsetHz, db);
   };
   audio::PcmBuffer heard = co_await async::onWorker(std::move(render));

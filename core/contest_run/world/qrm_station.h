@@ -11,7 +11,7 @@
 #include "contest_run/shared/contest_data_manager.h"
 #include "contest_run/shared/contest_timer.h"
 #include "contest_run/world/on_air_voices.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 #include "training/training_difficulty.h"
 
 namespace voxtrel::contest_run {
@@ -47,7 +47,7 @@ class QrmStation {
   OnAirVoices& _voices;
   Heard _onHeard;
   VoiceOfCall _voiceOf;
-  training::Pcg32 _random;
+  Pcg32 _random;
   async::LifeToken _life;
 };
 

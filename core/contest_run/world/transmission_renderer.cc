@@ -5,7 +5,7 @@
 #include "audio/mix_pileup.h"
 #include "audio/station_signal.h"
 #include "audio/voice_variation.h"
-#include "common/concat_bytes.h"
+#include "audio/concat_bytes.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -77,7 +77,7 @@ async::Task<std::optional<RenderedTransmission>> TransmissionRenderer::render(Tr
   } else if (transmission.isPileup) {
     rendered.pcm = staggered(std::move(parts), _difficulty);
   } else {
-    rendered.pcm = concatUint8ListSync(parts);
+    rendered.pcm = audio::concatUint8ListSync(parts);
   }
   co_return rendered;
 }
@@ -86,7 +86,7 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_inOwnVoices(const Transmiss
                                                                  std::vector<audio::PcmBuffer> parts,
                                                                  training::HeardTransmission& heard) {
   if (!transmission.isPileup) {
-    audio::PcmBuffer spoken = concatUint8ListSync(parts);
+    audio::PcmBuffer spoken = audio::concatUint8ListSync(parts);
     if (transmission.speaker.empty()) co_return spoken;
     const audio::VoiceVariation voice = _onAir->voiceOf(transmission.speaker, _accentOf(transmission.speaker));
     heard.pitches = {voice.pitchSemitones};
@@ -120,7 +120,7 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
   if (transmission.isPileup) {
     for (const SpokenPart& part : transmission.parts) speakers.push_back(part.text);
   } else {
-    parts = {concatUint8ListSync(parts)};
+    parts = {audio::concatUint8ListSync(parts)};
     speakers = {transmission.speaker};
   }
   std::vector<audio::VoiceVariation> voices;

@@ -2,7 +2,7 @@
 #include "ui/panels/qso_rate_box.h"
 
 #include "app/views/qso_rate.h"
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 
 namespace voxtrel::ui {
 
@@ -29,7 +29,7 @@ QsoRateBox::QsoRateBox(contest_run::ContestManager& manager) : Gtk::Box(Gtk::ORI
   });
   // Each run's log comes whole on every change: its distinct QSOs are counted as the review counts them.
   _rows = _manager.rowsStream().listen([this](const std::vector<db::QsoTableData>& rows) {
-    _uniqueQsos = static_cast<std::int64_t>(contest_run::uniqueQsos(rows).size());
+    _uniqueQsos = static_cast<std::int64_t>(contest_type::uniqueQsos(rows).size());
     _show();
   });
   show_all();

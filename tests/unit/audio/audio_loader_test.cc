@@ -138,7 +138,7 @@ TEST_F(AudioLoaderTest, CorruptClipFailsTheRequest) {
 }
 
 TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
-  const auto styles = [&](training::SessionRandom* random) {
+  const auto styles = [&](SessionRandom* random) {
     const auto bound = loader.bindSessionRandom(*random);
     std::string picked;
     for (char c : std::string("DEGHKOPSTABC")) {
@@ -146,15 +146,15 @@ TEST_F(AudioLoaderTest, MixedStyleRepeatsForTheSameSeed) {
     }
     return picked;
   };
-  training::SessionRandom first(99);
-  training::SessionRandom second(99);
+  SessionRandom first(99);
+  SessionRandom second(99);
   const auto a = styles(&first);
   EXPECT_EQ(a, styles(&second));
   EXPECT_NE(a.find("Alphabet/"), std::string::npos);
   EXPECT_EQ(loader._charToAudioPath("US", "a", PhonicType::location), "Location/A.wav");
   EXPECT_EQ(loader._charToAudioPath("US", "7", PhonicType::location), "Number/7.wav");
   // Letters outside D, E, G, H, K, O, P, S, T have no third style.
-  training::SessionRandom third(5);
+  SessionRandom third(5);
   const auto bound = loader.bindSessionRandom(third);
   for (int i = 0; i < 200; ++i)
     EXPECT_EQ(loader._charToAudioPath("US", "A", PhonicType::mixed).find("Alphabet"), std::string::npos);

@@ -8,7 +8,7 @@
 #include "audio/mix_pileup.h"
 #include "audio/noise_bed.h"
 #include "audio/ssb_passband.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 #include "training/training_difficulty.h"
 
 namespace voxtrel::audio {
@@ -34,7 +34,7 @@ TEST(SsbNoiseShaperTest, CoefficientsAndCalibratedLevel) {
   EXPECT_NEAR(highOut, 0.0, 1e-6);
 
   SsbNoiseShaper shaper;
-  training::Pcg32 random(77);
+  Pcg32 random(77);
   double sum = 0;
   for (int i = 0; i < 48000; ++i) sum += std::pow(shaper._filter(random.nextDouble() * 2 - 1) * shaper.gain(), 2);
   EXPECT_NEAR(std::sqrt(sum / 48000), 0.258198889747, 0.01);

@@ -7,7 +7,7 @@
 
 #include "audio/pcm_to_wav.h"
 #include "audio/wav_to_pcm.h"
-#include "common/concat_bytes.h"
+#include "audio/concat_bytes.h"
 #include "support/virtual_loop_test.h"
 
 namespace voxtrel::audio {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::callsign {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Calls of the usual shapes, drawn from a fixed seed: a prefix of one or two letters, or a letter and a
 // digit, a digit, and a suffix of one to three letters; some portable.
 std::vector<std::string> someCalls(std::size_t count) {
-  training::Pcg32 random(17);
+  Pcg32 random(17);
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const auto letter = [&] { return letters[random.nextBelow(26)]; };
   std::vector<std::string> calls;

@@ -65,7 +65,7 @@ TEST(CallHistoryValuesTest, AMistakenValueIsOfItsKindAndNeverTheTrueOne) {
   };
   for (const auto& [kind, value, call] : cases) {
     for (int seed = 0; seed < 50; ++seed) {
-      training::SessionRandom random(seed);
+      SessionRandom random(seed);
       const auto wrong = mistakenValue(kind, value, call, random, voxtrel::testing::loadedDxcc());
       ASSERT_TRUE(wrong) << nameOf(kind) << " " << value;
       EXPECT_NE(*wrong, value) << nameOf(kind);
@@ -78,7 +78,7 @@ TEST(CallHistoryValuesTest, AMistakenValueIsOfItsKindAndNeverTheTrueOne) {
     }
   }
   // A station outside the US and Canada sends "DX" as his state: nothing else could stand there.
-  training::SessionRandom random(1);
+  SessionRandom random(1);
   EXPECT_FALSE(mistakenValue(Kind::stateProvince, "DX", "DL1ABC", random, voxtrel::testing::loadedDxcc()));
 }
 

@@ -115,7 +115,7 @@ TEST(StationExchangeTest, TheStationsOwnStateIsCheckedAsHisCallersStatesAre) {
     }
   }
   // What every caller of the pool sends passes the check his own station would get.
-  training::SessionRandom random(11);
+  SessionRandom random(11);
   const auto contest = naqp.buildContestType(dxcc, "K1ABC", {});
   int checked = 0;
   for (const auto& call : dxcc.sampleCallsigns()) {
@@ -174,7 +174,7 @@ TEST(ContestTypeTest, ExchangesOfSeveralValues) {
        {std::pair{"007  A 05 CT", "7 A 05 CT"}, std::pair{" 7 A 5 CT ", "7 A 05 CT"}, std::pair{"7 A 5", "7 A 5"}}) {
     EXPECT_EQ(ss->exchangeManager().processExchange(raw, "W9XYZ"), processed) << raw;
   }
-  training::SessionRandom checks(5);
+  SessionRandom checks(5);
   for (int i = 0; i < 50; ++i) {
     const auto values = splitWords(ss->exchangeManager().generateExchange(checks, "W" + std::to_string(i) + "XYZ"));
     ASSERT_EQ(values.size(), 4U);
@@ -208,7 +208,7 @@ TEST(ContestTypeTest, WhoIsHeardAndWhoMayTakePart) {
 TEST(ContestTypeTest, ExchangeManagers) {
   const auto& dxcc = loadedDxcc();
   auto wpx = ContestRegistry::byId("CQ-WPX").buildContestType(dxcc, "DL1ABC", {});
-  training::SessionRandom random(3);
+  SessionRandom random(3);
   for (int i = 0; i < 200; ++i) {
     const int serial = std::stoi(wpx->exchangeManager().generateExchange(random, "K1ABC"));
     EXPECT_GE(serial, 1);

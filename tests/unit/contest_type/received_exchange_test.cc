@@ -15,7 +15,7 @@ using voxtrel::testing::loadedDxcc;
 std::set<std::string> answers(std::string (*generator)(const ExchangeRequest&), std::string_view callsign) {
   std::set<std::string> seen;
   for (int seed = 0; seed < 1000; ++seed) {
-    training::SessionRandom random(seed);
+    SessionRandom random(seed);
     seen.insert(generator(ExchangeRequest{random, callsign, loadedDxcc()}));
   }
   return seen;
@@ -46,8 +46,8 @@ TEST(ReceivedExchangeTest, FixedAnswers) {
         Case{receivedDxccPrefix, "XE2ABC", "XE", false}, Case{receivedDxccPrefix, "KP4XX", "KP4", false},
         // San Andres shares its prefix with Malpelo in the table; on the air it is HK0.
         Case{receivedDxccPrefix, "HK0YW", "HK0", false}}) {
-    training::SessionRandom random(1);
-    training::SessionRandom untouched(1);
+    SessionRandom random(1);
+    SessionRandom untouched(1);
     EXPECT_EQ(generator(ExchangeRequest{random, callsign, loadedDxcc()}), expected) << callsign;
     if (draws) (void)untouched.nextExchange(1);
     EXPECT_EQ(random.nextExchange(1000), untouched.nextExchange(1000)) << callsign << " draws";
@@ -85,19 +85,19 @@ TEST(ReceivedExchangeTest, WhatAStationKeepsFollowsFromHisCall) {
   };
   for (const auto& c : cases) {
     for (const char* callsign : c.callsigns) {
-      training::SessionRandom random(1);
-      training::SessionRandom again(99);
+      SessionRandom random(1);
+      SessionRandom again(99);
       const auto sent = c.generator(ExchangeRequest{random, callsign, loadedDxcc()});
       EXPECT_TRUE(c.allowed.contains(sent)) << callsign << " sent " << sent;
       EXPECT_EQ(c.generator(ExchangeRequest{again, callsign, loadedDxcc()}), sent) << callsign;
-      training::SessionRandom untouched(1);
+      SessionRandom untouched(1);
       EXPECT_EQ(random.nextExchange(1000), untouched.nextExchange(1000)) << callsign << " drew";
     }
   }
   std::set<std::string> names;
   std::set<int> checks;
   for (int n = 0; n < 300; ++n) {
-    training::SessionRandom random(n);
+    SessionRandom random(n);
     const std::string callsign = "K" + std::to_string(n % 10) + "A" + std::string(1, static_cast<char>('A' + n % 26)) +
                                  std::string(1, static_cast<char>('A' + n / 26 % 26));
     const auto name = receivedName(ExchangeRequest{random, callsign, loadedDxcc()});

@@ -34,7 +34,7 @@ TEST_F(RunCheckListTest, TheShippedListMissesTheDifficultysShareOfTheCallers) {
   for (const auto difficulty :
        {TrainingDifficulty::beginner, TrainingDifficulty::standard, TrainingDifficulty::advanced}) {
     const auto list = runCheckList({}, pool.callsigns(), difficulty);
-    training::SessionRandom random(11);
+    SessionRandom random(11);
     ContestAnswerGenerator callers(pool, contest, training::TrainingMode::run, difficulty, random);
     constexpr int kCallers = 3000;
     int missing = 0;

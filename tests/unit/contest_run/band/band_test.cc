@@ -132,7 +132,7 @@ TEST(BandTest, TheSameSeedMakesTheSameBand) {
 
 TEST(ActivityCurveTest, QuietSpellsAndOpeningsInTheRatioOfTheDifficulty) {
   for (const double ratio : {2.0, 3.0, 4.0}) {
-    training::Pcg32 random(9);
+    Pcg32 random(9);
     const ActivityCurve curve(random, ratio);
     double lowest = 1e9, highest = 0.0, sum = 0.0;
     constexpr int kSamples = 6000;

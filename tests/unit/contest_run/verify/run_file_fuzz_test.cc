@@ -9,7 +9,7 @@
 #include <string>
 
 #include "contest_run/verify/run_file.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 namespace {
@@ -83,7 +83,7 @@ constexpr std::array<std::string_view, 22> kPieces{"{",
                                                    "\xFF\xFE",
                                                    "\xEF\xBB\xBF"};
 
-std::string mutated(const std::string& text, training::Pcg32& random) {
+std::string mutated(const std::string& text, Pcg32& random) {
   std::string changed = text;
   const int edits = 1 + static_cast<int>(random.nextBelow(4));
   for (int edit = 0; edit < edits && !changed.empty(); ++edit) {
@@ -116,7 +116,7 @@ std::string mutated(const std::string& text, training::Pcg32& random) {
 TEST(RunFileFuzzTest, EveryMutatedFileIsReadOrRefusedAsNoRunFile) {
   const std::string original = aRunFile();
   ASSERT_NO_THROW((void)RunFile::decode(original));
-  training::Pcg32 random(53);
+  Pcg32 random(53);
   int read = 0;
   for (int mutation = 0; mutation < kMutations; ++mutation) {
     const std::string text = mutated(original, random);

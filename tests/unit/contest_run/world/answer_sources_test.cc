@@ -29,7 +29,7 @@ class AnswerSourcesTest : public voxtrel::testing::VirtualLoopTest {
 
   std::vector<ContestAnswer> answers(const callsign::CallsignLoader& callsigns, TrainingMode mode,
                                      TrainingDifficulty difficulty, std::int64_t seed, int count) {
-    training::SessionRandom random(seed);
+    SessionRandom random(seed);
     ContestAnswerGenerator generator(callsigns, cqWw, mode, difficulty, random);
     std::vector<ContestAnswer> served;
     for (int i = 0; i < count; ++i) served.push_back(generator.generateAnswer());
@@ -77,7 +77,7 @@ TEST_F(AnswerSourcesTest, PileupCompanionsAreOthersFromThePoolWithoutRepeats) {
 
 TEST_F(AnswerSourcesTest, ThePoolIsNormalisedAndEveryCallsignCallsOnce) {
   const auto& callsigns = pool("k1abc\n\n  \nK1ABC\n K1ABC \n");
-  training::SessionRandom random(1);
+  SessionRandom random(1);
   ContestAnswerGenerator generator(callsigns, cqWw, TrainingMode::pileup, TrainingDifficulty::advanced, random);
   const auto only = generator.generateAnswer();
   EXPECT_EQ(only.call, "K1ABC");

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace voxtrel::training {
+namespace voxtrel {
 
 // A small, fast generator with a fixed algorithm (PCG32, XSH-RR), so that a seed gives the same sequence
 // with any compiler and standard library. Draws are written out here rather than taken from <random>,
@@ -61,4 +61,4 @@ class SessionRandom {
   Pcg32 _audio;
 };
 
-}  // namespace voxtrel::training
+}  // namespace voxtrel

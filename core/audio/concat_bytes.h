@@ -6,7 +6,7 @@
 
 #include "async/task.h"
 
-namespace voxtrel {
+namespace voxtrel::audio {
 
 using ByteBuffer = std::vector<std::uint8_t>;
 
@@ -15,4 +15,4 @@ using ByteBuffer = std::vector<std::uint8_t>;
 // The same on the worker pool.
 [[nodiscard]] async::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers);
 
-}  // namespace voxtrel
+}  // namespace voxtrel::audio

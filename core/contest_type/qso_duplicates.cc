@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "common/normalize_callsign.h"
 
-namespace voxtrel::contest_run {
+namespace voxtrel::contest_type {
 
 std::string qsoDuplicateKey(const db::QsoTableData& qso) {
   std::string key = qso.runId;
@@ -31,4 +31,4 @@ std::vector<db::QsoTableData> uniqueQsos(std::vector<db::QsoTableData> rows) {
   return unique;
 }
 
-}  // namespace voxtrel::contest_run
+}  // namespace voxtrel::contest_type

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "contest_run/qso_duplicates.h"
+#include "contest_type/qso_duplicates.h"
 
 #include <gtest/gtest.h>
 
-namespace voxtrel::contest_run {
+namespace voxtrel::contest_type {
 namespace {
 
 db::QsoTableData row(std::int64_t id, std::string runId, std::string callsign) {
@@ -25,4 +25,4 @@ TEST(QsoDuplicatesTest, SameRunAndNormalisedCallIsADuplicateOfTheEarlierRow) {
 }
 
 }  // namespace
-}  // namespace voxtrel::contest_run
+}  // namespace voxtrel::contest_type

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/concat_bytes.h"
+#include "audio/concat_bytes.h"
 
-namespace voxtrel {
+namespace voxtrel::audio {
 
 ByteBuffer concatUint8ListSync(const std::vector<ByteBuffer>& buffers) {
   std::size_t total = 0;
@@ -17,4 +17,4 @@ async::Task<ByteBuffer> concatUint8List(std::vector<ByteBuffer> buffers) {
   co_return co_await async::onWorker(std::move(join));
 }
 
-}  // namespace voxtrel
+}  // namespace voxtrel::audio

@@ -7,7 +7,7 @@
 
 #include "platform/directories.h"
 
-namespace voxtrel {
+namespace voxtrel::platform {
 
 // A folder that has passed the write probe.
 struct WritableDirectory {
@@ -15,14 +15,14 @@ struct WritableDirectory {
 };
 
 // The user's documents folder, absent when the lookup fails.
-[[nodiscard]] std::optional<std::filesystem::path> documentsPath(const platform::Directories& directories);
+[[nodiscard]] std::optional<std::filesystem::path> documentsPath(const Directories& directories);
 
 // Where the program may keep data, most preferred first: the application support folder, the temporary
 // folder, the executable's folder. A root whose lookup fails is left out.
-[[nodiscard]] std::vector<std::filesystem::path> appDataRoots(const platform::Directories& directories);
+[[nodiscard]] std::vector<std::filesystem::path> appDataRoots(const Directories& directories);
 
 // Creates the folder if needed and proves it writable by writing and deleting ".write_probe".
 // Absent on any file-system error.
 [[nodiscard]] std::optional<WritableDirectory> prepareDirectory(const std::filesystem::path& path);
 
-}  // namespace voxtrel
+}  // namespace voxtrel::platform

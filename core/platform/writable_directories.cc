@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/directories.h"
+#include "platform/writable_directories.h"
 
 #include <fstream>
 #include <system_error>
 
-namespace voxtrel {
+namespace voxtrel::platform {
 namespace fs = std::filesystem;
 
-std::optional<fs::path> documentsPath(const platform::Directories& directories) {
+std::optional<fs::path> documentsPath(const Directories& directories) {
   try {
     return directories.documents();
   } catch (const std::exception&) {
@@ -15,13 +15,12 @@ std::optional<fs::path> documentsPath(const platform::Directories& directories) 
   }
 }
 
-std::vector<fs::path> appDataRoots(const platform::Directories& directories) {
+std::vector<fs::path> appDataRoots(const Directories& directories) {
   std::vector<fs::path> roots;
-  for (auto lookup : {&platform::Directories::applicationSupport, &platform::Directories::temporary,
-                      &platform::Directories::executableFolder}) {
+  for (auto lookup : {&Directories::applicationSupport, &Directories::temporary, &Directories::executableFolder}) {
     try {
       roots.push_back((directories.*lookup)());
-    } catch (const platform::DirectoryLookupError&) {
+    } catch (const DirectoryLookupError&) {
       // A root that cannot be looked up is simply not offered.
     }
   }
@@ -43,4 +42,4 @@ std::optional<WritableDirectory> prepareDirectory(const fs::path& path) {
   return WritableDirectory{path};
 }
 
-}  // namespace voxtrel
+}  // namespace voxtrel::platform

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 #include <stdexcept>
 
-namespace voxtrel::training {
+namespace voxtrel {
 namespace {
 constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
 constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
@@ -69,4 +69,4 @@ int SessionRandom::nextPhonicType(int n) { return static_cast<int>(_phonic.nextB
 
 double SessionRandom::nextAudio() { return _audio.nextDouble(); }
 
-}  // namespace voxtrel::training
+}  // namespace voxtrel

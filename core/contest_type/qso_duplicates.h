@@ -6,9 +6,8 @@
 
 #include "db/table_rows.h"
 
-// A leaf of the run folder: the contest rules and the run records use the duplicate rule too, so this
-// file includes nothing of the project but the row types and common helpers (the layer check keeps it so).
-namespace voxtrel::contest_run {
+// The duplicate rule every contest scores by, and the run's records and screens count by.
+namespace voxtrel::contest_type {
 
 // Two logged QSOs are duplicates when they share the run and the normalised callsign.
 [[nodiscard]] std::string qsoDuplicateKey(const db::QsoTableData& qso);
@@ -17,4 +16,4 @@ namespace voxtrel::contest_run {
 // The rows in ascending id order, keeping the first row of each key.
 [[nodiscard]] std::vector<db::QsoTableData> uniqueQsos(std::vector<db::QsoTableData> rows);
 
-}  // namespace voxtrel::contest_run
+}  // namespace voxtrel::contest_type
