@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/bounded_json.h"
 #include "common/trim.h"
 #include "logging/log.h"
 
@@ -110,8 +111,11 @@ async::Task<json> CrashIssueReporter::_request(std::string method, std::string p
                           url);
   }
   if (trim(response.body).empty()) co_return json();
-  // Malformed JSON raises, and the send fails.
-  co_return json::parse(response.body);
+  // The answer is a stranger's text: one that is not JSON, or nests deeper than any answer of the API,
+  // fails the send.
+  BoundedJson answer = readBoundedJson(response.body);
+  if (!answer.problem.empty()) throw std::runtime_error("GitHub API answered with " + answer.problem + ": " + url);
+  co_return std::move(answer.value);
 }
 
 void CrashIssueReporter::_notify(CrashReportOutcome outcome, const std::optional<std::string>& url) const {

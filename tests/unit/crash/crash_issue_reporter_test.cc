@@ -23,11 +23,14 @@ class ScriptedTracker final : public platform::HttpClient {
  public:
   json open = json::array();
   std::optional<long> failWith;
+  // Accepted, with this text for an answer.
+  std::optional<std::string> answerWith;
   std::vector<platform::HttpRequest> requests;
 
   async::Task<platform::HttpResponse> send(platform::HttpRequest request) override {
     requests.push_back(request);
     if (failWith) co_return platform::HttpResponse{*failWith, R"({"message":"Bad credentials"})"};
+    if (answerWith) co_return platform::HttpResponse{200, *answerWith};
     const std::string issues = "https://api.example.test/repos/voxtrel%20team/app/issues";
     if (request.method == "GET") co_return platform::HttpResponse{200, open.dump()};
     if (request.url == issues) {
@@ -123,6 +126,24 @@ TEST_F(CrashIssueReporterTest, ARefusalIsAFailureWithTheAnswerQuoted) {
   EXPECT_TRUE(logged.contains("GitHub API returned 401: ")) << logged.text();
   EXPECT_TRUE(logged.contains("Bad credentials")) << logged.text();
   EXPECT_FALSE(logged.contains(kToken));
+}
+
+// The tracker's answer is read as a stranger's text: what is not JSON, or nests far deeper than any
+// answer of the API, fails the send with the reason, and costs no more than its length.
+TEST_F(CrashIssueReporterTest, AnAnswerThatIsNotTheApisFailsTheSend) {
+  const std::vector<std::pair<std::string, std::string>> answers{
+      {R"([{"number": 1, "title": )", "a syntax error at byte"},
+      {std::string(200'000, '[') + std::string(200'000, ']'), "nesting deeper than 64 levels"},
+  };
+  for (const auto& [answer, reason] : answers) {
+    tracker.answerWith = answer;
+    outcomes.clear();
+    logged.clear();
+    EXPECT_FALSE(send(crash()));
+    EXPECT_EQ(outcomes, (decltype(outcomes){{CrashReportOutcome::failed, std::nullopt}}));
+    EXPECT_TRUE(logged.contains("crash issue submission failed")) << logged.text();
+    EXPECT_TRUE(logged.contains("GitHub API answered with " + reason)) << logged.text();
+  }
 }
 
 TEST_F(CrashIssueReporterTest, WithoutACompleteHttpsConfigurationNothingIsSent) {
