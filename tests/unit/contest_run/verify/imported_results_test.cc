@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "contest_run/verify/run_file.h"
+#include "support/claimed_run_file.h"
 #include "support/temp_dir.h"
 #include "support/virtual_loop_test.h"
 
@@ -15,19 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::readFile;
 using testing::writeFile;
-
-std::string runOf(const std::string& call, std::int64_t score) {
-  RunFile run{.programVersion = "0.1.0",
-              .contestId = "CQ-WPX",
-              .contestFile = R"({"id": "CQ-WPX"})",
-              .modeId = "run",
-              .difficultyId = "standard",
-              .minutes = 1,
-              .stationCallsign = call};
-  run.review.metadata = {.runId = call, .contestId = "CQ-WPX", .contestName = "CQ WPX", .modeId = "run"};
-  run.review.score = score;
-  return run.encode();
-}
+using testing::claimedRunFile;
 
 // Verifies what it is handed as the simulator would: it reads the file then, a second of work later says
 // what it found. Each call verified is noted.
@@ -75,8 +64,8 @@ class ImportedResultsTest : public testing::VirtualLoopTest {
 };
 
 TEST_F(ImportedResultsTest, AFileOverwrittenOnceItWasReadIsVerifiedAsItWasRead) {
-  const auto file = shared("K1ABC.voxtrel-run", runOf("K1ABC", 900));
-  verifier.onStart = [&] { writeFile(file, runOf("N0BODY", 50000)); };
+  const auto file = shared("K1ABC.voxtrel-run", claimedRunFile("K1ABC", 900));
+  verifier.onStart = [&] { writeFile(file, claimedRunFile("N0BODY", 50000)); };
   auto results = session();
   results->importFiles({file});
   settle();
@@ -88,11 +77,11 @@ TEST_F(ImportedResultsTest, AFileOverwrittenOnceItWasReadIsVerifiedAsItWasRead) 
 TEST_F(ImportedResultsTest, WhatWasImportedComesBackWithItsVerdictsAndARunLeftUnverifiedIsVerifiedThen) {
   {
     auto results = session();
-    results->importFiles({shared("K1ABC.voxtrel-run", runOf("K1ABC", 900)), shared("note.txt", "a note"),
-                          shared("G4AAA.voxtrel-run", runOf("G4AAA", 800))});
+    results->importFiles({shared("K1ABC.voxtrel-run", claimedRunFile("K1ABC", 900)), shared("note.txt", "a note"),
+                          shared("G4AAA.voxtrel-run", claimedRunFile("G4AAA", 800))});
     settle();
     // The program ends while the third is being verified.
-    results->importFiles({shared("DL1XX.voxtrel-run", runOf("DL1XX", 700))});
+    results->importFiles({shared("DL1XX.voxtrel-run", claimedRunFile("DL1XX", 700))});
     ASSERT_TRUE(loop.runUntilQuiet());
   }
   // The verification under way then ends with nobody to take its verdict.
@@ -112,9 +101,9 @@ TEST_F(ImportedResultsTest, WhatWasImportedComesBackWithItsVerdictsAndARunLeftUn
 
 TEST_F(ImportedResultsTest, CancelLeavesTheRunsNotVerifiedMarkedSoAndImportedAgainTheyAreVerified) {
   auto results = session();
-  const auto second = shared("G4AAA.voxtrel-run", runOf("G4AAA", 800));
-  results->importFiles(
-      {shared("K1ABC.voxtrel-run", runOf("K1ABC", 900)), second, shared("DL1XX.voxtrel-run", runOf("DL1XX", 700))});
+  const auto second = shared("G4AAA.voxtrel-run", claimedRunFile("G4AAA", 800));
+  results->importFiles({shared("K1ABC.voxtrel-run", claimedRunFile("K1ABC", 900)), second,
+                        shared("DL1XX.voxtrel-run", claimedRunFile("DL1XX", 700))});
   ASSERT_TRUE(loop.runUntilQuiet());
   ASSERT_TRUE(results->progress().verifying());
   results->cancel();
@@ -132,7 +121,7 @@ TEST_F(ImportedResultsTest, CancelLeavesTheRunsNotVerifiedMarkedSoAndImportedAga
 
 TEST_F(ImportedResultsTest, EachFileIsOneEntryUntilItIsRemovedWithItsCopy) {
   auto results = session();
-  const std::string run = runOf("K1ABC", 900);
+  const std::string run = claimedRunFile("K1ABC", 900);
   // The same run under two names is one run; two notes of the same words are two files.
   results->importFiles({shared("a.voxtrel-run", run), shared("b.voxtrel-run", run), shared("n1.txt", "a note"),
                         shared("n2.txt", "a note")});

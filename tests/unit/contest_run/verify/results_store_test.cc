@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "contest_run/verify/run_file.h"
+#include "support/claimed_run_file.h"
 #include "support/temp_dir.h"
 
 namespace voxtrel::contest_run {
@@ -14,35 +14,23 @@ namespace {
 
 using testing::readFile;
 using testing::writeFile;
-
-std::string runOf(const std::string& call, std::int64_t score) {
-  RunFile run{.programVersion = "0.1.0",
-              .contestId = "CQ-WPX",
-              .contestFile = R"({"id": "CQ-WPX"})",
-              .modeId = "run",
-              .difficultyId = "standard",
-              .minutes = 1,
-              .stationCallsign = call};
-  run.review.metadata = {.runId = "r", .contestId = "CQ-WPX", .contestName = "CQ WPX", .modeId = "run"};
-  run.review.score = score;
-  return run.encode();
-}
+using testing::claimedRunFile;
 
 TEST(ResultsStoreTest, ARunFileIsKeptAsTheBytesReadWhateverTheFileBecomesAfter) {
   testing::TempDir folder;
   ResultsStore store(folder / "results");
   const auto shared = folder / "K1ABC.voxtrel-run";
-  writeFile(shared, runOf("K1ABC", 900));
+  writeFile(shared, claimedRunFile("K1ABC", 900));
   const ResultEntry kept = store.keep(shared);
   // Overwritten by its sender (or anyone) once it was read.
-  writeFile(shared, runOf("N0BODY", 50000));
+  writeFile(shared, claimedRunFile("N0BODY", 50000));
 
   EXPECT_TRUE(kept.copied);
   EXPECT_FALSE(kept.run.verification) << "waits for its verification";
   EXPECT_EQ(kept.run.call, "K1ABC");
   EXPECT_EQ(kept.run.claimedScore, 900);
   EXPECT_EQ(kept.run.file, shared);
-  EXPECT_EQ(readFile(store.copyOf(kept.run.id)), runOf("K1ABC", 900));
+  EXPECT_EQ(readFile(store.copyOf(kept.run.id)), claimedRunFile("K1ABC", 900));
   EXPECT_EQ(kept.digest.size(), 64U) << "a SHA-256 in hex";
 }
 
@@ -50,7 +38,7 @@ TEST(ResultsStoreTest, WhatIsNoRunFileIsRefusedAsItIsReadAndNoCopyIsKept) {
   testing::TempDir folder;
   ResultsStore store(folder / "results");
   writeFile(folder / "note.voxtrel-run", "Sked with G4AAA on 14.250\n");
-  std::string otherForm = runOf("W1AW", 5);
+  std::string otherForm = claimedRunFile("W1AW", 5);
   otherForm.replace(otherForm.find(R"("formatVersion": 1)"), 18, R"("formatVersion": 2)");
   writeFile(folder / "other.voxtrel-run", otherForm);
   ASSERT_EQ(::mkfifo((folder / "pipe.voxtrel-run").c_str(), 0600), 0);
@@ -84,7 +72,7 @@ TEST(ResultsStoreTest, TheIndexIsReadBackAsWrittenAndNewEntriesNeverTakeAnOldNum
   {
     ResultsStore store(results);
     for (const char* call : {"K1ABC", "G4AAA", "DL1XX"}) {
-      writeFile(folder / (std::string(call) + ".voxtrel-run"), runOf(call, 100));
+      writeFile(folder / (std::string(call) + ".voxtrel-run"), claimedRunFile(call, 100));
       entries.push_back(store.keep(folder / (std::string(call) + ".voxtrel-run")));
     }
     entries[0].run.verification = RunVerification{.verified = true, .checkedScore = 96};
@@ -94,7 +82,7 @@ TEST(ResultsStoreTest, TheIndexIsReadBackAsWrittenAndNewEntriesNeverTakeAnOldNum
     store.save(entries);
   }
   // A copy an import cut off before its entry was written.
-  writeFile(results / "runs" / "77.voxtrel-run", runOf("W1AW", 1));
+  writeFile(results / "runs" / "77.voxtrel-run", claimedRunFile("W1AW", 1));
 
   ResultsStore again(results);
   const auto read = again.load();
@@ -113,7 +101,7 @@ TEST(ResultsStoreTest, TheIndexIsReadBackAsWrittenAndNewEntriesNeverTakeAnOldNum
   }
   EXPECT_FALSE(std::filesystem::exists(results / "runs" / "77.voxtrel-run")) << "no entry names it";
   EXPECT_TRUE(std::filesystem::exists(again.copyOf(entries[0].run.id)));
-  writeFile(folder / "W1AW.voxtrel-run", runOf("W1AW", 1));
+  writeFile(folder / "W1AW.voxtrel-run", claimedRunFile("W1AW", 1));
   EXPECT_GT(again.keep(folder / "W1AW.voxtrel-run").run.id, entries[2].run.id);
 }
 
