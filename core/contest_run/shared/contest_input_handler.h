@@ -9,8 +9,8 @@
 
 namespace voxtrel::contest_run {
 
-// What the engine tells the input area to do. The numbers are the codes the input area has always been
-// sent, in the order they were introduced.
+// What the engine tells the input area to do, each with the number it was sent as when the codes were
+// plain integers.
 enum class InputControl {
   rstFilled = 10001,
   clear = 10002,
