@@ -29,50 +29,39 @@ contest_run::RunFile readRunFileToVerify(const std::filesystem::path& path) {
   }
   const auto& known = contest_type::ContestRegistry::all();
   const auto same =
-      std::ranges::find_if(known, [&](const auto* definition) { return definition->id() == file.contestId; });
+      std::ranges::find_if(known, [&](const auto* definition) { return definition->id() == file.choices.contestId; });
   if (same != known.end()) {
     if ((*same)->rules().fileText != file.contestFile)
-      throw contest_run::RunFileError("its contest " + file.contestId + " is not this program's " + file.contestId);
+      throw contest_run::RunFileError("its contest " + file.choices.contestId + " is not this program's " +
+                                      file.choices.contestId);
     return file;
   }
   // An operator's own contest, carried in the file.
   auto read = contest_type::readContestFile(file.contestFile);
   auto* rules = std::get_if<contest_type::ContestDefinition::Rules>(&read);
-  if (rules == nullptr || rules->id != file.contestId)
-    throw contest_run::RunFileError("its contest " + file.contestId + " cannot be read");
+  if (rules == nullptr || rules->id != file.choices.contestId)
+    throw contest_run::RunFileError("its contest " + file.choices.contestId + " cannot be read");
   contest_type::UserContests carried;
   carried.definitions.push_back(std::make_unique<const contest_type::ContestDefinition>(std::move(*rules)));
   if (!contest_type::ContestRegistry::add(std::move(carried)).empty())
-    throw contest_run::RunFileError("its contest " + file.contestId + " cannot be added");
+    throw contest_run::RunFileError("its contest " + file.choices.contestId + " cannot be added");
   return file;
 }
 
 void useRunFile(SimOptions& options, const contest_run::RunFile& file) {
-  options.contestId = file.contestId;
-  options.modeId = file.modeId;
-  options.difficultyId = file.difficultyId;
+  options.choices = file.choices;
   options.minutes = file.minutes;
   options.station = file.stationCallsign;
   options.questionSeed = file.questionSeed;
   options.audioSeed = file.audioSeed;
-  options.onAir = file.onAirSound;
-  options.worldVoices = file.worldVoices;
-  options.lifelike = file.lifelikeCallers;
-  options.assisted = file.assisted;
   options.exchange.reset();
 }
 
 void useChallenge(SimOptions& options, const contest_run::WeeklyChallenge& challenge) {
-  options.contestId = challenge.contestId;
-  options.modeId = challenge.modeId;
-  options.difficultyId = challenge.difficultyId;
+  options.choices = challenge.choices;
   options.minutes = challenge.minutes;
   options.questionSeed = challenge.questionSeed;
   options.audioSeed = challenge.audioSeed;
-  options.onAir = challenge.onAirSound;
-  options.lifelike = challenge.lifelikeCallers;
-  options.worldVoices = challenge.worldVoices;
-  options.assisted = challenge.assisted;
 }
 
 }  // namespace voxtrel::sim

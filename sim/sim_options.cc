@@ -48,7 +48,7 @@ std::vector<std::string> contestIds() {
   return ids;
 }
 
-void checkContestId(const SimOptions& options) { (void)oneOf("--contest", options.contestId, contestIds()); }
+void checkContestId(const SimOptions& options) { (void)oneOf("--contest", options.choices.contestId, contestIds()); }
 
 namespace {
 
@@ -166,14 +166,14 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   SimOptions options;
   using Setter = std::function<void(const std::string&)>;
   const std::map<std::string, Setter> withValue{
-      {"--contest", [&](const std::string& v) { options.contestId = v; }},
+      {"--contest", [&](const std::string& v) { options.choices.contestId = v; }},
       {"--mode",
        [&](const std::string& v) {
-         options.modeId = oneOf("--mode", v, {"run", "pileup", "search-and-pounce"});
+         options.choices.modeId = oneOf("--mode", v, {"run", "pileup", "search-and-pounce"});
        }},
       {"--difficulty",
        [&](const std::string& v) {
-         options.difficultyId = oneOf("--difficulty", v, {"beginner", "standard", "advanced"});
+         options.choices.difficultyId = oneOf("--difficulty", v, {"beginner", "standard", "advanced"});
        }},
       {"--minutes", [&](const std::string& v) { options.minutes = integerIn("--minutes", v, 1, 120); }},
       {"--station",
@@ -247,13 +247,13 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--drill") {
       options.drill = true;
     } else if (name == "--on-air") {
-      options.onAir = true;
+      options.choices.onAirSound = true;
     } else if (name == "--world-voices") {
-      options.worldVoices = true;
+      options.choices.worldVoices = true;
     } else if (name == "--lifelike") {
-      options.lifelike = true;
+      options.choices.lifelikeCallers = true;
     } else if (name == "--assisted") {
-      options.assisted = true;
+      options.choices.assisted = true;
     } else if (name == "--challenge") {
       options.challenge = true;
     } else if (const auto setter = withValue.find(name); setter != withValue.end()) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "training/run_choices.h"
+
 namespace voxtrel::sim {
 
 // A command line that cannot be run, with the message for the user.
@@ -17,21 +19,13 @@ class OptionError : public std::runtime_error {
 };
 
 struct SimOptions {
-  std::string contestId = "CQ-WPX";
-  std::string modeId = "run";
-  std::string difficultyId = "standard";
+  // The contest, mode, difficulty and the switches (--on-air, --world-voices, --lifelike, --assisted,
+  // whose check window and pre-fills the robot uses).
+  training::RunChoices choices{.contestId = "CQ-WPX", .modeId = "run", .difficultyId = "standard"};
   std::int64_t minutes = 10;
   std::string station = "DL1ABC";
   std::optional<std::int64_t> questionSeed;
   std::optional<std::int64_t> audioSeed;
-  // On-air sound: a receiver, callers in their own voices, real pile-ups and QRM.
-  bool onAir = false;
-  // Callers speak with the voices of their region.
-  bool worldVoices = false;
-  // Callers behave like people: a pile-up that stays, gives up, asks, corrects, tail-ends.
-  bool lifelike = false;
-  // A check window and pre-fills, which the robot uses.
-  bool assisted = false;
   // The operator's own MASTER.SCP and call history (for the run's contest).
   std::optional<std::filesystem::path> scp;
   std::optional<std::filesystem::path> callHistory;

@@ -100,7 +100,7 @@ void SimulatedOperator::observe() {
   if (!_manager.isContestRunning() || _typing.isActive() || _manager.events().empty()) return;
   const contest_run::SingleCallRunStatePtr state = _manager.currentState();
   if (state == _handled || !_player.isIdle()) return;
-  const bool lifelike = _manager.metadata() && _manager.metadata()->lifelikeCallers;
+  const bool lifelike = _manager.metadata() && _manager.metadata()->choices.lifelikeCallers;
   if (lifelike && _lifelike(state)) return;
   const QsoStateKind kind = state->kind();
   const bool callWanted = kind == QsoStateKind::waitingSubmitCall || kind == QsoStateKind::spListeningCq;
@@ -122,7 +122,7 @@ void SimulatedOperator::observe() {
     }
   }
   std::string text = _copy(truth);
-  if (_manager.metadata()->assisted) text = _assisted(text, callWanted);
+  if (_manager.metadata()->choices.assisted) text = _assisted(text, callWanted);
   if (_askedOf != _manager.events().size()) {
     _askedOf = _manager.events().size();
     _asked = 0;

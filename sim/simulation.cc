@@ -95,11 +95,12 @@ void refuseUnwritableExports(const SimOptions& options, const std::vector<std::f
 void enterStation(settings::AppSettings& settings, const dxcc::DxccManager& dxcc, const SimOptions& options) {
   settings.setStationCallsign(options.station);
   // A contest that the station cannot take part in would have nobody call him.
-  const auto plan = contest_type::ContestRegistry::byId(options.contestId).myExchangePlan(dxcc, options.station);
+  const auto plan =
+      contest_type::ContestRegistry::byId(options.choices.contestId).myExchangePlan(dxcc, options.station);
   if (plan.closedMessage) throw OptionError("--station: " + *plan.closedMessage);
   if (!options.exchange) return;
   if (const auto problem =
-          app::enterStationExchange(settings, dxcc, options.contestId, options.station, *options.exchange))
+          app::enterStationExchange(settings, dxcc, options.choices.contestId, options.station, *options.exchange))
     throw OptionError("--exchange: " + *problem);
 }
 
@@ -222,13 +223,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
     // mode and difficulty.
     (void)settings::scheduleReplay(settings, *lastRun);
   } else {
-    settings.setContestId(_options.contestId);
-    settings.setContestModeId(_options.modeId);
-    settings.setDifficulty(training::trainingDifficultyFromId(_options.difficultyId));
-    settings.setOnAirSound(_options.onAir);
-    settings.setWorldVoices(_options.worldVoices);
-    settings.setLifelikeCallers(_options.lifelike);
-    settings.setAssisted(_options.assisted);
+    settings.setRunChoices(_options.choices);
   }
   // The profile's own check list and call histories, then the files named on the command line; a replay
   // plays the file's run, which drew on none.
@@ -249,7 +244,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   }
   if (_replayed) {
     for (const auto& [key, value] : _replayed->stationExchange)
-      settings.setStationExchangeValue(_replayed->contestId, key, value);
+      settings.setStationExchangeValue(_replayed->choices.contestId, key, value);
     settings.setPhonicType(audio::phonicTypeFromIndex(_replayed->phonicType));
     settings.setPendingDrill(_replayed->review.metadata.drill);
   }

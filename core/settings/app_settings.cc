@@ -250,6 +250,27 @@ bool AppSettings::lifelikeCallers() const { return _read<bool>(kLifelikeCallers)
 void AppSettings::setLifelikeCallers(bool on) { _write(kLifelikeCallers, on); }
 bool AppSettings::assisted() const { return _read<bool>(kAssisted).value_or(false); }
 void AppSettings::setAssisted(bool on) { _write(kAssisted, on); }
+
+training::RunChoices AppSettings::runChoices() const {
+  return {.contestId = contestId(),
+          .modeId = std::string(training::id(contestMode())),
+          .difficultyId = std::string(training::id(difficulty())),
+          .onAirSound = onAirSound(),
+          .worldVoices = worldVoices(),
+          .lifelikeCallers = lifelikeCallers(),
+          .assisted = assisted()};
+}
+
+void AppSettings::setRunChoices(const training::RunChoices& choices) {
+  setContestId(choices.contestId);
+  setContestModeId(choices.modeId);
+  setDifficulty(training::trainingDifficultyFromId(choices.difficultyId));
+  setOnAirSound(choices.onAirSound);
+  setWorldVoices(choices.worldVoices);
+  setLifelikeCallers(choices.lifelikeCallers);
+  setAssisted(choices.assisted);
+}
+
 std::optional<std::int64_t> AppSettings::pendingQuestionSeed() const {
   return _read<std::int64_t>(kPendingQuestionSeed);
 }

@@ -18,6 +18,7 @@
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 #include "training/drill_focus.h"
+#include "training/run_choices.h"
 #include "training/training_run_review.h"
 
 namespace voxtrel::settings {
@@ -79,6 +80,9 @@ class AppSettings {
   // A check window beside the Call field and exchanges pre-filled from the call history; off by default.
   [[nodiscard]] bool assisted() const;
   void setAssisted(bool on);
+  // The contest, mode, difficulty and switches above as one value (mode and difficulty as they read).
+  [[nodiscard]] training::RunChoices runChoices() const;
+  void setRunChoices(const training::RunChoices& choices);
   [[nodiscard]] std::optional<std::int64_t> pendingQuestionSeed() const;
   void setPendingQuestionSeed(std::optional<std::int64_t> seed);
   [[nodiscard]] std::optional<std::int64_t> pendingAudioSeed() const;

@@ -9,13 +9,7 @@ std::string scheduleReplay(AppSettings& settings, const training::TrainingRunRev
   settings.setPendingAudioSeed(run.audioSeed);
   settings.setPendingReplayRunId(run.runId);
   settings.setPendingChallenge(std::nullopt);
-  settings.setContestId(run.contestId);
-  settings.setContestModeId(run.modeId);
-  settings.setDifficulty(training::trainingDifficultyFromId(run.difficultyId));
-  settings.setOnAirSound(run.onAirSound);
-  settings.setWorldVoices(run.worldVoices);
-  settings.setLifelikeCallers(run.lifelikeCallers);
-  settings.setAssisted(run.assisted);
+  settings.setRunChoices(run.choices);
   settings.setPendingDrill(run.drill);
   return "Next session will replay practice seed " + std::to_string(run.questionSeed) + ".";
 }

@@ -8,7 +8,7 @@ async::Task<std::vector<RunLog>> historyRunLogs(db::AppDatabase& database, std::
   runs.reserve(history.size());
   for (const auto& review : history) {
     auto rows = co_await database.qsosOfRun(review.metadata.runId);
-    runs.push_back({.difficultyId = review.metadata.difficultyId, .rows = std::move(rows)});
+    runs.push_back({.difficultyId = review.metadata.choices.difficultyId, .rows = std::move(rows)});
   }
   co_return runs;
 }

@@ -108,10 +108,10 @@ std::string historyCsv(const std::vector<TrainingRunReview>& history) {
       "exchange_errors,duplicates,score,checked_score,qsos_per_hour,end_reason\r\n";
   for (const auto& run : history) {
     const std::vector<std::string> fields{formatUtcTimestamp(run.metadata.startedAt),
-                                          run.metadata.contestId,
-                                          run.metadata.modeId,
-                                          run.metadata.difficultyId,
-                                          run.metadata.onAirSound ? "yes" : "no",
+                                          run.metadata.choices.contestId,
+                                          run.metadata.choices.modeId,
+                                          run.metadata.choices.difficultyId,
+                                          run.metadata.choices.onAirSound ? "yes" : "no",
                                           std::to_string(run.metadata.questionSeed),
                                           std::to_string(run.metadata.audioSeed),
                                           std::to_string(run.qsoCount),
@@ -140,14 +140,14 @@ std::string sponsorContestName(const std::string& contestId) {
 std::string cabrilloLog(const TrainingRunMetadata& run, const std::string& stationCallsign,
                         const std::vector<ExportedQso>& qsos, const CabrilloClaim& claim) {
   std::string log = "START-OF-LOG: 3.0\r\n";
-  log += "CONTEST: " + field(sponsorContestName(run.contestId)) + "\r\n";
+  log += "CONTEST: " + field(sponsorContestName(run.choices.contestId)) + "\r\n";
   log += "CALLSIGN: " + field(stationCallsign) + "\r\n";
   if (!claim.location.empty()) log += "LOCATION: " + field(claim.location) + "\r\n";
   log += "CATEGORY-OPERATOR: SINGLE-OP\r\n";
   log += "CATEGORY-BAND: " + field(categoryBand(qsos)) + "\r\n";
   log += "CATEGORY-MODE: SSB\r\n";
   log += "CATEGORY-POWER: LOW\r\n";
-  log += std::string("CATEGORY-ASSISTED: ") + (run.assisted ? "ASSISTED" : "NON-ASSISTED") + "\r\n";
+  log += std::string("CATEGORY-ASSISTED: ") + (run.choices.assisted ? "ASSISTED" : "NON-ASSISTED") + "\r\n";
   log += "CATEGORY-TRANSMITTER: ONE\r\n";
   log += "CLAIMED-SCORE: " + std::to_string(claim.claimedScore) + "\r\n";
   log += "CREATED-BY: Voxtrel " + field(run.appVersion) + "\r\n";
@@ -189,7 +189,7 @@ std::string adifLog(const TrainingRunMetadata& run, const std::string& stationCa
     appendAdif(log, "STX", serialOf(qso.sent));
     appendAdif(log, "STX_STRING", qso.sentExchange);
     appendAdif(log, "SRX_STRING", qso.receivedExchange);
-    appendAdif(log, "CONTEST_ID", sponsorContestName(run.contestId));
+    appendAdif(log, "CONTEST_ID", sponsorContestName(run.choices.contestId));
     appendAdif(log, "STATION_CALLSIGN", stationCallsign);
     log += "<EOR>\n";
   }

@@ -31,7 +31,7 @@ std::optional<std::string> endReasonLine(std::string_view endReason) {
 
 std::string reviewHeadline(const TrainingRunReview& review) {
   const auto& run = review.metadata;
-  return run.contestName + " · " + run.modeId + " · " + run.difficultyId;
+  return run.contestName + " · " + run.choices.modeId + " · " + run.choices.difficultyId;
 }
 
 std::vector<ReviewStat> reviewStats(const TrainingRunReview& review) {
@@ -109,22 +109,22 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   const std::string accuracy = oneDecimal(accuracyPercent(review));
   const std::string when = localStartText(run);
   // Named as the Options card names them.
-  const std::string mode(label(trainingModeFromId(run.modeId)));
-  const std::string difficulty(label(trainingDifficultyFromId(run.difficultyId)));
+  const std::string mode(label(trainingModeFromId(run.choices.modeId)));
+  const std::string difficulty(label(trainingDifficultyFromId(run.choices.difficultyId)));
   const bool replay = !run.replayOf.empty();
   const bool challenge = !run.challenge.empty();
   // A drill says so, and what it drilled.
   const std::string drill = run.drill ? " · drill of " + drillDescription(*run.drill) : "";
   std::vector<std::string> details;
   if (challenge) details.push_back("challenge of " + run.challenge);
-  if (run.onAirSound) details.emplace_back("on-air sound");
-  if (run.worldVoices) details.emplace_back("voices of the world");
-  if (run.lifelikeCallers) details.emplace_back("lifelike callers");
+  if (run.choices.onAirSound) details.emplace_back("on-air sound");
+  if (run.choices.worldVoices) details.emplace_back("voices of the world");
+  if (run.choices.lifelikeCallers) details.emplace_back("lifelike callers");
   std::string detailLine;
   for (const auto& detail : details) detailLine += (detailLine.empty() ? "" : " · ") + detail;
   return {.title = when + " · " + run.contestName + " · " + mode + " · " + difficulty + (replay ? " · replay" : "") +
                    (run.drill ? " · drill" : "") + (challenge ? " · challenge" : "") +
-                   (run.assisted ? " · assisted" : ""),
+                   (run.choices.assisted ? " · assisted" : ""),
           .subtitle = std::to_string(review.qsoCount) + " QSOs · " + accuracy + "% · " +
                       oneDecimal(review.qsosPerHour()) + "/h · seed " + std::to_string(run.questionSeed) + drill,
           .details = detailLine,

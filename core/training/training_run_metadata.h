@@ -8,6 +8,7 @@
 
 #include "common/time_format.h"
 #include "training/drill_focus.h"
+#include "training/run_choices.h"
 
 namespace voxtrel::training {
 
@@ -30,23 +31,14 @@ struct RunSettings {
 // The identity of one practice run, fixed when it starts.
 struct TrainingRunMetadata {
   std::string runId;
-  std::string contestId;
+  // Its contest, mode, difficulty and switches; a replay is played with the same.
+  RunChoices choices;
   std::string contestName;
   // The band it was worked on ("10m"); empty in runs recorded before it was kept, which were on their
   // contest's band.
   std::string band;
-  std::string modeId;
-  std::string difficultyId;
   std::int64_t questionSeed = 0;
   std::int64_t audioSeed = 0;
-  // Heard with on-air sound; a replay sounds the same.
-  bool onAirSound = false;
-  // Callers spoke with the voices of their region; a replay sounds the same.
-  bool worldVoices = false;
-  // Callers behaved like people; a replay has them do so again.
-  bool lifelikeCallers = false;
-  // The operator had a check window and pre-filled exchanges (the assisted category).
-  bool assisted = false;
   // The weekly challenge the run was played as ("2026-W51"); empty for any other run.
   std::string challenge;
   // A drill's focus: its callers were drawn for it.

@@ -168,18 +168,18 @@ void TrainingRunReview::noteAssistedResults(const std::vector<db::QsoTableData>&
 std::string TrainingRunReview::encode() const {
   nlohmann::ordered_json json;
   json["runId"] = metadata.runId;
-  json["contestId"] = metadata.contestId;
+  json["contestId"] = metadata.choices.contestId;
   json["contestName"] = metadata.contestName;
   if (!metadata.band.empty()) json["band"] = metadata.band;
-  json["modeId"] = metadata.modeId;
-  json["difficultyId"] = metadata.difficultyId;
+  json["modeId"] = metadata.choices.modeId;
+  json["difficultyId"] = metadata.choices.difficultyId;
   json["questionSeed"] = metadata.questionSeed;
   json["audioSeed"] = metadata.audioSeed;
   // Only when on: a run without it keeps the record it always had.
-  if (metadata.onAirSound) json["onAirSound"] = true;
-  if (metadata.worldVoices) json["worldVoices"] = true;
-  if (metadata.lifelikeCallers) json["lifelikeCallers"] = true;
-  if (metadata.assisted) json["assisted"] = true;
+  if (metadata.choices.onAirSound) json["onAirSound"] = true;
+  if (metadata.choices.worldVoices) json["worldVoices"] = true;
+  if (metadata.choices.lifelikeCallers) json["lifelikeCallers"] = true;
+  if (metadata.choices.assisted) json["assisted"] = true;
   if (!metadata.challenge.empty()) json["challenge"] = metadata.challenge;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
   if (!metadata.replayOf.empty()) json["replayOf"] = metadata.replayOf;
@@ -222,20 +222,21 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   if (object.is_discarded() || !object.is_object()) throw RecordFormatError("A review must be a JSON object");
   const std::int64_t seed = optionalInteger(object, "seed", kSeed).value_or(0);
   TrainingRunReview review;
-  review.metadata = TrainingRunMetadata{
-      .runId = requiredText(object, "runId"),
-      .contestId = requiredText(object, "contestId"),
-      .contestName = requiredText(object, "contestName"),
-      .modeId = requiredText(object, "modeId"),
-      .difficultyId = requiredText(object, "difficultyId"),
-      .questionSeed = optionalInteger(object, "questionSeed", kSeed).value_or(seed),
-      .audioSeed = optionalInteger(object, "audioSeed", kSeed).value_or(seed),
-      .onAirSound = optionalBoolean(object, "onAirSound").value_or(false),
-      .worldVoices = optionalBoolean(object, "worldVoices").value_or(false),
-      .lifelikeCallers = optionalBoolean(object, "lifelikeCallers").value_or(false),
-      .assisted = optionalBoolean(object, "assisted").value_or(false),
-      .appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string(),
-      .startedAt = requiredTime(object, "startedAt")};
+  // Read in the order the keys are written, so that the first fault is the one named.
+  TrainingRunMetadata& run = review.metadata;
+  run.runId = requiredText(object, "runId");
+  run.choices.contestId = requiredText(object, "contestId");
+  run.contestName = requiredText(object, "contestName");
+  run.choices.modeId = requiredText(object, "modeId");
+  run.choices.difficultyId = requiredText(object, "difficultyId");
+  run.questionSeed = optionalInteger(object, "questionSeed", kSeed).value_or(seed);
+  run.audioSeed = optionalInteger(object, "audioSeed", kSeed).value_or(seed);
+  run.choices.onAirSound = optionalBoolean(object, "onAirSound").value_or(false);
+  run.choices.worldVoices = optionalBoolean(object, "worldVoices").value_or(false);
+  run.choices.lifelikeCallers = optionalBoolean(object, "lifelikeCallers").value_or(false);
+  run.choices.assisted = optionalBoolean(object, "assisted").value_or(false);
+  run.appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string();
+  run.startedAt = requiredTime(object, "startedAt");
   if (object.contains("band")) review.metadata.band = requiredText(object, "band");
   if (object.contains("challenge")) review.metadata.challenge = requiredText(object, "challenge");
   if (object.contains("replayOf")) review.metadata.replayOf = requiredText(object, "replayOf");

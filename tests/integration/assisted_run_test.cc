@@ -89,9 +89,9 @@ TEST(AssistedRunTest, TheRobotsFiguresShowWhatAssistanceCostsAndGains) {
   const std::string run = "--contest CQ-WW-SSB --minutes 40 --question-seed 4 --copy-errors 0.03";
   const training::TrainingRunReview plain = reviewOf(runSim(run));
   const training::TrainingRunReview assisted = reviewOf(runSim(run + " --assisted"));
-  EXPECT_FALSE(plain.metadata.assisted);
+  EXPECT_FALSE(plain.metadata.choices.assisted);
   EXPECT_TRUE(plain.assistedResults.empty());
-  EXPECT_TRUE(assisted.metadata.assisted);
+  EXPECT_TRUE(assisted.metadata.choices.assisted);
   std::map<training::AssistedOutcome, int> outcomes;
   for (const auto& qso : assisted.assistedResults) {
     ++outcomes[qso.outcome];

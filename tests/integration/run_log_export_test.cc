@@ -32,7 +32,8 @@ class RunLogExportTest : public voxtrel::testing::VirtualLoopTest {
 
   training::TrainingRunReview review() const {
     training::TrainingRunReview run;
-    run.metadata = {.runId = "run-1", .contestId = "CQ-WPX", .startedAt = *parseIsoDateTime("2026-03-01T09:00:00Z")};
+    run.metadata = {
+        .runId = "run-1", .choices = {.contestId = "CQ-WPX"}, .startedAt = *parseIsoDateTime("2026-03-01T09:00:00Z")};
     return run;
   }
 
@@ -117,7 +118,7 @@ TEST_F(RunLogExportTest, TheSentExchangeIsTheOneTheRowKept) {
                                            .exchangeSent = "15"}));
   training::TrainingRunReview ww = review();
   ww.metadata.runId = "run-ww";
-  ww.metadata.contestId = "CQ-WW-SSB";
+  ww.metadata.choices.contestId = "CQ-WW-SSB";
   dialog.answer = folder / "ww.log";
   (void)runTask(
       loop, exportRunLog(*database, voxtrel::testing::loadedDxcc(), settings, dialog, ww, LogFileFormat::cabrillo, {}));

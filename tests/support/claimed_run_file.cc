@@ -7,13 +7,11 @@ namespace voxtrel::testing {
 
 std::string claimedRunFile(const std::string& call, std::int64_t score) {
   contest_run::RunFile run{.programVersion = "0.1.0",
-                           .contestId = "CQ-WPX",
+                           .choices = {.contestId = "CQ-WPX", .modeId = "run", .difficultyId = "standard"},
                            .contestFile = R"({"id": "CQ-WPX"})",
-                           .modeId = "run",
-                           .difficultyId = "standard",
                            .minutes = 1,
                            .stationCallsign = call};
-  run.review.metadata = {.runId = call, .contestId = "CQ-WPX", .contestName = "CQ WPX", .modeId = "run"};
+  run.review.metadata = {.runId = call, .choices = {.contestId = "CQ-WPX", .modeId = "run"}, .contestName = "CQ WPX"};
   run.review.score = score;
   return run.encode();
 }

@@ -65,8 +65,8 @@ void RobotOperator::startRun(Run run) {
   contest_run::ContestRunningManager::Setup setup{
       .runId = runId,
       .contestType = contestType,
-      .mode = run.mode,
-      .difficulty = run.difficulty,
+      .choices = {.modeId = std::string(training::id(run.mode)),
+                  .difficultyId = std::string(training::id(run.difficulty))},
       .questionSeed = run.seed,
       .replay = std::move(run.replay),
       .onExhausted = [this](const std::string& reason) { exhaustedReason = reason; },

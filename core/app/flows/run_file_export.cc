@@ -18,7 +18,7 @@ std::string proposedRunFileName(const training::TrainingRunReview& review) {
     name.append("-");
     name.append(run.challenge);
   } else {
-    name = training::sponsorContestName(run.contestId);
+    name = training::sponsorContestName(run.choices.contestId);
     name.append("-");
     name.append(formatUtcTimestamp(run.startedAt).substr(0, 10));
   }

@@ -114,7 +114,7 @@ contest_type::RadioBand bandOf(const training::TrainingRunMetadata& run,
 // The station's exchange values as the run read them; the settings' for a run recorded before they were kept.
 contest_type::StationExchangeConfig stationExchangeOf(const training::TrainingRunMetadata& run,
                                                       const settings::AppSettings& settings) {
-  if (!run.settings) return settings.stationExchangeConfig(run.contestId);
+  if (!run.settings) return settings.stationExchangeConfig(run.choices.contestId);
   contest_type::StationExchangeConfig config;
   for (const auto& [key, value] : run.settings->stationExchange) config = config.withValue(key, value);
   return config;
@@ -125,7 +125,7 @@ contest_type::StationExchangeConfig stationExchangeOf(const training::TrainingRu
 training::CabrilloClaim cabrilloClaimOf(const training::TrainingRunReview& run, const std::string& station,
                                         const dxcc::DxccManager& dxcc, const settings::AppSettings& settings) {
   training::CabrilloClaim claim{.claimedScore = run.score};
-  const auto& definition = contest_type::ContestRegistry::byId(run.metadata.contestId);
+  const auto& definition = contest_type::ContestRegistry::byId(run.metadata.choices.contestId);
   const auto& asked = definition.rules().cabrilloLocation;
   if (asked.empty()) return claim;
   const auto plan = definition.myExchangePlan(dxcc, station);
@@ -145,8 +145,9 @@ training::CabrilloClaim cabrilloClaimOf(const training::TrainingRunReview& run, 
 std::vector<training::ExportedQso> exportedQsos(const std::vector<db::QsoTableData>& rows,
                                                 const training::TrainingRunMetadata& run, const std::string& station,
                                                 const dxcc::DxccManager& dxcc, const settings::AppSettings& settings) {
-  const auto& definition = contest_type::ContestRegistry::byId(run.contestId);
-  const auto contest = definition.buildContestType(dxcc, station, settings.stationExchangeConfig(run.contestId));
+  const auto& definition = contest_type::ContestRegistry::byId(run.choices.contestId);
+  const auto contest =
+      definition.buildContestType(dxcc, station, settings.stationExchangeConfig(run.choices.contestId));
   const bool hasReport = definition.sendsReport();
   std::size_t width = 0;
   for (const auto& choice : definition.rules().exchange) width = std::max(width, columnKinds(&choice).size());
@@ -182,7 +183,7 @@ async::Task<std::optional<std::filesystem::path>> exportRunLog(db::AppDatabase& 
                                                                std::vector<std::filesystem::path> ownFolders) {
   const training::TrainingRunMetadata& metadata = run.metadata;
   const std::string date = formatUtcTimestamp(metadata.startedAt).substr(0, 10);
-  std::string proposedName = training::sponsorContestName(metadata.contestId) + "-" + date +
+  std::string proposedName = training::sponsorContestName(metadata.choices.contestId) + "-" + date +
                              (format == LogFileFormat::cabrillo ? ".log" : ".adi");
   ExportText text = [&]() -> async::Task<std::string> {
     const std::vector<db::QsoTableData> rows = co_await database.qsosOfRun(metadata.runId);

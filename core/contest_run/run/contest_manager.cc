@@ -82,9 +82,13 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
     if (life.ended()) co_return;
   }
 
-  const contest_type::ContestDefinition& definition = contest_type::ContestRegistry::byId(settings.contestId());
-  const training::TrainingMode mode = settings.contestMode();
-  const training::TrainingDifficulty difficulty = settings.difficulty();
+  training::RunChoices choices = settings.runChoices();
+  const contest_type::ContestDefinition& definition = contest_type::ContestRegistry::byId(choices.contestId);
+  // As this version reads them: an unknown contest, mode or difficulty is recorded as the one played.
+  choices.contestId = std::string(definition.id());
+  choices.modeId = std::string(training::id(choices.mode()));
+  const training::TrainingDifficulty difficulty = choices.difficulty();
+  choices.difficultyId = std::string(training::id(difficulty));
 
   const auto [questionSeed, audioSeed] = takeRunSeeds(settings, async::mainLoop().wallNow());
 
@@ -93,17 +97,11 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       _data.dxccManager, station, settings.stationExchangeConfig(std::string(definition.id())));
   training::TrainingRunMetadata metadata{
       .runId = runId,
-      .contestId = std::string(definition.id()),
+      .choices = choices,
       .contestName = std::string(definition.name()),
       .band = std::string(definition.band().name),
-      .modeId = std::string(training::id(mode)),
-      .difficultyId = std::string(training::id(difficulty)),
       .questionSeed = questionSeed,
       .audioSeed = audioSeed,
-      .onAirSound = settings.onAirSound(),
-      .worldVoices = settings.worldVoices(),
-      .lifelikeCallers = settings.lifelikeCallers(),
-      .assisted = settings.assisted(),
       .challenge = challenge,
       .drill = drill,
       .replayOf = replayRunId.value_or(std::string()),
@@ -141,10 +139,10 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
 
   logging::log().info("Training started", kCategory,
                       {{"runId", runId},
-                       {"contestId", metadata.contestId},
+                       {"contestId", choices.contestId},
                        {"band", metadata.band},
-                       {"mode", metadata.modeId},
-                       {"difficulty", metadata.difficultyId},
+                       {"mode", choices.modeId},
+                       {"difficulty", choices.difficultyId},
                        {"questionSeed", questionSeed},
                        {"audioSeed", audioSeed},
                        {"replayRunId", replayRunId},
@@ -152,7 +150,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
                        {"recordedAnswerCount", recordedAnswerCount}});
 
   const training::AudioTrainingProfile profile = training::AudioTrainingProfile::fromDifficulty(
-      audioSeed, difficulty, settings.audioVolume(), metadata.onAirSound, metadata.lifelikeCallers);
+      audioSeed, difficulty, settings.audioVolume(), choices.onAirSound, choices.lifelikeCallers);
   co_await _prepareAudio(life, profile);
   if (life.ended()) co_return;
   // A replay's clock ticks when the recorded run's did.
@@ -169,13 +167,10 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   ContestRunningManager::Setup setup{
       .runId = runId,
       .contestType = contestType,
-      .mode = mode,
-      .difficulty = difficulty,
+      .choices = choices,
       .questionSeed = questionSeed,
       .audioSeed = audioSeed,
-      .onAir = metadata.onAirSound,
-      .voiceOf = callerVoiceLookup(_data.dxccManager, metadata.worldVoices, metadata.audioSeed),
-      .callersInOwnVoices = metadata.worldVoices,
+      .voiceOf = callerVoiceLookup(_data.dxccManager, choices.worldVoices, metadata.audioSeed),
       .drill = metadata.drill,
       .replay = std::move(replay),
       .onExhausted =
@@ -184,8 +179,6 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
           },
       .recorder = _record.get(),
       .qsoStores = _qsoStores,
-      .lifelike = metadata.lifelikeCallers,
-      .assisted = metadata.assisted,
       .challenge = !metadata.challenge.empty(),
       .timeline = _timeline.get()};
   try {
@@ -194,7 +187,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
     // Calls enough, but none that may call in this contest (his own list of calls the prefix table cannot
     // place, or of stations the contest does not let work him): refused as an empty pool is.
     logging::log().warn("Cannot start training: no caller of the callsign pool can call in this contest", kCategory,
-                        {.fields = {{"contestId", metadata.contestId}, {"reason", exhausted.reason()}}});
+                        {.fields = {{"contestId", choices.contestId}, {"reason", exhausted.reason()}}});
     _contestTimer.stop();
     _silencePlayer();
     co_return;
@@ -367,8 +360,8 @@ async::Task<ContestManager::HearAgainOutcome> ContestManager::hearAgain(training
     if (served == nullptr || event.elapsedMs <= (elapsedSeconds + 1) * 1000) served = &event;
   }
   if (served == nullptr || !served->heard) co_return HearAgainOutcome::notRecorded;
-  const bool onAir = run.onAirSound;
-  auto voiceOf = callerVoiceLookup(_data.dxccManager, run.worldVoices, run.audioSeed);
+  const bool onAir = run.choices.onAirSound;
+  auto voiceOf = callerVoiceLookup(_data.dxccManager, run.choices.worldVoices, run.audioSeed);
   audio::PcmBuffer pcm = co_await renderHeardAgain(*served->heard, std::move(run), _data.appSettings.audioVolume(),
                                                    _data.audioLoader, std::move(voiceOf), hearing);
   if (onAir) pcm = co_await async::onWorker([pcm = std::move(pcm)] { return throughReceiver(pcm); });

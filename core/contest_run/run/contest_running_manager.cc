@@ -39,13 +39,13 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
                                .callFiles = setup.challenge ? noCallFiles() : data.callFiles}),
       _timer(timer),
       _timeline(setup.timeline),
-      _mode(setup.mode),
-      _difficulty(setup.difficulty),
+      _mode(setup.choices.mode()),
+      _difficulty(setup.choices.difficulty()),
       _onExhausted(std::move(setup.onExhausted)),
       _recorder(setup.recorder != nullptr ? *setup.recorder : RunRecorder::none()),
       _companionSeed(SessionRandom::_derive(setup.questionSeed, "companions")),
       _voiceOf(setup.voiceOf ? std::move(setup.voiceOf) : voiceSetLookup(data.dxccManager)),
-      _callersInOwnVoices(setup.callersInOwnVoices),
+      _callersInOwnVoices(setup.choices.worldVoices),
       _sessionRandom(setup.questionSeed),
       _inputHandler(data.inputHandler),
       _scoreManager(std::make_shared<ScoreManager>(_contestType->scoreCalculator())),
@@ -70,14 +70,14 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
                                  .callHistory = _data.callFiles.callHistoryOf(_contestType->definition().id())});
     inner = std::move(generator);
   }
-  if (setup.assisted) _setupAssistance(setup);
+  if (setup.choices.assisted) _setupAssistance(setup);
   auto served = [this](const training::ContestAnswer& answer) {
     if (_preFill) _preFill->noteStation(answer.call, answer.exchange);
     _recorder.answerServed(answer);
   };
   _answerGenerator = std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(served));
   _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
-  if (setup.onAir) {
+  if (setup.choices.onAirSound) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
     if (_difficulty != training::TrainingDifficulty::beginner) {
       _qrm = std::make_unique<QrmStation>(
@@ -88,7 +88,7 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
           _voiceOf);
     }
   }
-  if (setup.lifelike && _mode != training::TrainingMode::searchAndPounce) {
+  if (setup.choices.lifelikeCallers && _mode != training::TrainingMode::searchAndPounce) {
     const dxcc::DxccManager& dxcc = data.dxccManager;
     _lifelike = std::make_unique<LifelikeCallers>(LifelikeCallers::Setup{
         .rates = training::lifelikeRates(_difficulty),

@@ -25,6 +25,7 @@
 #include "async/subscription_set.h"
 #include "training/replay_answer_source.h"
 #include "common/session_random.h"
+#include "training/run_choices.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 
@@ -38,17 +39,15 @@ class ContestRunningManager {
   struct Setup {
     std::string runId;
     std::shared_ptr<const contest_type::ContestType> contestType;
-    training::TrainingMode mode = training::TrainingMode::run;
-    training::TrainingDifficulty difficulty = training::TrainingDifficulty::standard;
+    // Its mode and difficulty, and its switches: on-air sound (callers in their own voices, pile-ups as the
+    // air brings them, and QRM at standard and advanced); every caller of a pile-up in his own voice (the
+    // voices of the world), as on-air sound has them; lifelike callers in run and pile-up modes; a check
+    // window and pre-filled exchanges.
+    training::RunChoices choices;
     std::int64_t questionSeed = 0;
     std::int64_t audioSeed = 0;
-    // On-air sound: callers in their own voices, pile-ups as the air brings them, and QRM at standard and
-    // advanced.
-    bool onAir = false;
     // The voice set each caller speaks with; his country's accent when none is given.
     VoiceOfCall voiceOf;
-    // Every caller of a pile-up in his own voice (the voices of the world), as on-air sound has them.
-    bool callersInOwnVoices = false;
     // A drill's focus, for callers invented from the pool.
     std::optional<training::DrillFocus> drill;
     // The answers of the run to replay; none (or an empty one) invents callers from the pool.
@@ -59,10 +58,6 @@ class ContestRunningManager {
     RunRecorder* recorder = nullptr;
     // Counts the run's QSO rows still on their way to the database.
     async::PendingCount qsoStores;
-    // Lifelike callers in run and pile-up modes.
-    bool lifelike = false;
-    // A check window and pre-filled exchanges.
-    bool assisted = false;
     // The week's challenge: the same callers for everyone, from the shipped pool (none of the operator's own
     // MASTER.SCP and call history), who come when the station's call has them come, so that one operator's
     // inputs under another's call do not play his run.

@@ -13,21 +13,15 @@ std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChall
   settings.setPendingQuestionSeed(challenge.questionSeed);
   settings.setPendingAudioSeed(challenge.audioSeed);
   settings.setPendingChallenge(challenge.week);
-  settings.setContestId(challenge.contestId);
-  settings.setContestModeId(challenge.modeId);
-  settings.setDifficulty(training::trainingDifficultyFromId(challenge.difficultyId));
+  settings.setRunChoices(challenge.choices);
   settings.setContestDuration(challenge.minutes);
-  settings.setOnAirSound(challenge.onAirSound);
-  settings.setLifelikeCallers(challenge.lifelikeCallers);
-  settings.setWorldVoices(challenge.worldVoices);
-  settings.setAssisted(challenge.assisted);
-  const auto& contest = contest_type::ContestRegistry::byId(challenge.contestId);
+  const auto& contest = contest_type::ContestRegistry::byId(challenge.choices.contestId);
   std::string notice = "Next session is the challenge of " + challenge.week + ": ";
   notice.append(contest.name());
   notice.append(", ");
-  notice.append(training::label(training::trainingModeFromId(challenge.modeId)));
+  notice.append(training::label(training::trainingModeFromId(challenge.choices.modeId)));
   notice.append(", ");
-  notice.append(training::label(training::trainingDifficultyFromId(challenge.difficultyId)));
+  notice.append(training::label(training::trainingDifficultyFromId(challenge.choices.difficultyId)));
   notice.append(", " + std::to_string(challenge.minutes) + " minutes.");
   return notice;
 }
@@ -38,16 +32,10 @@ std::optional<std::string> challengeProblem(const RunFile& file, UtcTime now) {
   if (const auto start = isoWeekStart(file.challenge); start && *start > now)
     return refused + ": that week has not begun";
   const WeeklyChallenge played{.week = file.challenge,
-                               .contestId = file.contestId,
-                               .modeId = file.modeId,
-                               .difficultyId = file.difficultyId,
+                               .choices = file.choices,
                                .minutes = file.minutes,
                                .questionSeed = file.questionSeed,
-                               .audioSeed = file.audioSeed,
-                               .onAirSound = file.onAirSound,
-                               .lifelikeCallers = file.lifelikeCallers,
-                               .worldVoices = file.worldVoices,
-                               .assisted = file.assisted};
+                               .audioSeed = file.audioSeed};
   if (isIsoWeek(file.challenge) && played == weeklyChallenge(file.challenge)) return std::nullopt;
   return refused;
 }

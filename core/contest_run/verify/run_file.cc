@@ -173,17 +173,17 @@ std::string RunFile::signedText() const {
   file["format"] = kFormat;
   file["formatVersion"] = kFormatVersion;
   file["programVersion"] = programVersion;
-  file["contestId"] = contestId;
+  file["contestId"] = choices.contestId;
   file["contestFile"] = contestFile;
-  file["modeId"] = modeId;
-  file["difficultyId"] = difficultyId;
+  file["modeId"] = choices.modeId;
+  file["difficultyId"] = choices.difficultyId;
   file["minutes"] = minutes;
   file["stationCallsign"] = stationCallsign;
   file["stationExchange"] = stationExchange;
-  file["onAirSound"] = onAirSound;
-  file["worldVoices"] = worldVoices;
-  file["lifelikeCallers"] = lifelikeCallers;
-  file["assisted"] = assisted;
+  file["onAirSound"] = choices.onAirSound;
+  file["worldVoices"] = choices.worldVoices;
+  file["lifelikeCallers"] = choices.lifelikeCallers;
+  file["assisted"] = choices.assisted;
   file["phonicType"] = phonicType;
   file["questionSeed"] = questionSeed;
   file["audioSeed"] = audioSeed;
@@ -255,10 +255,10 @@ RunFile RunFile::_decode(std::string_view fileText) {
   run.programVersion = text(file, "programVersion", kMaxLabelChars, Kind::version);
   if (integer(file, "formatVersion", 1, 1'000'000) != kFormatVersion)
     throw RunFileError("Made by version " + run.programVersion + " in a form this version does not read");
-  run.contestId = text(file, "contestId", kMaxLabelChars, Kind::contestId);
+  run.choices.contestId = text(file, "contestId", kMaxLabelChars, Kind::contestId);
   run.contestFile = text(file, "contestFile", 64 * 1024);
-  run.modeId = text(file, "modeId", kMaxLabelChars, Kind::lowerId);
-  run.difficultyId = text(file, "difficultyId", kMaxLabelChars, Kind::lowerId);
+  run.choices.modeId = text(file, "modeId", kMaxLabelChars, Kind::lowerId);
+  run.choices.difficultyId = text(file, "difficultyId", kMaxLabelChars, Kind::lowerId);
   run.minutes = integer(file, "minutes", 1, 120);
   // As the program compares calls: a lower-case call is the same station.
   run.stationCallsign = normalizeCallsign(text(file, "stationCallsign", kMaxCallChars, Kind::call));
@@ -271,10 +271,10 @@ RunFile RunFile::_decode(std::string_view fileText) {
       refuse("\"stationExchange\" holds what is not an exchange value");
     run.stationExchange[key] = value.get<std::string>();
   }
-  run.onAirSound = boolean(file, "onAirSound");
-  run.worldVoices = boolean(file, "worldVoices");
-  run.lifelikeCallers = boolean(file, "lifelikeCallers");
-  run.assisted = boolean(file, "assisted");
+  run.choices.onAirSound = boolean(file, "onAirSound");
+  run.choices.worldVoices = boolean(file, "worldVoices");
+  run.choices.lifelikeCallers = boolean(file, "lifelikeCallers");
+  run.choices.assisted = boolean(file, "assisted");
   run.phonicType = static_cast<int>(integer(file, "phonicType", 0, 16));
   run.questionSeed = integer(file, "questionSeed", 0, INT64_MAX);
   run.audioSeed = integer(file, "audioSeed", 0, INT64_MAX);

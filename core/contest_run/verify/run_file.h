@@ -14,6 +14,7 @@
 #include "contest_run/shared/run_timeline.h"
 #include "contest_run/verify/run_key.h"
 #include "db/table_rows.h"
+#include "training/run_choices.h"
 #include "training/training_run_event.h"
 #include "training/training_run_review.h"
 
@@ -35,19 +36,13 @@ struct RunFile {
   static constexpr std::size_t kMaxBytes = 32 * 1024 * 1024;
 
   std::string programVersion;
-  std::string contestId;
+  training::RunChoices choices;
   // The contest's file as written, so that an operator's own contest verifies where it is not installed.
   std::string contestFile;
-  std::string modeId;
-  std::string difficultyId;
   std::int64_t minutes = 0;
   std::string stationCallsign;
   // His own exchange values for the contest, by field key.
   std::map<std::string, std::string> stationExchange;
-  bool onAirSound = false;
-  bool worldVoices = false;
-  bool lifelikeCallers = false;
-  bool assisted = false;
   // The letter style of spelled calls, by its index.
   int phonicType = 0;
   std::int64_t questionSeed = 0;

@@ -49,10 +49,10 @@ WeeklyChallenge weeklyChallenge(std::string_view week, const std::vector<std::st
   constexpr std::array kDifficulties{"standard", "advanced"};
   Pcg32 random(static_cast<std::uint64_t>(SessionRandom::_derive(0, "challenge:" + std::string(week))));
   WeeklyChallenge challenge{.week = std::string(week)};
-  challenge.contestId =
+  challenge.choices.contestId =
       contestIds.empty() ? "CQ-WPX" : contestIds[random.nextBelow(static_cast<std::uint32_t>(contestIds.size()))];
-  challenge.modeId = kModes[random.nextBelow(kModes.size())];
-  challenge.difficultyId = kDifficulties[random.nextBelow(kDifficulties.size())];
+  challenge.choices.modeId = kModes[random.nextBelow(kModes.size())];
+  challenge.choices.difficultyId = kDifficulties[random.nextBelow(kDifficulties.size())];
   challenge.minutes = 15;
   challenge.questionSeed = static_cast<std::int64_t>(random.nextUint32());
   challenge.audioSeed = static_cast<std::int64_t>(random.nextUint32());

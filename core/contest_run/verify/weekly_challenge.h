@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/time_format.h"
+#include "training/run_choices.h"
 
 namespace voxtrel::contest_run {
 
@@ -16,17 +17,11 @@ namespace voxtrel::contest_run {
 struct WeeklyChallenge {
   // ISO 8601 week: "2026-W51".
   std::string week;
-  std::string contestId;
-  std::string modeId;
-  std::string difficultyId;
+  // Every week's band: lifelike callers and on-air sound, the shipped voices, no assistance.
+  training::RunChoices choices{.onAirSound = true, .lifelikeCallers = true};
   std::int64_t minutes = 0;
   std::int64_t questionSeed = 0;
   std::int64_t audioSeed = 0;
-  // Every week's band: lifelike callers and on-air sound, the shipped voices, no assistance.
-  bool onAirSound = true;
-  bool lifelikeCallers = true;
-  bool worldVoices = false;
-  bool assisted = false;
 
   bool operator==(const WeeklyChallenge&) const = default;
 };

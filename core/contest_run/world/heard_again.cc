@@ -20,13 +20,13 @@ audio::PcmBuffer throughReceiver(audio::PcmBuffer pcm) {
 async::Task<audio::PcmBuffer> renderHeardAgain(training::HeardTransmission heard, training::TrainingRunMetadata run,
                                                double volume, audio::AudioLoader& loader,
                                                TransmissionRenderer::AccentOf accentOf, async::LifeToken::Watch life) {
-  const training::TrainingDifficulty difficulty = training::trainingDifficultyFromId(run.difficultyId);
+  const training::TrainingDifficulty difficulty = training::trainingDifficultyFromId(run.choices.difficultyId);
   // The letter styles come from the run's source, brought to where it stood.
   SessionRandom letterStyles(run.questionSeed);
   letterStyles.skipLetterStyleDraws(heard.letterStyleDraws);
   const auto binding = loader.bindSessionRandom(letterStyles);
   std::optional<OnAirVoices> voices;
-  if (run.onAirSound) {
+  if (run.choices.onAirSound) {
     voices.emplace(run.audioSeed, difficulty);
     if (heard.isPileup) {
       for (std::size_t k = 0; k < std::min(heard.parts.size(), heard.pitches.size()); ++k)
@@ -48,9 +48,10 @@ async::Task<audio::PcmBuffer> renderHeardAgain(training::HeardTransmission heard
   // Bringing the effects to where they stood draws every noise sample before: minutes of a run, so off the
   // loop.
   auto withEffects = [pcm = std::move(rendered->pcm), heard, run, difficulty, volume] {
-    training::AudioTrainingEffects effects(training::AudioTrainingProfile::fromDifficulty(
-                                               run.audioSeed, difficulty, volume, run.onAirSound, run.lifelikeCallers),
-                                           heard.effects);
+    training::AudioTrainingEffects effects(
+        training::AudioTrainingProfile::fromDifficulty(run.audioSeed, difficulty, volume, run.choices.onAirSound,
+                                                       run.choices.lifelikeCallers),
+        heard.effects);
     return effects.apply(pcm);
   };
   co_return co_await async::onWorker(std::move(withEffects));

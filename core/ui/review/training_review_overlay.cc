@@ -241,7 +241,7 @@ void TrainingReviewOverlay::_showMistakes(Gtk::Box& body, const std::vector<db::
   const auto& checked = _checked;
   const auto regionOf = contest_run::callerRegionLookup(_dxcc);
   const training::Mistakes mistakes =
-      training::mistakesOf({{.difficultyId = _review->metadata.difficultyId, .rows = rows}}, regionOf);
+      training::mistakesOf({{.difficultyId = _review->metadata.choices.difficultyId, .rows = rows}}, regionOf);
   if (const std::string confusions = training::topConfusionsLine(mistakes.confusions); !confusions.empty()) {
     auto& line = text("Most miscopied: " + confusions, "body-medium");
     line.set_margin_top(12);

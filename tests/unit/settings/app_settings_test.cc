@@ -21,10 +21,10 @@ using voxtrel::testing::TempDir;
 training::TrainingRunReview reviewNumber(int n) {
   training::TrainingRunReview review;
   review.metadata.runId = "run-" + std::to_string(n);
-  review.metadata.contestId = "CQ-WPX";
+  review.metadata.choices.contestId = "CQ-WPX";
   review.metadata.contestName = "CQ WPX";
-  review.metadata.modeId = "run";
-  review.metadata.difficultyId = "standard";
+  review.metadata.choices.modeId = "run";
+  review.metadata.choices.difficultyId = "standard";
   return review;
 }
 

@@ -110,8 +110,10 @@ TEST_F(SettingsFormsTest, SeedsSavedOtherThanAPendingReplaysCancelIt) {
   };
   for (const auto& c : cases) {
     training::TrainingRunReview review;
-    review.metadata = {
-        .runId = "run-9", .contestId = "CQ-WW-SSB", .modeId = "pileup", .questionSeed = 1234, .audioSeed = 99};
+    review.metadata = {.runId = "run-9",
+                       .choices = {.contestId = "CQ-WW-SSB", .modeId = "pileup"},
+                       .questionSeed = 1234,
+                       .audioSeed = 99};
     (void)scheduleReplay(settings, review);
     settings.setPendingChallenge("2026-W51");
     PracticeSeedForm{.questionText = c.question, .audioText = c.audio}.save(settings);
@@ -132,10 +134,8 @@ TEST(SeedErrorTest, OnlyWholeNumbersInRangeOrNothingAreAccepted) {
 TEST_F(SettingsFormsTest, AReplayIsScheduledWithTheRunsSeedsContestModeAndDifficulty) {
   training::TrainingRunReview review;
   review.metadata = {.runId = "run-9",
-                     .contestId = "IARU-HF",
+                     .choices = {.contestId = "IARU-HF", .modeId = "pileup", .difficultyId = "expert"},
                      .contestName = "IARU HF",
-                     .modeId = "pileup",
-                     .difficultyId = "expert",
                      .questionSeed = 1234,
                      .audioSeed = 99};
   EXPECT_EQ(scheduleReplay(settings, review), "Next session will replay practice seed 1234.");

@@ -87,10 +87,8 @@ TEST(DrillFocusTest, FitTextAndRecord) {
 TEST(DrillFocusTest, ADrillRunKeepsItsFocusInTheHistoryAndSaysSo) {
   TrainingRunReview review;
   review.metadata = {.runId = "r1",
-                     .contestId = "CQ-WPX",
+                     .choices = {.contestId = "CQ-WPX", .modeId = "run", .difficultyId = "standard"},
                      .contestName = "CQ WPX",
-                     .modeId = "run",
-                     .difficultyId = "standard",
                      .questionSeed = 5,
                      .audioSeed = 5};
   const std::string plain = review.encode();

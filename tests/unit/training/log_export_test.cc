@@ -15,7 +15,7 @@ namespace {
 
 TrainingRunMetadata run() {
   return {.runId = "r1",
-          .contestId = "CQ-WPX",
+          .choices = {.contestId = "CQ-WPX"},
           .appVersion = "0.1.0",
           .startedAt = UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 3 / 1)) + std::chrono::hours(23) +
                        std::chrono::minutes(59) + std::chrono::seconds(30)};
@@ -154,8 +154,8 @@ TEST(LogExportTest, TheHistoryIsOneCsvLinePerRunUnderItsHeader) {
                           .endReason = "duration_elapsed"};
   first.endedAt = first.metadata.startedAt + std::chrono::minutes(10);
   TrainingRunReview second = first;
-  second.metadata.contestId = "A, \"quoted\" contest";
-  second.metadata.onAirSound = true;
+  second.metadata.choices.contestId = "A, \"quoted\" contest";
+  second.metadata.choices.onAirSound = true;
   second.checkedScore = 90;
   const std::string csv = historyCsv({first, second});
   std::istringstream lines(csv);

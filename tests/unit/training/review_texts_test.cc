@@ -16,10 +16,8 @@ TrainingRunReview review(std::int64_t qsos, std::int64_t correct, std::int64_t d
                          std::chrono::seconds length) {
   TrainingRunReview r;
   r.metadata = {.runId = "r",
-                .contestId = "CQ-WPX",
+                .choices = {.contestId = "CQ-WPX", .modeId = "run", .difficultyId = "standard"},
                 .contestName = "CQ WPX",
-                .modeId = "run",
-                .difficultyId = "standard",
                 .questionSeed = 1234,
                 .audioSeed = 1234};
   r.endedAt = r.metadata.startedAt + length;
@@ -59,11 +57,12 @@ TEST(ReviewTextsTest, APastSessionSaysWhatKindOfRunItWasAndWithWhat) {
     std::string spokenMiddle;
   };
   const std::vector<Case> cases{
-      {"pile-up_in_the_combo's_words", [](auto& run) { run.modeId = "pileup"; }, " · Pile-up · Standard", "", ""},
+      {"pile-up_in_the_combo's_words", [](auto& run) { run.choices.modeId = "pileup"; }, " · Pile-up · Standard", "",
+       ""},
       {"search_and_pounce_advanced",
        [](auto& run) {
-         run.modeId = "search-and-pounce";
-         run.difficultyId = "advanced";
+         run.choices.modeId = "search-and-pounce";
+         run.choices.difficultyId = "advanced";
        },
        " · S&P · Advanced", "", ""},
       {"a_replay", [](auto& run) { run.replayOf = "r0"; }, " · Standard · replay", "", ", replay"},
@@ -71,9 +70,9 @@ TEST(ReviewTextsTest, APastSessionSaysWhatKindOfRunItWasAndWithWhat) {
        ", challenge"},
       {"the_switches",
        [](auto& run) {
-         run.onAirSound = true;
-         run.worldVoices = true;
-         run.lifelikeCallers = true;
+         run.choices.onAirSound = true;
+         run.choices.worldVoices = true;
+         run.choices.lifelikeCallers = true;
        },
        " · Standard", "on-air sound · voices of the world · lifelike callers", ""},
   };

@@ -22,10 +22,8 @@ db::QsoTableData row(std::int64_t id, std::string callsign, std::string exchange
 
 TrainingRunMetadata metadata() {
   return TrainingRunMetadata{.runId = "3f2a",
-                             .contestId = "CQ-WW-SSB",
+                             .choices = {.contestId = "CQ-WW-SSB", .modeId = "pileup", .difficultyId = "advanced"},
                              .contestName = "CQ WW",
-                             .modeId = "pileup",
-                             .difficultyId = "advanced",
                              .questionSeed = 12,
                              .audioSeed = 34,
                              .appVersion = "",
@@ -89,14 +87,14 @@ TEST(TrainingRunReviewTest, EncodesCompactlyInKeyOrderAndDecodesBack) {
   EXPECT_EQ(TrainingRunReview::decode(review.encode()), review);
   review.checkedScore.reset();
   // On-air sound is written only when on, so a run without it keeps the record it always had.
-  review.metadata.onAirSound = true;
+  review.metadata.choices.onAirSound = true;
   EXPECT_NE(review.encode().find(R"("audioSeed":34,"onAirSound":true,"appVersion")"), std::string::npos);
   EXPECT_EQ(TrainingRunReview::decode(review.encode()), review);
 }
 
 TEST(TrainingRunReviewTest, WhatLifelikeCallersDidIsCountedFromTheRunsEventsAndKept) {
   TrainingRunReview review{.metadata = metadata()};
-  review.metadata.lifelikeCallers = true;
+  review.metadata.choices.lifelikeCallers = true;
   review.noteCallerBehaviours({{.type = "answer", .callsign = "K1ABC"},
                                {.type = "gave-up", .callsign = "K1ABC"},
                                {.type = "gave-up", .callsign = "JA1XX"},
@@ -135,7 +133,7 @@ TEST(TrainingRunReviewTest, APreFillAroundTheSerialIsLeftWrongOnlyWhereItFilledI
        {Case{"57 A 13 VA", " A 13 VA", "57 A 12 VA", true}, Case{"58 B 85 NNY", " B 85 NNY", "59 B 85 NNY", false},
         Case{"57 A 12 VA", " A 13 VA", "57 A 12 VA", false}, Case{"57 A 14 VA", " A 13 VA", "57 A 12 VA", false}}) {
     TrainingRunReview review{.metadata = metadata()};
-    review.metadata.assisted = true;
+    review.metadata.choices.assisted = true;
     review.noteAssistedResults(
         {db::QsoTableData{.utcInSeconds = 10,
                           .runId = "r",
@@ -151,7 +149,7 @@ TEST(TrainingRunReviewTest, APreFillAroundTheSerialIsLeftWrongOnlyWhereItFilledI
 
 TEST(TrainingRunReviewTest, AnAssistedRunTeachesWhatTheCheckWindowAndThePreFillsDid) {
   TrainingRunReview review{.metadata = metadata()};
-  review.metadata.assisted = true;
+  review.metadata.choices.assisted = true;
   auto qso = [](std::int64_t second, const char* call, const char* trueCall, const char* exchange,
                 const char* trueExchange) {
     return db::QsoTableData{.utcInSeconds = second,

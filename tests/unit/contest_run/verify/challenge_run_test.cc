@@ -13,12 +13,12 @@ namespace voxtrel::contest_run {
 namespace {
 
 RunFile filePlaying(const WeeklyChallenge& challenge) {
-  return RunFile{.contestId = challenge.contestId,
-                 .modeId = challenge.modeId,
-                 .difficultyId = challenge.difficultyId,
+  return RunFile{.choices = {.contestId = challenge.choices.contestId,
+                             .modeId = challenge.choices.modeId,
+                             .difficultyId = challenge.choices.difficultyId,
+                             .onAirSound = true,
+                             .lifelikeCallers = true},
                  .minutes = challenge.minutes,
-                 .onAirSound = true,
-                 .lifelikeCallers = true,
                  .questionSeed = challenge.questionSeed,
                  .audioSeed = challenge.audioSeed,
                  .challenge = challenge.week};
@@ -36,10 +36,10 @@ TEST(ChallengeRunTest, OnlyTheWeeksSettingsSeedsAndBandMakeItsChallenge) {
       {"no week", [](RunFile& f) { f.challenge = "week 51"; }},
       {"longer", [](RunFile& f) { f.minutes = 60; }},
       {"another seed", [](RunFile& f) { f.audioSeed += 1; }},
-      {"without on-air sound", [](RunFile& f) { f.onAirSound = false; }},
-      {"without lifelike callers", [](RunFile& f) { f.lifelikeCallers = false; }},
-      {"assisted", [](RunFile& f) { f.assisted = true; }},
-      {"other voices", [](RunFile& f) { f.worldVoices = true; }},
+      {"without on-air sound", [](RunFile& f) { f.choices.onAirSound = false; }},
+      {"without lifelike callers", [](RunFile& f) { f.choices.lifelikeCallers = false; }},
+      {"assisted", [](RunFile& f) { f.choices.assisted = true; }},
+      {"other voices", [](RunFile& f) { f.choices.worldVoices = true; }},
   };
   for (const auto& [name, change] : changes) {
     RunFile file = filePlaying(week);
@@ -66,7 +66,7 @@ TEST_F(ChallengeSchedulingTest, TheNextRunIsTheChallengeAndNothingElsePending) {
   EXPECT_EQ(settings.pendingQuestionSeed(), week.questionSeed);
   EXPECT_EQ(settings.pendingAudioSeed(), week.audioSeed);
   EXPECT_EQ(settings.pendingReplayRunId(), std::nullopt);
-  EXPECT_EQ(settings.contestId(), week.contestId);
+  EXPECT_EQ(settings.contestId(), week.choices.contestId);
   EXPECT_EQ(settings.contestDuration(), week.minutes);
   EXPECT_TRUE(settings.onAirSound());
   EXPECT_TRUE(settings.lifelikeCallers());

@@ -21,15 +21,15 @@ using namespace std::chrono;
 RunFile aChallengeRun() {
   const WeeklyChallenge week = weeklyChallenge("2026-W51");
   RunFile run{.programVersion = "0.1.0",
-              .contestId = week.contestId,
-              .modeId = week.modeId,
-              .difficultyId = week.difficultyId,
+              .choices = {.contestId = week.choices.contestId,
+                          .modeId = week.choices.modeId,
+                          .difficultyId = week.choices.difficultyId,
+                          .onAirSound = week.choices.onAirSound,
+                          .worldVoices = week.choices.worldVoices,
+                          .lifelikeCallers = week.choices.lifelikeCallers,
+                          .assisted = week.choices.assisted},
               .minutes = week.minutes,
               .stationCallsign = "K1ABC",
-              .onAirSound = week.onAirSound,
-              .worldVoices = week.worldVoices,
-              .lifelikeCallers = week.lifelikeCallers,
-              .assisted = week.assisted,
               .questionSeed = week.questionSeed,
               .audioSeed = week.audioSeed,
               .challenge = week.week,
@@ -41,7 +41,7 @@ RunFile aChallengeRun() {
                         .callsignCorrect = "DL1XYZ",
                         .exchange = "14",
                         .exchangeCorrect = "14"}}};
-  run.review.metadata = {.runId = "r1", .contestId = week.contestId, .challenge = week.week};
+  run.review.metadata = {.runId = "r1", .choices = {.contestId = week.choices.contestId}, .challenge = week.week};
   run.review.score = 3;
   return run;
 }

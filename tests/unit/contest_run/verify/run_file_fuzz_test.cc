@@ -20,10 +20,8 @@ constexpr int kMutations = 20'000;
 std::string aRunFile() {
   RunFile run{
       .programVersion = "0.1.0",
-      .contestId = "CQ-WPX",
+      .choices = {.contestId = "CQ-WPX", .modeId = "run", .difficultyId = "standard"},
       .contestFile = "{\n  \"id\": \"CQ-WPX\"\n}\n",
-      .modeId = "run",
-      .difficultyId = "standard",
       .minutes = 1,
       .stationCallsign = "DL1ABC",
       .stationExchange = {{"serial", "001"}},
@@ -46,10 +44,8 @@ std::string aRunFile() {
                 .exchangeCorrect = "1105",
                 .exchangeSent = "001"}}};
   run.review.metadata = {.runId = "r1",
-                         .contestId = "CQ-WPX",
+                         .choices = {.contestId = "CQ-WPX", .modeId = "run", .difficultyId = "standard"},
                          .contestName = "CQ WPX",
-                         .modeId = "run",
-                         .difficultyId = "standard",
                          .questionSeed = 7,
                          .audioSeed = 7};
   run.review.qsoCount = 1;

@@ -10,15 +10,15 @@ namespace {
 RunFile aRun() {
   RunFile run{
       .programVersion = "0.1.0",
-      .contestId = "CQ-WW-SSB",
+      .choices = {.contestId = "CQ-WW-SSB",
+                  .modeId = "pileup",
+                  .difficultyId = "advanced",
+                  .onAirSound = true,
+                  .lifelikeCallers = true},
       .contestFile = R"({"id": "CQ-WW-SSB"})",
-      .modeId = "pileup",
-      .difficultyId = "advanced",
       .minutes = 15,
       .stationCallsign = "DL1ABC",
       .stationExchange = {{"cqZone", "14"}},
-      .onAirSound = true,
-      .lifelikeCallers = true,
       .phonicType = 2,
       .questionSeed = 1234567,
       .audioSeed = 89,
@@ -37,10 +37,8 @@ RunFile aRun() {
                 .exchangeCorrect = "5",
                 .exchangeSent = "14"}}};
   run.review.metadata = {.runId = "r1",
-                         .contestId = "CQ-WW-SSB",
+                         .choices = {.contestId = "CQ-WW-SSB", .modeId = "pileup", .difficultyId = "advanced"},
                          .contestName = "CQ WW",
-                         .modeId = "pileup",
-                         .difficultyId = "advanced",
                          .questionSeed = 1234567,
                          .audioSeed = 89};
   run.review.qsoCount = 1;

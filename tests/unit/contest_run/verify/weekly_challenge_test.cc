@@ -48,8 +48,8 @@ TEST(WeeklyChallengeTest, TheWeekAloneDecidesTheChallenge) {
     const std::string name = "2026-W" + std::string(week < 10 ? "0" : "") + std::to_string(week);
     const WeeklyChallenge challenge = weeklyChallenge(name, contests);
     seeds.insert(challenge.questionSeed);
-    chosen.insert(challenge.contestId);
-    EXPECT_NE(std::ranges::find(contests, challenge.contestId), contests.end());
+    chosen.insert(challenge.choices.contestId);
+    EXPECT_NE(std::ranges::find(contests, challenge.choices.contestId), contests.end());
   }
   EXPECT_EQ(seeds.size(), 52U) << "each week its own callers";
   EXPECT_EQ(chosen.size(), contests.size()) << "over a year, every contest";
