@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "contest_type/contest_registry.h"
+#include "settings/next_run.h"
 #include "logging/app_logger.h"
 #include "async/main_loop.h"
 #include "support/robot_operator.h"
@@ -110,7 +111,8 @@ void BM_StartContestToFirstCallerAudio(benchmark::State& state) {
   robot.settings.setContestDuration(10);
   std::vector<double> latencies;
   for (auto _ : state) {
-    const auto latency = station.secondsUntilAudio([&] { robot.manager.startContest().detach(); });
+    const auto latency =
+        station.secondsUntilAudio([&] { robot.manager.startContest(settings::takeNextRun(robot.settings)).detach(); });
     if (!latency) {
       state.SkipWithError("the first caller was never heard");
       break;

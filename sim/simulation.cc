@@ -21,8 +21,7 @@
 #include "platform/scripted_keyboard_hook.h"
 #include "async/virtual_event_loop.h"
 #include "contest_type/contest_registry.h"
-#include "settings/drill_scheduling.h"
-#include "settings/replay_scheduling.h"
+#include "training/start_request.h"
 #include "simulated_operator.h"
 #include "timeline_operator.h"
 #include "contest_run/verify/stored_run_file.h"
@@ -218,13 +217,11 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   enterStation(settings, engine.dxcc(), _options);
   settings.setLockQuestionSeed(false);
   settings.setLockAudioSeed(false);
-  if (lastRun) {
-    // As the history dialog schedules a replay: the run's seeds, its recorded callers, and its contest,
-    // mode and difficulty.
-    (void)settings::scheduleReplay(settings, *lastRun);
-  } else {
-    settings.setRunChoices(_options.choices);
-  }
+  // The run the command line asks for, or as the history dialog replays one: the run's choices, seeds and
+  // recorded callers. The settings hold its choices, as the window's would.
+  training::StartRequest request =
+      lastRun ? training::replayRequest(lastRun->metadata) : training::StartRequest{.choices = _options.choices};
+  settings.setRunChoices(request.choices);
   // The profile's own check list and call histories, then the files named on the command line; a replay
   // plays the file's run, which drew on none.
   if (!_replayed) {
@@ -240,18 +237,18 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
       read = co_await app::historyMistakes(engine.database(), engine.dxcc(), settings.sessionHistory());
     }());
     if (!read.drill) throw OptionError("--drill: this profile's history holds nothing miscopied to drill");
-    (void)settings::scheduleDrill(settings, *read.drill);
+    request.drill = *read.drill;
   }
   if (_replayed) {
     for (const auto& [key, value] : _replayed->stationExchange)
       settings.setStationExchangeValue(_replayed->choices.contestId, key, value);
     settings.setPhonicType(audio::phonicTypeFromIndex(_replayed->phonicType));
-    settings.setPendingDrill(_replayed->review.metadata.drill);
+    request.drill = _replayed->review.metadata.drill;
   }
-  if (_options.questionSeed) settings.setPendingQuestionSeed(*_options.questionSeed);
-  if (_options.audioSeed) settings.setPendingAudioSeed(*_options.audioSeed);
-  if (_replayed && !_replayed->challenge.empty()) settings.setPendingChallenge(_replayed->challenge);
-  if (!_challengeWeek.empty()) settings.setPendingChallenge(_challengeWeek);
+  if (_options.questionSeed) request.questionSeed = _options.questionSeed;
+  if (_options.audioSeed) request.audioSeed = _options.audioSeed;
+  if (_replayed && !_replayed->challenge.empty()) request.challenge = _replayed->challenge;
+  if (!_challengeWeek.empty()) request.challenge = _challengeWeek;
 
   std::optional<training::TrainingRunReview> review;
   const async::Subscription reviews =
@@ -263,7 +260,7 @@ SimulatedRun Simulation::_runIn(const ProfileDirectories& directories) {
   if (_replayed) {
     manager.replayTimings(lastRun ? std::nullopt : _replayed->settled, _replayed->inputs);
   }
-  wait(manager.startContest());
+  wait(manager.startContest(std::move(request)));
   if (!manager.isContestRunning()) throw std::runtime_error("the run did not start (see the log)");
 
   std::optional<WavStreamWriter> audioOut;

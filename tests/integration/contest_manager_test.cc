@@ -7,6 +7,7 @@
 
 #include "contest_run/run/contest_manager.h"
 #include "contest_run/run/run_seeds.h"
+#include "settings/next_run.h"
 #include "support/memory_assets.h"
 #include "support/robot_operator.h"
 #include "support/scoped_logger.h"
@@ -213,7 +214,7 @@ TEST_F(ContestManagerTest, AnEmptyCallsignPoolRefusesTheStartButConsumesThePendi
   settings.setLockQuestionSeed(true);
   settings.setQuestionSeed(5);
 
-  voxtrel::testing::runTask(loop, refusing.startContest());
+  voxtrel::testing::runTask(loop, refusing.startContest(settings::takeNextRun(settings)));
   loop.runUntilIdle();
   EXPECT_FALSE(refusing.isContestRunning());
   EXPECT_FALSE(refusing.isContestStarting());
@@ -235,7 +236,7 @@ TEST_F(ContestManagerTest, ASecondStartWhileTheReplayLogLoadsIsRefused) {
   settings.setPendingReplayRunId(replayed);
   bool firstDone = false;
   auto first = [&]() -> async::Task<void> {
-    co_await manager.startContest();
+    co_await manager.startContest(settings::takeNextRun(settings));
     firstDone = true;
   };
   first().detach();
@@ -243,7 +244,7 @@ TEST_F(ContestManagerTest, ASecondStartWhileTheReplayLogLoadsIsRefused) {
   ASSERT_FALSE(firstDone);
   EXPECT_TRUE(manager.isContestStarting());
   EXPECT_FALSE(manager.isContestRunning());
-  voxtrel::testing::runTask(loop, manager.startContest());
+  voxtrel::testing::runTask(loop, manager.startContest(settings::takeNextRun(settings)));
   EXPECT_TRUE(logged.contains("start ignored: a run is already starting or running"));
   robot.settle();
   ASSERT_TRUE(firstDone);

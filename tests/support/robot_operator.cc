@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "settings/next_run.h"
 #include "support/run_task.h"
 #include "training/training_profile.h"
 
@@ -77,7 +78,7 @@ void RobotOperator::startRun(Run run) {
       [this](const contest_type::ScoreData& s) { lastVerified = s; });
 }
 
-void RobotOperator::startContest() { runTask(loop, manager.startContest()); }
+void RobotOperator::startContest() { runTask(loop, manager.startContest(settings::takeNextRun(settings))); }
 
 contest_run::SingleCallRunStatePtr RobotOperator::currentState() const {
   if (session) return session->currentState();

@@ -37,7 +37,7 @@ ContestManager::~ContestManager() {
   _data.audioPlayer.endSegmentsAsRecorded(nullptr);
 }
 
-async::Task<void> ContestManager::startContest() {
+async::Task<void> ContestManager::startContest(training::StartRequest request) {
   // Loading a replay log suspends the start; a second press meanwhile must not start a second session.
   if (_phase != Phase::idle) {
     logging::log().debug("start ignored: a run is already starting or running", kCategory);
@@ -50,7 +50,7 @@ async::Task<void> ContestManager::startContest() {
   const async::LifeToken::Watch life = _life.watch();
   std::exception_ptr failure;
   try {
-    co_await _start(life);
+    co_await _start(life, std::move(request));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -59,18 +59,14 @@ async::Task<void> ContestManager::startContest() {
   if (failure) std::rethrow_exception(failure);
 }
 
-async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
+async::Task<void> ContestManager::_start(async::LifeToken::Watch life, training::StartRequest request) {
   auto& settings = _data.appSettings;
   const std::string runId = randomUuid();
   _currentRunId = runId;
   _data.inputHandler.clear();
 
-  const std::optional<std::string> replayRunId = settings.pendingReplayRunId();
-  settings.setPendingReplayRunId(std::nullopt);
-  const std::optional<training::DrillFocus> drill = settings.pendingDrill();
-  settings.setPendingDrill(std::nullopt);
-  const std::string challenge = settings.pendingChallenge().value_or(std::string());
-  settings.setPendingChallenge(std::nullopt);
+  const std::optional<std::string>& replayRunId = request.replayOf;
+  const std::string& challenge = request.challenge;
   std::vector<training::TrainingRunEvent> recorded;
   if (replayRunId) {
     try {
@@ -82,7 +78,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
     if (life.ended()) co_return;
   }
 
-  training::RunChoices choices = settings.runChoices();
+  training::RunChoices choices = request.choices;
   const contest_type::ContestDefinition& definition = contest_type::ContestRegistry::byId(choices.contestId);
   // As this version reads them: an unknown contest, mode or difficulty is recorded as the one played.
   choices.contestId = std::string(definition.id());
@@ -90,7 +86,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
   const training::TrainingDifficulty difficulty = choices.difficulty();
   choices.difficultyId = std::string(training::id(difficulty));
 
-  const auto [questionSeed, audioSeed] = takeRunSeeds(settings, async::mainLoop().wallNow());
+  const auto [questionSeed, audioSeed] = decideRunSeeds(settings, request, async::mainLoop().wallNow());
 
   const std::string station = settings.stationCallsign();
   std::shared_ptr<const contest_type::ContestType> contestType = definition.buildContestType(
@@ -103,7 +99,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life) {
       .questionSeed = questionSeed,
       .audioSeed = audioSeed,
       .challenge = challenge,
-      .drill = drill,
+      .drill = request.drill,
       .replayOf = replayRunId.value_or(std::string()),
       .settings =
           training::RunSettings{

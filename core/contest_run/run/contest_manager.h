@@ -19,6 +19,7 @@
 #include "async/pending_count.h"
 #include "async/subscription_set.h"
 #include "async/task.h"
+#include "training/start_request.h"
 #include "training/training_profile.h"
 #include "training/training_run_event.h"
 #include "training/training_run_metadata.h"
@@ -40,8 +41,9 @@ class ContestManager {
   ContestManager& operator=(const ContestManager&) = delete;
   ~ContestManager();
 
-  // Starts a run from the settings. Does nothing while a run is starting or running.
-  [[nodiscard]] async::Task<void> startContest();
+  // Starts the run `request` asks for, the rest of what it reads (its length, the station, the seed locks)
+  // from the settings. Does nothing while a run is starting or running.
+  [[nodiscard]] async::Task<void> startContest(training::StartRequest request);
   // Stops the running run; nothing when none runs.
   void stopContest(const std::string& reason = kStopped);
 
@@ -119,7 +121,7 @@ class ContestManager {
  private:
   enum class Phase { idle, starting, running };
 
-  [[nodiscard]] async::Task<void> _start(async::LifeToken::Watch life);
+  [[nodiscard]] async::Task<void> _start(async::LifeToken::Watch life, training::StartRequest request);
   // The difficulty's effects in the player, the operator's voice ready and the device playing.
   [[nodiscard]] async::Task<void> _prepareAudio(async::LifeToken::Watch life, training::AudioTrainingProfile profile);
   // A fresh record and timeline for run `runId` (a replay's held to the recorded run's ticks and segment

@@ -3,23 +3,22 @@
 
 namespace voxtrel::contest_run {
 
-RunSeeds takeRunSeeds(settings::AppSettings& settings, std::chrono::system_clock::time_point now) {
+RunSeeds decideRunSeeds(settings::AppSettings& settings, const training::StartRequest& request,
+                        std::chrono::system_clock::time_point now) {
   RunSeeds seeds;
-  if (const auto pending = settings.pendingQuestionSeed()) {
-    seeds.question = *pending;
+  if (request.questionSeed) {
+    seeds.question = *request.questionSeed;
   } else if (const auto stored = settings.questionSeed(); settings.lockQuestionSeed() && stored) {
     seeds.question = *stored;
   } else {
     seeds.question = clockSeed(now);
   }
   seeds.audio = seeds.question;
-  if (const auto pending = settings.pendingAudioSeed()) {
-    seeds.audio = *pending;
+  if (request.audioSeed) {
+    seeds.audio = *request.audioSeed;
   } else if (const auto stored = settings.audioSeed(); settings.lockAudioSeed() && stored) {
     seeds.audio = *stored;
   }
-  settings.setPendingQuestionSeed(std::nullopt);
-  settings.setPendingAudioSeed(std::nullopt);
   settings.setQuestionSeed(seeds.question);
   settings.setAudioSeed(seeds.audio);
   return seeds;

@@ -2,18 +2,17 @@
 #include "contest_run/verify/challenge_run.h"
 
 #include "contest_type/contest_registry.h"
+#include "settings/next_run.h"
 #include "training/training_difficulty.h"
 #include "training/training_mode.h"
 
 namespace voxtrel::contest_run {
 
 std::string scheduleChallenge(settings::AppSettings& settings, const WeeklyChallenge& challenge) {
-  settings.setPendingReplayRunId(std::nullopt);
-  settings.setPendingDrill(std::nullopt);
-  settings.setPendingQuestionSeed(challenge.questionSeed);
-  settings.setPendingAudioSeed(challenge.audioSeed);
-  settings.setPendingChallenge(challenge.week);
-  settings.setRunChoices(challenge.choices);
+  settings::scheduleNextRun(settings, {.choices = challenge.choices,
+                                       .questionSeed = challenge.questionSeed,
+                                       .audioSeed = challenge.audioSeed,
+                                       .challenge = challenge.week});
   settings.setContestDuration(challenge.minutes);
   const auto& contest = contest_type::ContestRegistry::byId(challenge.choices.contestId);
   std::string notice = "Next session is the challenge of " + challenge.week + ": ";

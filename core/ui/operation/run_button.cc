@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/operation/run_button.h"
 
+#include "settings/next_run.h"
 #include "ui/panels/log_saving_banner.h"
 #include "ui/widgets/destroy_later.h"
 #include "ui/widgets/test_faults.h"
 
 namespace voxtrel::ui {
 
-RunButton::RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings,
+RunButton::RunButton(contest_run::ContestManager& manager, settings::AppSettings& settings,
                      const dxcc::DxccManager& dxcc, const db::AppDatabase& database, NotificationHost& notifications,
                      FocusSetting focusSetting)
     : _manager(manager),
@@ -82,7 +83,7 @@ void RunButton::_askToStartUnsaved() {
 
 async::Task<void> RunButton::_start() {
   raiseTestFaultIfAsked("run-start");
-  co_await _manager.startContest();
+  co_await _manager.startContest(settings::takeNextRun(_settings));
 }
 
 }  // namespace voxtrel::ui

@@ -22,7 +22,7 @@ class RunButton : public Gtk::Button {
  public:
   using FocusSetting = std::function<void(const app::SettingProblem&)>;
 
-  RunButton(contest_run::ContestManager& manager, const settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
+  RunButton(contest_run::ContestManager& manager, settings::AppSettings& settings, const dxcc::DxccManager& dxcc,
             const db::AppDatabase& database, NotificationHost& notifications, FocusSetting focusSetting);
 
  private:
@@ -33,7 +33,8 @@ class RunButton : public Gtk::Button {
   [[nodiscard]] async::Task<void> _start();
 
   contest_run::ContestManager& _manager;
-  const settings::AppSettings& _settings;
+  // What the next run is waits in the settings, and RUN uses it up.
+  settings::AppSettings& _settings;
   const dxcc::DxccManager& _dxcc;
   const db::AppDatabase& _database;
   NotificationHost& _notifications;
