@@ -9,7 +9,7 @@
 namespace voxtrel::settings {
 
 // Arranges for the next run to replay a finished one: its seeds as the pending seeds, its id as the
-// pending replay, its contest, mode, difficulty, on-air sound and drill as the stored ones (an unknown difficulty
+// pending replay, its drill as the pending drill, its choices as the stored ones (an unknown difficulty
 // becomes standard). Answers the notice to show: "Next session will replay practice seed <q>.".
 [[nodiscard]] std::string scheduleReplay(AppSettings& settings, const training::TrainingRunReview& review);
 
