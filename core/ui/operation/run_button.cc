@@ -83,6 +83,8 @@ void RunButton::_askToStartUnsaved() {
 
 async::Task<void> RunButton::_start() {
   raiseTestFaultIfAsked("run-start");
+  // A start already under way ignores this one: what is arranged for the next run stays for it.
+  if (_manager.isContestStarting() || _manager.isContestRunning()) co_return;
   co_await _manager.startContest(settings::takeNextRun(_settings));
 }
 
