@@ -23,3 +23,13 @@ function(voxtrel_bundle_program target)
     RUNTIME_OUTPUT_DIRECTORY ${VOXTREL_BUNDLE_DIR})
   install(TARGETS ${target} RUNTIME DESTINATION ${VOXTREL_BUNDLE_DESTINATION})
 endfunction()
+
+# Headers that most files of a target include, compiled once for the target. That pays where nothing
+# caches the compiler's work (a fresh clone's build); under a compiler cache such as ccache each file is
+# already compiled once, and a precompiled header would only keep the cache from serving it. The engine
+# is left without: clang-tidy reads its files with their compile commands, and cannot read GCC's header.
+function(voxtrel_precompile_headers target)
+  if(NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
