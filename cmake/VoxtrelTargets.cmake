@@ -13,10 +13,18 @@ function(voxtrel_our_code target)
   endif()
 endfunction()
 
+# What ships keeps its debug information compressed by the linker: the build's library is a third of its
+# size, and the package's debug files cost that much less to write and pack. libbacktrace reads it so. The
+# tests and benchmarks, which never ship, link in less than half the time without.
+function(voxtrel_compress_debug_information target)
+  target_link_options(${target} PRIVATE -Wl,--compress-debug-sections=zlib)
+endfunction()
+
 # A program of the bundle (the window program, the command-line tools): it finds libvoxtrel-core.so in
 # lib/ beside itself wherever the bundle is moved or installed.
 function(voxtrel_bundle_program target)
   voxtrel_our_code(${target})
+  voxtrel_compress_debug_information(${target})
   set_target_properties(${target} PROPERTIES
     BUILD_RPATH "$ORIGIN/lib"
     INSTALL_RPATH "$ORIGIN/lib"
