@@ -238,17 +238,6 @@ class QsoKeysTest(KeyboardWindow):
         self.assertEqual((logged, exchange), (true_call, true_exchange))
         self.assertEqual(logged, call)
 
-    def answer_what_he_asks(self, ui, run_id):
-        """A lifelike caller may ask ("AGAIN?", "NUMBER?", "YOUR CALL?") instead of sending: Enter sends the
-        report again, F4 the call, as a person answers what he hears; once he has sent his exchange, Enter
-        logs him."""
-        for key in ("Return", "F4"):
-            if wait_for(lambda: ui.logged(run_id) > 0 or current_state(ui.voxtrel.log) == "HeAsksOperator", 10) \
-                    and ui.logged(run_id) == 0:
-                run("xdotool", "key", key)
-        if not wait_for(lambda: ui.logged(run_id) > 0, 10) and current_state(ui.voxtrel.log) == "WaitingSubmitMyExchange":
-            run("xdotool", "key", "Return")
-
     def test_a_call_enter_and_the_zone_typed_without_a_pause_log_the_qso_right(self):
         for mode in ("run", "pileup"):
             with self.subTest(mode=mode):
@@ -267,7 +256,7 @@ class QsoKeysTest(KeyboardWindow):
                 screenshot(f"typed-without-a-pause-{mode}")
                 # His exchange is still coming: Enter logs him once it has been heard.
                 run("xdotool", "key", "Return")
-                self.answer_what_he_asks(ui, run_id)
+                ui.answer_what_he_asks(run_id)
                 self.assert_logged(ui, run_id, 1, call)
                 voxtrel.stop()
 

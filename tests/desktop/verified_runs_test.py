@@ -72,9 +72,9 @@ class WindowRuns:
             run_id = run_ids(voxtrel.log)[-1]
             self.assertTrue(wait_for(lambda: answers(voxtrel.log, run_id), 20), voxtrel.log[-3000:])
             # Every other run works its first caller as far as he lets it go (a lifelike caller may ask, or
-            # correct his call); the others stop before anything was typed. Whatever was typed is what the
-            # file must play again.
-            if number % 2 == 0:
+            # correct his call), three of each window's five; the others stop before anything was typed.
+            # Whatever was typed is what the file must play again.
+            if done % 2 == 0:
                 self.work_first_caller(ui, voxtrel, run_id)
             ui.press("STOP")
             review = ui.find("Training review", pyatspi.ROLE_ALERT, timeout=15)
@@ -92,7 +92,7 @@ class WindowRuns:
             journal.write_text(voxtrel.log)
         self.verify_from_past_sessions(ui)
         journal.write_text(voxtrel.log)
-        # Of its runs that work their first caller, at least one logs him (a lifelike caller may go).
+        # Of its runs that work their first caller, at least one logs him (a lifelike caller may still go).
         self.assertGreaterEqual(sum(1 for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line), 1,
                                 "QSOs logged among the runs verified")
         for target, (status, last, errors) in outcomes:
@@ -129,10 +129,8 @@ class WindowRuns:
         wait_for(lambda: ui.focused_on(exchange_field), 5)
         run("xdotool", "type", "--delay", "30", exchange)
         run("xdotool", "key", "Return")
-        # A caller who asked has his exchange sent again with that Enter; once he has sent his, Enter logs him.
-        if not wait_for(lambda: ui.logged(run_id) > 0, 8) and current_state(voxtrel.log) == "WaitingSubmitMyExchange":
-            run("xdotool", "key", "Return")
-            wait_for(lambda: ui.logged(run_id) > 0, 8)
+        ui.answer_what_he_asks(run_id)
+        wait_for(lambda: ui.logged(run_id) > 0, 8)
 
 
 # The first window's history also holds the robot's runs: the newest of its sessions, a window run, is
