@@ -370,6 +370,18 @@ class Window:
         return sum(1 for line in self.voxtrel.log.splitlines()
                    if 'msg="QSO logged"' in line and f'runId="{run_id}"' in line)
 
+    def answer_what_he_asks(self, run_id):
+        """A lifelike caller may ask ("AGAIN?", "NUMBER?", "YOUR CALL?") instead of sending: Enter sends the
+        report again, F4 the call, as a person answers what he hears; once he has sent his exchange, Enter
+        logs him."""
+        for key in ("Return", "F4"):
+            if wait_for(lambda: self.logged(run_id) > 0 or current_state(self.voxtrel.log) == "HeAsksOperator", 10) \
+                    and self.logged(run_id) == 0:
+                run("xdotool", "key", key)
+        if not wait_for(lambda: self.logged(run_id) > 0, 10) \
+                and current_state(self.voxtrel.log) == "WaitingSubmitMyExchange":
+            run("xdotool", "key", "Return")
+
     def work_qsos(self, count):
         """Works the next `count` QSOs of the run going on, typed as a person would."""
         # The QSO's Exchange field, not the contest card's read-only one of the same name.

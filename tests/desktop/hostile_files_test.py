@@ -216,6 +216,9 @@ class HostileFilesTest(DesktopTest):
         screenshot("five-maximal-call-histories")
         self.assertLess(memory, MAXIMAL_HISTORIES_MEMORY_KB, f"{memory} KB")
 
+
+# The history database and what reads it: a test of its own beside the settings and call histories.
+class HistoryDatabaseTest(DesktopTest):
     def test_a_verification_killed_with_the_window_leaves_nothing_at_the_next_start(self):
         import pyatspi
         # A long run in the history, so that its verification is still under way when the window is killed.

@@ -31,7 +31,9 @@ def typed_at_once(text):
     run("xdotool", "key", "--delay", "12", *(names.get(c, c) for c in text))
 
 
-class KeyboardAndLayersTest(DesktopTest):
+class KeyboardWindow(DesktopTest):
+    """A window of its own for each case, and the gestures of a contester's keyboard."""
+
     def open_window(self, settings=None, **environment):
         voxtrel = self.start(prepare=with_settings(json.dumps(settings or RUNNABLE)), **environment)
         self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
@@ -56,6 +58,8 @@ class KeyboardAndLayersTest(DesktopTest):
         ui.press("RUN")
         self.assertTrue(ui.voxtrel.wait_log('msg="Answer served"'), ui.voxtrel.log[-3000:])
 
+
+class KeyboardAndLayersTest(KeyboardWindow):
     def test_the_keyboard_starts_in_call_and_a_run_tabs_through_four_stops(self):
         voxtrel, ui = self.open_window()
         self.assert_focus(ui, "Call", "text")
@@ -213,6 +217,8 @@ class KeyboardAndLayersTest(DesktopTest):
                 self.assertGreater(call_width, 200, "the fields take the width the band has left")
 
 
+# The keys of a QSO, with the sound played out at the device's pace: a test of its own, beside the layers.
+class QsoKeysTest(KeyboardWindow):
     def qso_exchange_field(self, ui):
         """The QSO's Exchange field, not the contest card's read-only one of the same name."""
         return ui.find_where(lambda n: named("Exchange", ui.pyatspi.ROLE_TEXT)(n)
@@ -232,17 +238,6 @@ class KeyboardAndLayersTest(DesktopTest):
         self.assertEqual((logged, exchange), (true_call, true_exchange))
         self.assertEqual(logged, call)
 
-    def answer_what_he_asks(self, ui, run_id):
-        """A lifelike caller may ask ("AGAIN?", "NUMBER?", "YOUR CALL?") instead of sending: Enter sends the
-        report again, F4 the call, as a person answers what he hears; once he has sent his exchange, Enter
-        logs him."""
-        for key in ("Return", "F4"):
-            if wait_for(lambda: ui.logged(run_id) > 0 or current_state(ui.voxtrel.log) == "HeAsksOperator", 10) \
-                    and ui.logged(run_id) == 0:
-                run("xdotool", "key", key)
-        if not wait_for(lambda: ui.logged(run_id) > 0, 10) and current_state(ui.voxtrel.log) == "WaitingSubmitMyExchange":
-            run("xdotool", "key", "Return")
-
     def test_a_call_enter_and_the_zone_typed_without_a_pause_log_the_qso_right(self):
         for mode in ("run", "pileup"):
             with self.subTest(mode=mode):
@@ -261,7 +256,7 @@ class KeyboardAndLayersTest(DesktopTest):
                 screenshot(f"typed-without-a-pause-{mode}")
                 # His exchange is still coming: Enter logs him once it has been heard.
                 run("xdotool", "key", "Return")
-                self.answer_what_he_asks(ui, run_id)
+                ui.answer_what_he_asks(run_id)
                 self.assert_logged(ui, run_id, 1, call)
                 voxtrel.stop()
 

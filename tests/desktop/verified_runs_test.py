@@ -5,6 +5,7 @@ QSOs, review and score; and run files shared by others, imported into "Results",
 and ranked under their challenge week, read through the accessibility tree."""
 import json
 import pathlib
+import shutil
 import subprocess
 import sys
 
@@ -12,7 +13,15 @@ import desktop_support
 from desktop_support import (DesktopTest, Window, answers, current_state, fingerprint, named, open_file, run, run_ids,
                              save_as, screenshot, shows_whole, wait_for, with_settings)
 
-WINDOW_RUNS = 20
+# Twenty window runs, worked in four windows side by side: a window's runs wait mostly on their sound, which
+# plays at the device's pace.
+WINDOWS = 4
+RUNS_PER_WINDOW = 5
+# Runs of voxtrel-sim in the history before the first window starts, so that the past sessions fill more
+# than the dialog shows and the oldest is at the foot of the list.
+ROBOT_SESSIONS = 15
+SETTINGS = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5, "setting_contest_id": "CQ-WPX",
+            "setting_lifelike_callers": True, "setting_on_air_sound": True}
 
 
 def simulator():
@@ -24,29 +33,48 @@ def verify(path):
     return done.returncode, (done.stdout.strip().splitlines() or [""])[-1], done.stderr
 
 
-# The twenty runs make the history whose foot the past sessions are scrolled to: one window, a test of its
-# own beside the results case.
-class WindowRunsTest(DesktopTest):
+def with_robot_history(home):
+    """A home with the window runs' settings whose history already holds ROBOT_SESSIONS runs of voxtrel-sim."""
+    profile = home / "robot-profile"
+    for seed in range(1, ROBOT_SESSIONS + 1):
+        made = subprocess.run([str(simulator()), "--profile", str(profile), "--minutes", "1", "--question-seed",
+                               str(seed)], capture_output=True, text=True, check=False)
+        if made.returncode != 0:
+            raise RuntimeError(made.stderr)
+    settings = json.loads((profile / "config" / "settings.json").read_text())
+    with_settings(json.dumps({**settings, **SETTINGS}))(home)
+    shutil.copytree(profile / "db", home / "data" / "com.voxtrel.app" / "db")
+    shutil.rmtree(profile)
+
+
+class WindowRuns:
+    """RUNS_PER_WINDOW of the window runs in one window (the `window`th), each exported from its review and
+    verified by voxtrel-sim."""
+    window = 0
+
+    def prepare(self, home):
+        with_settings(json.dumps(SETTINGS))(home)
+
     def test_window_runs_exported_from_their_review_verify_exactly(self):
         import pyatspi
-        settings = {"setting_station_callsign": "DL1ABC", "setting_contest_duration": 5,
-                    "setting_contest_id": "CQ-WPX", "setting_lifelike_callers": True, "setting_on_air_sound": True}
-        sound = desktop_support.ARTEFACTS / "verified-runs-device-output.raw"
-        voxtrel = self.start(prepare=with_settings(json.dumps(settings)), VOXTREL_DISABLE_AUDIO="0",
-                             SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(sound))
+        sound = desktop_support.ARTEFACTS / f"verified-runs-device-output-{self.window}.raw"
+        voxtrel = self.start(prepare=self.prepare, VOXTREL_DISABLE_AUDIO="0", SDL_AUDIODRIVER="disk",
+                             SDL_DISKAUDIOFILE=str(sound))
         self.assertTrue(voxtrel.wait_log('msg="application ready"'), voxtrel.log[-3000:])
         ui = Window(self, voxtrel)
         run("xdotool", "windowfocus", "--sync", ui.window)
+        journal = desktop_support.ARTEFACTS / f"verified-runs-{self.window}.log"
         outcomes = []
-        for number in range(WINDOW_RUNS):
+        for done in range(RUNS_PER_WINDOW):
+            number = self.window * RUNS_PER_WINDOW + done
             ui.press("RUN")
-            self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) > number, 15), voxtrel.log[-3000:])
+            self.assertTrue(wait_for(lambda: len(run_ids(voxtrel.log)) > done, 15), voxtrel.log[-3000:])
             run_id = run_ids(voxtrel.log)[-1]
             self.assertTrue(wait_for(lambda: answers(voxtrel.log, run_id), 20), voxtrel.log[-3000:])
             # Every other run works its first caller as far as he lets it go (a lifelike caller may ask, or
-            # correct his call); the others stop before anything was typed. Whatever was typed is what the
-            # file must play again.
-            if number % 2 == 0:
+            # correct his call), three of each window's five; the others stop before anything was typed.
+            # Whatever was typed is what the file must play again.
+            if done % 2 == 0:
                 self.work_first_caller(ui, voxtrel, run_id)
             ui.press("STOP")
             review = ui.find("Training review", pyatspi.ROLE_ALERT, timeout=15)
@@ -61,39 +89,11 @@ class WindowRunsTest(DesktopTest):
             ui.press("Close", review)
             self.assertTrue(ui.gone("Training review", pyatspi.ROLE_ALERT))
             outcomes.append((target, verify(target)))
-            (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
-        # The newest run of the history, verified from "Review past sessions" with the simulator beside the program.
-        ui.press("Review past sessions")
-        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG, timeout=10)
-        ui.press("Verify", dialog)
-        verdict = wait_for(lambda: desktop_support.find_accessible(
-            dialog, lambda n: n.name.startswith(("Verified", "Not verified"))), 60)
-        screenshot("past-session-verified")
-        self.assertIsNotNone(verdict)
-        self.assertEqual(verdict.name,
-                         "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them")
-        # The oldest, at the foot of the list scrolled to its end with the wheel: its verdict shows whole,
-        # inside its row, and the row inside the list rather than grown below its visible part.
-        pane = desktop_support.find_accessible(dialog, lambda n: n.getRole() == pyatspi.ROLE_SCROLL_PANE)
-        area = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        run("xdotool", "mousemove", str(area.x + area.width // 2), str(area.y + area.height // 2))
-        run("xdotool", "click", "--repeat", str(3 * WINDOW_RUNS), "5")
-        oldest = pyatspi.findAllDescendants(dialog, named("Verify", pyatspi.ROLE_PUSH_BUTTON))[-1]
-        self.assertTrue(wait_for(lambda: shows_whole(oldest, pane), 10), "the list scrolled to its end")
-        row = oldest
-        while row.getRole() != pyatspi.ROLE_LIST_ITEM:
-            row = row.parent
-        oldest.queryAction().doAction(0)
-        verdict = wait_for(lambda: desktop_support.find_accessible(
-            row, lambda n: (n.name or "").startswith(("Verified", "Not verified"))), 60)
-        self.assertIsNotNone(verdict)
-        self.assertEqual(verdict.name,
-                         "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them")
-        whole = wait_for(lambda: shows_whole(verdict, row) and shows_whole(row, pane), 5)
-        screenshot("past-session-oldest-verified")
-        self.assertTrue(whole, "the verdict of the oldest session shows whole in the list")
-        (desktop_support.ARTEFACTS / "verified-runs.log").write_text(voxtrel.log)
-        self.assertGreaterEqual(sum(1 for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line), 3,
+            journal.write_text(voxtrel.log)
+        self.verify_from_past_sessions(ui)
+        journal.write_text(voxtrel.log)
+        # Of its runs that work their first caller, at least one logs him (a lifelike caller may still go).
+        self.assertGreaterEqual(sum(1 for line in voxtrel.log.splitlines() if 'msg="QSO logged"' in line), 1,
                                 "QSOs logged among the runs verified")
         for target, (status, last, errors) in outcomes:
             self.assertEqual((status, last), (0, "verified"), f"{target.name}: {errors}")
@@ -111,6 +111,9 @@ class WindowRunsTest(DesktopTest):
         self.assertEqual(status, 1)
         self.assertIn("it was changed after it was made", errors)
 
+    def verify_from_past_sessions(self, ui):
+        """What the window checks of its history once its runs are done: nothing but in the first."""
+
     def work_first_caller(self, ui, voxtrel, run_id):
         import pyatspi
         call, exchange = answers(voxtrel.log, run_id)[0]
@@ -126,10 +129,63 @@ class WindowRunsTest(DesktopTest):
         wait_for(lambda: ui.focused_on(exchange_field), 5)
         run("xdotool", "type", "--delay", "30", exchange)
         run("xdotool", "key", "Return")
-        # A caller who asked has his exchange sent again with that Enter; once he has sent his, Enter logs him.
-        if not wait_for(lambda: ui.logged(run_id) > 0, 8) and current_state(voxtrel.log) == "WaitingSubmitMyExchange":
-            run("xdotool", "key", "Return")
-            wait_for(lambda: ui.logged(run_id) > 0, 8)
+        ui.answer_what_he_asks(run_id)
+        wait_for(lambda: ui.logged(run_id) > 0, 8)
+
+
+# The first window's history also holds the robot's runs: the newest of its sessions, a window run, is
+# verified from "Review past sessions", and so is the oldest, at the foot of the list.
+class WindowRunsTest(WindowRuns, DesktopTest):
+    def prepare(self, home):
+        with_robot_history(home)
+
+    def verify_from_past_sessions(self, ui):
+        import pyatspi
+        # The newest run of the history, verified from "Review past sessions" with the simulator beside the program.
+        ui.press("Review past sessions")
+        dialog = ui.find("Past sessions", pyatspi.ROLE_DIALOG, timeout=10)
+        ui.press("Verify", dialog)
+        verdict = wait_for(lambda: desktop_support.find_accessible(
+            dialog, lambda n: n.name.startswith(("Verified", "Not verified"))), 60)
+        screenshot("past-session-verified")
+        self.assertIsNotNone(verdict)
+        self.assertEqual(verdict.name,
+                         "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them")
+        # The oldest, at the foot of the list scrolled to its end with the wheel: its verdict shows whole,
+        # inside its row, and the row inside the list rather than grown below its visible part.
+        pane = desktop_support.find_accessible(dialog, lambda n: n.getRole() == pyatspi.ROLE_SCROLL_PANE)
+        area = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        sessions = pyatspi.findAllDescendants(dialog, named("Verify", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertEqual(len(sessions), RUNS_PER_WINDOW + ROBOT_SESSIONS)
+        oldest = sessions[-1]
+        self.assertFalse(shows_whole(oldest, pane), "the oldest session is below what the dialog shows")
+        run("xdotool", "mousemove", str(area.x + area.width // 2), str(area.y + area.height // 2))
+        run("xdotool", "click", "--repeat", str(3 * len(sessions)), "5")
+        self.assertTrue(wait_for(lambda: shows_whole(oldest, pane), 10), "the list scrolled to its end")
+        row = oldest
+        while row.getRole() != pyatspi.ROLE_LIST_ITEM:
+            row = row.parent
+        oldest.queryAction().doAction(0)
+        verdict = wait_for(lambda: desktop_support.find_accessible(
+            row, lambda n: (n.name or "").startswith(("Verified", "Not verified"))), 60)
+        self.assertIsNotNone(verdict)
+        self.assertEqual(verdict.name,
+                         "Verified: it plays again exactly from its inputs; a file cannot show that a person typed them")
+        whole = wait_for(lambda: shows_whole(verdict, row) and shows_whole(row, pane), 5)
+        screenshot("past-session-oldest-verified")
+        self.assertTrue(whole, "the verdict of the oldest session shows whole in the list")
+
+
+class SecondWindowRunsTest(WindowRuns, DesktopTest):
+    window = 1
+
+
+class ThirdWindowRunsTest(WindowRuns, DesktopTest):
+    window = 2
+
+
+class FourthWindowRunsTest(WindowRuns, DesktopTest):
+    window = 3
 
 
 class ResultsTest(DesktopTest):
