@@ -15,7 +15,7 @@ void releaseFreedMemory() { (void)malloc_trim(0); }
 FreedMemoryRelease::FreedMemoryRelease(contest_run::ContestManager& manager) : _manager(manager) {
   using namespace std::chrono_literals;
   _minutes = manager.contestTimer().elapseTimeStream().listen([](std::chrono::seconds elapsed) {
-    if (elapsed.count() > 0 && elapsed % 1min == 0s) releaseFreedMemory();
+    if (elapsed.count() > 0 && elapsed % 5min == 0s) releaseFreedMemory();
   });
   _runs = manager.isContestRunningStream().listen([this](bool running) {
     if (!running) _afterSaved().detach();

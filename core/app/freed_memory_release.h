@@ -10,9 +10,9 @@ namespace voxtrel {
 
 // A run makes and frees sound buffers many times a second. The C library keeps what is freed in holes of
 // its heap for the next allocation rather than give it back, and over a long run the holes add up to
-// megabytes that nothing uses. They are given back to the system at each minute of the run clock and once
-// a finished run is saved, so the process holds what its runs keep and returns to its start's figure
-// after them. What is heard does not change.
+// megabytes that nothing uses. They are given back to the system every five minutes of the run clock (more
+// often costs the run's time in pages taken back) and once a finished run is saved, so the process holds
+// what its runs keep. What is heard does not change.
 class FreedMemoryRelease {
  public:
   explicit FreedMemoryRelease(contest_run::ContestManager& manager);
