@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
    * slower start for nothing. A value the user set wins. */
   g_setenv("GDK_GL", "disable", FALSE);
   g_autoptr(MyApplication) app = my_application_new();
-  return g_application_run(G_APPLICATION(app), argc, argv);
+  const int status = g_application_run(G_APPLICATION(app), argc, argv);
+  return status != 0 ? status : my_application_exit_status(app);
 }

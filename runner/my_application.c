@@ -6,15 +6,21 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "core_library.h"
 #include "native_halves.h"
-#include "voxtrel_core.h"
 
 #define VOXTREL_APPLICATION_ID "com.voxtrel.app"
 
 struct _MyApplication {
   GtkApplication parent_instance;
   char** saved_arguments;
+  gchar* bundle_folder;
+  CoreLibraryLoad* load;
+  const VoxtrelCoreLibrary* library;
   VoxtrelCore* core;
+  GtkWindow* window;
+  GtkWidget* loading;
+  int exit_status;
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -37,8 +43,11 @@ static gboolean use_header_bar(GtkWindow* window) {
 static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer data) {
   (void)window;
   (void)event;
+  MyApplication* self = MY_APPLICATION(data);
+  /* Closed while the core is still loading: nothing has started that needs an orderly end. */
+  if (self->core == NULL) return FALSE;
   /* The core decides about the exit and answers by finishing the window. */
-  voxtrel_core_request_exit(MY_APPLICATION(data)->core);
+  self->library->request_exit(self->core);
   return TRUE;
 }
 
@@ -47,9 +56,38 @@ static gchar* bundle_folder(void) {
   return executable != NULL ? g_path_get_dirname(executable) : g_get_current_dir();
 }
 
+/* The core's view takes the place of the loading view. */
+static void attach_core(MyApplication* self) {
+  self->core = self->library->core_new(self->bundle_folder, (const char* const*)self->saved_arguments);
+  GtkWidget* view = self->library->core_view(self->core);
+  gtk_widget_show(view);
+  gtk_container_remove(GTK_CONTAINER(self->window), self->loading);
+  self->loading = NULL;
+  gtk_container_add(GTK_CONTAINER(self->window), view);
+
+  register_plugins(self->library, self->core, self->window);
+
+  gtk_widget_grab_focus(view);
+}
+
+static gboolean on_core_loaded(gpointer data) {
+  MyApplication* self = MY_APPLICATION(data);
+  g_autoptr(GError) error = NULL;
+  self->library = core_library_load_finish(self->load, &error);
+  if (self->library != NULL) {
+    attach_core(self);
+  } else {
+    g_printerr("voxtrel: %s\n", error->message);
+    self->exit_status = 1;
+    gtk_widget_destroy(GTK_WIDGET(self->window));
+  }
+  return G_SOURCE_REMOVE;
+}
+
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+  self->window = window;
 
   if (use_header_bar(window)) {
     GtkHeaderBar* header_bar = GTK_HEADER_BAR(gtk_header_bar_new());
@@ -62,18 +100,21 @@ static void my_application_activate(GApplication* application) {
   }
 
   gtk_window_set_default_size(window, 1280, 720);
-  gtk_widget_show(GTK_WIDGET(window));
-
-  g_autofree gchar* folder = bundle_folder();
-  self->core = voxtrel_core_new(folder, (const char* const*)self->saved_arguments);
-  GtkWidget* view = voxtrel_core_view(self->core);
-  gtk_widget_show(view);
-  gtk_container_add(GTK_CONTAINER(window), view);
+  /* The window's first frame, drawn while the core is still loading. */
+  self->loading = gtk_spinner_new();
+  gtk_widget_set_size_request(self->loading, 48, 48);
+  gtk_widget_set_halign(self->loading, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(self->loading, GTK_ALIGN_CENTER);
+  atk_object_set_name(gtk_widget_get_accessible(self->loading), "Loading");
+  gtk_spinner_start(GTK_SPINNER(self->loading));
+  gtk_container_add(GTK_CONTAINER(window), self->loading);
+  gtk_widget_show_all(GTK_WIDGET(window));
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), self);
 
-  register_plugins(self->core, window);
-
-  gtk_widget_grab_focus(view);
+  /* Only now: every look-up of a symbol waits while a library loads, and the toolkit looks up the type of
+   * each widget it builds from a template. */
+  self->bundle_folder = bundle_folder();
+  self->load = core_library_load_start(self->bundle_folder, on_core_loaded, self);
 }
 
 /* --help and --version are answered here, before the application registers or opens a display; every
@@ -134,7 +175,7 @@ static void my_application_startup(GApplication* application) {
 static void my_application_shutdown(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
   if (self->core != NULL) {
-    voxtrel_core_free(self->core);
+    self->library->core_free(self->core);
     self->core = NULL;
   }
   G_APPLICATION_CLASS(my_application_parent_class)->shutdown(application);
@@ -143,6 +184,8 @@ static void my_application_shutdown(GApplication* application) {
 static void my_application_dispose(GObject* object) {
   MyApplication* self = MY_APPLICATION(object);
   g_clear_pointer(&self->saved_arguments, g_strfreev);
+  g_clear_pointer(&self->bundle_folder, g_free);
+  g_clear_pointer(&self->load, core_library_load_free);
   G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
 }
 
@@ -156,8 +199,16 @@ static void my_application_class_init(MyApplicationClass* klass) {
 
 static void my_application_init(MyApplication* self) {
   self->saved_arguments = NULL;
+  self->bundle_folder = NULL;
+  self->load = NULL;
+  self->library = NULL;
   self->core = NULL;
+  self->window = NULL;
+  self->loading = NULL;
+  self->exit_status = 0;
 }
+
+int my_application_exit_status(MyApplication* self) { return self->exit_status; }
 
 MyApplication* my_application_new(void) {
   g_set_prgname(VOXTREL_APPLICATION_ID);

@@ -40,11 +40,11 @@ static void focus(void* data) { gtk_window_present(GTK_WINDOW(data)); }
 static void close_window(void* data) { gtk_window_close(GTK_WINDOW(data)); }
 static void finish(void* data) { gtk_widget_destroy(GTK_WIDGET(data)); }
 
-void register_plugins(VoxtrelCore* core, GtkWindow* window) {
+void register_plugins(const VoxtrelCoreLibrary* library, VoxtrelCore* core, GtkWindow* window) {
   const VoxtrelFileSelection file_selection = {.choose_save_file = choose_save_file, .data = window};
-  voxtrel_core_register_file_selection(core, &file_selection);
+  library->register_file_selection(core, &file_selection);
   const VoxtrelScreenInformation screen_information = {.work_area = work_area, .data = window};
-  voxtrel_core_register_screen_information(core, &screen_information);
+  library->register_screen_information(core, &screen_information);
   const VoxtrelWindowControl window_control = {.set_opacity = set_opacity,
                                                .set_size = set_size,
                                                .set_minimum_size = set_minimum_size,
@@ -56,5 +56,5 @@ void register_plugins(VoxtrelCore* core, GtkWindow* window) {
                                                .close = close_window,
                                                .finish = finish,
                                                .data = window};
-  voxtrel_core_register_window_control(core, &window_control);
+  library->register_window_control(core, &window_control);
 }

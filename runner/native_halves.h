@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "voxtrel_core.h"
+#include "core_library.h"
 
 /* The native halves of the platform components, over the program's one window. */
-void register_plugins(VoxtrelCore* core, GtkWindow* window);
+void register_plugins(const VoxtrelCoreLibrary* library, VoxtrelCore* core, GtkWindow* window);

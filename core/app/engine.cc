@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "app/freed_memory_release.h"
 #include "async/worker_pool.h"
 #include "contest_type/contest_registry.h"
 #include "logging/log.h"
@@ -21,6 +22,7 @@ struct Engine::RunServices {
 
   contest_run::ContestDataManager data;
   contest_run::ContestManager manager;
+  FreedMemoryRelease freedMemory{manager};
 };
 
 Engine::Engine(EnginePorts ports) : _ports(ports) {

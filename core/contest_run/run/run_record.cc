@@ -26,7 +26,7 @@ std::int64_t RunRecord::_elapsedMs() const {
 }
 
 void RunRecord::_addOther(training::TrainingRunEvent event) {
-  if (!_closed) _otherEvents.push_back(std::move(event));
+  if (!_closed) _otherEvents.add(std::move(event));
 }
 
 void RunRecord::answerServed(const training::ContestAnswer& answer) {
@@ -97,27 +97,18 @@ void RunRecord::preFilled(const std::string& call, const std::string& exchange) 
 }
 
 void RunRecord::operatorInput(const OperatorInput& input) {
-  _addOther({.elapsedMs = input.atMs,
-             .runSecond = input.second,
-             .type = std::string(OperatorInput::kEventType),
-             .callsign = input.call,
-             .exchange = input.exchange,
-             .command = input.command});
+  if (!_closed) _otherEvents.addInput(input);
 }
 
 void RunRecord::marked(const RunTimeline::Mark& mark) {
-  _addOther({.elapsedMs = mark.atMs,
-             .runSecond = mark.second,
-             .type = std::string(RunTimeline::kEventType),
-             .command = std::string(RunTimeline::name(mark.kind)),
-             .number = static_cast<std::int64_t>(mark.number)});
+  if (!_closed) _otherEvents.addMark(mark);
 }
 
 std::vector<training::TrainingRunEvent> RunRecord::takeEventLog() {
   _closed = true;
   _awaitedCaller.reset();
   std::vector<training::TrainingRunEvent> log = std::exchange(_answers, {});
-  log.insert(log.end(), std::make_move_iterator(_otherEvents.begin()), std::make_move_iterator(_otherEvents.end()));
+  _otherEvents.appendTo(log);
   _otherEvents.clear();
   std::stable_sort(log.begin(), log.end(), [](const auto& a, const auto& b) { return a.elapsedMs < b.elapsedMs; });
   return log;

@@ -10,6 +10,7 @@
 #include "async/pending_count.h"
 #include "async/task.h"
 #include "audio/audio_player.h"
+#include "contest_run/run/run_event_log.h"
 #include "contest_run/shared/contest_timer.h"
 #include "contest_run/shared/run_recorder.h"
 #include "contest_run/shared/run_timeline.h"
@@ -42,8 +43,8 @@ class RunRecord final : public RunRecorder {
 
   // The callers served so far, in order.
   [[nodiscard]] const std::vector<training::TrainingRunEvent>& answers() const { return _answers; }
-  // Everything but the callers: what the review reads of the run.
-  [[nodiscard]] const std::vector<training::TrainingRunEvent>& otherEvents() const { return _otherEvents; }
+  // What the review reads of the run: everything but the callers, the operator's inputs and the marks.
+  [[nodiscard]] const std::vector<training::TrainingRunEvent>& otherEvents() const { return _otherEvents.events(); }
   // The whole event log in the order it happened (the callers keep theirs, which a replay follows), and
   // closes the record.
   [[nodiscard]] std::vector<training::TrainingRunEvent> takeEventLog();
@@ -68,7 +69,7 @@ class RunRecord final : public RunRecorder {
   const std::string _answerSource;
   bool _closed = false;
   std::vector<training::TrainingRunEvent> _answers;
-  std::vector<training::TrainingRunEvent> _otherEvents;
+  RunEventLog _otherEvents;
   // The caller's first transmission waiting to be heard (its event's index and the player's segment), and
   // the last segment from the air that started, whichever of the two is known first.
   struct AirSegment {

@@ -21,18 +21,6 @@ audio::PcmBuffer staggered(std::vector<audio::PcmBuffer> voices, training::Train
 
 }  // namespace
 
-TransmissionRenderer::VariedKey TransmissionRenderer::variedKey(const audio::PcmBuffer& pcm,
-                                                                const audio::VoiceVariation& voice) {
-  const std::string_view bytes(reinterpret_cast<const char*>(pcm.data()), pcm.size());
-  return {std::hash<std::string_view>{}(bytes),
-          pcm.size(),
-          voice.pitchSemitones,
-          voice.tempo,
-          voice.brightness,
-          voice.resonanceHz,
-          voice.resonanceDb};
-}
-
 async::Task<audio::PcmBuffer> TransmissionRenderer::_load(SpokenPart part, audio::PhonicType phonicType,
                                                           bool isMyAudio) {
   // The operator speaks with his own recordings where he made them.
@@ -136,12 +124,11 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
   }
   // A station of a pile-up calls again and again with the very same words: what his voice made of them
   // is kept, and only what is new goes through the time-stretch.
-  std::vector<VariedKey> keys;
+  std::vector<VoicedBufferCache::Key> keys;
   std::vector<std::shared_ptr<const audio::PcmBuffer>> varied;
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    keys.push_back(variedKey(parts[k], voices[k]));
-    const auto found = _varied.find(keys.back());
-    varied.push_back(found != _varied.end() ? found->second : nullptr);
+    keys.push_back(VoicedBufferCache::keyOf(parts[k], voices[k]));
+    varied.push_back(_varied.find(keys.back()));
   }
   // One trip to a worker: each voice as he speaks it (where it is not kept already), then all of them on
   // the air.
@@ -172,16 +159,7 @@ async::Task<audio::PcmBuffer> TransmissionRenderer::_onTheBand(const Transmissio
     return aired;
   };
   Aired result = co_await async::onWorker(std::move(air));
-  std::size_t arriving = 0;
-  for (const auto& buffer : result.varied) arriving += buffer->size();
-  if (_variedBytes + arriving > kMostVariedBytes) {
-    _varied.clear();
-    _variedBytes = 0;
-  }
-  for (std::size_t k = 0; k < result.varied.size(); ++k) {
-    const std::size_t bytes = result.varied[k]->size();
-    if (_varied.try_emplace(keys[k], std::move(result.varied[k])).second) _variedBytes += bytes;
-  }
+  for (std::size_t k = 0; k < result.varied.size(); ++k) _varied.keep(keys[k], std::move(result.varied[k]));
   co_return std::move(result.mixed);
 }
 

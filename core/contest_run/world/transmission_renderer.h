@@ -2,11 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "audio/audio_loader.h"
 #include "audio/pcm.h"
@@ -16,6 +14,7 @@
 #include "async/task.h"
 #include "contest_run/world/on_air_voices.h"
 #include "contest_run/world/station_speech.h"
+#include "contest_run/world/voiced_buffer_cache.h"
 #include "training/heard_transmission.h"
 #include "training/training_difficulty.h"
 
@@ -58,19 +57,15 @@ class TransmissionRenderer {
                                                            std::vector<audio::PcmBuffer> parts,
                                                            training::HeardTransmission& heard);
 
-  // A spoken buffer as one voice speaks it: the buffer's hash and size, and the voice.
-  using VariedKey = std::tuple<std::size_t, std::size_t, double, double, double, double, double>;
-  // Bounded by what the buffers weigh, not by their number: a few minutes of pile-up speech.
-  static constexpr std::size_t kMostVariedBytes = 8 * 1024 * 1024;
-  [[nodiscard]] static VariedKey variedKey(const audio::PcmBuffer& pcm, const audio::VoiceVariation& voice);
+  // The pile-up of the moment's speech, a minute of it and more.
+  static constexpr std::size_t kMostVariedBytes = 3 * 1024 * 1024;
 
   audio::AudioLoader& _loader;
   const training::TrainingDifficulty _difficulty;
   OnAirVoices* _onAir;
   AccentOf _accentOf;
   // With lifelike callers, what each voice made of the buffers it spoke lately.
-  std::map<VariedKey, std::shared_ptr<const audio::PcmBuffer>> _varied;
-  std::size_t _variedBytes = 0;
+  VoicedBufferCache _varied{kMostVariedBytes};
 };
 
 }  // namespace voxtrel::contest_run

@@ -107,7 +107,6 @@ MainApp::MainApp(std::filesystem::path bundleFolder)
 MainApp::~MainApp() {
   for (const unsigned source : _exitSignalSources) g_source_remove(source);
   if (_crashes) _crashes->setPresenter(nullptr);
-  _firstFrame.disconnect();
   _testClose.cancel();
 }
 
@@ -136,25 +135,9 @@ async::Task<void> MainApp::_run() {
   co_await logging::bootstrapLogging(_directories, _loop, _trace);
   _console = std::make_unique<logging::ConsoleCapture>();
   _installCrashCapture();
-  try {
-    if (!_window) throw std::runtime_error("no window control is available");
-    _window->setOpacity(0.0);
-  } catch (const std::exception& error) {
-    logging::log().warn("window hide failed", "boot", {.error = error});
-  }
-  _firstFrame = _notifications.signal_draw().connect(
-      [this](const Cairo::RefPtr<Cairo::Context>&) {
-        _firstFrame.disconnect();
-        // After this frame is on the screen, not inside its drawing; the pages it held back follow.
-        _loop.post([this] {
-          _revealWindow();
-          _firstFrameDrawn = true;
-          for (auto& state : std::exchange(_heldStates, {})) _show(state);
-        });
-        return false;
-      },
-      false);
-  _notifications.queue_draw();
+  // The window has already drawn the runner's loading view, which ours takes over without a gap: it is
+  // placed and shown now, and each start-up state is shown as it comes.
+  _revealWindow();
   _scheduleTestWindowClose();
 
   _model = std::make_unique<MainAppModel>(_engine, _audioEngine, _trace,
@@ -163,12 +146,6 @@ async::Task<void> MainApp::_run() {
 }
 
 void MainApp::_show(const StartupState& state) {
-  // The window's first frame is the light loading view: building and drawing the home page would keep
-  // the window invisible for as long again as the toolkit takes to start.
-  if (!_firstFrameDrawn) {
-    _heldStates.push_back(state);
-    return;
-  }
   if (state.kind == StartupState::Kind::failed) {
     _failure = std::make_unique<StartupFailureView>(state.error, *_diagnostics, _notifications);
     _pages.add(*_failure, "failed");

@@ -98,7 +98,6 @@ class MainApp {
   Engine _engine{{.directories = _directories, .assets = _assets, .audioEngine = _audioEngine, .keyboard = _keyboard}};
   std::unique_ptr<HomePage> _home;
   std::unique_ptr<StartupFailureView> _failure;
-  sigc::connection _firstFrame;
   async::Timer _testClose;
   struct ExitSignal {
     MainApp* app;
@@ -108,9 +107,6 @@ class MainApp {
   std::vector<unsigned> _exitSignalSources;
   bool _exiting = false;
   bool _revealed = false;
-  bool _firstFrameDrawn = false;
-  // Start-up states published before the first frame, shown once it is on the screen.
-  std::vector<StartupState> _heldStates;
   // Whether the window was placed with the settings read (as it was last closed), not as on a first start.
   bool _placedFromSettings = false;
   WindowStateKeeper _windowState;
