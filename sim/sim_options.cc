@@ -104,6 +104,9 @@ std::string simUsage() {
         {"--lifelike",
          "lifelike callers: a pile-up that stays and gives up, tail-enders, callers who ask, correct and call "
          "again, each station with his own signal"},
+        {"--band",
+         "the whole band: runners on their own frequencies with their own pile-ups; the robot tunes up the "
+         "band and calls those he has not worked"},
         {"--assisted",
          "a check window and exchanges pre-filled from the call history; the robot takes a call from the "
          "check window and now and then trusts a pre-fill"},
@@ -252,6 +255,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
       options.choices.worldVoices = true;
     } else if (name == "--lifelike") {
       options.choices.lifelikeCallers = true;
+    } else if (name == "--band") {
+      options.choices.wholeBand = true;
     } else if (name == "--assisted") {
       options.choices.assisted = true;
     } else if (name == "--challenge") {

@@ -32,6 +32,14 @@ void TimelineOperator::_give(const OperatorInput& input) {
     _manager.stopContest();
     return;
   }
+  if (input.command == OperatorInput::kTune) {
+    if (input.hz) _manager.tune(*input.hz);
+    return;
+  }
+  if (input.command == OperatorInput::kMark) {
+    (void)_manager.markStation();
+    return;
+  }
   if (input.command == OperatorInput::kSpace) {
     _keyboard.tap(LogicalKey::space);
     return;

@@ -76,6 +76,7 @@ std::optional<std::size_t> expectedKindOf(std::string_view key) {
       {kOnAirSound, kindIndex<bool>()},
       {kWorldVoices, kindIndex<bool>()},
       {kLifelikeCallers, kindIndex<bool>()},
+      {kWholeBand, kindIndex<bool>()},
       {kAssisted, kindIndex<bool>()},
       {kPendingDrill, kindIndex<std::string>()},
       {kWindowX, kindIndex<std::int64_t>()},
@@ -248,6 +249,8 @@ bool AppSettings::worldVoices() const { return _read<bool>(kWorldVoices).value_o
 void AppSettings::setWorldVoices(bool on) { _write(kWorldVoices, on); }
 bool AppSettings::lifelikeCallers() const { return _read<bool>(kLifelikeCallers).value_or(false); }
 void AppSettings::setLifelikeCallers(bool on) { _write(kLifelikeCallers, on); }
+bool AppSettings::wholeBand() const { return _read<bool>(kWholeBand).value_or(false); }
+void AppSettings::setWholeBand(bool on) { _write(kWholeBand, on); }
 bool AppSettings::assisted() const { return _read<bool>(kAssisted).value_or(false); }
 void AppSettings::setAssisted(bool on) { _write(kAssisted, on); }
 
@@ -258,6 +261,7 @@ training::RunChoices AppSettings::runChoices() const {
           .onAirSound = onAirSound(),
           .worldVoices = worldVoices(),
           .lifelikeCallers = lifelikeCallers(),
+          .wholeBand = wholeBand(),
           .assisted = assisted()};
 }
 
@@ -268,6 +272,7 @@ void AppSettings::setRunChoices(const training::RunChoices& choices) {
   setOnAirSound(choices.onAirSound);
   setWorldVoices(choices.worldVoices);
   setLifelikeCallers(choices.lifelikeCallers);
+  setWholeBand(choices.wholeBand);
   setAssisted(choices.assisted);
 }
 

@@ -77,6 +77,9 @@ class AppSettings {
   // Callers behave like people (a pile-up that stays, gives up, asks, corrects); off by default.
   [[nodiscard]] bool lifelikeCallers() const;
   void setLifelikeCallers(bool on);
+  // The whole band: runners on their own frequencies, the operator tuning among them; off by default.
+  [[nodiscard]] bool wholeBand() const;
+  void setWholeBand(bool on);
   // A check window beside the Call field and exchanges pre-filled from the call history; off by default.
   [[nodiscard]] bool assisted() const;
   void setAssisted(bool on);

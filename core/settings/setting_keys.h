@@ -31,6 +31,7 @@ inline constexpr std::string_view kSessionHistory = "setting_session_history";
 inline constexpr std::string_view kOnAirSound = "setting_on_air_sound";
 inline constexpr std::string_view kWorldVoices = "setting_world_voices";
 inline constexpr std::string_view kLifelikeCallers = "setting_lifelike_callers";
+inline constexpr std::string_view kWholeBand = "setting_whole_band";
 inline constexpr std::string_view kAssisted = "setting_assisted";
 inline constexpr std::string_view kPendingDrill = "setting_pending_drill";
 // The window as it was last closed.

@@ -120,6 +120,7 @@ HistoryEntryTexts historyEntryTexts(const TrainingRunReview& review) {
   if (run.choices.onAirSound) details.emplace_back("on-air sound");
   if (run.choices.worldVoices) details.emplace_back("voices of the world");
   if (run.choices.lifelikeCallers) details.emplace_back("lifelike callers");
+  if (run.choices.wholeBand) details.emplace_back("the whole band");
   std::string detailLine;
   for (const auto& detail : details) detailLine += (detailLine.empty() ? "" : " · ") + detail;
   return {.title = when + " · " + run.contestName + " · " + mode + " · " + difficulty + (replay ? " · replay" : "") +

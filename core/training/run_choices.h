@@ -22,6 +22,8 @@ struct RunChoices {
   bool worldVoices = false;
   // Callers behave like people: a pile-up that stays, gives up, asks, corrects.
   bool lifelikeCallers = false;
+  // The whole band: runners on their own frequencies, the operator tuning among them.
+  bool wholeBand = false;
   // A check window and pre-filled exchanges (the assisted category).
   bool assisted = false;
 

@@ -179,6 +179,7 @@ std::string TrainingRunReview::encode() const {
   if (metadata.choices.onAirSound) json["onAirSound"] = true;
   if (metadata.choices.worldVoices) json["worldVoices"] = true;
   if (metadata.choices.lifelikeCallers) json["lifelikeCallers"] = true;
+  if (metadata.choices.wholeBand) json["wholeBand"] = true;
   if (metadata.choices.assisted) json["assisted"] = true;
   if (!metadata.challenge.empty()) json["challenge"] = metadata.challenge;
   if (metadata.drill) json["drill"] = nlohmann::ordered_json::parse(encodeDrill(*metadata.drill));
@@ -234,6 +235,7 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
   run.choices.onAirSound = optionalBoolean(object, "onAirSound").value_or(false);
   run.choices.worldVoices = optionalBoolean(object, "worldVoices").value_or(false);
   run.choices.lifelikeCallers = optionalBoolean(object, "lifelikeCallers").value_or(false);
+  run.choices.wholeBand = optionalBoolean(object, "wholeBand").value_or(false);
   run.choices.assisted = optionalBoolean(object, "assisted").value_or(false);
   run.appVersion = object.contains("appVersion") ? requiredText(object, "appVersion") : std::string();
   run.startedAt = requiredTime(object, "startedAt");

@@ -2,6 +2,7 @@
 #include "contest_run/run/contest_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/normalize_callsign.h"
 #include "common/random_uuid.h"
@@ -244,6 +245,13 @@ void ContestManager::_followRun(const std::string& runId, std::uint64_t segments
   _runFollowers +=
       score.verifiedScoreStream().listen([this](const contest_type::ScoreData& s) { _verifiedScoreStream.add(s); });
   _runFollowers += _runningManager->qsoStateStream().listen([this](QsoStateKind state) { _qsoStateStream.add(state); });
+  if (Vfo* vfo = _runningManager->vfo()) {
+    _runFollowers += vfo->onTuned([this](std::int64_t hz) { _vfoStream.add(hz); });
+    _runFollowers += _runningManager->bandMap()->onChanged(
+        [this](const std::vector<BandMapEntry>& entries) { _bandMapStream.add(entries); });
+    _vfoStream.add(vfo->hz());
+  }
+  _bandMapStream.add({});
 }
 
 void ContestManager::_silencePlayer() {
@@ -264,6 +272,36 @@ SingleCallRunStatePtr ContestManager::currentState() const {
 void ContestManager::sendOperationEvent(OperationEvent event) {
   if (_phase != Phase::running || !_runningManager || _contestTimer.endIfOver()) return;
   _runningManager->contestOperationEventHandler().handleOperationEvent(event).detach();
+}
+
+void ContestManager::tune(std::int64_t hz) {
+  if (_phase == Phase::running && _runningManager) _runningManager->tune(hz);
+}
+
+void ContestManager::tuneBy(std::int64_t deltaHz) {
+  if (const auto hz = vfoHz()) tune(*hz + deltaHz);
+}
+
+std::optional<std::int64_t> ContestManager::vfoHz() const {
+  if (!_runningManager || _runningManager->vfo() == nullptr) return std::nullopt;
+  return _runningManager->vfo()->hz();
+}
+
+const std::vector<BandMapEntry>& ContestManager::bandMap() const {
+  static const std::vector<BandMapEntry> none;
+  if (!_runningManager || _runningManager->bandMap() == nullptr) return none;
+  return std::as_const(*_runningManager).bandMap()->entries();
+}
+
+bool ContestManager::markStation() {
+  return _phase == Phase::running && _runningManager && _runningManager->markStation();
+}
+
+std::optional<BandMapEntry> ContestManager::nextStation(TuneDirection direction) const {
+  const auto hz = vfoHz();
+  if (!hz) return std::nullopt;
+  const BandMap& map = *std::as_const(*_runningManager).bandMap();
+  return direction == TuneDirection::up ? map.nextAbove(*hz) : map.nextBelow(*hz);
 }
 
 void ContestManager::stopContest(const std::string& reason) {

@@ -115,6 +115,25 @@ class ContestManager {
   // Sends a command as its function key would; nothing when no run is going.
   void sendOperationEvent(OperationEvent event);
 
+  // The whole band (a run with `setting_whole_band`): the operator's radio and his band map, those of the
+  // last run kept after it stops, until the next starts. Tuning and marking are the operator's inputs,
+  // recorded; they do nothing outside a running band run.
+  void tune(std::int64_t hz);
+  void tuneBy(std::int64_t deltaHz);
+  // The radio's frequency in hertz; none when the run is not on the whole band.
+  [[nodiscard]] std::optional<std::int64_t> vfoHz() const;
+  // Each frequency the radio is tuned to, and the first as the run starts.
+  [[nodiscard]] async::Broadcast<std::int64_t>& vfoStream() { return _vfoStream; }
+  // By frequency, lowest first; empty outside the whole band.
+  [[nodiscard]] const std::vector<BandMapEntry>& bandMap() const;
+  // The entries after each change, and none as a run starts.
+  [[nodiscard]] async::Broadcast<std::vector<BandMapEntry>>& bandMapStream() { return _bandMapStream; }
+  // Marks the station in the Call field at the radio's frequency (Alt+M); false when there is none to mark.
+  bool markStation();
+  // The next station of the band map above or below the radio (Ctrl+Up, Ctrl+Down); the screen tunes there.
+  enum class TuneDirection { up, down };
+  [[nodiscard]] std::optional<BandMapEntry> nextStation(TuneDirection direction) const;
+
   // Ends once the review and the event log of every stopped run are written (or have failed).
   [[nodiscard]] async::Task<void> whenSaved();
 
@@ -171,6 +190,8 @@ class ContestManager {
   async::Broadcast<contest_type::ScoreData> _verifiedScoreStream;
   async::Broadcast<std::vector<db::QsoTableData>> _rowsStream;
   async::Broadcast<QsoStateKind> _qsoStateStream;
+  async::Broadcast<std::int64_t> _vfoStream;
+  async::Broadcast<std::vector<BandMapEntry>> _bandMapStream;
   // The current run's scores and rows, passed on to the channels above, and when its callers are first
   // heard; replaced when the next run starts.
   async::SubscriptionSet _runFollowers;

@@ -71,6 +71,10 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
     inner = std::move(generator);
   }
   if (setup.choices.assisted) _setupAssistance(setup);
+  if (setup.choices.wholeBand) {
+    _vfo = std::make_unique<Vfo>(_contestType->definition().band());
+    _bandMap = std::make_unique<BandMap>();
+  }
   auto served = [this](const training::ContestAnswer& answer) {
     if (_preFill) _preFill->noteStation(answer.call, answer.exchange);
     _recorder.answerServed(answer);
@@ -179,6 +183,9 @@ void ContestRunningManager::_setupStateMachine() {
 void ContestRunningManager::_onTransition(const SingleCallTransition& transition) {
   const auto* valid = dynamic_cast<const SingleCallTransitionValid*>(&transition);
   if (valid == nullptr || _stopped) return;
+  // The QSO is logged with the call in the field, where the radio is tuned.
+  if (_bandMap && (valid->toState->kind() == QsoStateKind::qsoEnd || valid->toState->kind() == QsoStateKind::spQsoEnd))
+    _bandMap->logged(normalizeCallsign(_inputHandler.hisCall), _vfo->hz());
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);
   if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr) _recorder.queried(query->partial);
   // The report sent with Enter carries "59": the RST field fills in once per QSO (the operation handler
@@ -193,19 +200,47 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   _qsoStates.add(valid->toState->kind());
 }
 
-void ContestRunningManager::_recordInput(std::string_view command) {
+void ContestRunningManager::_recordInput(std::string_view command, std::optional<std::int64_t> hz) {
   _recorder.operatorInput({.atMs = _timer.runTimeNow().count(),
                            .second = _timer.elapsed().count(),
                            .command = std::string(command),
                            .call = _inputHandler.hisCall,
-                           .exchange = _inputHandler.exchange});
+                           .exchange = _inputHandler.exchange,
+                           .hz = hz});
+}
+
+void ContestRunningManager::tune(std::int64_t hz) {
+  if (!_vfo || _stopped || _timer.endIfOver()) return;
+  _recordInput(OperatorInput::kTune, hz);
+  _vfo->tuneTo(hz);
+}
+
+bool ContestRunningManager::markStation() {
+  if (!_bandMap || _stopped || _timer.endIfOver()) return false;
+  const std::string call = normalizeCallsign(_inputHandler.hisCall);
+  if (call.empty()) return false;
+  _recordInput(OperatorInput::kMark);
+  _bandMap->place({.hz = _vfo->hz(), .call = call, .kind = BandMapEntry::Kind::marked});
+  return true;
+}
+
+bool ContestRunningManager::_tunedByTyping(OperationEvent event) {
+  if (!_vfo || event != OperationEvent::submit) return false;
+  const auto hz = typedFrequencyHz(_inputHandler.hisCall, _vfo->band());
+  if (!hz) return false;
+  // Recorded as the Enter it was: its replay types the same frequency and comes here again.
+  _recordInput(label(event));
+  _vfo->tuneTo(*hz);
+  _inputHandler.clear();
+  return true;
 }
 
 void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keyboard) {
   // A key pressed once the run's time is up on its clock ends the run rather than counting, however late the
   // machine is with the last tick: its replay, whose clock is on time, would not count it.
   _keyboardSubscriptions += _keyEventManager.listenCommands([this](OperationEvent event) {
-    if (!_stopped && !_timer.endIfOver()) _operationHandler->handleOperationEvent(event).detach();
+    if (_stopped || _timer.endIfOver() || _tunedByTyping(event)) return;
+    _operationHandler->handleOperationEvent(event).detach();
   });
   _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {
     if (_stopped || _timer.endIfOver()) return;

@@ -19,6 +19,8 @@
 #include "contest_run/world/on_air_voices.h"
 #include "contest_run/world/qrm_station.h"
 #include "contest_run/shared/score_manager.h"
+#include "contest_run/shared/band_map.h"
+#include "contest_run/shared/vfo.h"
 #include "contest_type/contest_type.h"
 #include "platform/keyboard_hook.h"
 #include "async/pending_count.h"
@@ -85,6 +87,16 @@ class ContestRunningManager {
   // Each state the QSO enters.
   [[nodiscard]] async::Broadcast<QsoStateKind>& qsoStateStream() { return _qsoStates; }
 
+  // The whole band's radio and band map; null in any other run.
+  [[nodiscard]] Vfo* vfo() { return _vfo.get(); }
+  [[nodiscard]] const BandMap* bandMap() const { return _bandMap.get(); }
+  [[nodiscard]] BandMap* bandMap() { return _bandMap.get(); }
+  // Tunes the radio, an input of the operator's; nothing once the run stopped or outside the whole band.
+  void tune(std::int64_t hz);
+  // Marks the station in the Call field on the band map at the radio's frequency, an input of the
+  // operator's; false when there is nothing to mark.
+  bool markStation();
+
  private:
   void _setupStateMachine();
   void _setupAssistance(Setup& setup);
@@ -108,7 +120,9 @@ class ContestRunningManager {
   // them never changes the callers and exchanges the run would have had.
   const std::int64_t _companionSeed;
   VoiceOfCall _voiceOf;
-  void _recordInput(std::string_view command);
+  void _recordInput(std::string_view command, std::optional<std::int64_t> hz = std::nullopt);
+  // Enter with a frequency typed into Call tunes there instead of calling anyone.
+  [[nodiscard]] bool _tunedByTyping(OperationEvent event);
   bool _callersInOwnVoices;
   SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.
@@ -126,6 +140,9 @@ class ContestRunningManager {
   // Both none without assistance.
   std::shared_ptr<const callsign::CheckPartial> _checkList;
   std::unique_ptr<PreFill> _preFill;
+  // Both null outside the whole band.
+  std::unique_ptr<Vfo> _vfo;
+  std::unique_ptr<BandMap> _bandMap;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;

@@ -13,7 +13,8 @@ training::TrainingRunEvent inputEvent(const OperatorInput& input) {
           .type = std::string(OperatorInput::kEventType),
           .callsign = input.call,
           .exchange = input.exchange,
-          .command = input.command};
+          .command = input.command,
+          .number = input.hz};
 }
 
 training::TrainingRunEvent markEvent(const RunTimeline::Mark& mark) {

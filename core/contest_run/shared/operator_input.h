@@ -14,6 +14,10 @@ struct OperatorInput {
   // Space between the fields, and the run's stop, besides the commands' own labels ("CQ", "SUBMIT", …).
   static constexpr std::string_view kSpace = "SPACE";
   static constexpr std::string_view kStop = "STOP";
+  // On the whole band: a tuning of the radio to `hz`, and a mark of the station in the Call field on the
+  // band map.
+  static constexpr std::string_view kTune = "TUNE";
+  static constexpr std::string_view kMark = "MARK";
   // Their event type in a run's event log.
   static constexpr std::string_view kEventType = "input";
 
@@ -27,6 +31,8 @@ struct OperatorInput {
   // How many of the run's marks (its waits' ends, segments' ends and ticks) came before it: where it came
   // among them, which a replay keeps. None in files made before it was kept.
   std::optional<std::uint64_t> marksBefore;
+  // Where a tuning went.
+  std::optional<std::int64_t> hz;
 
   bool operator==(const OperatorInput&) const = default;
 };

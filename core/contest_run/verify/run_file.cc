@@ -21,6 +21,8 @@ using json = nlohmann::json;
 
 constexpr int kFormatVersion = 1;
 constexpr std::size_t kMaxInputs = 1'000'000;
+// Above the highest phone segment of any band a run is worked on.
+constexpr std::int64_t kMaxHz = 30'000'000;
 // A member's text that no run writes; says which and why.
 constexpr const char* kNotARunFile = "Not a Voxtrel run file: ";
 
@@ -183,6 +185,8 @@ std::string RunFile::signedText() const {
   file["onAirSound"] = choices.onAirSound;
   file["worldVoices"] = choices.worldVoices;
   file["lifelikeCallers"] = choices.lifelikeCallers;
+  // Kept only when set: files of runs off the whole band read as they always did.
+  if (choices.wholeBand) file["wholeBand"] = true;
   file["assisted"] = choices.assisted;
   file["phonicType"] = phonicType;
   file["questionSeed"] = questionSeed;
@@ -196,6 +200,7 @@ std::string RunFile::signedText() const {
                                  {"call", input.call},
                                  {"exchange", input.exchange}};
     if (input.marksBefore) entry["marksBefore"] = *input.marksBefore;
+    if (input.hz) entry["hz"] = *input.hz;
     timeline.push_back(std::move(entry));
   }
   file["inputs"] = std::move(timeline);
@@ -274,6 +279,7 @@ RunFile RunFile::_decode(std::string_view fileText) {
   run.choices.onAirSound = boolean(file, "onAirSound");
   run.choices.worldVoices = boolean(file, "worldVoices");
   run.choices.lifelikeCallers = boolean(file, "lifelikeCallers");
+  run.choices.wholeBand = file.contains("wholeBand") && boolean(file, "wholeBand");
   run.choices.assisted = boolean(file, "assisted");
   run.phonicType = static_cast<int>(integer(file, "phonicType", 0, 16));
   run.questionSeed = integer(file, "questionSeed", 0, INT64_MAX);
@@ -286,9 +292,12 @@ RunFile RunFile::_decode(std::string_view fileText) {
                         .command = text(input, "command", kMaxLabelChars),
                         .call = text(input, "call", kMaxCallChars, Kind::typedCall),
                         .exchange = text(input, "exchange", kMaxExchangeChars, Kind::exchange)};
-    if (given.command != OperatorInput::kSpace && given.command != OperatorInput::kStop &&
+    const bool bandInput = given.command == OperatorInput::kTune || given.command == OperatorInput::kMark;
+    if (given.command != OperatorInput::kSpace && given.command != OperatorInput::kStop && !bandInput &&
         !operationEventLabelled(given.command))
       refuse("\"inputs\" holds a command no key gives");
+    if (bandInput && !run.choices.wholeBand) refuse("\"inputs\" tunes a radio the run does not have");
+    if (given.command == OperatorInput::kTune) given.hz = integer(input, "hz", 0, kMaxHz);
     if (input.contains("marksBefore"))
       given.marksBefore = static_cast<std::uint64_t>(integer(input, "marksBefore", 0, kMaxInputs));
     run.inputs.push_back(std::move(given));

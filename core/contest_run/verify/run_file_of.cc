@@ -46,7 +46,8 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                              .command = event.command,
                              .call = event.callsign,
                              .exchange = event.exchange,
-                             .marksBefore = file.settled ? std::optional(marks) : std::nullopt});
+                             .marksBefore = file.settled ? std::optional(marks) : std::nullopt,
+                             .hz = event.command == OperatorInput::kTune ? event.number : std::nullopt});
     }
   }
   return file;

@@ -57,6 +57,27 @@ TEST(RunFileTest, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.served, run.served);
 }
 
+// A run on the whole band keeps its switch and where each tuning went; one off the band has no radio to tune.
+TEST(RunFileTest, ABandRunKeepsItsTuningAndAnotherRunCannotTune) {
+  RunFile run = aRun();
+  run.choices.wholeBand = true;
+  run.inputs.insert(run.inputs.begin(), {{.atMs = 700, .command = "TUNE", .hz = 14'213'450},
+                                         {.atMs = 800, .command = "MARK", .call = "K1ABC"}});
+  const RunFile read = RunFile::decode(run.encode());
+  EXPECT_TRUE(read.choices.wholeBand);
+  EXPECT_EQ(read.inputs, run.inputs);
+
+  RunFile offTheBand = run;
+  offTheBand.choices.wholeBand = false;
+  EXPECT_EQ(aRun().encode().find("wholeBand"), std::string::npos);
+  try {
+    (void)RunFile::decode(offTheBand.encode());
+    ADD_FAILURE() << "a tuning read in a run off the band";
+  } catch (const RunFileError& refused) {
+    EXPECT_NE(std::string(refused.what()).find("tunes a radio"), std::string::npos) << refused.what();
+  }
+}
+
 // A station call is compared as the program compares calls: written in lower case, it is the same station.
 TEST(RunFileTest, CallsAreReadNormalised) {
   RunFile run = aRun();
