@@ -21,6 +21,9 @@ class AudioSegment {
   // Releases the segment's source; its voice (if any) ends with it.
   virtual void dispose() = 0;
   [[nodiscard]] virtual bool hasVoice() const = 0;
+  // Heard as a station `hz` off the receiver's frequency, from its start, or from now on when it plays;
+  // an engine that cannot shift a voice plays it as it is.
+  virtual void setOffsetHz(double /*hz*/) {}
   // Called on the loop when the segment's playback has ended.
   [[nodiscard]] virtual async::Subscription onFinished(std::function<void()> listener) = 0;
   // Called on the loop once the output has taken the segment's first sample, with the time it did. An

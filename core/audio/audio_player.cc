@@ -60,7 +60,7 @@ std::uint64_t AudioPlayer::addAudioData(PcmBuffer pcm, AddAudioOptions options) 
   _ensureNoiseBed();
   if (!options.isMyAudio && _effects) pcm = _effects->apply(pcm);
   const std::uint64_t number = ++_queuedSegments;
-  _queue.push_back(PendingSegment{std::move(pcm), options.isMyAudio, number});
+  _queue.push_back(PendingSegment{std::move(pcm), options.isMyAudio, number, options.stationHz});
   _pump();
   return number;
 }
@@ -91,6 +91,8 @@ void AudioPlayer::_startSegment(PendingSegment pending) {
   _active = std::make_unique<ActiveSegment>();
   _active->segment = std::move(segment);
   _active->number = pending.number;
+  _active->stationHz = pending.stationHz;
+  _tune(*_active->segment, pending.stationHz);
   if (_effects) _fadeBed(kDuckFade, _bedVolume() * (pending.isMyAudio ? 0.0 : kCallerDuck));
   const bool endsAsRecorded =
       _recordedEnds && _recordedEnds(pending.number, [this, generation] { _segmentFinished(generation); });
@@ -143,20 +145,31 @@ void AudioPlayer::_segmentFinished(std::uint64_t generation) {
 void AudioPlayer::playAlongside(PcmBuffer pcm, AlongsideOptions options) {
   if (_stopped || pcm.empty() || !_engine.isInitialized()) return;
   if (options.asCaller && _effects) pcm = _effects->apply(pcm);
-  std::erase_if(_alongside, [](const auto& other) { return !other->hasVoice(); });
+  std::erase_if(_alongside, [](const auto& other) { return !other.segment->hasVoice(); });
   std::unique_ptr<AudioSegment> alongside;
   try {
     alongside = _engine.createSegment(pcm, true);
+    _tune(*alongside, options.stationHz);
     alongside->start();
   } catch (const std::exception& error) {
     logging::log().warn("failed to play a station alongside", kCategory, {.error = error});
     return;
   }
-  _alongside.push_back(std::move(alongside));
+  _alongside.push_back({std::move(alongside), options.stationHz});
+}
+
+void AudioPlayer::tuneTo(std::optional<std::int64_t> hz) {
+  _tunedHz = hz;
+  if (_active) _tune(*_active->segment, _active->stationHz);
+  for (auto& alongside : _alongside) _tune(*alongside.segment, alongside.stationHz);
+}
+
+void AudioPlayer::_tune(AudioSegment& segment, std::optional<std::int64_t> stationHz) const {
+  if (stationHz && _tunedHz) segment.setOffsetHz(static_cast<double>(*stationHz - *_tunedHz));
 }
 
 void AudioPlayer::_stopAlongside() noexcept {
-  for (auto& alongside : _alongside) _stopAndDispose(*alongside, true);
+  for (auto& alongside : _alongside) _stopAndDispose(*alongside.segment, true);
   _alongside.clear();
 }
 

@@ -19,12 +19,15 @@ namespace voxtrel::audio {
 struct AddAudioOptions {
   bool isMyAudio = false;
   bool isResetCurrentStream = false;
+  // A station on the whole band: where he transmits, heard at his offset from the frequency tuned.
+  std::optional<std::int64_t> stationHz;
 };
 
 // `asCaller`: a caller of the run heard at once with what plays (a tail-ender, a doubler), through the
 // run's effects as his queued segments are.
 struct AlongsideOptions {
   bool asCaller = false;
+  std::optional<std::int64_t> stationHz;
 };
 
 // The application's one player: voice segments strictly one after another over a looping noise bed that
@@ -58,6 +61,9 @@ class AudioPlayer {
   // Another station heard from the air at once, under whatever plays (QRM): it neither waits in the
   // queue nor holds it up, and a reset or stop silences it.
   void playAlongside(PcmBuffer pcm, AlongsideOptions options = {});
+  // The receiver's frequency on the whole band: every station playing is heard at his new offset from
+  // the device's next period on; none off the band.
+  void tuneTo(std::optional<std::int64_t> hz);
 
   // Each queued segment as it starts playing: whose it is and when (the main loop's clock).
   struct SegmentStart {
@@ -89,10 +95,12 @@ class AudioPlayer {
     PcmBuffer pcm;
     bool isMyAudio;
     std::uint64_t number;
+    std::optional<std::int64_t> stationHz;
   };
   struct ActiveSegment {
     std::unique_ptr<AudioSegment> segment;
     std::uint64_t number = 0;
+    std::optional<std::int64_t> stationHz;
     async::Timer watchdog;
     async::Subscription finished, heard;
   };
@@ -106,6 +114,8 @@ class AudioPlayer {
   void _startSegment(PendingSegment pending);
   void _segmentFinished(std::uint64_t generation);
   void _stopAlongside() noexcept;
+  // A station's segment heard at his offset from the frequency tuned; any other as it is.
+  void _tune(AudioSegment& segment, std::optional<std::int64_t> stationHz) const;
   void _reset();
   void _releaseBed();
   void _ensureNoiseBed();
@@ -121,7 +131,12 @@ class AudioPlayer {
   AudioEngine& _engine;
   std::deque<PendingSegment> _queue;
   std::unique_ptr<ActiveSegment> _active;
-  std::vector<std::unique_ptr<AudioSegment>> _alongside;
+  struct Alongside {
+    std::unique_ptr<AudioSegment> segment;
+    std::optional<std::int64_t> stationHz;
+  };
+  std::vector<Alongside> _alongside;
+  std::optional<std::int64_t> _tunedHz;
   std::uint64_t _generation = 0;
   std::uint64_t _queuedSegments = 0;
   bool _stopped = true;

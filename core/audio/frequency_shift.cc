@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/frequency_shift.h"
 
+#include "audio/hilbert_taps.h"
+
 #include <array>
 #include <complex>
 #include <vector>
@@ -10,24 +12,12 @@
 namespace voxtrel::audio {
 namespace {
 
-constexpr int kHalf = 63;
-
-// The taps of an ideal Hilbert transformer (2/πn at odd n) under a Blackman window.
-std::array<double, 2 * kHalf + 1> hilbertTaps() {
-  std::array<double, 2 * kHalf + 1> taps{};
-  for (int n = -kHalf; n <= kHalf; ++n) {
-    if (n % 2 == 0) continue;
-    const double phase = 2.0 * std::numbers::pi * (n + kHalf) / (2 * kHalf);
-    const double window = 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase);
-    taps[static_cast<std::size_t>(n + kHalf)] = 2.0 / (std::numbers::pi * n) * window;
-  }
-  return taps;
-}
+constexpr int kHalf = kHilbertHalf;
 
 }  // namespace
 
 PcmBuffer shiftFrequency(const PcmBuffer& pcm, double hz) {
-  static const auto taps = hilbertTaps();
+  const auto& taps = hilbertTaps();
   const std::size_t count = sampleCount(pcm);
   // The input with the filter's half-length of silence on both sides, so no tap needs a bounds check.
   std::vector<double> padded(count + 2 * kHalf, 0.0);

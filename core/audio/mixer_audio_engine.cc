@@ -15,7 +15,11 @@ class MixerSegment final : public AudioSegment {
 
   void start() override {
     if (_disposed) return;
-    _voice = _mixer.play(_source, 1.0, false, _fromAir);
+    _voice = _mixer.play(_source, 1.0, false, _fromAir, _offsetHz);
+  }
+  void setOffsetHz(double hz) override {
+    _offsetHz = hz;
+    if (_voice) _mixer.setOffset(*_voice, hz);
   }
   void stop() override {
     if (_voice) _mixer.stop(*_voice);
@@ -39,6 +43,7 @@ class MixerSegment final : public AudioSegment {
   SourceId _source;
   bool _fromAir;
   std::optional<VoiceHandle> _voice;
+  std::optional<double> _offsetHz;
   bool _disposed = false;
 };
 

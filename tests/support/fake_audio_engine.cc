@@ -34,6 +34,7 @@ class FakeSegment final : public audio::AudioSegment {
     _record->disposed = true;
   }
   [[nodiscard]] bool hasVoice() const override { return _voiced && _record->started; }
+  void setOffsetHz(double hz) override { _record->offsetHz = hz; }
   [[nodiscard]] async::Subscription onFinished(std::function<void()> listener) override {
     _record->finished = std::move(listener);
     return async::Subscription([record = _record] { record->finished = nullptr; });

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class FakeAudioEngine final : public audio::AudioEngine {
     bool stopped = false;
     bool disposed = false;
     bool fromAir = false;
+    // Where it was last tuned to be heard from: a station's offset, none for any other segment.
+    std::optional<double> offsetHz;
     std::function<void()> finished;
     async::Timer playing;
   };

@@ -95,7 +95,8 @@ void Mixer::disposeSource(SourceId id) {
   // `released` frees the samples here, outside the lock and off the audio thread.
 }
 
-std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping, bool fromAir) {
+std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping, bool fromAir,
+                                       std::optional<double> offsetHz) {
   std::lock_guard lock(_mutex);
   const auto found = _sources.find(id);
   if (found == _sources.end()) return std::nullopt;
@@ -110,11 +111,19 @@ std::optional<VoiceHandle> Mixer::play(SourceId id, double volume, bool looping,
                   .looping = looping,
                   .fromAir = fromAir,
                   .volume = volume,
-                  .fadeTarget = volume};
+                  .fadeTarget = volume,
+                  .shifted = offsetHz.has_value()};
+    if (offsetHz) voice.shifter.setOffsetHz(*offsetHz);
     ++found->second->activeVoices;
     return VoiceHandle{slot, generation};
   }
   return std::nullopt;
+}
+
+void Mixer::setOffset(VoiceHandle handle, double offsetHz) {
+  std::lock_guard lock(_mutex);
+  Voice* voice = _voice(handle);
+  if (voice != nullptr && voice->shifted) voice->shifter.setOffsetHz(offsetHz);
 }
 
 void Mixer::setReceiver(std::unique_ptr<Receiver> receiver) {
@@ -197,7 +206,8 @@ void Mixer::_mixVoice(Voice& voice, std::span<float> accumulator) noexcept {
         return;
       }
     }
-    sum += static_cast<float>(samples[voice.position++] * voice.volume);
+    const double sample = samples[voice.position++] * voice.volume;
+    sum += static_cast<float>(voice.shifted ? voice.shifter.process(sample) : sample);
     if (voice.fadeRemaining > 0) {
       voice.volume = --voice.fadeRemaining == 0 ? voice.fadeTarget : voice.volume + voice.fadeStep;
     }

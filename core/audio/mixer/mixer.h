@@ -16,6 +16,7 @@
 
 #include "audio/mixer/voice_handle.h"
 #include "audio/receiver.h"
+#include "audio/sideband_shifter.h"
 #include "async/event_loop.h"
 #include "async/listener_list.h"
 #include "async/subscription.h"
@@ -57,7 +58,12 @@ class Mixer {
 
   // Absent when the source is unknown or every voice slot is taken. A voice `fromAir` is heard through the
   // receiver while one is set.
-  [[nodiscard]] std::optional<VoiceHandle> play(SourceId source, double volume, bool looping, bool fromAir = false);
+  // A voice with an `offsetHz` is a station heard that far off the receiver's frequency (Sideband
+  // shifter): his voice moves by it, and `setOffset` moves it again from the next sample mixed.
+  [[nodiscard]] std::optional<VoiceHandle> play(SourceId source, double volume, bool looping, bool fromAir = false,
+                                                std::optional<double> offsetHz = std::nullopt);
+  // Nothing for a voice played without an offset.
+  void setOffset(VoiceHandle voice, double offsetHz);
   // Everything from the air passes this receiver from now on, and the operator's own voice the SSB channel
   // he transmits through; none: every voice is summed as it is.
   void setReceiver(std::unique_ptr<Receiver> receiver);
@@ -109,6 +115,8 @@ class Mixer {
     double fadeStep = 0.0;
     double fadeTarget = 1.0;
     std::size_t fadeRemaining = 0;
+    bool shifted = false;
+    SidebandShifter shifter;
   };
   static constexpr std::size_t kChunk = 1024;
 

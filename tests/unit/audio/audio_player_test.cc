@@ -85,6 +85,26 @@ TEST_F(AudioPlayerTest, AStationAlongsidePlaysAtOnceAndAResetSilencesIt) {
   EXPECT_EQ(engine.segments.size(), 3U) << "nothing plays alongside a stopped player";
 }
 
+// On the whole band each station is heard at his offset from the frequency tuned, the one queued and those
+// alongside alike, and every tuning moves them all; the operator's own voice and stations of no frequency
+// stay as they are.
+TEST_F(AudioPlayerTest, StationsAreHeardAtTheirOffsetsAndATuningMovesThemAll) {
+  start();
+  player.tuneTo(14'200'000);
+  player.addAudioData(tone(2400, 1), {.stationHz = 14'200'300});
+  player.playAlongside(tone(2400, 2), {.stationHz = 14'198'500});
+  player.playAlongside(tone(2400, 3));
+  EXPECT_EQ(engine.segments[0]->offsetHz, 300.0);
+  EXPECT_EQ(engine.segments[1]->offsetHz, -1'500.0);
+  player.tuneTo(14'199'000);
+  EXPECT_EQ(engine.segments[0]->offsetHz, 1'300.0);
+  EXPECT_EQ(engine.segments[1]->offsetHz, -500.0);
+  EXPECT_EQ(engine.segments[2]->offsetHz, std::nullopt);
+  player.addAudioData(tone(2400, 4), {.isMyAudio = true});
+  engine.finish(0);
+  EXPECT_EQ(engine.segments[3]->offsetHz, std::nullopt);
+}
+
 TEST_F(AudioPlayerTest, TheReceiverComesWithTheRunsEffects) {
   player.setTrainingProfile(std::make_unique<training::AudioTrainingEffects>(
       training::AudioTrainingProfile::fromDifficulty(5, training::TrainingDifficulty::standard, 1.0, true)));

@@ -63,6 +63,28 @@ TEST_F(MixerTest, AReceiverTakesTheLowsOutOfTheAirAndTheOwnVoice) {
 
 // While the operator transmits, the receiver is quiet, QRM and all: what is heard is his own voice alone,
 // as without the air, and never at full scale however loud he is.
+// A station off the receiver's frequency is heard at his offset, and a tuning moves him from the very
+// next period the device takes.
+TEST_F(MixerTest, AStationIsHeardAtHisOffsetAndMovesWithTheNextPeriod) {
+  const PcmBuffer tone = voxtrel::testing::sine(1000.0, 8000.0, 2.0);
+  std::vector<std::int16_t> samples(sampleCount(tone));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sampleAt(tone, i);
+  const auto station = mixer.play(mixer.createClipSource(samples), 1.0, false, true, 300.0);
+  ASSERT_TRUE(station);
+  const auto period = [&] {
+    const auto out = render(8192);
+    PcmBuffer pcm(out.size() * 2);
+    for (std::size_t i = 0; i < out.size(); ++i) setSample(pcm, i, out[i]);
+    return pcm;
+  };
+  (void)period();
+  EXPECT_GT(voxtrel::testing::energyShare(period(), 1250.0, 1350.0), 0.95);
+  mixer.setOffset(*station, -200.0);
+  // The shifter's own few milliseconds of delay aside, the whole next period is at the new offset.
+  (void)render(SidebandShifter::kDelay);
+  EXPECT_GT(voxtrel::testing::energyShare(period(), 750.0, 850.0), 0.95);
+}
+
 TEST_F(MixerTest, TheReceiverIsQuietWhileTheOperatorTransmits) {
   std::vector<std::int16_t> tone(8192), qrm(8192);
   for (std::size_t i = 0; i < tone.size(); ++i) {
