@@ -2,10 +2,12 @@
 #include "simulated_operator.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "async/main_loop.h"
 #include "common/text_parsing.h"
 #include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
 #include "contest_run/qso_machines/single_call_run_state.h"
 
 namespace voxtrel::sim {
@@ -31,6 +33,11 @@ constexpr std::string_view kDigits = "0123456789";
 constexpr int kMostQuestions = 2;
 // How long the question takes to go out before he listens for the answer.
 constexpr std::chrono::milliseconds kQuestionOut{300};
+// On the whole band: how far he tunes at a time, how often he calls a runner who comes back to others
+// before he moves on, and how long he listens before he calls again.
+constexpr std::int64_t kTuningStepHz = 1'000;
+constexpr int kMostCallsEach = 4;
+constexpr std::chrono::milliseconds kListensAgain{2'500};
 
 // The longest stretch of `copied` that is right, or empty when it is shorter than two characters.
 std::string surePart(const std::string& truth, const std::string& copied) {
@@ -96,12 +103,66 @@ bool SimulatedOperator::_lifelike(const contest_run::SingleCallRunStatePtr& stat
   return false;
 }
 
+void SimulatedOperator::_tuneToNextRunner() {
+  const auto* running = _manager.runningManager();
+  const auto vfo = _manager.vfoHz();
+  if (running == nullptr || running->bandOnAir() == nullptr || !vfo) return;
+  const auto& runners = running->bandOnAir()->runners().runners();
+  // Up the band a step; from the top, back to the bottom. Landing near a runner, he tunes onto him.
+  std::int64_t next = *vfo + kTuningStepHz;
+  if (next > running->vfo()->highestHz()) next = running->vfo()->lowestHz();
+  for (const auto& runner : runners) {
+    if (std::abs(runner.hz - next) <= kTuningStepHz / 2 && !_logged.contains(runner.call)) next = runner.hz;
+  }
+  _manager.tune(next);
+}
+
+bool SimulatedOperator::_onTheBand(const contest_run::SingleCallRunStatePtr& state) {
+  const auto* listening = contest_run::kindAs<contest_run::SpListeningCq>(*state);
+  const auto* running = _manager.runningManager();
+  if (listening == nullptr || running == nullptr || running->bandOnAir() == nullptr) return false;
+  const auto vfo = _manager.vfoHz();
+  const auto hz = running->bandOnAir()->frequencyOf(listening->call);
+  const bool onHim = vfo && hz && std::abs(*hz - *vfo) <= contest_run::BandOnAir::kHearsHz;
+  if (_calling != listening->call) {
+    _calling = listening->call;
+    _calls = 0;
+  }
+  if (!onHim || _logged.contains(listening->call) || _calls >= kMostCallsEach) {
+    _typing = async::mainLoop().startTimer(_habits.reaction, [this] {
+      if (!_manager.isContestRunning()) return;
+      _tuneToNextRunner();
+      // Tuned onto nobody, the QSO stands where it was: he looks again.
+      _handled = nullptr;
+    });
+    return true;
+  }
+  ++_calls;
+  const std::string text = _copy(listening->call);
+  _typing = async::mainLoop().startTimer(_thinkingAndTyping(text.size()), [this, state, text] {
+    if (!_manager.isContestRunning() || _manager.currentState() != state) return;
+    _input.hisCall = text;
+    _keyboard.tap(platform::LogicalKey::f4);
+    // Still listening once his call is out: the runner came back to someone else. He listens, then calls
+    // again.
+    _typing = async::mainLoop().startTimer(kListensAgain, [this, state] {
+      if (_manager.currentState() == state) _handled = nullptr;
+    });
+  });
+  return true;
+}
+
 void SimulatedOperator::observe() {
   if (!_manager.isContestRunning() || _typing.isActive() || _manager.events().empty()) return;
   const contest_run::SingleCallRunStatePtr state = _manager.currentState();
   if (state == _handled || !_player.isIdle()) return;
   const bool lifelike = _manager.metadata() && _manager.metadata()->choices.lifelikeCallers;
   if (lifelike && _lifelike(state)) return;
+  const bool wholeBand = _manager.vfoHz().has_value();
+  if (wholeBand && _onTheBand(state)) {
+    _handled = state;
+    return;
+  }
   const QsoStateKind kind = state->kind();
   const bool callWanted = kind == QsoStateKind::waitingSubmitCall || kind == QsoStateKind::spListeningCq;
   const bool exchangeWanted =
@@ -111,6 +172,9 @@ void SimulatedOperator::observe() {
 
   const training::TrainingRunEvent& caller = _manager.events().back();
   std::string truth = callWanted ? caller.callsign : caller.exchange;
+  // On the whole band the station is the runner the QSO is with.
+  if (const auto* waiting = contest_run::kindAs<contest_run::SpWaitingHisExchange>(*state); wholeBand && waiting)
+    truth = waiting->exchange;
   // Lifelike callers stay on the frequency: the one calling now is the state's, not the last one served.
   if (lifelike) {
     if (const auto* waiting = contest_run::kindAs<contest_run::WaitingSubmitCall>(*state)) truth = waiting->call;

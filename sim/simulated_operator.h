@@ -34,7 +34,8 @@ struct OperatorHabits {
 // he copies the station the QSO is with, answers what a caller asks (his call with <my>, the report with
 // EXCH), takes a caller's correction of his call into the call field, and sends B4 to a station he worked
 // already when he asks. In an assisted run he takes the call the check window offers for one it does not
-// hold, and now and then logs a pre-filled exchange without listening.
+// hold, and now and then logs a pre-filled exchange without listening. On the whole band he tunes up the
+// band in steps, listens, calls each runner he has not worked, waits for his call to come back and logs.
 class SimulatedOperator {
  public:
   // How often, in an assisted run, he logs a pre-filled exchange without listening.
@@ -54,6 +55,11 @@ class SimulatedOperator {
   [[nodiscard]] std::string _assisted(const std::string& copied, bool callWanted);
   // With lifelike callers: what he does in a state the band shapes; whether he acted.
   [[nodiscard]] bool _lifelike(const contest_run::SingleCallRunStatePtr& state);
+  // On the whole band, listening: he calls the runner he is tuned to when he has not worked him (again,
+  // up to his tries, while the runner comes back to others), else tunes up the band to the next; whether
+  // he acted.
+  [[nodiscard]] bool _onTheBand(const contest_run::SingleCallRunStatePtr& state);
+  void _tuneToNextRunner();
   // A key pressed after his reaction, then listening again once it is out.
   void _tapAfterReaction(const contest_run::SingleCallRunStatePtr& state, platform::LogicalKey key);
   // His reaction, then `characters` typed at his pace.
@@ -76,6 +82,9 @@ class SimulatedOperator {
   int _asked = 0;
   // The calls he has logged in this run, as he typed them: his dupe sheet.
   std::set<std::string> _logged;
+  // On the whole band: how often he called the runner he is on, and which that is.
+  std::string _calling;
+  int _calls = 0;
 };
 
 }  // namespace voxtrel::sim

@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxPileupCalls = 16;
 inline constexpr std::size_t kMaxLabelChars = 80;
 // The longest run (120 minutes) and the time its end may take.
 inline constexpr std::int64_t kMaxRunMs = 3LL * 60 * 60 * 1000;
+// A frequency in hertz: above the highest phone segment a run is worked on.
+inline constexpr std::int64_t kMaxHz = 30'000'000;
 // QSOs, callers or events of one run, and any count in a run's review.
 inline constexpr std::int64_t kMaxRunCount = 1'000'000;
 

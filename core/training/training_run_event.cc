@@ -47,6 +47,7 @@ std::string TrainingRunEvent::encode() const {
   if (!command.empty()) json["command"] = command;
   if (runSecond) json["runSecond"] = *runSecond;
   if (number) json["number"] = *number;
+  if (hz) json["hz"] = *hz;
   return json.dump();
 }
 
@@ -62,6 +63,10 @@ TrainingRunEvent TrainingRunEvent::decode(std::string_view text) {
   event.command = boundedText(json, "command", "", kMaxLabelChars);
   if (json.contains("runSecond")) event.runSecond = runTime(json, "runSecond");
   if (json.contains("number")) event.number = runTime(json, "number");
+  if (json.contains("hz")) {
+    event.hz = optionalMember<std::int64_t>(json, "hz", 0);
+    if (*event.hz < 0 || *event.hz > kMaxHz) throw RecordFormatError("Event key \"hz\" is not a frequency");
+  }
   // A caller without a call would be served as silence.
   if (event.type == "answer" && event.callsign.empty()) throw RecordFormatError("An answer event has no call");
   if (json.contains("heardAtMs")) event.heardAtMs = runTime(json, "heardAtMs");

@@ -38,6 +38,8 @@ struct TrainingRunEvent {
   std::string command;
   // That wait's number, or the segment's, in the run.
   std::optional<std::int64_t> number;
+  // On the whole band: where the radio was tuned to, or where a runner was, in hertz.
+  std::optional<std::int64_t> hz;
 
   // Compact JSON {"elapsedMs":…,"type":…,"callsign":…,"exchange":…,"pileupCallsigns":[…],"modeId":…}, keys in
   // that order, then "heardAtMs" and "heard" when they are known, and "command" for an operator's input.

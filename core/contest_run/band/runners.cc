@@ -17,6 +17,18 @@ constexpr double kBesideAnother = 0.9;
 
 }  // namespace
 
+std::string_view name(RunnerHappening::Kind kind) {
+  switch (kind) {
+    case RunnerHappening::Kind::started:
+      return "started";
+    case RunnerHappening::Kind::moved:
+      return "moved";
+    case RunnerHappening::Kind::stopped:
+      return "stopped";
+  }
+  return "started";
+}
+
 int Runner::qsosAt(double seconds) const {
   if (seconds <= sinceSeconds) return 0;
   return static_cast<int>(std::floor((seconds - sinceSeconds) / secondsPerQso));

@@ -10,7 +10,7 @@
 #include "contest_run/band/band.h"
 #include "contest_type/radio_band.h"
 #include "training/band_rates.h"
-#include "training/session_random.h"
+#include "common/session_random.h"
 
 namespace voxtrel::contest_run {
 
@@ -50,6 +50,11 @@ struct RunnerHappening {
   bool operator==(const RunnerHappening&) const = default;
 };
 
+[[nodiscard]] std::string_view name(RunnerHappening::Kind kind);
+
+// Its event type in a run's event log.
+inline constexpr std::string_view kRunnerEvent = "runner";
+
 // The whole band's runners: who is on where, each working his own pile-up at his own rate, staying for his
 // number of QSOs before he moves or stops, while new ones start as the band's activity rises and falls. The
 // band moves on in whole run seconds and draws from a random stream of its own, so the same seeds and the
@@ -86,7 +91,7 @@ class RunnerBand {
   void _start(Runner runner, std::int64_t second, bool fresh);
 
   Setup _setup;
-  training::Pcg32 _random;
+  Pcg32 _random;
   ActivityCurve _activity;
   std::vector<Runner> _runners;
   std::int64_t _second = -1;

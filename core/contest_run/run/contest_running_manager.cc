@@ -71,15 +71,13 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
     inner = std::move(generator);
   }
   if (setup.choices.assisted) _setupAssistance(setup);
-  if (setup.choices.wholeBand) {
-    _vfo = std::make_unique<Vfo>(_contestType->definition().band());
-    _bandMap = std::make_unique<BandMap>();
-  }
   auto served = [this](const training::ContestAnswer& answer) {
     if (_preFill) _preFill->noteStation(answer.call, answer.exchange);
     _recorder.answerServed(answer);
   };
   _answerGenerator = std::make_unique<training::RecordingAnswerSource>(std::move(inner), std::move(served));
+  // Its runners are the stations the answer source serves.
+  if (setup.choices.wholeBand) _setupWholeBand(setup);
   _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
   if (setup.choices.onAirSound) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
@@ -111,6 +109,31 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   _setupKeyboardListener(keyboard);
 }
 
+void ContestRunningManager::_setupWholeBand(Setup& setup) {
+  _vfo = std::make_unique<Vfo>(_contestType->definition().band());
+  _bandMap = std::make_unique<BandMap>();
+  if (_mode != training::TrainingMode::searchAndPounce) return;
+  const dxcc::DxccManager& dxcc = _data.dxccManager;
+  auto draw = [this]() -> std::optional<training::ContestAnswer> {
+    try {
+      return _answerGenerator->generateAnswer();
+    } catch (const training::AnswerSourceExhausted&) {
+      return std::nullopt;
+    }
+  };
+  _bandOnAir = std::make_unique<BandOnAir>(
+      BandOnAir::Setup{.band = _vfo->band(),
+                       .difficulty = _difficulty,
+                       .questionSeed = setup.questionSeed,
+                       .stationZone = dxcc.findCallsignCqZone(_data.appSettings.stationCallsign()),
+                       .zoneOf = [&dxcc](const std::string& call) { return dxcc.findCallsignCqZone(call); },
+                       .voiceOf = _voiceOf,
+                       .stationCall = normalizeCallsign(_data.appSettings.stationCallsign()),
+                       .contestType = _contestType,
+                       .recorder = &_recorder},
+      _data, _timer, *_timeline, *_vfo, std::move(draw));
+}
+
 void ContestRunningManager::_setupAssistance(Setup& setup) {
   _checkList = runCheckList(_data.callFiles, _data.callsignLoader.callsigns(), _difficulty);
   _preFill = std::make_unique<PreFill>(
@@ -129,7 +152,8 @@ void ContestRunningManager::_setupAssistance(Setup& setup) {
 std::unique_ptr<CallerDecisions> ContestRunningManager::_callerDecisions() {
   CallerDecisions::Run run{
       .id = _runId,
-      .answers = *_answerGenerator,
+      // On the whole band the QSO's station is the runner the radio is on.
+      .answers = _bandOnAir ? _bandOnAir->stations() : *_answerGenerator,
       .onCompanionWorked = [&recorder = _recorder](const std::string& call) { recorder.companionWorked(call); }};
   if (_lifelike) return std::make_unique<LifelikeCallerDecisions>(std::move(run), *_lifelike, _timer, _mode);
   return std::make_unique<PlainCallerDecisions>(std::move(run), _contestType, _data.callFiles, _companionSeed);
@@ -165,7 +189,11 @@ void ContestRunningManager::_setupStateMachine() {
       // Lifelike callers are a band of stations, each heard in his own voice.
       ContestStateChangeHandler::Sound{
           .difficulty = _difficulty,
-          .voices = CallerVoices{.of = _voiceOf, .eachOwn = _callersInOwnVoices || _lifelike != nullptr},
+          .voices = CallerVoices{.of = _voiceOf,
+                                 .eachOwn = _callersInOwnVoices || _lifelike != nullptr,
+                                 .frequencyOf = _bandOnAir ? [band = _bandOnAir.get()](const std::string& call) {
+                                   return band->frequencyOf(call);
+                                 } : std::function<std::optional<std::int64_t>(const std::string&)>()},
           .onAir = _onAirVoices.get(),
           .onHeard = [this](std::uint64_t segment,
                             const training::HeardTransmission& heard) { _recorder.callerQueued(segment, heard); }},
@@ -177,6 +205,7 @@ void ContestRunningManager::_setupStateMachine() {
     _recordInput(label(event));
     _contestStateChangeHandler->operatorCommand(event);
   });
+  if (_bandOnAir) _bandOnAir->attach(*_stateMachine);
   _contestStateChangeHandler->handleToState(std::move(initial));
 }
 
@@ -184,8 +213,13 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
   const auto* valid = dynamic_cast<const SingleCallTransitionValid*>(&transition);
   if (valid == nullptr || _stopped) return;
   // The QSO is logged with the call in the field, where the radio is tuned.
-  if (_bandMap && (valid->toState->kind() == QsoStateKind::qsoEnd || valid->toState->kind() == QsoStateKind::spQsoEnd))
-    _bandMap->logged(normalizeCallsign(_inputHandler.hisCall), _vfo->hz());
+  if (_bandMap &&
+      (valid->toState->kind() == QsoStateKind::qsoEnd || valid->toState->kind() == QsoStateKind::spQsoEnd)) {
+    const std::string call = normalizeCallsign(_inputHandler.hisCall);
+    const auto* worked = kindAs<SpQsoEnd>(*valid->toState);
+    const auto runnerHz = _bandOnAir && worked != nullptr ? _bandOnAir->frequencyOf(worked->call) : std::nullopt;
+    _bandMap->logged(call, runnerHz.value_or(_vfo->hz()));
+  }
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);
   if (const auto* query = kindAs<QueryPartialCall>(*valid->event); query != nullptr) _recorder.queried(query->partial);
   // The report sent with Enter carries "59": the RST field fills in once per QSO (the operation handler
@@ -224,6 +258,19 @@ bool ContestRunningManager::markStation() {
   return true;
 }
 
+bool ContestRunningManager::_answeredByTheBand(OperationEvent event) {
+  // Enter and F4 with a call typed both call him.
+  const bool calls = event == OperationEvent::submit || event == OperationEvent::myCall;
+  if (!_bandOnAir || !calls || _inputHandler.hisCall.empty()) return false;
+  if (_stateMachine->currentState()->kind() != QsoStateKind::spListeningCq) return false;
+  auto answer = _bandOnAir->pounce();
+  if (!answer) return false;
+  // Recorded before anything it sets off, which a replay gives only once it is given.
+  _recordInput(label(event));
+  _bandOnAir->play(std::move(*answer));
+  return true;
+}
+
 bool ContestRunningManager::_tunedByTyping(OperationEvent event) {
   if (!_vfo || event != OperationEvent::submit) return false;
   const auto hz = typedFrequencyHz(_inputHandler.hisCall, _vfo->band());
@@ -239,7 +286,7 @@ void ContestRunningManager::_setupKeyboardListener(platform::KeyboardHook& keybo
   // A key pressed once the run's time is up on its clock ends the run rather than counting, however late the
   // machine is with the last tick: its replay, whose clock is on time, would not count it.
   _keyboardSubscriptions += _keyEventManager.listenCommands([this](OperationEvent event) {
-    if (_stopped || _timer.endIfOver() || _tunedByTyping(event)) return;
+    if (_stopped || _timer.endIfOver() || _tunedByTyping(event) || _answeredByTheBand(event)) return;
     _operationHandler->handleOperationEvent(event).detach();
   });
   _keyboardSubscriptions += _keyEventManager.inputAreaEventStream().listen([this](InputAreaEvent event) {
@@ -257,6 +304,7 @@ void ContestRunningManager::stop() {
   _stopped = true;
   if (_contestStateChangeHandler) _contestStateChangeHandler->dispose();
   if (_qrm) _qrm->stop();
+  if (_bandOnAir) _bandOnAir->stop();
   // A command still waiting for silence must not wake into a run that is over.
   if (_operationHandler) _operationHandler->dispose();
   _randomBinding.reset();

@@ -17,6 +17,7 @@
 #include "contest_run/shared/run_recorder.h"
 #include "contest_run/operator/key_event_handler.h"
 #include "contest_run/world/on_air_voices.h"
+#include "contest_run/world/band_on_air.h"
 #include "contest_run/world/qrm_station.h"
 #include "contest_run/shared/score_manager.h"
 #include "contest_run/shared/band_map.h"
@@ -89,8 +90,11 @@ class ContestRunningManager {
 
   // The whole band's radio and band map; null in any other run.
   [[nodiscard]] Vfo* vfo() { return _vfo.get(); }
+  [[nodiscard]] const Vfo* vfo() const { return _vfo.get(); }
   [[nodiscard]] const BandMap* bandMap() const { return _bandMap.get(); }
   [[nodiscard]] BandMap* bandMap() { return _bandMap.get(); }
+  // The band's runners in search and pounce on the whole band; null otherwise.
+  [[nodiscard]] const BandOnAir* bandOnAir() const { return _bandOnAir.get(); }
   // Tunes the radio, an input of the operator's; nothing once the run stopped or outside the whole band.
   void tune(std::int64_t hz);
   // Marks the station in the Call field on the band map at the radio's frequency, an input of the
@@ -123,6 +127,9 @@ class ContestRunningManager {
   void _recordInput(std::string_view command, std::optional<std::int64_t> hz = std::nullopt);
   // Enter with a frequency typed into Call tunes there instead of calling anyone.
   [[nodiscard]] bool _tunedByTyping(OperationEvent event);
+  // Enter calling the runner on frequency, answered by the band when he does not come back to the operator.
+  [[nodiscard]] bool _answeredByTheBand(OperationEvent event);
+  void _setupWholeBand(Setup& setup);
   bool _callersInOwnVoices;
   SessionRandom _sessionRandom;
   // The loader draws the mixed letter style from the run's random source until the run stops.
@@ -143,6 +150,8 @@ class ContestRunningManager {
   // Both null outside the whole band.
   std::unique_ptr<Vfo> _vfo;
   std::unique_ptr<BandMap> _bandMap;
+  // The runners of the band in search and pounce; null otherwise.
+  std::unique_ptr<BandOnAir> _bandOnAir;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;
   std::unique_ptr<ContestOperationEventHandler> _operationHandler;

@@ -14,7 +14,7 @@ training::TrainingRunEvent inputEvent(const OperatorInput& input) {
           .callsign = input.call,
           .exchange = input.exchange,
           .command = input.command,
-          .number = input.hz};
+          .hz = input.hz};
 }
 
 training::TrainingRunEvent markEvent(const RunTimeline::Mark& mark) {

@@ -96,6 +96,25 @@ void RunRecord::preFilled(const std::string& call, const std::string& exchange) 
   _addOther({.elapsedMs = _elapsedMs(), .type = training::kPreFilledEvent, .callsign = call, .exchange = exchange});
 }
 
+void RunRecord::runnerHappened(const RunnerHappening& happening) {
+  _addOther({.elapsedMs = happening.atSecond * 1000,
+             .type = std::string(kRunnerEvent),
+             .callsign = happening.call,
+             .command = std::string(name(happening.kind)),
+             .hz = happening.hz});
+}
+
+void RunRecord::picked(const PickHappening& pick) {
+  std::vector<std::string> calling;
+  for (const auto& caller : pick.calling) calling.push_back(caller.call);
+  _addOther({.elapsedMs = _elapsedMs(),
+             .type = std::string(kPickEvent),
+             .callsign = pick.runner,
+             .exchange = pick.answered,
+             .pileupCallsigns = std::move(calling),
+             .command = std::string(name(pick.outcome))});
+}
+
 void RunRecord::operatorInput(const OperatorInput& input) {
   if (!_closed) _otherEvents.addInput(input);
 }

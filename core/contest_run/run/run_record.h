@@ -35,6 +35,8 @@ class RunRecord final : public RunRecorder {
   void happened(const BandHappening& happening) override;
   void preFilled(const std::string& call, const std::string& exchange) override;
   void operatorInput(const OperatorInput& input) override;
+  void runnerHappened(const RunnerHappening& happening) override;
+  void picked(const PickHappening& pick) override;
 
   // A mark of the run's timeline.
   void marked(const RunTimeline::Mark& mark);

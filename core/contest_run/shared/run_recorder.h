@@ -5,6 +5,8 @@
 #include <string>
 
 #include "contest_run/band/band.h"
+#include "contest_run/band/runner_pick.h"
+#include "contest_run/band/runners.h"
 #include "contest_run/shared/operator_input.h"
 #include "training/contest_answer.h"
 #include "training/heard_transmission.h"
@@ -32,6 +34,9 @@ class RunRecorder {
   virtual void happened(const BandHappening& /*happening*/) {}
   // The exchange written into the Exchange field for `call` before the operator copied it.
   virtual void preFilled(const std::string& /*call*/, const std::string& /*exchange*/) {}
+  // On the whole band: a runner started, moved or stopped; a runner answered the operator's call.
+  virtual void runnerHappened(const RunnerHappening& /*happening*/) {}
+  virtual void picked(const PickHappening& /*pick*/) {}
   // A command, a Space between the fields, or the stop, as the run took it.
   virtual void operatorInput(const OperatorInput& /*input*/) {}
 

@@ -21,8 +21,6 @@ using json = nlohmann::json;
 
 constexpr int kFormatVersion = 1;
 constexpr std::size_t kMaxInputs = 1'000'000;
-// Above the highest phone segment of any band a run is worked on.
-constexpr std::int64_t kMaxHz = 30'000'000;
 // A member's text that no run writes; says which and why.
 constexpr const char* kNotARunFile = "Not a Voxtrel run file: ";
 

@@ -47,7 +47,7 @@ RunFile runFileOf(const training::TrainingRunReview& review, const std::vector<d
                              .call = event.callsign,
                              .exchange = event.exchange,
                              .marksBefore = file.settled ? std::optional(marks) : std::nullopt,
-                             .hz = event.command == OperatorInput::kTune ? event.number : std::nullopt});
+                             .hz = event.hz});
     }
   }
   return file;

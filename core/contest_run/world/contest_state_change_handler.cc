@@ -190,12 +190,16 @@ async::Task<void> ContestStateChangeHandler::_handleToState(SingleCallRunStatePt
   }
 }
 
-void ContestStateChangeHandler::_add(RenderedTransmission rendered, bool isMyAudio, bool reset) {
+void ContestStateChangeHandler::_add(RenderedTransmission rendered, bool isMyAudio, bool reset,
+                                     const std::string& speaker) {
   if (_life.ended()) return;
   // Where the effects stand before they take this segment: with it, the segment can be rendered again.
   const auto effects = _data.audioPlayer.effectsPosition();
-  const std::uint64_t segment =
-      _data.audioPlayer.addAudioData(std::move(rendered.pcm), {.isMyAudio = isMyAudio, .isResetCurrentStream = reset});
+  const std::uint64_t segment = _data.audioPlayer.addAudioData(
+      std::move(rendered.pcm),
+      {.isMyAudio = isMyAudio,
+       .isResetCurrentStream = reset,
+       .stationHz = isMyAudio || !_voices.frequencyOf ? std::nullopt : _voices.frequencyOf(speaker)});
   if (isMyAudio || segment == 0 || !_onHeard) return;
   rendered.heard.effects = effects.value_or(audio::EffectsPosition{});
   _onHeard(segment, rendered.heard);
@@ -225,6 +229,7 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
     if (transmission.parts.empty()) continue;
     const bool isMyAudio = transmission.isMyAudio;
     const bool reset = transmission.resetsStream;
+    const std::string speaker = transmission.speaker;
     if (!isMyAudio) {
       _callers->air(transmission, calling);
       if (overTheTu) {
@@ -241,7 +246,7 @@ async::Task<void> ContestStateChangeHandler::_playAudioByStateChange(SingleCallR
           async::mainLoop().monotonicNow() +
           std::chrono::microseconds(static_cast<std::int64_t>(audio::durationSeconds(rendered->pcm) * 1e6));
     }
-    _add(std::move(*rendered), isMyAudio, reset);
+    _add(std::move(*rendered), isMyAudio, reset, speaker);
   }
   if (const auto* report = kindAs<ReportMyExchange>(*state)) {
     const std::string doubling = _callers->doubler(*report);

@@ -31,6 +31,9 @@ namespace voxtrel::contest_run {
 struct CallerVoices {
   VoiceOfCall of;
   bool eachOwn = false;
+  // On the whole band, where each station transmits, heard at his offset from the receiver; none there
+  // (and off the band) for a station heard as he is.
+  std::function<std::optional<std::int64_t>(const std::string& call)> frequencyOf;
 };
 
 // The simulated world's side of a run. For every state the QSO machine enters it arms the retry timer,
@@ -113,7 +116,7 @@ class ContestStateChangeHandler {
   [[nodiscard]] async::Task<void> _endAnswers(std::string reason);
   // The callers changed while nobody was answered: the machine takes the new ones.
   void _callersChanged(const CallersNow& now);
-  void _add(RenderedTransmission rendered, bool isMyAudio, bool reset);
+  void _add(RenderedTransmission rendered, bool isMyAudio, bool reset, const std::string& speaker);
   // A station heard at once with whatever plays: a tail-ender over the TU, a doubler over the report.
   [[nodiscard]] async::Task<void> _playOver(Transmission transmission, async::LifeToken::Watch life);
   [[nodiscard]] const std::string& _stationCallsign();

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contest_run/world/band_on_air.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
+#include "contest_run/world/station_speech.h"
+#include "training/band_rates.h"
+#include "training/lifelike_rates.h"
+#include "common/session_random.h"
+
+namespace voxtrel::contest_run {
+namespace {
+
+// How many letters of a call a runner who heard only part of it comes back with.
+constexpr std::size_t kPartialLetters = 2;
+
+const std::string* listeningTo(const SingleCallStateMachine& machine) {
+  const auto* listening = kindAs<SpListeningCq>(*machine.currentState());
+  return listening == nullptr ? nullptr : &listening->call;
+}
+
+}  // namespace
+
+// The runner the radio is on as the QSO's next station; when the radio is on nobody, the nearest runner,
+// whom the operator hears only as far off as he is.
+class BandOnAir::Stations final : public training::AnswerSource {
+ public:
+  explicit Stations(BandOnAir& band) : _band(band) {}
+  training::ContestAnswer generateAnswer() override {
+    _band._catchUp();
+    const Runner* runner = _band._onFrequency();
+    if (runner == nullptr) runner = _band._band.nearest(_band._vfo.hz(), std::numeric_limits<std::int64_t>::max());
+    if (runner == nullptr) throw training::AnswerSourceExhausted(training::AnswerSourceExhausted::kPoolExhausted);
+    return {.call = runner->call,
+            .exchange = runner->exchange,
+            .pileupCallsigns = {runner->call},
+            .mode = training::TrainingMode::searchAndPounce};
+  }
+
+ private:
+  BandOnAir& _band;
+};
+
+BandOnAir::BandOnAir(Setup setup, ContestDataManager& data, ContestTimer& timer, RunTimeline& timeline, Vfo& vfo,
+                     Band::Draw draw)
+    : _setup(std::move(setup)),
+      _data(data),
+      _timer(timer),
+      _timeline(timeline),
+      _vfo(vfo),
+      _draw(std::move(draw)),
+      _band({.band = _setup.band,
+             .rates = training::bandRates(_setup.difficulty),
+             .seed = SessionRandom::_derive(_setup.questionSeed, "band runners")}),
+      _signals(_setup.questionSeed, training::lifelikeRates(_setup.difficulty), _setup.stationZone, _setup.zoneOf),
+      _random(static_cast<std::uint64_t>(SessionRandom::_derive(_setup.questionSeed, "band picks"))),
+      _renderer(data.audioLoader, _setup.difficulty, nullptr, _setup.voiceOf),
+      _stations(std::make_unique<Stations>(*this)) {
+  _catchUp();
+}
+
+void BandOnAir::attach(SingleCallStateMachine& machine) {
+  _machine = &machine;
+  _data.audioPlayer.tuneTo(_vfo.hz());
+  _subscriptions += _vfo.onTuned([this](std::int64_t hz) {
+    _data.audioPlayer.tuneTo(hz);
+    _follow();
+  });
+  _scheduleTick();
+}
+
+void BandOnAir::_scheduleTick() {
+  _ticking = _timeline.startTimer(std::chrono::seconds(1), [this] {
+    _tick();
+    if (!_life.ended()) _scheduleTick();
+  });
+}
+
+void BandOnAir::stop() {
+  _life.end();
+  _ticking.cancel();
+  _subscriptions.cancelAll();
+  _machine = nullptr;
+}
+
+void BandOnAir::_catchUp() {
+  for (const auto& happened : _band.advanceTo(_timer.elapsed().count(), _draw)) {
+    if (_setup.recorder != nullptr) _setup.recorder->runnerHappened(happened);
+  }
+}
+
+std::optional<std::int64_t> BandOnAir::frequencyOf(const std::string& call) const {
+  const Runner* runner = _band.find(call);
+  return runner == nullptr ? std::nullopt : std::optional(runner->hz);
+}
+
+const Runner* BandOnAir::_onFrequency() const { return _band.nearest(_vfo.hz(), kHearsHz); }
+
+void BandOnAir::_follow() {
+  if (_machine == nullptr || _life.ended()) return;
+  _catchUp();
+  const std::string* station = listeningTo(*_machine);
+  const Runner* runner = _onFrequency();
+  if (station == nullptr || runner == nullptr || runner->call == *station) return;
+  _machine->transition(std::make_shared<NextCall>(runner->call, runner->exchange, std::vector<std::string>{}));
+}
+
+void BandOnAir::_tick() {
+  if (_machine == nullptr || _life.ended()) return;
+  const std::int64_t second = _timer.elapsed().count();
+  const std::int64_t before = _band.second();
+  _follow();
+  if (_band.second() == before) return;
+  // Only the runners the receiver can hear are rendered: each starts his CQ when his QSO cycle begins. The
+  // one the QSO machine follows is heard from its own states.
+  const std::string* station = listeningTo(*_machine);
+  const auto now = static_cast<double>(second);
+  for (const Runner& runner : _band.runners()) {
+    if (std::abs(runner.hz - _vfo.hz()) > kReachHz || (station != nullptr && *station == runner.call)) continue;
+    // His CQ begins within the seconds the band just moved on.
+    const double cq = runner.cycleStart(now);
+    if (cq <= static_cast<double>(before) || cq > now) continue;
+    _callCq(runner, now).detach();
+  }
+}
+
+SpeechContext BandOnAir::_speech(const std::string& call, std::string answering) const {
+  return {.callerVoice = _setup.voiceOf(call),
+          .voiceOfCall = _setup.voiceOf,
+          .stationCallsign = std::move(answering),
+          .spokenExchange = [contest = _setup.contestType](const std::string& exchange, const std::string& callsign) {
+            return contest->spokenExchange(exchange, callsign);
+          }};
+}
+
+async::Task<void> BandOnAir::_callCq(Runner runner, double atSeconds) {
+  const async::LifeToken::Watch life = _life.watch();
+  const SpListeningCq calling(runner.call, runner.exchange);
+  for (Transmission cq : stationSpeech(calling, nullptr, _speech(runner.call, _setup.stationCall))) {
+    cq.resetsStream = false;
+    auto rendered = co_await _timeline.awaited(_renderer.render(std::move(cq), _data.appSettings.phonicType(), life));
+    if (!rendered || life.ended()) co_return;
+    _data.audioPlayer.playAlongside(audio::applyStationSignal(rendered->pcm, _signals.of(runner.call), atSeconds),
+                                    {.stationHz = runner.hz});
+  }
+}
+
+std::optional<BandOnAir::Answer> BandOnAir::pounce() {
+  if (_machine == nullptr || _life.ended()) return std::nullopt;
+  const std::string* station = listeningTo(*_machine);
+  if (station == nullptr) return std::nullopt;
+  _catchUp();
+  const Runner* runner = _band.find(*station);
+  PickHappening happening{.runner = *station};
+  const auto tell = [&] {
+    if (_setup.recorder != nullptr) _setup.recorder->picked(happening);
+  };
+  Transmission myCall{
+      .parts = {{.voiceSet = kOperatorVoice, .text = _setup.stationCall}}, .isMyAudio = true, .resetsStream = true};
+  // Off his frequency, or gone: he does not hear the call at all.
+  if (runner == nullptr || std::abs(runner->hz - _vfo.hz()) > kHearsHz) {
+    tell();
+    Answer unheard{.stationHz = _vfo.hz()};
+    unheard.heard.push_back(std::move(myCall));
+    return unheard;
+  }
+  const auto now = static_cast<double>(_timer.elapsed().count());
+  const auto& rates = training::bandRates(_setup.difficulty);
+  happening.calling.push_back({.call = _setup.stationCall,
+                               .loudnessDb = _signals.of(runner->call).gainDb + _setup.operatorDb,
+                               .overTheRunner = runner->phaseAt(now) != Runner::Phase::listening});
+  const auto others = 1 + _random.nextBelow(static_cast<std::uint32_t>(rates.mostCallersEach));
+  const auto& pool = _data.callsignLoader.callsigns();
+  for (std::uint32_t k = 0; k < others && !pool.empty(); ++k) {
+    // His own callers: calls of the pool, drawn by the band, who leave the run's callers as they were.
+    const std::string& other = pool[_random.nextBelow(static_cast<std::uint32_t>(pool.size()))];
+    if (other == _setup.stationCall) continue;
+    happening.calling.push_back(
+        {.call = other, .loudnessDb = -20.0 * _random.nextDouble(), .overTheRunner = _random.nextDouble() < 0.2});
+  }
+  const RunnerPick pick = pickCaller(happening.calling, _random);
+  happening.weights = pick.weights;
+  const PileupCall& answered = happening.calling[pick.picked];
+  // A runner who asked for a partial takes the station he asked for.
+  const bool askedForMe = _askedFor && _askedFor->first == runner->call && _askedFor->second == _setup.stationCall;
+  _askedFor.reset();
+  if (askedForMe || (pick.picked == 0 && !pick.partial)) {
+    happening.outcome = PickHappening::Outcome::operatorPicked;
+    happening.answered = _setup.stationCall;
+    tell();
+    return std::nullopt;
+  }
+  const std::string voice = _setup.voiceOf(runner->call);
+  Transmission answer{.speaker = runner->call};
+  if (pick.partial) {
+    happening.outcome = PickHappening::Outcome::partial;
+    happening.answered = answered.call.substr(answered.call.size() - std::min(answered.call.size(), kPartialLetters));
+    _askedFor.emplace(runner->call, answered.call);
+    answer.parts = {{.voiceSet = voice, .text = happening.answered},
+                    {.kind = SpokenPart::Kind::clip, .voiceSet = voice, .text = "AGN.wav"}};
+  } else {
+    happening.outcome = PickHappening::Outcome::other;
+    happening.answered = answered.call;
+    const SpWaitingHisExchange replying(runner->call, runner->exchange);
+    auto reply = stationSpeech(replying, nullptr, _speech(runner->call, answered.call));
+    if (!reply.empty()) answer = std::move(reply.front());
+  }
+  tell();
+  Answer heard{.stationHz = runner->hz};
+  heard.heard.push_back(std::move(myCall));
+  heard.heard.push_back(std::move(answer));
+  return heard;
+}
+
+async::Task<void> BandOnAir::_answer(std::vector<Transmission> heard, std::int64_t stationHz) {
+  const async::LifeToken::Watch life = _life.watch();
+  // One after another, so the letter styles drawn come in the same order at every replay.
+  for (Transmission& transmission : heard) {
+    const bool mine = transmission.isMyAudio;
+    const bool reset = transmission.resetsStream;
+    auto rendered =
+        co_await _timeline.awaited(_renderer.render(std::move(transmission), _data.appSettings.phonicType(), life));
+    if (!rendered || life.ended()) co_return;
+    (void)_data.audioPlayer.addAudioData(std::move(rendered->pcm),
+                                         {.isMyAudio = mine,
+                                          .isResetCurrentStream = reset,
+                                          .stationHz = mine ? std::nullopt : std::optional(stationHz)});
+  }
+}
+
+}  // namespace voxtrel::contest_run
