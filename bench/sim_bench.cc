@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // voxtrel-sim as a user runs it: a 60-minute run at advanced difficulty, without and with the WAV file of
-// the whole run, with on-air sound, with lifelike callers on the air too, and the verification of such a run's file.
+// the whole run, with on-air sound, with lifelike callers on the air too, search and pounce across the whole
+// band, and the verification of such a run's file.
 // Pin it to one core (taskset -c 0) for the figures.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -46,6 +47,11 @@ BENCHMARK(BM_Sim60MinutesAdvancedOnAir)->Iterations(1)->Unit(benchmark::kSecond)
 // operator): at least 300 times real time too.
 void BM_Sim60MinutesAdvancedLifelikeOnAir(benchmark::State& state) { runSim(state, " --lifelike --on-air"); }
 BENCHMARK(BM_Sim60MinutesAdvancedLifelikeOnAir)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The robot tuning the whole band in search and pounce, every runner within the receiver's reach rendered
+// at his offset: at least 150 times real time.
+void BM_Sim60MinutesAdvancedWholeBand(benchmark::State& state) { runSim(state, " --band --mode search-and-pounce"); }
+BENCHMARK(BM_Sim60MinutesAdvancedWholeBand)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Verifying a 60-minute run's file (lifelike callers on the air, a robot who slips and asks): its run
 // replayed from the operator's inputs, timed alone; well under the hour it took.

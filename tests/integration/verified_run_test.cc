@@ -32,6 +32,7 @@ TEST(VerifiedRunTest, EveryRunVerifiesFromItsFileAndATamperedFileIsRefusedWithIt
       "--question-seed 33 --copy-errors 0.05",
       "--contest ARRL-SS-SSB --station K1ABC --exchange \"A 75 EMA\" --mode run --minutes 8 --question-seed 34 "
       "--copy-errors 0.03 --lifelike --on-air",
+      "--band --mode search-and-pounce --difficulty advanced --minutes 8 --question-seed 35 --copy-errors 0.05",
   };
   for (std::size_t k = 0; k < runs.size(); ++k) {
     SCOPED_TRACE(runs[k]);
@@ -136,6 +137,7 @@ TEST(VerifiedRunTest, FastRobotRunsOfEveryModeSwitchAndSpeedVerifyFromTheirFiles
       "--contest ARRL-SS-SSB --station K1ABC --exchange \"A 75 EMA\" --mode run --minutes 3 --question-seed 46 "
       "--on-air --reaction-ms 50 --typing-cps 30",
       "--challenge-week 2026-W51 --reaction-ms 0 --typing-cps 50",
+      "--band --mode search-and-pounce --minutes 3 --question-seed 47 --reaction-ms 0 --typing-cps 50",
   };
   std::vector<std::future<std::pair<Outcome, Outcome>>> running;
   for (std::size_t k = 0; k < runs.size(); ++k) {

@@ -21,6 +21,9 @@ std::int64_t lastMsOf(std::int64_t minutes) {
 // The keys a person presses: a fast typist's strokes in a second, and two a second over a whole run.
 constexpr std::int64_t kMostInputsInASecond = 20;
 constexpr std::int64_t kMostInputsPerSecondOfRun = 2;
+// A radio's tuning knob: a wheel spun or a tuning key held down gives a step every few milliseconds.
+constexpr std::int64_t kMostTuningsInASecond = 100;
+constexpr std::int64_t kMostTuningsPerSecondOfRun = 10;
 // What the world does meanwhile: each key press, caller and tick begins and ends a few waits and segments.
 constexpr std::int64_t kMostMarksInASecond = 200;
 constexpr std::int64_t kMostMarksPerSecondOfRun = 30;
@@ -116,11 +119,13 @@ std::optional<std::string> runFileImpossibility(const RunFile& file) {
   if (auto problem = tickProblem(marks, file.minutes, lastMs, ticks)) return problem;
 
   std::vector<Moment> inputs;
+  std::vector<Moment> tunings;
   for (std::size_t at = 0; at < file.inputs.size(); ++at) {
     const auto& input = file.inputs[at];
     if (at > 0 && input.atMs < file.inputs[at - 1].atMs)
       return "input " + std::to_string(at + 1) + " at " + msText(input.atMs) + " comes before the one before it";
-    inputs.push_back({"input " + std::to_string(at + 1), input.atMs, input.second});
+    (input.command == OperatorInput::kTune ? tunings : inputs)
+        .push_back({"input " + std::to_string(at + 1), input.atMs, input.second});
   }
   std::vector<Moment> waits;
   std::set<std::pair<RunTimeline::Kind, std::uint64_t>> numbered;
@@ -133,10 +138,12 @@ std::optional<std::string> runFileImpossibility(const RunFile& file) {
   }
   if (auto problem = rateProblem(inputs, "inputs", kMostInputsInASecond, kMostInputsPerSecondOfRun, file.minutes))
     return problem;
+  if (auto problem = rateProblem(tunings, "tunings", kMostTuningsInASecond, kMostTuningsPerSecondOfRun, file.minutes))
+    return problem;
   if (auto problem = rateProblem(waits, "waits", kMostMarksInASecond, kMostMarksPerSecondOfRun, file.minutes))
     return problem;
   const RunClock clock(file.minutes, ticks);
-  for (const auto* moments : {&inputs, &waits}) {
+  for (const auto* moments : {&inputs, &tunings, &waits}) {
     for (const auto& moment : *moments) {
       if (moment.atMs > lastMs)
         return moment.what + " at " + msText(moment.atMs) + " is after a " + std::to_string(file.minutes) +

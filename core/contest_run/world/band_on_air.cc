@@ -167,11 +167,11 @@ std::optional<BandOnAir::Answer> BandOnAir::pounce() {
     unheard.heard.push_back(std::move(myCall));
     return unheard;
   }
-  const auto now = static_cast<double>(_timer.elapsed().count());
   const auto& rates = training::bandRates(_setup.difficulty);
+  // Called while the runner is still heard talking (his CQ, or his QSO with another) is called over him.
   happening.calling.push_back({.call = _setup.stationCall,
                                .loudnessDb = _signals.of(runner->call).gainDb + _setup.operatorDb,
-                               .overTheRunner = runner->phaseAt(now) != Runner::Phase::listening});
+                               .overTheRunner = _data.audioPlayer.hasActiveSegment()});
   const auto others = 1 + _random.nextBelow(static_cast<std::uint32_t>(rates.mostCallersEach));
   const auto& pool = _data.callsignLoader.callsigns();
   for (std::uint32_t k = 0; k < others && !pool.empty(); ++k) {

@@ -70,6 +70,19 @@ TEST(RunFileLimitsTest, WhatNoRunProducesIsRefusedNamingTheFirst) {
          for (int k = 0; k < 21; ++k) run.inputs.push_back({.atMs = 30'000 + k * 10, .second = 30, .command = "CQ"});
        },
        "more than 20 inputs in the second from 30,000 ms"},
+      // A tuning knob spun, or a tuning key held down, steps the radio far quicker than keys are pressed.
+      {"a knob spun on the whole band",
+       [](RunFile& run) {
+         for (int k = 0; k < 100; ++k)
+           run.inputs.push_back({.atMs = 30'000 + k * 10, .second = 30, .command = "TUNE", .hz = 14'200'000 + k * 50});
+       },
+       ""},
+      {"more tunings in a second than a knob gives",
+       [](RunFile& run) {
+         for (int k = 0; k < 101; ++k)
+           run.inputs.push_back({.atMs = 30'000 + k * 9, .second = 30, .command = "TUNE", .hz = 14'200'000});
+       },
+       "more than 100 tunings in the second from 30,000 ms"},
       {"more keys than a run of its length has",
        [](RunFile& run) {
          run.inputs.clear();
