@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include "contest_run/qso_machines/kind_as.h"
+#include "contest_run/qso_machines/search_and_pounce_state.h"
 #include "contest_run/run/contest_manager.h"
 #include "contest_run/run/run_seeds.h"
 #include "settings/next_run.h"
@@ -374,6 +376,78 @@ TEST_F(ContestManagerTest, EachRunsScoresRowsAndStateComeThroughTheManager) {
   EXPECT_NE(std::find(rowCounts.begin() + 1, rowCounts.end(), 0U), rowCounts.end());
   EXPECT_EQ(heard,
             (std::vector<std::string>{"none", "running", "none", "stopped", "list", "running", "none", "stopped"}));
+}
+
+// The whole band's door: the radio tuned by the screens and by a frequency typed into Call, the QSO
+// following the runner tuned to, a mark on the band map, the next station up and down, each tuning the
+// operator's input in the run's log; kept after the stop, and nothing of it in a run off the band.
+TEST_F(ContestManagerTest, TheWholeBandsRadioAndBandMapThroughTheManager) {
+  std::vector<std::int64_t> tuned;
+  auto tunings = manager.vfoStream().listen([&](std::int64_t hz) { tuned.push_back(hz); });
+  std::vector<std::size_t> mapSizes;
+  auto maps = manager.bandMapStream().listen(
+      [&](const std::vector<BandMapEntry>& entries) { mapSizes.push_back(entries.size()); });
+  settings.setWholeBand(true);
+  settings.setContestModeId("search-and-pounce");
+  robot.startContest();
+  loop.runUntilIdle();
+  ASSERT_EQ(manager.vfoHz(), 14'200'000);
+  manager.tuneBy(50);
+  manager.tune(1);
+  EXPECT_EQ(manager.vfoHz(), 14'150'000);
+  // A frequency typed into Call and Enter tunes there, and the fields are cleared for the next call.
+  robot.input.hisCall = "14275";
+  robot.keyboard.tap(platform::LogicalKey::enter);
+  loop.runUntilIdle();
+  EXPECT_EQ(manager.vfoHz(), 14'275'000);
+  EXPECT_EQ(robot.input.hisCall, "");
+  // Tuned onto a runner, the QSO is with him.
+  const auto& runners = manager.runningManager()->bandOnAir()->runners().runners();
+  ASSERT_GE(runners.size(), 2U);
+  const Runner first = runners.front();
+  const Runner second = runners[1];
+  manager.tune(first.hz);
+  loop.runUntilIdle();
+  const auto* listening = kindAs<SpListeningCq>(*manager.currentState());
+  ASSERT_NE(listening, nullptr);
+  EXPECT_EQ(listening->call, first.call);
+  // Marked where he is; the next station up from below him is he, and none is below.
+  EXPECT_FALSE(manager.markStation()) << "nothing in Call to mark";
+  robot.input.hisCall = first.call;
+  EXPECT_TRUE(manager.markStation());
+  manager.tune(second.hz);
+  robot.input.hisCall = second.call;
+  EXPECT_TRUE(manager.markStation());
+  EXPECT_EQ(manager.nextStation(ContestManager::TuneDirection::down)->call, first.call);
+  EXPECT_FALSE(manager.nextStation(ContestManager::TuneDirection::up));
+  // From the bottom of the band, the first station up is the lowest runner.
+  manager.tune(14'150'000);
+  EXPECT_EQ(manager.nextStation(ContestManager::TuneDirection::up)->call, first.call);
+  manager.stopContest();
+  robot.settle();
+  loop.runUntilIdle();
+  EXPECT_EQ(manager.bandMap().size(), 2U) << "the band map stays after the stop";
+  manager.tune(14'300'000);
+  EXPECT_EQ(manager.vfoHz(), 14'150'000) << "no tuning once the run stopped";
+  EXPECT_EQ(tuned, (std::vector<std::int64_t>{14'200'000, 14'200'050, 14'150'000, 14'275'000, first.hz, second.hz,
+                                              14'150'000}));
+  EXPECT_EQ(mapSizes, (std::vector<std::size_t>{0, 1, 2}));
+  std::vector<std::int64_t> recorded;
+  for (const auto& row : eventRows(manager.currentRunId(), "input")) {
+    const auto input = training::TrainingRunEvent::decode(row.payload);
+    if (input.command == "TUNE") recorded.push_back(*input.hz);
+  }
+  EXPECT_EQ(recorded, (std::vector<std::int64_t>{14'200'050, 1, first.hz, second.hz, 14'150'000}));
+
+  // Off the band there is no radio to tune.
+  settings.setWholeBand(false);
+  robot.startContest();
+  EXPECT_FALSE(manager.vfoHz());
+  manager.tune(14'250'000);
+  EXPECT_FALSE(manager.vfoHz());
+  EXPECT_TRUE(manager.bandMap().empty());
+  manager.stopContest();
+  robot.settle();
 }
 
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {
