@@ -30,15 +30,20 @@ struct BandRates {
   // How many stations call a runner at each of his CQs, besides the operator, at least one and at most
   // this.
   int mostCallersEach;
+  // In an assisted run: how long a cluster takes to spot a runner who started or moved, drawn evenly
+  // between the two, and the share of spots with the call busted.
+  double earliestSpotSeconds;
+  double latestSpotSeconds;
+  double bustedSpots;
 };
 
 inline constexpr std::array<BandRates, 3> kBandRates{{
     // beginner
-    {12.0, 2.0, 60.0, 120.0, 8, 30, 0.3, 0.1, 0.4, 2},
+    {12.0, 2.0, 60.0, 120.0, 8, 30, 0.3, 0.1, 0.4, 2, 30.0, 120.0, 0.05},
     // standard
-    {24.0, 3.0, 80.0, 160.0, 6, 25, 0.35, 0.2, 0.3, 3},
+    {24.0, 3.0, 80.0, 160.0, 6, 25, 0.35, 0.2, 0.3, 3, 45.0, 180.0, 0.1},
     // advanced
-    {40.0, 4.0, 100.0, 200.0, 5, 20, 0.4, 0.3, 0.2, 5},
+    {40.0, 4.0, 100.0, 200.0, 5, 20, 0.4, 0.3, 0.2, 5, 60.0, 240.0, 0.15},
 }};
 
 constexpr const BandRates& bandRates(TrainingDifficulty difficulty) { return kBandRates[static_cast<int>(difficulty)]; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "contest_run/qso_machines/kind_as.h"
 #include "contest_run/qso_machines/search_and_pounce_state.h"
@@ -448,6 +449,46 @@ TEST_F(ContestManagerTest, TheWholeBandsRadioAndBandMapThroughTheManager) {
   EXPECT_TRUE(manager.bandMap().empty());
   manager.stopContest();
   robot.settle();
+}
+
+// In an assisted run on the whole band the cluster's spots arrive on the band map a while after each runner
+// starts, some of them busted; without assistance the map holds only what the operator found.
+TEST_F(ContestManagerTest, SpotsReachTheBandMapOnlyInAnAssistedRunSomeOfThemBusted) {
+  settings.setWholeBand(true);
+  settings.setContestModeId("search-and-pounce");
+  settings.setDifficulty(training::TrainingDifficulty::advanced);
+  for (const bool assisted : {false, true}) {
+    SCOPED_TRACE(assisted ? "assisted" : "unassisted");
+    settings.setAssisted(assisted);
+    robot.startContest();
+    EXPECT_TRUE(manager.bandMap().empty()) << "nothing is spotted the moment a run opens";
+    loop.advance(4min);
+    robot.settle();
+    const auto spots = manager.bandMap();
+    manager.stopContest();
+    robot.settle();
+    if (!assisted) {
+      EXPECT_TRUE(spots.empty());
+      continue;
+    }
+    // Every station that ran, wherever he went.
+    std::set<std::string> runners;
+    for (const auto& row : eventRows(manager.currentRunId(), "runner"))
+      runners.insert(training::TrainingRunEvent::decode(row.payload).callsign);
+    int right = 0, busted = 0;
+    for (const auto& spot : spots) {
+      EXPECT_EQ(spot.kind, BandMapEntry::Kind::spot);
+      const auto runner = runners.find(spot.call);
+      if (runner == runners.end()) {
+        ++busted;
+      } else {
+        ++right;
+      }
+    }
+    EXPECT_GT(right, 10);
+    EXPECT_GT(busted, 0);
+    EXPECT_LT(busted, right);
+  }
 }
 
 TEST_F(ContestManagerTest, ADurationAboveTheLimitRunsForTwoHours) {

@@ -130,6 +130,7 @@ void ContestRunningManager::_setupWholeBand(Setup& setup) {
                        .voiceOf = _voiceOf,
                        .stationCall = normalizeCallsign(_data.appSettings.stationCallsign()),
                        .contestType = _contestType,
+                       .spots = setup.choices.assisted ? _bandMap.get() : nullptr,
                        .recorder = &_recorder},
       _data, _timer, *_timeline, *_vfo, std::move(draw));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contest_run/world/band_on_air.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +58,7 @@ BandOnAir::BandOnAir(Setup setup, ContestDataManager& data, ContestTimer& timer,
              .seed = SessionRandom::_derive(_setup.questionSeed, "band runners")}),
       _signals(_setup.questionSeed, training::lifelikeRates(_setup.difficulty), _setup.stationZone, _setup.zoneOf),
       _random(static_cast<std::uint64_t>(SessionRandom::_derive(_setup.questionSeed, "band picks"))),
+      _spotRandom(static_cast<std::uint64_t>(SessionRandom::_derive(_setup.questionSeed, "band spots"))),
       _renderer(data.audioLoader, _setup.difficulty, nullptr, _setup.voiceOf),
       _stations(std::make_unique<Stations>(*this)) {
   _catchUp();
@@ -89,6 +91,34 @@ void BandOnAir::stop() {
 void BandOnAir::_catchUp() {
   for (const auto& happened : _band.advanceTo(_timer.elapsed().count(), _draw)) {
     if (_setup.recorder != nullptr) _setup.recorder->runnerHappened(happened);
+    _spot(happened);
+  }
+  _deliverSpots();
+}
+
+void BandOnAir::_spot(const RunnerHappening& happened) {
+  if (_setup.spots == nullptr || happened.kind == RunnerHappening::Kind::stopped) return;
+  const auto& rates = training::bandRates(_setup.difficulty);
+  const auto due = happened.atSecond + static_cast<std::int64_t>(
+                                           _spotRandom.nextBetween(rates.earliestSpotSeconds, rates.latestSpotSeconds));
+  std::string call = happened.call;
+  if (_spotRandom.nextDouble() < rates.bustedSpots) {
+    // One character copied wrong by whoever spotted him: a letter for a letter, a digit for a digit.
+    const std::size_t at = _spotRandom.nextBelow(static_cast<std::uint32_t>(call.size()));
+    const bool digit = std::isdigit(static_cast<unsigned char>(call[at])) != 0;
+    const std::string_view kind = digit ? "0123456789" : "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const auto shift = 1 + _spotRandom.nextBelow(static_cast<std::uint32_t>(kind.size() - 1));
+    const auto was = kind.find(call[at]);
+    if (was != std::string_view::npos) call[at] = kind[(was + shift) % kind.size()];
+  }
+  _pendingSpots.emplace(due,
+                        BandMapEntry{.hz = happened.hz, .call = std::move(call), .kind = BandMapEntry::Kind::spot});
+}
+
+void BandOnAir::_deliverSpots() {
+  while (!_pendingSpots.empty() && _pendingSpots.begin()->first <= _band.second()) {
+    _setup.spots->place(std::move(_pendingSpots.begin()->second));
+    _pendingSpots.erase(_pendingSpots.begin());
   }
 }
 

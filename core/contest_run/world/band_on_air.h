@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "contest_run/band/station_signals.h"
 #include "contest_run/qso_machines/single_call_state_machine.h"
 #include "contest_run/shared/contest_data_manager.h"
+#include "contest_run/shared/band_map.h"
 #include "contest_run/shared/contest_timer.h"
 #include "contest_run/shared/run_recorder.h"
 #include "contest_run/shared/run_timeline.h"
@@ -50,6 +52,8 @@ class BandOnAir {
     std::shared_ptr<const contest_type::ContestType> contestType;
     // The operator's power against the 100 W most stations run, in dB.
     double operatorDb = 0.0;
+    // An assisted run's band map, where the cluster's spots arrive; null without assistance.
+    BandMap* spots = nullptr;
     // Where each runner starting, moving or stopping, and each pick, is told.
     RunRecorder* recorder = nullptr;
   };
@@ -90,6 +94,10 @@ class BandOnAir {
   void _tick();
   // The band brought up to the run clock's second, before anything is decided on it.
   void _catchUp();
+  // A runner who started or moved is spotted a while later, now and then with his call busted; what is
+  // due by now arrives on the band map.
+  void _spot(const RunnerHappening& happened);
+  void _deliverSpots();
   // The machine's station becomes the runner the radio is on, while the operator only listens.
   void _follow();
   [[nodiscard]] const Runner* _onFrequency() const;
@@ -107,6 +115,9 @@ class BandOnAir {
   RunnerBand _band;
   StationSignals _signals;
   Pcg32 _random;
+  Pcg32 _spotRandom;
+  // By the second each is due.
+  std::multimap<std::int64_t, BandMapEntry> _pendingSpots;
   TransmissionRenderer _renderer;
   std::unique_ptr<training::AnswerSource> _stations;
   SingleCallStateMachine* _machine = nullptr;
