@@ -59,6 +59,7 @@ BandOnAir::BandOnAir(Setup setup, ContestDataManager& data, ContestTimer& timer,
       _signals(_setup.questionSeed, training::lifelikeRates(_setup.difficulty), _setup.stationZone, _setup.zoneOf),
       _random(static_cast<std::uint64_t>(SessionRandom::_derive(_setup.questionSeed, "band picks"))),
       _spotRandom(static_cast<std::uint64_t>(SessionRandom::_derive(_setup.questionSeed, "band spots"))),
+      _callerRandom(static_cast<std::uint64_t>(SessionRandom::_derive(_setup.questionSeed, "band callers"))),
       _renderer(data.audioLoader, _setup.difficulty, nullptr, _setup.voiceOf),
       _stations(std::make_unique<Stations>(*this)) {
   _catchUp();
@@ -148,12 +149,38 @@ void BandOnAir::_tick() {
   // one the QSO machine follows is heard from its own states.
   const std::string* station = listeningTo(*_machine);
   const auto now = static_cast<double>(second);
+  const auto since = static_cast<double>(before);
+  const auto within = [&](double moment) { return moment > since && moment <= now; };
   for (const Runner& runner : _band.runners()) {
     if (std::abs(runner.hz - _vfo.hz()) > kReachHz || (station != nullptr && *station == runner.call)) continue;
-    // His CQ begins within the seconds the band just moved on.
+    // What of his QSO cycle begins within the seconds the band just moved on: his CQ, his caller's call
+    // (heard weaker than he is, or not at all from the skip zone), his answer to that caller.
     const double cq = runner.cycleStart(now);
-    if (cq <= static_cast<double>(before) || cq > now) continue;
-    _callCq(runner, now).detach();
+    const double called = cq + Runner::kCqSeconds;
+    const double answered = called + Runner::kListeningSeconds;
+    if (within(cq)) {
+      _onTheAir(
+          stationSpeech(SpListeningCq(runner.call, runner.exchange), nullptr, _speech(runner.call, _setup.stationCall)),
+          runner, now, 0.0)
+          .detach();
+    }
+    if (within(called)) {
+      const auto& pool = _data.callsignLoader.callsigns();
+      if (pool.empty()) continue;
+      const std::string& caller = pool[_callerRandom.nextBelow(static_cast<std::uint32_t>(pool.size()))];
+      _callers[runner.call] = caller;
+      if (runner.callersDb) {
+        std::vector<Transmission> call{
+            {.parts = {{.voiceSet = _setup.voiceOf(caller), .text = caller}}, .speaker = caller}};
+        _onTheAir(std::move(call), runner, now, -*runner.callersDb).detach();
+      }
+    }
+    if (const auto caller = _callers.find(runner.call); within(answered) && caller != _callers.end()) {
+      _onTheAir(stationSpeech(SpWaitingHisExchange(runner.call, runner.exchange), nullptr,
+                              _speech(runner.call, caller->second)),
+                runner, now, 0.0)
+          .detach();
+    }
   }
 }
 
@@ -166,14 +193,17 @@ SpeechContext BandOnAir::_speech(const std::string& call, std::string answering)
           }};
 }
 
-async::Task<void> BandOnAir::_callCq(Runner runner, double atSeconds) {
+async::Task<void> BandOnAir::_onTheAir(std::vector<Transmission> heard, Runner runner, double atSeconds,
+                                       double belowDb) {
   const async::LifeToken::Watch life = _life.watch();
-  const SpListeningCq calling(runner.call, runner.exchange);
-  for (Transmission cq : stationSpeech(calling, nullptr, _speech(runner.call, _setup.stationCall))) {
-    cq.resetsStream = false;
-    auto rendered = co_await _timeline.awaited(_renderer.render(std::move(cq), _data.appSettings.phonicType(), life));
+  audio::StationSignal signal = _signals.of(runner.call);
+  signal.gainDb += belowDb;
+  for (Transmission transmission : heard) {
+    transmission.resetsStream = false;
+    auto rendered =
+        co_await _timeline.awaited(_renderer.render(std::move(transmission), _data.appSettings.phonicType(), life));
     if (!rendered || life.ended()) co_return;
-    _data.audioPlayer.playAlongside(audio::applyStationSignal(rendered->pcm, _signals.of(runner.call), atSeconds),
+    _data.audioPlayer.playAlongside(audio::applyStationSignal(rendered->pcm, signal, atSeconds),
                                     {.stationHz = runner.hz});
   }
 }

@@ -104,7 +104,9 @@ class BandOnAir {
   [[nodiscard]] SpeechContext _speech(const std::string& call, std::string answering) const;
   // The operator's call, then what the runner came back with.
   [[nodiscard]] async::Task<void> _answer(std::vector<Transmission> heard, std::int64_t stationHz);
-  [[nodiscard]] async::Task<void> _callCq(Runner runner, double atSeconds);
+  // Transmissions of a runner's QSO cycle heard alongside, at his frequency, `belowDb` under his strength.
+  [[nodiscard]] async::Task<void> _onTheAir(std::vector<Transmission> heard, Runner runner, double atSeconds,
+                                            double belowDb);
 
   Setup _setup;
   ContestDataManager& _data;
@@ -116,6 +118,9 @@ class BandOnAir {
   StationSignals _signals;
   Pcg32 _random;
   Pcg32 _spotRandom;
+  Pcg32 _callerRandom;
+  // The caller each runner within reach is working now.
+  std::map<std::string, std::string> _callers;
   // By the second each is due.
   std::multimap<std::int64_t, BandMapEntry> _pendingSpots;
   TransmissionRenderer _renderer;

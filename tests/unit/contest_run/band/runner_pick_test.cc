@@ -11,7 +11,7 @@ namespace voxtrel::contest_run {
 namespace {
 
 TEST(RunnerPick, TheRunnerComesBackToTheCallerHeardBestAndHearsOnlyPartOfAClosestCall) {
-  training::Pcg32 random(9);
+  Pcg32 random(9);
   for (int round = 0; round < 500; ++round) {
     const std::vector<PileupCall> calling{
         {"DL1ABC", -6.0 * (round % 4), round % 3 == 0}, {"K1AA", -3.0, false}, {"JA1BB", -12.0, round % 5 == 0}};
@@ -34,7 +34,7 @@ TEST(RunnerPick, TheRunnerComesBackToTheCallerHeardBestAndHearsOnlyPartOfACloses
 TEST(RunnerPick, ALouderCallerIsPickedMoreOftenAndACallOverTheRunnerSeldom) {
   // The operator against one other station as loud as he is at first, then louder, then calling over.
   const auto share = [](double operatorDb, bool over) {
-    training::Pcg32 random(21);
+    Pcg32 random(21);
     int picked = 0;
     for (int k = 0; k < 2000; ++k) {
       if (pickCaller({{"DL1ABC", operatorDb, over}, {"K1AA", -6.0, false}}, random).picked == 0) ++picked;
@@ -45,7 +45,7 @@ TEST(RunnerPick, ALouderCallerIsPickedMoreOftenAndACallOverTheRunnerSeldom) {
   EXPECT_GT(share(0.0, false), 0.8);
   EXPECT_LT(share(-6.0, true), 0.05);
   // A lone caller is always the one, clearly.
-  training::Pcg32 random(3);
+  Pcg32 random(3);
   const RunnerPick alone = pickCaller({{"DL1ABC", -20.0, true}}, random);
   EXPECT_EQ(alone.picked, 0U);
   EXPECT_FALSE(alone.partial);
