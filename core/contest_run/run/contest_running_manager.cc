@@ -174,6 +174,9 @@ void ContestRunningManager::_setupStateMachine() {
     initial = waiting;
     _stateMachine = initSingleCallRunStateMachine(std::move(waiting), listener);
   }
+  // On the whole band each station is heard at his offset from the radio.
+  std::function<std::optional<std::int64_t>(const std::string&)> frequencyOf;
+  if (_bandOnAir) frequencyOf = [band = _bandOnAir.get()](const std::string& call) { return band->frequencyOf(call); };
   _contestStateChangeHandler = std::make_unique<ContestStateChangeHandler>(
       ContestStateChangeHandler::Run{.id = _runId,
                                      .timer = _timer,
@@ -192,9 +195,7 @@ void ContestRunningManager::_setupStateMachine() {
           .difficulty = _difficulty,
           .voices = CallerVoices{.of = _voiceOf,
                                  .eachOwn = _callersInOwnVoices || _lifelike != nullptr,
-                                 .frequencyOf = _bandOnAir ? [band = _bandOnAir.get()](const std::string& call) {
-                                   return band->frequencyOf(call);
-                                 } : std::function<std::optional<std::int64_t>(const std::string&)>()},
+                                 .frequencyOf = std::move(frequencyOf)},
           .onAir = _onAirVoices.get(),
           .onHeard = [this](std::uint64_t segment,
                             const training::HeardTransmission& heard) { _recorder.callerQueued(segment, heard); }},
