@@ -131,5 +131,19 @@ TEST(BandRunTest, TheSameSeedsGiveTheSameBandAndWithoutTheSwitchThereIsNone) {
   for (const auto& input : ofType(plain, "input")) EXPECT_NE(input.command, "TUNE");
 }
 
+// Running on the band, the stations heard around the operator's frequency are the band's runners, in place
+// of the one generic station that calls over a run elsewhere.
+TEST(BandRunTest, ARunOnTheBandHasTheBandsRunnersAroundItInPlaceOfTheQrmStation) {
+  testing::TempDir onTheBand, offTheBand;
+  const std::string options = "--mode run --on-air --minutes 4 --question-seed 73";
+  const BandRun band = bandRun(onTheBand.path(), "--band " + options);
+  const BandRun plain = bandRun(offTheBand.path(), options);
+  EXPECT_FALSE(ofType(band, contest_run::kRunnerEvent).empty());
+  EXPECT_TRUE(ofType(band, "qrm").empty());
+  EXPECT_GT(band.review["qsoCount"].get<int>(), 5);
+  EXPECT_TRUE(ofType(plain, contest_run::kRunnerEvent).empty());
+  EXPECT_FALSE(ofType(plain, "qrm").empty());
+}
+
 }  // namespace
 }  // namespace voxtrel

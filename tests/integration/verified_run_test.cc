@@ -138,6 +138,7 @@ TEST(VerifiedRunTest, FastRobotRunsOfEveryModeSwitchAndSpeedVerifyFromTheirFiles
       "--on-air --reaction-ms 50 --typing-cps 30",
       "--challenge-week 2026-W51 --reaction-ms 0 --typing-cps 50",
       "--band --mode search-and-pounce --minutes 3 --question-seed 47 --reaction-ms 0 --typing-cps 50",
+      "--band --mode run --on-air --lifelike --minutes 3 --question-seed 48 --reaction-ms 20 --typing-cps 30",
   };
   std::vector<std::future<std::pair<Outcome, Outcome>>> running;
   for (std::size_t k = 0; k < runs.size(); ++k) {

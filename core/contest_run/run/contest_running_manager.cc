@@ -81,7 +81,8 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
   _randomBinding = _data.audioLoader.bindSessionRandom(_sessionRandom);
   if (setup.choices.onAirSound) {
     _onAirVoices = std::make_unique<OnAirVoices>(setup.audioSeed, _difficulty);
-    if (_difficulty != training::TrainingDifficulty::beginner) {
+    // On the whole band the stations heard under a run are the band's runners near its frequency.
+    if (_difficulty != training::TrainingDifficulty::beginner && !_bandOnAir) {
       _qrm = std::make_unique<QrmStation>(
           _data, _timer, *_onAirVoices, setup.audioSeed,
           [&recorder = _recorder](const std::string& call, std::int64_t heardAtMs) {
@@ -112,7 +113,6 @@ ContestRunningManager::ContestRunningManager(Setup setup, ContestDataManager& da
 void ContestRunningManager::_setupWholeBand(Setup& setup) {
   _vfo = std::make_unique<Vfo>(_contestType->definition().band());
   _bandMap = std::make_unique<BandMap>();
-  if (_mode != training::TrainingMode::searchAndPounce) return;
   const dxcc::DxccManager& dxcc = _data.dxccManager;
   auto draw = [this]() -> std::optional<training::ContestAnswer> {
     try {
@@ -154,7 +154,8 @@ std::unique_ptr<CallerDecisions> ContestRunningManager::_callerDecisions() {
   CallerDecisions::Run run{
       .id = _runId,
       // On the whole band the QSO's station is the runner the radio is on.
-      .answers = _bandOnAir ? _bandOnAir->stations() : *_answerGenerator,
+      .answers =
+          _bandOnAir && _mode == training::TrainingMode::searchAndPounce ? _bandOnAir->stations() : *_answerGenerator,
       .onCompanionWorked = [&recorder = _recorder](const std::string& call) { recorder.companionWorked(call); }};
   if (_lifelike) return std::make_unique<LifelikeCallerDecisions>(std::move(run), *_lifelike, _timer, _mode);
   return std::make_unique<PlainCallerDecisions>(std::move(run), _contestType, _data.callFiles, _companionSeed);

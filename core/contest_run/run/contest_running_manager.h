@@ -93,7 +93,7 @@ class ContestRunningManager {
   [[nodiscard]] const Vfo* vfo() const { return _vfo.get(); }
   [[nodiscard]] const BandMap* bandMap() const { return _bandMap.get(); }
   [[nodiscard]] BandMap* bandMap() { return _bandMap.get(); }
-  // The band's runners in search and pounce on the whole band; null otherwise.
+  // The whole band's runners; null off the band.
   [[nodiscard]] const BandOnAir* bandOnAir() const { return _bandOnAir.get(); }
   // Tunes the radio, an input of the operator's; nothing once the run stopped or outside the whole band.
   void tune(std::int64_t hz);
@@ -150,7 +150,7 @@ class ContestRunningManager {
   // Both null outside the whole band.
   std::unique_ptr<Vfo> _vfo;
   std::unique_ptr<BandMap> _bandMap;
-  // The runners of the band in search and pounce; null otherwise.
+  // The whole band's runners; null off the band.
   std::unique_ptr<BandOnAir> _bandOnAir;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;
   std::unique_ptr<ContestStateChangeHandler> _contestStateChangeHandler;

@@ -30,10 +30,11 @@
 
 namespace voxtrel::contest_run {
 
-// The whole band on the air for search and pounce: its runners move on with the run clock, those within
-// the receiver's reach call CQ at their own moments and are heard at their offsets, the QSO machine follows
-// the runner the radio is tuned to, and the operator's call into a pile-up is answered by the runner's
-// pick. Its draws come from a random stream of its own, so the band and every pick replay from the seeds
+// The whole band on the air: its runners move on with the run clock, and those within the receiver's reach
+// work their own pile-ups at their own moments, heard at their offsets. In search and pounce the QSO
+// machine follows the runner the radio is tuned to, and the operator's call into a pile-up is answered by
+// the runner's pick; in a run they are the neighbours heard around the operator's frequency, and one may
+// start on top of it. Its draws come from a random stream of its own, so the band and every pick replay from the seeds
 // and the operator's inputs.
 class BandOnAir {
  public:
