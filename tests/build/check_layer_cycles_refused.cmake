@@ -7,7 +7,7 @@ set(refused
   "common/b.h|async/task.h|common helpers stand on nothing but each other"
   "common/c.cc|error_handling.h|common helpers stand on nothing but each other"
   "logging/a.h|crash/crash_report.h|logging does not know the crash reports that use it"
-  "audio/a.h|common/session_random.h|audio does not know the training layer"
+  "audio/a.h|training/session_random.h|audio does not know the training layer"
   "contest_type/a.h|training/training_profile.h|the contest rules do not know the training layer"
   "training/a.cc|contest_run/qso_duplicates.h|the session engine sits above training"
   "contest_type/b.cc|contest_run/shared/score_manager.h|the session engine sits above contest_type")

@@ -147,8 +147,7 @@ async::Task<void> ContestManager::_start(async::LifeToken::Watch life, training:
                        {"recordedAnswerCount", recordedAnswerCount}});
 
   const training::AudioTrainingProfile profile = training::AudioTrainingProfile::fromDifficulty(
-      audioSeed, difficulty, settings.audioVolume(), choices.onAirSound || choices.wholeBand,
-      choices.lifelikeCallers);
+      audioSeed, difficulty, settings.audioVolume(), choices.onAirSound || choices.wholeBand, choices.lifelikeCallers);
   co_await _prepareAudio(life, profile);
   if (life.ended()) co_return;
   // A replay's clock ticks when the recorded run's did.
