@@ -19,16 +19,22 @@ KeyBindings loadKeyBindings(const settings::AppSettings& settings) {
   return bindings;
 }
 
-bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings) {
+bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings, const TuningKeyBindings& tuning) {
   // Commands left without a key share none.
   std::set<std::string> keys;
   for (const auto& key : bindings) {
     if (!key.empty() && !keys.insert(key).second) return false;
   }
+  if (!tuningKeysAreDistinct(tuning)) return false;
   std::vector<std::pair<std::string, std::string>> stored;
   for (std::size_t i = 0; i < kOperationActions.size(); ++i) stored.emplace_back(kOperationActions[i].id, bindings[i]);
+  for (std::size_t i = 0; i < kTuningActions.size(); ++i) stored.emplace_back(kTuningActions[i].id, tuning[i]);
   settings.setKeyBindings(stored);
   return true;
+}
+
+bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings) {
+  return saveKeyBindings(settings, bindings, loadTuningKeyBindings(settings));
 }
 
 }  // namespace voxtrel::contest_run

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "contest_run/operator/tuning_keys.h"
 #include "contest_run/shared/operation_event.h"
 #include "settings/app_settings.h"
 
@@ -15,8 +16,11 @@ using KeyBindings = std::array<std::string, kOperationActions.size()>;
 
 // The stored key of each action, or its default where nothing usable is stored.
 [[nodiscard]] KeyBindings loadKeyBindings(const settings::AppSettings& settings);
-// Stores every key, changed or not ("" unbinds); stores nothing and answers false when two actions share
-// a key.
+// Stores every key, changed or not ("" unbinds), the function keys' and the tuning keys' in one write;
+// stores nothing and answers false when two commands of either set share a key.
+[[nodiscard]] bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings,
+                                   const TuningKeyBindings& tuning);
+// The function keys alone, the tuning keys kept as they are stored.
 [[nodiscard]] bool saveKeyBindings(settings::AppSettings& settings, const KeyBindings& bindings);
 
 }  // namespace voxtrel::contest_run

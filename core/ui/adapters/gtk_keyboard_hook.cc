@@ -57,6 +57,18 @@ LogicalKey GtkKeyboardHook::logicalKey(guint keyval, char& character) {
     case GDK_KEY_ISO_Left_Tab:
     case GDK_KEY_KP_Tab:
       return LogicalKey::tab;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return LogicalKey::up;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return LogicalKey::down;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      return LogicalKey::pageUp;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      return LogicalKey::pageDown;
     case GDK_KEY_Shift_L:
     case GDK_KEY_Shift_R:
       return LogicalKey::shift;
@@ -107,7 +119,8 @@ bool GtkKeyboardHook::_onKey(GdkEventKey* event) {
     key.action = KeyAction::up;
   }
   _listeners.notify(key);
-  return false;  // the focused control still gets the key
+  // Otherwise the focused control still gets the key.
+  return event->type == GDK_KEY_PRESS && _windowKeys && _windowKeys(key);
 }
 
 bool GtkKeyboardHook::_onFocusOut(GdkEventFocus*) {

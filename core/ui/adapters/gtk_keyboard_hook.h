@@ -3,6 +3,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/keyboard_hook.h"
@@ -22,6 +23,12 @@ class GtkKeyboardHook final : public platform::KeyboardHook {
 
   [[nodiscard]] async::Subscription listen(Listener listener) override { return _listeners.add(std::move(listener)); }
 
+  // The window's own keys: once the listeners have heard a press, `takes` may keep it from the focused
+  // control by answering true (the tuning keys of a band run, which would otherwise move the focus between
+  // the fields or scroll the log). Empty takes none.
+  using WindowKeys = std::function<bool(const platform::KeyEvent&)>;
+  void setWindowKeys(WindowKeys takes) { _windowKeys = std::move(takes); }
+
   // The meaning of a key, whatever the layout.
   [[nodiscard]] static platform::LogicalKey logicalKey(guint keyval, char& character);
 
@@ -34,6 +41,7 @@ class GtkKeyboardHook final : public platform::KeyboardHook {
   Gtk::Window* _window = nullptr;
   sigc::connection _anchored, _press, _release, _focusOut;
   std::set<guint16> _down;
+  WindowKeys _windowKeys;
   async::ListenerList<Listener> _listeners;
 };
 
