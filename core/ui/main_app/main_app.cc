@@ -171,7 +171,7 @@ void MainApp::_show(const StartupState& state) {
     }
   } else if (state.kind == StartupState::Kind::shown) {
     if (_revealed && !_placedFromSettings) _placeWindow();
-    _home = std::make_unique<HomePage>(_engine, _notifications, *_diagnostics, _clipboard, *_dialogPort);
+    _home = std::make_unique<HomePage>(_engine, _keyboard, _notifications, *_diagnostics, _clipboard, *_dialogPort);
     _pages.add(*_home, "home");
     _pages.set_visible_child("home");
     // The operator starts typing calls at once.

@@ -19,6 +19,8 @@ using contest_run::InputControl;
 
 // A final "?" makes the call a query for the part before it.
 constexpr const char* kCallPattern = "[A-Za-z0-9/?]";
+// On the whole band Call also takes a frequency in kilohertz, "14205.5", to tune there with Enter.
+constexpr const char* kBandCallPattern = "[A-Za-z0-9/?.]";
 constexpr std::size_t kCallLength = 15;
 static_assert(kCallLength <= kMaxCallChars, "a typed call must fit the history");
 constexpr unsigned kRefusalFlashMs = 600;
@@ -67,7 +69,8 @@ QsoOperationArea::QsoOperationArea(contest_run::ContestInputHandler& input, cont
   _rst.set_editable(false);
 
   _call.signal_changed().connect([this] {
-    applyFieldFilter(_call, kCallPattern, kCallLength);
+    const bool onTheBand = _manager.isContestRunning() && _manager.vfoHz().has_value();
+    applyFieldFilter(_call, onTheBand ? kBandCallPattern : kCallPattern, kCallLength);
     if (!_writing) _input.hisCall = _call.get_text();
     _markEnterSends();
     _showCheckWindow();

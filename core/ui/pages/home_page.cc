@@ -7,6 +7,8 @@ namespace voxtrel::ui {
 namespace {
 
 constexpr int kSideColumnWidth = 370;
+// Room for "14.205.50" in the display's large figures, and a frequency with a long call on the map.
+constexpr int kBandColumnWidth = 210;
 constexpr int kRateColumnWidth = 240;
 constexpr int kLowerBandHeight = 200;
 
@@ -14,11 +16,16 @@ void name(Gtk::Widget& panel, const char* styleClass) { panel.get_style_context(
 
 }  // namespace
 
-HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Diagnostics& diagnostics,
-                   platform::Clipboard& clipboard, platform::SaveFileDialog& saveDialog)
+HomePage::HomePage(Engine& engine, GtkKeyboardHook& keyboard, NotificationHost& notifications,
+                   logging::Diagnostics& diagnostics, platform::Clipboard& clipboard,
+                   platform::SaveFileDialog& saveDialog)
     : _contestManager(engine.contestManager()),
+      _keyboard(keyboard),
       _logSaving(engine.database(), notifications),
       _qsoTable(_contestManager),
+      _frequency(_contestManager),
+      _bandMap(_contestManager),
+      _tuning(_contestManager, engine.settings()),
       _settingsColumn(
           engine.settings(), engine.dxcc(), engine.database(), diagnostics, clipboard, notifications, _contestManager,
           saveDialog, [this] { focusCall(); },
@@ -49,7 +56,16 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
   _settingsColumn.set_size_request(kSideColumnWidth, -1);
   // Its wide controls must not make the column take the log's room.
   _settingsColumn.set_hexpand(false);
+  _bandColumn.set_size_request(kBandColumnWidth, -1);
+  _bandColumn.set_hexpand(false);
+  _bandColumn.pack_start(_frequency, Gtk::PACK_SHRINK);
+  _bandColumn.pack_start(_bandMap, Gtk::PACK_EXPAND_WIDGET);
+  // Shown only for a band run: the page showing all it holds must not bring it up.
+  _bandColumn.set_no_show_all(true);
+  _frequency.show_all();
+  _bandMap.show_all();
   _upperBand.pack_start(_qsoTable, Gtk::PACK_EXPAND_WIDGET);
+  _upperBand.pack_start(_bandColumn, Gtk::PACK_SHRINK);
   _upperBand.pack_start(_settingsColumn, Gtk::PACK_SHRINK);
 
   name(_operationArea, "operation-area");
@@ -84,8 +100,15 @@ HomePage::HomePage(Engine& engine, NotificationHost& notifications, logging::Dia
   _rateColumn.set_focus_chain({&_runButton});
   // The log is read, not operated: the keyboard goes from the fields to RUN/STOP, then through the
   // settings and around; during a run the settings are locked and the cycle is the fields and STOP.
-  _running = _contestManager.isContestRunningStream().listen([this](bool running) { _followRun(running); });
+  _running = _contestManager.isContestRunningStream().listen([this](bool running) {
+    _followRun(running);
+    _showBandColumn();
+  });
   _followRun(_contestManager.isContestRunning());
+  _tuned = _contestManager.vfoStream().listen([this](std::int64_t) { _showBandColumn(); });
+  _showBandColumn();
+  // In a band run the tuning keys are the window's: Up and Down tune instead of moving between the fields.
+  _keyboard.setWindowKeys([this](const platform::KeyEvent& key) { return _tuning.take(key); });
 
   // Escape closes the keyboard reference and, between runs, silences a caller played again from the log,
   // unless a layer above (the review, the crash page) has the keyboard: that layer answers Escape itself.
@@ -103,6 +126,14 @@ void HomePage::_followRun(bool running) {
     _page.set_focus_chain({&_lowerBand});
   } else {
     _page.set_focus_chain({&_lowerBand, &_upperBand});
+  }
+}
+
+void HomePage::_showBandColumn() {
+  if (_contestManager.vfoHz()) {
+    _bandColumn.show();
+  } else {
+    _bandColumn.hide();
   }
 }
 

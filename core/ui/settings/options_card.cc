@@ -84,6 +84,10 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
       switchRow("Lifelike callers", "Callers stay, give up, tail-end, ask and correct; each with his own signal",
                 _lifelike),
       Gtk::PACK_SHRINK);
+  content().pack_start(
+      switchRow("The whole band", "Runners up and down the band, each with his pile-up: tune, listen and pounce",
+                _wholeBand),
+      Gtk::PACK_SHRINK);
   content().pack_start(switchRow("Assisted: check window and pre-fill",
                                  "Calls from the check list as you type, exchanges from the call history", _assisted),
                        Gtk::PACK_SHRINK);
@@ -147,6 +151,9 @@ OptionsCard::OptionsCard(settings::AppSettings& settings, NotificationHost& noti
   _lifelike.property_active().signal_changed().connect([this] {
     if (!_showing) _settings.setLifelikeCallers(_lifelike.get_active());
   });
+  _wholeBand.property_active().signal_changed().connect([this] {
+    if (!_showing) _settings.setWholeBand(_wholeBand.get_active());
+  });
   _assisted.property_active().signal_changed().connect([this] {
     if (!_showing) _settings.setAssisted(_assisted.get_active());
   });
@@ -175,6 +182,7 @@ void OptionsCard::_showStored(std::string_view key) {
   if (all || key == keys::kOnAirSound) _onAir.set_active(_settings.onAirSound());
   if (all || key == keys::kWorldVoices) _worldVoices.set_active(_settings.worldVoices());
   if (all || key == keys::kLifelikeCallers) _lifelike.set_active(_settings.lifelikeCallers());
+  if (all || key == keys::kWholeBand) _wholeBand.set_active(_settings.wholeBand());
   if (all || key == keys::kAssisted) _assisted.set_active(_settings.assisted());
   if (all || key == keys::kQuestionSeed || key == keys::kAudioSeed) {
     const std::string summary = _settings.practiceSeedSummary();
@@ -207,8 +215,8 @@ void OptionsCard::_showVolume() {
 
 void OptionsCard::setLocked(bool locked) {
   for (Gtk::Widget* control : std::initializer_list<Gtk::Widget*>{
-           &_mode, &_duration, &_difficulty, &_phonic, &_volume, &_onAir, &_worldVoices, &_lifelike, &_assisted, &_keys,
-           &_seed, &_challenge, &_results, &_myVoice, &_checkList, &_callHistory}) {
+           &_mode, &_duration, &_difficulty, &_phonic, &_volume, &_onAir, &_worldVoices, &_lifelike, &_wholeBand,
+           &_assisted, &_keys, &_seed, &_challenge, &_results, &_myVoice, &_checkList, &_callHistory}) {
     control->set_sensitive(!locked);
   }
 }

@@ -51,6 +51,7 @@ class OptionsCard : public SettingCard {
   Gtk::Switch _onAir;
   Gtk::Switch _worldVoices;
   Gtk::Switch _lifelike;
+  Gtk::Switch _wholeBand;
   Gtk::Switch _assisted;
   Gtk::Button _keys, _seed, _history, _challenge, _results, _myVoice, _checkList, _callHistory;
   bool _showing = false;
