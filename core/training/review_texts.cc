@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/frequency_text.h"
 #include "common/time_format.h"
 #include "training/contest_answer.h"
 #include "training/training_difficulty.h"
@@ -76,6 +77,39 @@ std::optional<std::string> assistedLine(const TrainingRunReview& review) {
   for (std::size_t k = 0; k < review.assistedResults.size(); ++k) {
     const auto& qso = review.assistedResults[k];
     line += (k == 0 ? "" : " · ") + qso.call + " " + qso.told();
+  }
+  return line;
+}
+
+namespace {
+
+std::string counted(std::int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::optional<std::string> bandRunLine(const TrainingRunReview& review) {
+  if (!review.bandRun) return std::nullopt;
+  const BandRunReview& band = *review.bandRun;
+  std::string line = "The band: S&P " + oneDecimal(review.qsosPerHour()) + " QSOs/h · " +
+                     counted(band.stationsHeard, "station heard", "stations heard") + ", " +
+                     std::to_string(band.heardNotCalled) + " not called · " +
+                     counted(band.pileupCalls, "call into pile-ups", "calls into pile-ups") + ", " +
+                     std::to_string(band.pileupCallsAnswered) + " answered";
+  if (band.pileupCallsToAnother > 0) line += ", " + std::to_string(band.pileupCallsToAnother) + " went to another";
+  if (band.pileupCallsUnheard > 0) line += ", " + std::to_string(band.pileupCallsUnheard) + " not heard";
+  if (band.bustedSpotsLogged > 0)
+    line += " · " + counted(band.bustedSpotsLogged, "busted spot", "busted spots") + " logged";
+  return line;
+}
+
+std::optional<std::string> bandMapAtEndLine(const TrainingRunReview& review) {
+  if (!review.bandRun || review.bandRun->bandMap.empty()) return std::nullopt;
+  std::string line = "Band map at the end: ";
+  for (std::size_t k = 0; k < review.bandRun->bandMap.size(); ++k) {
+    const auto& station = review.bandRun->bandMap[k];
+    line += (k == 0 ? "" : " · ") + stationFrequencyText(station.hz) + " " + station.call + " " + station.kind;
   }
   return line;
 }

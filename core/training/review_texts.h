@@ -42,6 +42,11 @@ struct ReviewStat {
 // What the check window and the pre-fills did, QSO by QSO: "Assisted: K1ABD typed from the check window,
 // but he was K1ABC · DL1XYZ pre-fill left wrong · …"; none where nothing is to be said.
 [[nodiscard]] std::optional<std::string> assistedLine(const TrainingRunReview& review);
+// On the whole band: "The band: S&P 40.0 QSOs/h · 12 stations heard, 3 not called · 9 calls into pile-ups,
+// 6 answered, 2 went to another, 1 not heard · 1 busted spot logged", the figures that are none left out; and "Band map
+// at the end: 14180.0 K1ABC worked · 14195.5 DL2XY spot". None for any other run.
+[[nodiscard]] std::optional<std::string> bandRunLine(const TrainingRunReview& review);
+[[nodiscard]] std::optional<std::string> bandMapAtEndLine(const TrainingRunReview& review);
 
 // When the run started, in local time to the minute: "2026-12-15 14:02", as a person finds yesterday's run.
 [[nodiscard]] std::string localStartText(const TrainingRunMetadata& run);

@@ -38,6 +38,8 @@ struct Range {
 constexpr Range kCount{0, kMaxRunCount};
 constexpr Range kScore{-kMaxRunCount * kMaxRunCount, kMaxRunCount* kMaxRunCount};
 constexpr Range kSeed{INT64_MIN, INT64_MAX};
+// A radio's frequency, up to a gigahertz.
+constexpr Range kHertz{0, 1'000'000'000};
 // A QSO waits at most once for each question asked of it: far fewer than a run's QSOs.
 constexpr std::size_t kMaxWaited = 100'000;
 // Far more values than any contest's own exchange has.
@@ -215,6 +217,19 @@ std::string TrainingRunReview::encode() const {
       list.push_back({{"call", qso.call}, {"trueCall", qso.trueCall}, {"result", id(qso.outcome)}});
     json["assistedResults"] = std::move(list);
   }
+  if (bandRun) {
+    auto stations = nlohmann::ordered_json::array();
+    for (const auto& station : bandRun->bandMap)
+      stations.push_back({{"hz", station.hz}, {"call", station.call}, {"kind", station.kind}});
+    json["bandRun"] = {{"stationsHeard", bandRun->stationsHeard},
+                       {"heardNotCalled", bandRun->heardNotCalled},
+                       {"pileupCalls", bandRun->pileupCalls},
+                       {"pileupCallsAnswered", bandRun->pileupCallsAnswered},
+                       {"pileupCallsToAnother", bandRun->pileupCallsToAnother},
+                       {"pileupCallsUnheard", bandRun->pileupCallsUnheard},
+                       {"bustedSpotsLogged", bandRun->bustedSpotsLogged},
+                       {"bandMap", std::move(stations)}};
+  }
   return json.dump();
 }
 
@@ -311,6 +326,27 @@ TrainingRunReview TrainingRunReview::decode(std::string_view text) {
                                         .trueCall = qso["trueCall"].get<std::string>(),
                                         .outcome = *outcome});
     }
+  }
+  if (const auto band = object.find("bandRun"); band != object.end()) {
+    if (!band->is_object()) throw RecordFormatError("Review key \"bandRun\" has the wrong type");
+    BandRunReview figures{.stationsHeard = requiredInteger(*band, "stationsHeard", kCount),
+                          .heardNotCalled = requiredInteger(*band, "heardNotCalled", kCount),
+                          .pileupCalls = requiredInteger(*band, "pileupCalls", kCount),
+                          .pileupCallsAnswered = requiredInteger(*band, "pileupCallsAnswered", kCount),
+                          .pileupCallsToAnother = requiredInteger(*band, "pileupCallsToAnother", kCount),
+                          .pileupCallsUnheard = requiredInteger(*band, "pileupCallsUnheard", kCount),
+                          .bustedSpotsLogged = requiredInteger(*band, "bustedSpotsLogged", kCount)};
+    const json& stations = required(*band, "bandMap");
+    if (!stations.is_array() || stations.size() > kMaxWaited)
+      throw RecordFormatError("Review key \"bandMap\" is not a list of stations");
+    for (const auto& station : stations) {
+      if (!station.is_object()) throw RecordFormatError("Review key \"bandMap\" holds what is not a station");
+      const std::string call = requiredText(station, "call");
+      if (!withinChars(call, kMaxCallChars)) throw RecordFormatError("Review key \"bandMap\" holds a call too long");
+      figures.bandMap.push_back(
+          {.hz = requiredInteger(station, "hz", kHertz), .call = call, .kind = requiredText(station, "kind")});
+    }
+    review.bandRun = std::move(figures);
   }
   return review;
 }

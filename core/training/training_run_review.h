@@ -13,6 +13,7 @@
 
 #include "db/table_rows.h"
 #include "training/assisted_result.h"
+#include "training/band_run_review.h"
 #include "training/training_run_event.h"
 #include "training/caller_behaviour.h"
 #include "training/training_run_metadata.h"
@@ -49,6 +50,8 @@ struct TrainingRunReview {
   // In an assisted run: what the check window and the pre-fills did to each QSO that teaches something, in
   // log order.
   std::vector<AssistedResult> assistedResults;
+  // On the whole band: how search and pounce went, and the band map at the end; none for any other run.
+  std::optional<BandRunReview> bandRun;
 
   // Counts the unique QSOs of `rows` and what was copied wrong; the run ended at `endedAt`, read from the
   // same clock as its start.
@@ -70,7 +73,8 @@ struct TrainingRunReview {
 
   // Compact JSON text: the metadata's keys (runId, contestId, contestName, modeId, difficultyId,
   // questionSeed, audioSeed, appVersion, startedAt), then endedAt, the counts, score, checkedScore,
-  // duplicateCount and endReason, in that order; callerBehaviours and waited where there are any.
+  // duplicateCount and endReason, in that order; callerBehaviours, waited, assistedResults and bandRun
+  // where there are any.
   [[nodiscard]] std::string encode() const;
   // Raises `RecordFormatError` for text that is not a review (see the history's reader).
   [[nodiscard]] static TrainingRunReview decode(std::string_view text);

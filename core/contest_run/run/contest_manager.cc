@@ -6,6 +6,7 @@
 
 #include "common/normalize_callsign.h"
 #include "common/random_uuid.h"
+#include "contest_run/run/band_run_figures.h"
 #include "contest_type/qso_duplicates.h"
 #include "contest_run/world/caller_voice.h"
 #include "contest_run/world/heard_again.h"
@@ -325,8 +326,14 @@ void ContestManager::stopContest(const std::string& reason) {
   _phase = Phase::idle;
   _checkListStream.add(nullptr);
   _isContestRunningStream.add(false);
+  // With the band map as it stands now, as the run ends.
+  std::optional<training::BandRunReview> bandRun;
+  if (_metadata->choices.wholeBand) {
+    bandRun = bandRunFigures(_record->answers(), _record->otherEvents(), bandMap());
+    if (_runningManager) bandRun->bustedSpotsLogged = _runningManager->bustedSpotsLogged();
+  }
   _saveReview(_life.watch(), _saves.hold(), *_metadata, _contestType, reason, _record->otherEvents(),
-              _runningManager ? _runningManager->checkList() : nullptr)
+              _runningManager ? _runningManager->checkList() : nullptr, std::move(bandRun))
       .detach();
   RunRecord::persist(_data.appDatabase, _saves.hold(), _metadata->runId, _record->takeEventLog()).detach();
 }
@@ -341,7 +348,8 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
                                               std::string reason, std::vector<training::TrainingRunEvent> events,
-                                              std::shared_ptr<const callsign::CheckPartial> checkList) {
+                                              std::shared_ptr<const callsign::CheckPartial> checkList,
+                                              std::optional<training::BandRunReview> bandRun) {
   // Outlives the manager only as far as the database; the settings and the channel belong to the manager's
   // owner and may be gone.
   db::AppDatabase& database = _data.appDatabase;
@@ -365,6 +373,7 @@ async::Task<void> ContestManager::_saveReview(async::LifeToken::Watch life,
   if (checkList) {
     review.noteAssistedResults(rows, events, [&](std::string_view call) { return checkList->contains(call); });
   }
+  review.bandRun = std::move(bandRun);
   _data.appSettings.saveSessionReview(review);
   _reviewStream.add(std::move(review));
 }

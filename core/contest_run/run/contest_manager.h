@@ -155,7 +155,8 @@ class ContestManager {
                                               training::TrainingRunMetadata metadata,
                                               std::shared_ptr<const contest_type::ContestType> contestType,
                                               std::string reason, std::vector<training::TrainingRunEvent> events,
-                                              std::shared_ptr<const callsign::CheckPartial> checkList);
+                                              std::shared_ptr<const callsign::CheckPartial> checkList,
+                                              std::optional<training::BandRunReview> bandRun);
 
   ContestDataManager& _data;
   platform::KeyboardHook& _keyboard;

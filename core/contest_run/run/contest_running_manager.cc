@@ -2,6 +2,7 @@
 #include "contest_run/run/contest_running_manager.h"
 
 #include "common/normalize_callsign.h"
+#include "contest_run/run/band_run_figures.h"
 #include "contest_run/assist/run_check_list.h"
 #include "contest_run/world/contest_answer_generator.h"
 #include "contest_run/world/lifelike_caller_decisions.h"
@@ -221,6 +222,7 @@ void ContestRunningManager::_onTransition(const SingleCallTransition& transition
     const std::string call = normalizeCallsign(_inputHandler.hisCall);
     const auto* worked = kindAs<SpQsoEnd>(*valid->toState);
     const auto runnerHz = _bandOnAir && worked != nullptr ? _bandOnAir->frequencyOf(worked->call) : std::nullopt;
+    if (worked != nullptr && takenFromABustedSpot(*_bandMap, call, worked->call)) ++_bustedSpotsLogged;
     _bandMap->logged(call, runnerHz.value_or(_vfo->hz()));
   }
   _contestStateChangeHandler->handleToState(valid->toState, valid->event);

@@ -93,6 +93,8 @@ class ContestRunningManager {
   [[nodiscard]] const Vfo* vfo() const { return _vfo.get(); }
   [[nodiscard]] const BandMap* bandMap() const { return _bandMap.get(); }
   [[nodiscard]] BandMap* bandMap() { return _bandMap.get(); }
+  // The QSOs logged under the call of a busted spot of the band map, taken as the cluster gave it.
+  [[nodiscard]] std::int64_t bustedSpotsLogged() const { return _bustedSpotsLogged; }
   // The whole band's runners; null off the band.
   [[nodiscard]] const BandOnAir* bandOnAir() const { return _bandOnAir.get(); }
   // Tunes the radio, an input of the operator's; nothing once the run stopped or outside the whole band.
@@ -150,6 +152,7 @@ class ContestRunningManager {
   // Both null outside the whole band.
   std::unique_ptr<Vfo> _vfo;
   std::unique_ptr<BandMap> _bandMap;
+  std::int64_t _bustedSpotsLogged = 0;
   // The whole band's runners; null off the band.
   std::unique_ptr<BandOnAir> _bandOnAir;
   std::unique_ptr<SingleCallStateMachine> _stateMachine;

@@ -169,7 +169,8 @@ void TrainingReviewOverlay::_show(const training::TrainingRunReview& review,
   attachInReadingOrder(*stats, cells);
   _body->pack_start(*stats, Gtk::PACK_SHRINK);
   for (const auto& line :
-       {training::callerBehavioursLine(review), training::waitedLine(review), training::assistedLine(review)}) {
+       {training::callerBehavioursLine(review), training::waitedLine(review), training::assistedLine(review),
+        training::bandRunLine(review), training::bandMapAtEndLine(review)}) {
     if (!line) continue;
     auto& told = text(*line, "body-small");
     told.set_margin_top(8);

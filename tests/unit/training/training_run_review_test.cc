@@ -195,6 +195,44 @@ TEST(TrainingRunReviewTest, AnAssistedRunTeachesWhatTheCheckWindowAndThePreFills
   }
 }
 
+TEST(TrainingRunReviewTest, ABandRunTellsHowSearchAndPounceWentAndKeepsItsBandMap) {
+  TrainingRunReview review{.metadata = metadata(), .qsoCount = 6};
+  review.endedAt = review.metadata.startedAt + minutes{9};
+  EXPECT_EQ(bandRunLine(review), std::nullopt) << "a run of another kind has no band line";
+  review.bandRun = BandRunReview{.stationsHeard = 12,
+                                 .heardNotCalled = 3,
+                                 .pileupCalls = 9,
+                                 .pileupCallsAnswered = 6,
+                                 .pileupCallsToAnother = 2,
+                                 .bandMap = {{14'180'000, "K1ABC", "worked"}, {14'195'550, "DL2XY", "spot"}}};
+  EXPECT_EQ(bandRunLine(review),
+            "The band: S&P 40.0 QSOs/h · 12 stations heard, 3 not called · 9 calls into pile-ups, 6 answered, 2 went "
+            "to another");
+  review.bandRun->pileupCallsUnheard = 1;
+  review.bandRun->bustedSpotsLogged = 1;
+  EXPECT_EQ(bandRunLine(review),
+            "The band: S&P 40.0 QSOs/h · 12 stations heard, 3 not called · 9 calls into pile-ups, 6 answered, 2 went "
+            "to another, 1 not heard · 1 busted spot logged");
+  EXPECT_EQ(bandMapAtEndLine(review), "Band map at the end: 14180.0 K1ABC worked · 14195.6 DL2XY spot");
+
+  const std::string text = review.encode();
+  EXPECT_EQ(TrainingRunReview::decode(text), review);
+  const std::string base = text.substr(0, text.find(R"(,"bandRun")"));
+  for (const std::string& bad :
+       {base + R"(,"bandRun":[]})", base + R"(,"bandRun":{"stationsHeard":1}})",
+        base + R"(,"bandRun":{"stationsHeard":-1,"heardNotCalled":0,"pileupCalls":0,)"
+               R"("pileupCallsAnswered":0,"pileupCallsToAnother":0,"pileupCallsUnheard":0,)"
+               R"("bustedSpotsLogged":0,"bandMap":[]}})",
+        base + R"(,"bandRun":{"stationsHeard":1,"heardNotCalled":0,"pileupCalls":0,)"
+               R"("pileupCallsAnswered":0,"pileupCallsToAnother":0,"pileupCallsUnheard":0,)"
+               R"("bustedSpotsLogged":0,"bandMap":[{"hz":-5,"call":"K1ABC","kind":"worked"}]}})"}) {
+    EXPECT_THROW(TrainingRunReview::decode(bad), RecordFormatError) << bad.substr(base.size());
+  }
+  // A run off the band keeps the record it always had.
+  review.bandRun.reset();
+  EXPECT_EQ(review.encode().find("bandRun"), std::string::npos);
+}
+
 TEST(TrainingRunReviewTest, TheSettingsARunReadAreKeptWithIt) {
   TrainingRunReview review{.metadata = metadata()};
   review.metadata.settings =
