@@ -78,6 +78,14 @@ class BandTest(DesktopTest):
                          f"{start % 1000 // 10:02}")
         screenshot("band-run-started")
 
+        # The keyboard reference names the dial's keys as bound, on the whole band.
+        ui.press("Keyboard reference")
+        tips = ui.find("Keyboard reference dialog")
+        for text in ("Tune up 50 Hz", "Page Up", "Next station down", "Alt+M"):
+            self.assertIsNotNone(find_accessible(tips, lambda n, text=text: n.name == text), text)
+        run("xdotool", "key", "Escape")
+        self.assertTrue(ui.gone("Keyboard reference dialog"))
+
         # The dial from the keyboard; the keys tune instead of moving between the fields.
         call = ui.field("Call")
         call.queryComponent().grabFocus()

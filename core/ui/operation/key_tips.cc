@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "contest_run/operator/key_bindings.h"
+#include "contest_run/operator/tuning_keys.h"
 #include "ui/widgets/reading_order_grid.h"
 
 namespace voxtrel::ui {
@@ -81,6 +82,24 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
   }
   attachInReadingOrder(_functionKeys, keys);
 
+  // On the whole band, the dial and the band map's keys as bound, two to a row.
+  _tuningKeys.set_row_spacing(8);
+  _tuningKeys.set_column_spacing(12);
+  if (settings.wholeBand()) {
+    const contest_run::TuningKeyBindings tuning = contest_run::loadTuningKeyBindings(settings);
+    std::vector<GridCell> tuningCells;
+    int at = 0;
+    for (std::size_t i = 0; i < tuning.size(); ++i) {
+      if (tuning[i].empty()) continue;
+      auto* entry = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+      entry->pack_start(*keyCap(tuning[i]), Gtk::PACK_SHRINK);
+      entry->pack_start(*description(std::string(contest_run::kTuningActions[i].label)), Gtk::PACK_SHRINK);
+      tuningCells.push_back({entry, at % 2, at / 2});
+      ++at;
+    }
+    attachInReadingOrder(_tuningKeys, tuningCells);
+  }
+
   // Closing never takes the keyboard away from the fields.
   _close.set_focus_on_click(false);
   _close.set_can_focus(false);
@@ -89,6 +108,7 @@ KeyTips::KeyTips(const settings::AppSettings& settings, std::function<void()> on
   _close.signal_clicked().connect(std::move(onClose));
   _card.pack_start(_rows, Gtk::PACK_EXPAND_WIDGET);
   _card.pack_start(_functionKeys, Gtk::PACK_SHRINK);
+  _card.pack_start(_tuningKeys, Gtk::PACK_SHRINK);
   _card.pack_start(_close, Gtk::PACK_SHRINK);
   add(_card);
   show_all();

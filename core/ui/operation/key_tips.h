@@ -20,6 +20,8 @@ class KeyTips : public Gtk::EventBox {
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Grid _rows;
   Gtk::Grid _functionKeys;
+  // The dial and band-map keys, on the whole band only.
+  Gtk::Grid _tuningKeys;
   Gtk::Button _close{"Close"};
 };
 
