@@ -91,7 +91,7 @@ void BandOnAir::stop() {
 
 void BandOnAir::_catchUp() {
   for (const auto& happened : _band.advanceTo(_timer.elapsed().count(), _draw)) {
-    if (_setup.recorder != nullptr) _setup.recorder->runnerHappened(happened);
+    _setup.recorder->runnerHappened(happened);
     _spot(happened);
   }
   _deliverSpots();
@@ -215,9 +215,7 @@ std::optional<BandOnAir::Answer> BandOnAir::pounce() {
   _catchUp();
   const Runner* runner = _band.find(*station);
   PickHappening happening{.runner = *station};
-  const auto tell = [&] {
-    if (_setup.recorder != nullptr) _setup.recorder->picked(happening);
-  };
+  const auto tell = [&] { _setup.recorder->picked(happening); };
   Transmission myCall{
       .parts = {{.voiceSet = kOperatorVoice, .text = _setup.stationCall}}, .isMyAudio = true, .resetsStream = true};
   // Off his frequency, or gone: he does not hear the call at all.

@@ -55,8 +55,8 @@ class BandOnAir {
     double operatorDb = 0.0;
     // An assisted run's band map, where the cluster's spots arrive; null without assistance.
     BandMap* spots = nullptr;
-    // Where each runner starting, moving or stopping, and each pick, is told.
-    RunRecorder* recorder = nullptr;
+    // Where each runner starting, moving or stopping, and each pick, is told; nowhere when none is given.
+    RunRecorder* recorder = &RunRecorder::none();
   };
 
   BandOnAir(Setup setup, ContestDataManager& data, ContestTimer& timer, RunTimeline& timeline, Vfo& vfo,
